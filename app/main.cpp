@@ -1,0 +1,20 @@
+// Godnik: a year calendar for university teachers.
+#include "Application.h"
+#include "Dialogs.h"
+#include "Main.h"
+#include "ToView.h"
+#include "UnitNote.h"
+
+int main(int argc, char** argv)
+{
+    platform::Application app(argc, argv);
+    platform::SetAppTitle(QStringLiteral("Годник"));
+
+    TForm1 mainWindow;
+    TToViewForm1 toView;
+    TFormNote note;
+    toView.hide();
+    note.hide();
+    mainWindow.show();
+    return app.exec();
+}

@@ -1,0 +1,165 @@
+#pragma once
+// MainData: the calendar model of Godnik.
+//
+// Everything that more than one window needs lives here: the constant
+// reference tables (WeekDayNames, MonthDescs, DowRows), the records of the
+// year model (TDayDesc, TArrMonth, TArrYear) and of a semester (TSemester),
+// the month page every year output lays out (TMonthPage), and the program
+// state as plain globals.  The routines are free functions that read and
+// write that state:
+//
+//   CalcYear      checks a year and rebuilds ArrYear for it
+//   FillYear      writes the days of a year one after another
+//   MarkSemester  the per-day step of the semester numbering
+//   FillMonthPage lays one month of ArrYear out as a 9 x 7 page
+//
+// The library is pure C++ and knows nothing of Qt; the windows (ui/) show
+// what it computes.  Texts are UTF-8 in memory; files on disk are
+// Windows-1251 and converted at the edge (platform/).
+//
+// Weekday numbers run 1 = Sunday .. 7 = Saturday everywhere; a week runs
+// Monday to Sunday and a Sunday closes its week.  Rows of a month layout run
+// Monday = 1 .. Sunday = 7 (table DowRows).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// ---------------------------------------------------------------- records
+
+struct TDayDesc {
+    int32_t DayOfYear;   // 1 .. 365 (366)
+    int32_t Month;       // 1 .. 12
+    int32_t Day;         // 1 .. 31
+    int32_t WeekDay;     // 1 = Sunday .. 7 = Saturday
+    uint8_t IsWeekend;   // WeekDay is 1 or 7
+    uint8_t IsSunday;    // WeekDay is 1
+    int32_t WeekOfYear;  // 1 .. 54; 1 January opens week 1, a Sunday closes its week
+    int32_t SemWeek;     // week within the semester, 0 outside any semester
+    int32_t StudyWeek;   // alternating study week 1/2, 0 outside any semester
+};
+
+using TArrMonth = std::vector<TDayDesc>;  // element d-1 is day d
+using TArrYear = std::vector<TArrMonth>;  // element m-1 is month m
+
+struct TSemester {
+    int32_t StartDay;        // as typed, not range-checked
+    int32_t StartMonth;      // as typed, not range-checked
+    int32_t Weeks;           // 17/18/19, 0 when no item is selected
+    int32_t FirstWeek;       // 1/2, 0 when no item is selected
+    int32_t WeeksIndex;      // item index of the weeks list (-1: none)
+    int32_t FirstWeekIndex;  // item index of the first-week list (-1: none)
+    // running state of the semester marking, zero before every build
+    uint8_t Armed;           // start date reached, first working day awaited
+    uint8_t Counting;        // days are being numbered
+    int32_t WeeksLeft;       // weeks still to number, the current one included
+    int32_t CurStudyWeek;    // study-week number of the current week
+};
+
+struct TMonthDesc {
+    const char* Name;  // "01 ( ЯНВАРЬ / СІЧЕНЬ )" ...
+    int32_t Days;      // length in a common year
+};
+
+struct TDowRow {
+    int32_t Dow;  // weekday number, 1 = Sunday
+    int32_t Row;  // layout row, 1 = Monday .. 7 = Sunday
+};
+
+// One cell of a month page: a text of at most two characters.  The two
+// character slots hold UTF-8, so a slot takes up to four bytes.
+struct TPageCell {
+    uint8_t Len = 0;    // bytes in use, 0 .. 8
+    char Text[8] = {};
+
+    void Assign(std::string_view s);  // keeps the first two characters
+    std::string_view View() const { return {Text, Len}; }
+    std::string Str() const { return std::string(View()); }
+};
+
+// 9 rows x 7 columns, numbered from 1 as the layout describes them.
+struct TMonthPage {
+    TPageCell Cells[9][7];
+
+    TPageCell& operator()(int row, int col) { return Cells[row - 1][col - 1]; }
+    const TPageCell& operator()(int row, int col) const { return Cells[row - 1][col - 1]; }
+};
+
+// ---------------------------------------------------------------- tables
+
+extern const char* const WeekDayNames[8];   // [1..7], index 0 unused
+extern const TMonthDesc MonthDescs[13];     // [1..12], index 0 unused
+extern const TDowRow DowRows[8];            // [1..7], index 0 unused
+
+// ---------------------------------------------------------------- state
+
+extern int32_t SelYear;
+extern int32_t SelMonth;
+extern int32_t NowYear;
+extern int32_t NowMonth;
+extern int32_t NowDay;
+extern std::string ExeDir;       // program folder, no trailing separator
+extern std::string IniFileName;  // semester settings file
+extern TArrYear ArrYear;         // model of the last year built
+extern TMonthPage MonthPage;     // the one page buffer shared by all outputs
+extern TSemester Sem1;           // first (autumn) semester
+extern TSemester Sem2;           // second (spring) semester
+extern int32_t ShowMode;         // grid header: 1 week of year, 2 semester week, 3 study week
+extern int32_t WithSemInfo;      // 1: outputs carry the semester rows
+extern std::string NoteDay;
+extern std::string NoteMonth;
+extern std::string NoteYear;
+extern std::string NoteFileName;
+
+// Puts every state variable back to its start-up value (zero or empty).
+void ResetProgramState();
+
+// ---------------------------------------------------------------- texts
+
+extern const char* const YearTooSmallMessage;  // shown when CalcYear refuses a year
+constexpr int32_t LowestYear = 1582;
+
+// Separator between the folders of a path on this system.
+constexpr char PathDelim = '/';
+// Notes folder inside the program folder.
+extern const char* const NotesFolderName;  // "NOTEs"
+// Marker behind a day number in the grid for a day that has a note.
+extern const char* const NoteMarker;  // " #"
+
+// ---------------------------------------------------------------- routines
+
+// Rebuilds ArrYear for `year`.  Returns false, and leaves the model as it
+// was, for a year below LowestYear; the caller shows YearTooSmallMessage.
+// Leap years and weekdays follow the proleptic Gregorian calendar for every
+// year up to INT32_MAX.
+bool CalcYear(int32_t year);
+
+// Fills `year` with 12 months; `firstWeekDay` is the weekday of 1 January
+// (1 = Sunday).  Marks Sem2 and then Sem1 on every day.
+void FillYear(bool leap, int32_t firstWeekDay, TArrYear& year);
+
+// Advances `sem` by the day just filled and numbers the day when the
+// semester counts it.
+void MarkSemester(TDayDesc& day, TSemester& sem);
+
+// Lays month `month` of ArrYear out into `page`; month outside 1..12 leaves
+// the page blank.  The semester rows are filled only when WithSemInfo > 0.
+void FillMonthPage(int32_t month, TMonthPage& page);
+
+// Leap-year and weekday rules of the civil calendar, exposed for the UI and
+// for tests.
+bool IsLeapYear(int64_t year);
+int32_t WeekDayOfNewYear(int64_t year);  // 1 = Sunday .. 7 = Saturday
+
+// Note file path for a day: ExeDir + "/NOTEs/" + year "-" month "-" day ".txt".
+std::string NotePath(std::string_view exeDir, std::string_view year, std::string_view month,
+                     std::string_view day);
+
+// Text to a 32-bit signed integer, as the program reads every number typed
+// or stored: leading blanks and one sign are accepted; empty text, anything
+// but digits after them, and values outside the 32-bit range fail.
+bool StrToInt32(std::string_view text, int32_t& value);
+
+// Decimal text of an integer, no leading zeros.
+std::string IntToStr(int64_t value);

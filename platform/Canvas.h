@@ -1,0 +1,128 @@
+#pragma once
+// The drawing canvas of the program's outputs: the printer page, the picture
+// of the image export and the analog clock all draw through TCanvas, so one
+// drawing routine serves every surface.
+//
+// It keeps its own font, pen and brush, so they can be set and text measured
+// before a painter is open (the printer sets its canvas up before the
+// document begins).  Rectangles and ellipses take left, top, right, bottom
+// with the right and bottom edges exclusive: Rectangle(0, 0, 10, 10) covers
+// the pixels 0..9 in both directions, filled with the brush and outlined with
+// the pen.  Text goes out with its top-left corner at the point given; with a
+// solid brush it stands on an opaque box of the brush colour.
+//
+// A test can record every drawing call (SetRecorder) while the canvas still
+// draws, and read the calls back in order.
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QVector>
+#include <memory>
+#include <vector>
+
+class QPaintDevice;
+class QPainter;
+
+namespace platform {
+
+enum class BrushStyle { Solid, Clear };
+enum class PenStyle { Solid, Clear };
+enum class PenMode { Copy, Xor };
+
+// One recorded drawing call: its name, its integer arguments, its text.
+struct CanvasOp {
+    QString Name;   // "TextOut", "Rectangle", "Ellipse", "FillRect", "MoveTo", "LineTo"
+    QVector<int> Args;
+    QString Text;
+    // State in effect for the call.
+    QString FontName;
+    int FontSize = 0;
+    bool FontBold = false;
+    QColor FontColor;
+    QColor PenColor;
+    int PenWidth = 0;
+    QColor BrushColor;
+    BrushStyle Brush = BrushStyle::Solid;
+};
+
+class TCanvas {
+public:
+    TCanvas();
+    ~TCanvas();
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
+
+    // The device drawn on (not owned); nullptr detaches.  Painting starts
+    // lazily at the first drawing call and stops at End() or on a new device.
+    void SetDevice(QPaintDevice* device);
+    QPaintDevice* Device() const { return device_; }
+    // Closes the painter, so the device can be read or shown.
+    void End();
+    // The open painter, beginning it when needed (nullptr without a device).
+    QPainter* Painter();
+
+    // Font
+    QString FontName() const { return fontName_; }
+    int FontSize() const { return fontSize_; }
+    bool FontBold() const { return fontBold_; }
+    QColor FontColor() const { return fontColor_; }
+    void SetFontName(const QString& name);
+    void SetFontSize(int points);
+    void SetFontBold(bool bold);
+    void SetFontColor(const QColor& color);
+    QFont Font() const;
+
+    // Pen
+    QColor PenColor() const { return penColor_; }
+    int PenWidth() const { return penWidth_; }
+    PenStyle PenStyleValue() const { return penStyle_; }
+    void SetPenColor(const QColor& color);
+    void SetPenWidth(int width);
+    void SetPenStyle(PenStyle style);
+    void SetPenMode(PenMode mode);
+
+    // Brush.  Setting a colour makes a clear brush solid.
+    QColor BrushColor() const { return brushColor_; }
+    BrushStyle BrushStyleValue() const { return brushStyle_; }
+    void SetBrushColor(const QColor& color);
+    void SetBrushStyle(BrushStyle style);
+
+    // Text measured in the current font on the current device.
+    int TextWidth(const QString& text) const;
+    int TextHeight(const QString& text) const;
+
+    void TextOut(int x, int y, const QString& text);
+    void MoveTo(int x, int y);
+    void LineTo(int x, int y);
+    void Rectangle(int left, int top, int right, int bottom);
+    void Ellipse(int left, int top, int right, int bottom);
+    // Fills with the brush, no outline, whatever the brush style.
+    void FillRect(int left, int top, int right, int bottom);
+
+    // Recording for tests: every drawing call is appended to `ops` (not owned).
+    void SetRecorder(std::vector<CanvasOp>* ops) { recorder_ = ops; }
+
+private:
+    void Record(const char* name, QVector<int> args, const QString& text = QString());
+    void ApplyPen(QPainter& p) const;
+    void ApplyBrush(QPainter& p) const;
+
+    QPaintDevice* device_ = nullptr;
+    std::unique_ptr<QPainter> painter_;
+    QString fontName_ = QStringLiteral("Tahoma");
+    int fontSize_ = 8;
+    bool fontBold_ = false;
+    QColor fontColor_ = Qt::black;
+    QColor penColor_ = Qt::black;
+    int penWidth_ = 1;
+    PenStyle penStyle_ = PenStyle::Solid;
+    PenMode penMode_ = PenMode::Copy;
+    QColor brushColor_ = Qt::white;
+    BrushStyle brushStyle_ = BrushStyle::Solid;
+    int penX_ = 0;
+    int penY_ = 0;
+    std::vector<CanvasOp>* recorder_ = nullptr;
+};
+
+}  // namespace platform

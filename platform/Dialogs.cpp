@@ -1,0 +1,139 @@
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QWidget>
+
+namespace platform {
+
+namespace {
+
+class QtDialogLayer final : public DialogLayer {
+public:
+    MsgResult Message(const MessageRequest& r) override
+    {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(r.Caption);
+        QString text = r.Text;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        box.setText(text);
+        switch (r.Type) {
+        case MsgDlgType::Plain: box.setIcon(QMessageBox::NoIcon); break;
+        case MsgDlgType::Information: box.setIcon(QMessageBox::Information); break;
+        case MsgDlgType::Warning: box.setIcon(QMessageBox::Warning); break;
+        case MsgDlgType::Error: box.setIcon(QMessageBox::Critical); break;
+        case MsgDlgType::Confirmation: box.setIcon(QMessageBox::Question); break;
+        }
+        if (r.Buttons == MsgButtons::YesNo) {
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setDefaultButton(QMessageBox::Yes);
+        } else {
+            box.setStandardButtons(QMessageBox::Ok);
+        }
+        switch (box.exec()) {
+        case QMessageBox::Ok: return MsgResult::Ok;
+        case QMessageBox::Yes: return MsgResult::Yes;
+        case QMessageBox::No: return MsgResult::No;
+        default: return MsgResult::None;
+        }
+    }
+
+    bool Print(QPrinter& printer, QWidget* parent) override
+    {
+        QPrintDialog dialog(&printer, parent ? parent : QApplication::activeWindow());
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    std::optional<QString> SaveFileName(QWidget* parent, const QString& filter) override
+    {
+        // No default extension and no overwrite question: the caller decides the name.
+        QString name = QFileDialog::getSaveFileName(parent, QString(), QString(), filter, nullptr,
+                                                    QFileDialog::DontConfirmOverwrite);
+        if (name.isEmpty())
+            return std::nullopt;
+        return name;
+    }
+
+    std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) override
+    {
+        QColor c = QColorDialog::getColor(initial, parent);
+        if (!c.isValid())
+            return std::nullopt;
+        return c;
+    }
+
+    void ShowModal(QWidget* window) override
+    {
+        QPointer<QWidget> w(window);
+        window->setWindowModality(Qt::ApplicationModal);
+        window->show();
+        window->raise();
+        window->activateWindow();
+        QEventLoop loop;
+        // Runs until the window is hidden or destroyed.
+        while (w && w->isVisible())
+            loop.processEvents(QEventLoop::WaitForMoreEvents);
+    }
+};
+
+QtDialogLayer& QtLayer()
+{
+    static QtDialogLayer layer;
+    return layer;
+}
+
+DialogLayer* g_layer = nullptr;
+QString g_title;
+
+}  // namespace
+
+DialogLayer& Dialogs()
+{
+    return g_layer ? *g_layer : QtLayer();
+}
+
+void SetDialogs(DialogLayer* layer)
+{
+    g_layer = layer;
+}
+
+QString AppTitle()
+{
+    return g_title;
+}
+
+void SetAppTitle(const QString& title)
+{
+    g_title = title;
+    QApplication::setApplicationDisplayName(title);
+}
+
+QString CaptionOf(MsgDlgType type)
+{
+    switch (type) {
+    case MsgDlgType::Information: return QStringLiteral("Information");
+    case MsgDlgType::Warning: return QStringLiteral("Warning");
+    case MsgDlgType::Error: return QStringLiteral("Error");
+    case MsgDlgType::Confirmation: return QStringLiteral("Confirm");
+    case MsgDlgType::Plain: break;
+    }
+    return AppTitle();
+}
+
+void ShowMessage(const QString& text)
+{
+    Dialogs().Message({AppTitle(), text, MsgDlgType::Plain, MsgButtons::Ok});
+}
+
+MsgResult MessageDlg(const QString& text, MsgDlgType type, MsgButtons buttons)
+{
+    return Dialogs().Message({CaptionOf(type), text, type, buttons});
+}
+
+}  // namespace platform

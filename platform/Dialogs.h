@@ -1,0 +1,59 @@
+#pragma once
+// The dialog layer: every modal dialog and message box of the program goes
+// through one DialogLayer object.  The program uses the Qt one; tests put a
+// scripted one in its place that answers the dialogs and records their texts.
+
+#include <QColor>
+#include <QString>
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+namespace platform {
+
+enum class MsgDlgType { Plain, Information, Warning, Error, Confirmation };
+enum class MsgButtons { Ok, YesNo };
+enum class MsgResult { None, Ok, Yes, No };
+
+struct MessageRequest {
+    QString Caption;
+    QString Text;  // as the program words it, line breaks as "\r\n"
+    MsgDlgType Type = MsgDlgType::Plain;
+    MsgButtons Buttons = MsgButtons::Ok;
+};
+
+class DialogLayer {
+public:
+    virtual ~DialogLayer() = default;
+    // A modal message box; returns the button that closed it (None when the
+    // box was closed without a button).
+    virtual MsgResult Message(const MessageRequest& request) = 0;
+    // The print dialog for `printer`; true when the user confirmed it.
+    virtual bool Print(QPrinter& printer, QWidget* parent) = 0;
+    // The save-file dialog; the chosen name, or nothing when cancelled.
+    virtual std::optional<QString> SaveFileName(QWidget* parent, const QString& filter) = 0;
+    // The colour dialog, opened with `initial`; nothing when cancelled.
+    virtual std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) = 0;
+    // Shows `window` modally and returns when it has been closed.
+    virtual void ShowModal(QWidget* window) = 0;
+};
+
+// The layer in use; the Qt layer unless a test installed its own.
+DialogLayer& Dialogs();
+// Installs `layer` (not owned); nullptr restores the Qt layer.
+void SetDialogs(DialogLayer* layer);
+
+// The application title: caption of the plain boxes.
+QString AppTitle();
+void SetAppTitle(const QString& title);
+
+// Caption the toolkit gives a typed box: "Information", "Warning", "Error", "Confirm".
+QString CaptionOf(MsgDlgType type);
+
+// A plain box: the application title as caption, one OK button.
+void ShowMessage(const QString& text);
+// A typed box with its standard caption.
+MsgResult MessageDlg(const QString& text, MsgDlgType type, MsgButtons buttons);
+
+}  // namespace platform

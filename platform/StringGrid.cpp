@@ -1,0 +1,97 @@
+#include "StringGrid.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+
+namespace platform {
+
+StringGrid::StringGrid(QWidget* parent) : QTableWidget(8, 7, parent)
+{
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    horizontalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setDefaultSectionSize(34);
+    verticalHeader()->setDefaultSectionSize(22);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setShowGrid(true);
+    setWordWrap(false);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    MakeItems();
+    connect(this, &QTableWidget::itemSelectionChanged, this, [this] {
+        // the focused cell is always drawn as selected
+        QTableWidgetItem* cur = currentItem();
+        if (cur && !cur->isSelected() && selectedItems().isEmpty())
+            cur->setSelected(true);
+    });
+}
+
+void StringGrid::MakeItems()
+{
+    const QBrush fixed = palette().brush(QPalette::Button);
+    for (int r = 0; r < rowCount(); ++r) {
+        for (int c = 0; c < columnCount(); ++c) {
+            auto* item = new QTableWidgetItem;
+            if (r == 0 || c == 0) {
+                item->setFlags(Qt::ItemIsEnabled);
+                item->setBackground(fixed);
+            } else {
+                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            }
+            setItem(r, c, item);
+        }
+    }
+}
+
+QString StringGrid::Cells(int col, int row) const
+{
+    const QTableWidgetItem* it = item(row, col);
+    return it ? it->text() : QString();
+}
+
+void StringGrid::SetCells(int col, int row, const QString& text)
+{
+    if (QTableWidgetItem* it = item(row, col))
+        it->setText(text);
+}
+
+int StringGrid::Col() const
+{
+    return currentColumn();
+}
+
+int StringGrid::Row() const
+{
+    return currentRow();
+}
+
+void StringGrid::SetCurrentCell(int col, int row)
+{
+    setCurrentCell(row, col, QItemSelectionModel::ClearAndSelect);
+}
+
+void StringGrid::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        event->accept();  // the context menu comes by customContextMenuRequested
+        return;
+    }
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && (index.row() == 0 || index.column() == 0)) {
+        event->accept();  // fixed cells never become current
+        return;
+    }
+    QTableWidget::mousePressEvent(event);
+}
+
+QModelIndex StringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    QModelIndex next = QTableWidget::moveCursor(action, modifiers);
+    if (next.isValid() && (next.row() == 0 || next.column() == 0))
+        return currentIndex();
+    return next;
+}
+
+}  // namespace platform

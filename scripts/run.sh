@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds a release, puts Godnik into its program
+# folder and starts it.  The program folder keeps the notes (NOTEs/) and the
+# semester settings (godnik.ini) beside the program; a rebuild or a clean of
+# the build folder never touches it.
+set -euo pipefail
+src="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$src/scripts/deps.sh"
+
+prefix="${GODNIK_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/godnik}"
+build="$src/build/release"
+cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build"
+cmake --install "$build" --prefix "$prefix"
+echo "Godnik is installed in $prefix"
+exec "$prefix/godnik"

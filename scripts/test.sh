@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Godnik with its tests and runs them all.
+set -euo pipefail
+src="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$src/scripts/deps.sh" --tests
+
+build="$src/build/tests"
+cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGODNIK_TESTS=ON -DGODNIK_BENCH=ON
+cmake --build "$build"
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$build" --output-on-failure -j2

@@ -1,0 +1,90 @@
+#include "ScriptedDialogs.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+using platform::MsgResult;
+
+ScriptedDialogs::ScriptedDialogs()
+{
+    platform::SetDialogs(this);
+}
+
+ScriptedDialogs::~ScriptedDialogs()
+{
+    platform::SetDialogs(nullptr);
+}
+
+MsgResult ScriptedDialogs::Message(const platform::MessageRequest& request)
+{
+    Messages.push_back(request);
+    if (!Answers.empty()) {
+        MsgResult r = Answers.front();
+        Answers.pop_front();
+        return r;
+    }
+    return request.Buttons == platform::MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
+}
+
+bool ScriptedDialogs::Print(QPrinter& printer, QWidget*)
+{
+    ++PrintCount;
+    bool ok = true;
+    if (!PrintAnswers.empty()) {
+        ok = PrintAnswers.front();
+        PrintAnswers.pop_front();
+    }
+    if (ok && !PdfPath.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(PdfPath);
+    }
+    return ok;
+}
+
+std::optional<QString> ScriptedDialogs::SaveFileName(QWidget*, const QString& filter)
+{
+    LastSaveFilter = filter;
+    if (SaveAnswers.empty())
+        return std::nullopt;
+    QString name = SaveAnswers.front();
+    SaveAnswers.pop_front();
+    if (name.isEmpty())
+        return std::nullopt;
+    return name;
+}
+
+std::optional<QColor> ScriptedDialogs::ChooseColor(QWidget*, const QColor& initial)
+{
+    ColorInitials.push_back(initial);
+    if (ColorAnswers.empty())
+        return std::nullopt;
+    QColor c = ColorAnswers.front();
+    ColorAnswers.pop_front();
+    if (!c.isValid())
+        return std::nullopt;
+    return c;
+}
+
+void ScriptedDialogs::ShowModal(QWidget* window)
+{
+    ++ModalCount;
+    window->show();
+    QCoreApplication::processEvents();
+    if (!ModalScripts.empty()) {
+        auto script = std::move(ModalScripts.front());
+        ModalScripts.pop_front();
+        if (script)
+            script(window);
+    }
+    QCoreApplication::processEvents();
+    if (window->isVisible())
+        window->hide();
+}
+
+QStringList ScriptedDialogs::Texts() const
+{
+    QStringList out;
+    for (const auto& m : Messages)
+        out << m.Text;
+    return out;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// A dialog layer for tests: records every message box and dialog, answers
+// them from queues the test fills, and runs a test's script on a modal window
+// in place of the user.
+
+#include <QPrinter>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "Dialogs.h"
+
+class ScriptedDialogs : public platform::DialogLayer {
+public:
+    ScriptedDialogs();   // installs itself
+    ~ScriptedDialogs() override;  // restores the Qt layer
+
+    // Answers for the message boxes, in order; when empty: OK, or Yes for Yes/No.
+    std::deque<platform::MsgResult> Answers;
+    // Print dialog: nothing queued means confirm.  A confirmed dialog sends the
+    // page to PdfPath when it is set.
+    std::deque<bool> PrintAnswers;
+    QString PdfPath;
+    // Save dialog answers: a name, or an empty text for cancel.
+    std::deque<QString> SaveAnswers;
+    // Colour dialog answers: a colour, or an invalid colour for cancel.
+    std::deque<QColor> ColorAnswers;
+    // What happens while a modal window is shown: the script gets the window
+    // and may click its buttons; a window still visible afterwards is hidden.
+    std::deque<std::function<void(QWidget*)>> ModalScripts;
+
+    // What was asked.
+    std::vector<platform::MessageRequest> Messages;
+    int PrintCount = 0;
+    QString LastSaveFilter;
+    std::vector<QColor> ColorInitials;
+    int ModalCount = 0;
+
+    platform::MsgResult Message(const platform::MessageRequest& request) override;
+    bool Print(QPrinter& printer, QWidget* parent) override;
+    std::optional<QString> SaveFileName(QWidget* parent, const QString& filter) override;
+    std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) override;
+    void ShowModal(QWidget* window) override;
+
+    // Texts of the messages so far.
+    QStringList Texts() const;
+};

@@ -1,0 +1,161 @@
+#include "Main.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QResizeEvent>
+#include <QStyle>
+
+#include "AnalogClock.h"
+#include "Dialogs.h"
+#include "Environment.h"
+#include "MainData.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+const QColor kPink(240, 127, 127);
+const char* const kNotANumber = "НЕ МОГУ ПРЕОБРАЗОВАТЬ В ЦИФРУ";
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent)
+{
+    Form1 = this;
+    ui.setupUi(this);
+    // What the window description holds beyond the form file.
+    ui.Label1->hide();
+    ui.CmbBoxSem1LMonth->SetItemIndex(0);
+    ui.CmbBoxSem1BWeek->SetItemIndex(0);
+    ui.CmbBoxSem2LMonth->SetItemIndex(1);
+    ui.CmbBoxSem2BWeek->SetItemIndex(0);
+    ui.CmbBoxPrintStyle->SetItemIndex(0);
+    ui.PageControl1->setCurrentIndex(0);
+
+    PopupMenuNotes = new QMenu(this);
+    PUMenuOpen = PopupMenuNotes->addAction(QStringLiteral("Открыть заметку"));
+    PUMenuSep = PopupMenuNotes->addSeparator();
+    PUMenuDelete = PopupMenuNotes->addAction(QStringLiteral("Удалить заметку"));
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(500);
+
+    ConnectHandlers();
+    FormCreate();
+    Timer1->start();
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::ConnectHandlers()
+{
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(ui.RdButShow1, &QRadioButton::clicked, this, &TForm1::RdButShow1Click);
+    connect(ui.RdButShow2, &QRadioButton::clicked, this, &TForm1::RdButShow2Click);
+    connect(ui.RdButShow3, &QRadioButton::clicked, this, &TForm1::RdButShow3Click);
+    connect(ui.SpdButSaveIni, &QToolButton::clicked, this, &TForm1::SpdButSaveIniClick);
+    connect(ui.SpdButPrintYear, &QToolButton::clicked, this, &TForm1::SpdButPrintYearClick);
+    connect(ui.SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
+    connect(ui.SpButExcel, &QToolButton::clicked, this, &TForm1::SpButExcelClick);
+    connect(PUMenuOpen, &QAction::triggered, this, &TForm1::PUMenuOpenClick);
+    connect(PUMenuDelete, &QAction::triggered, this, &TForm1::PUMenuDeleteClick);
+    connect(ui.StringGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        PopupMenuNotes->popup(ui.StringGrid1->viewport()->mapToGlobal(pos));
+    });
+}
+
+QSize TForm1::TabSheetSize(QWidget* page)
+{
+    // The tab control lays its pages out when it is first resized; do that
+    // now so the page has its final size before the window is shown.
+    QResizeEvent event(ui.PageControl1->size(), ui.PageControl1->size());
+    QCoreApplication::sendEvent(ui.PageControl1, &event);
+    return page->size();
+}
+
+void TForm1::FormCreate()
+{
+    // 1. program folder
+    QString exe = platform::ProgramFilePath();
+    const int slash = exe.lastIndexOf(QLatin1Char(PathDelim));
+    exe = slash > 0 ? exe.left(slash) : (slash == 0 ? QStringLiteral("/") : QString());
+    ExeDir = exe.toStdString();
+    // 2. hints everywhere
+    setAttribute(Qt::WA_AlwaysShowToolTips, true);
+    // 3. today
+    const QDate today = platform::Now().date();
+    // 4.
+    NowYear = today.year();
+    SelYear = NowYear;
+    // 5.
+    ui.Label1->setVisible(SelYear % 4 == 0);
+    // 6.
+    NowMonth = today.month();
+    SelMonth = NowMonth;
+    // 7.
+    NowDay = today.day();
+    // 8.
+    ui.CmbBoxRqMonth->clear();
+    for (int m = 1; m <= 12; ++m)
+        ui.CmbBoxRqMonth->addItem(QString::fromUtf8(MonthDescs[m].Name));
+    ui.CmbBoxRqMonth->SetItemIndex(SelMonth - 1);
+    // 9.
+    connect(ui.CmbBoxRqMonth, &platform::ComboBox::Click, this, &TForm1::CmbBoxRqMonthClick);
+    // 10.
+    ui.EdYear->setText(QString::number(SelYear));
+    // 11.
+    connect(ui.EdYear, &QLineEdit::textChanged, this, &TForm1::EdYearChange);
+    // 12.
+    IniFileName = GetIniFileName().toStdString();
+    // 13.
+    LoadSemesters();
+    // 14.
+    SetMonth(today.year(), today.month(), ui.StringGrid1);
+    // 15.
+    const QSize clockSize = TabSheetSize(ui.TabSheet2);
+    SetupClock(ui.Image1, clockSize.width(), clockSize.height());
+}
+
+void TForm1::CmbBoxRqMonthClick()
+{
+    SelMonth = ui.CmbBoxRqMonth->ItemIndex() + 1;
+    ClearGrid(ui.StringGrid1);
+    ShowMonth(ui.StringGrid1, SelMonth);
+}
+
+void TForm1::EdYearChange()
+{
+    if (!EditToInt(ui.EdYear, SelYear))
+        return;
+    ui.Label1->setVisible(SelYear % 4 == 0);
+    ReadSemesters();
+    SetMonth(SelYear, SelMonth, ui.StringGrid1);
+}
+
+void TForm1::Timer1Timer()
+{
+    const QDateTime now = platform::Now();
+    const int weekDay = platform::WeekDayOf(now.date());
+    ui.stxtDateNow->setText(QString::fromUtf8(WeekDayNames[weekDay]) + QStringLiteral(". ") +
+                            platform::ShortDateText(now.date()));
+    UpdateClock(ui.Image1);
+}
+
+bool TForm1::EditToInt(QLineEdit* edit, int32_t& value)
+{
+    int32_t v = 0;
+    QPalette pal = edit->palette();
+    if (StrToInt32(edit->text().toStdString(), v)) {
+        value = v;
+        pal.setColor(QPalette::Base, QApplication::palette(edit).color(QPalette::Base));
+        edit->setPalette(pal);
+        return true;
+    }
+    pal.setColor(QPalette::Base, kPink);
+    edit->setPalette(pal);
+    platform::ShowMessage(QString::fromUtf8(kNotANumber));
+    return false;
+}

@@ -1,0 +1,88 @@
+#pragma once
+// Main: the main window of Godnik, TForm1.
+//
+// The window shows one month of the year model (model/MainData) in the grid
+// StringGrid1 and holds the year edit, the month list, the date caption and
+// four tabs: the calendar, the analog clock (clock/AnalogClock), the two
+// semesters and the outputs (printout, picture, workbook).  It keeps no data
+// of its own: everything it shows comes from the program state of MainData.
+//
+// The class spreads over a few files by concern:
+//   Main.cpp           creation, year edit, month list, timer, EditToInt
+//   MainGrid.cpp       the month grid and its three week numberings
+//   MainSemesters.cpp  the semester tab and its settings file
+//   MainNotes.cpp      the grid's note commands (note window: UnitNote)
+//   MainPrint.cpp      the year printout
+//   MainOutputs.cpp    the picture (ToView) and workbook (export/ToExcel) commands
+
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+
+#include "MainData.h"
+#include "ui_Main.h"
+
+class QLineEdit;
+class QMenu;
+class QAction;
+#include <QStringList>
+
+namespace platform {
+class StringGrid;
+}
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    Ui::TForm1 ui;
+    QTimer* Timer1 = nullptr;
+    QMenu* PopupMenuNotes = nullptr;
+    QAction* PUMenuOpen = nullptr;
+    QAction* PUMenuSep = nullptr;
+    QAction* PUMenuDelete = nullptr;
+
+    // creation and the top of the window
+    void FormCreate();
+    void CmbBoxRqMonthClick();
+    void EdYearChange();
+    void Timer1Timer();
+    bool EditToInt(QLineEdit* edit, int32_t& value);
+
+    // month grid
+    void ClearGrid(platform::StringGrid* grid);
+    void ShowMonth(platform::StringGrid* grid, int32_t month);
+    void SetMonth(int32_t year, int32_t month, platform::StringGrid* grid);
+    void RdButShow1Click();
+    void RdButShow2Click();
+    void RdButShow3Click();
+
+    // semester settings
+    QString GetIniFileName();
+    void ReadSemesters();
+    void LoadSemesters();
+    void AddSemester(QStringList& lines, TSemester sem);
+    void SpdButSaveIniClick();
+
+    // note commands
+    void MakeNotePath();
+    void PUMenuOpenClick();
+    void PUMenuDeleteClick();
+
+    // year printout
+    void SpdButPrintYearClick();
+    void PrintYear(int32_t style, const QString& title);
+
+    // picture and workbook
+    void SpeedButton1Click();
+    void SpButExcelClick();
+
+private:
+    void ConnectHandlers();
+    QSize TabSheetSize(QWidget* page);
+};
+
+// The main window of the run (the first window created).
+extern TForm1* Form1;
