@@ -13,7 +13,8 @@
 //   MainSemesters.cpp  the semester tab and its settings file
 //   MainNotes.cpp      the grid's note commands (note window: UnitNote)
 //   MainPrint.cpp      the year printout
-//   MainOutputs.cpp    the picture (ToView) and workbook (export/ToExcel) commands
+//   MainImage.cpp      the picture command (image export window: ToView)
+//   MainExcel.cpp      the workbook command (export/ToExcel)
 
 #include <QTimer>
 #include <QWidget>

@@ -1,0 +1,55 @@
+#include "Printer.h"
+
+#include <QPainter>
+
+#include "Application.h"
+
+namespace platform {
+
+TPrinter::TPrinter() : printer_(QPrinter::HighResolution)
+{
+    // Measuring works before the document begins.
+    canvas_.SetDevice(&printer_);
+}
+
+int TPrinter::PageWidth() const
+{
+    return printer_.width();
+}
+
+int TPrinter::PageHeight() const
+{
+    return printer_.height();
+}
+
+void TPrinter::BeginDoc()
+{
+    canvas_.SetDevice(&printer_);
+    if (!canvas_.Painter())
+        throw Error(QStringLiteral("Printer is not ready: the document cannot be started"));
+    printing_ = true;
+}
+
+void TPrinter::NewPage()
+{
+    if (!printing_)
+        throw Error(QStringLiteral("Printer is not printing"));
+    if (!printer_.newPage())
+        throw Error(QStringLiteral("Printer cannot start a new page"));
+}
+
+void TPrinter::EndDoc()
+{
+    if (!printing_)
+        throw Error(QStringLiteral("Printer is not printing"));
+    printing_ = false;
+    canvas_.End();
+}
+
+TPrinter& Printer()
+{
+    static TPrinter printer;
+    return printer;
+}
+
+}  // namespace platform
