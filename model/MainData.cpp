@@ -208,15 +208,23 @@ void MarkSemester(TDayDesc& day, TSemester& sem)
     }
 }
 
-void FillYear(bool leap, int32_t firstWeekDay, TArrYear& year)
+namespace {
+
+// The days of a year without semester numbers depend only on the leap flag
+// and the weekday of 1 January: fourteen possible years, each built once.
+const TArrYear& PlainYear(bool leap, int32_t firstWeekDay)
 {
+    static TArrYear cache[2][8];
+    TArrYear& year = cache[leap ? 1 : 0][firstWeekDay];
+    if (!year.empty())
+        return year;
     year.resize(12);
-    int32_t dayNo = 1;       // [1, 366]
-    int32_t weekNo = 1;      // [1, 54]
+    int32_t dayNo = 1;               // [1, 366]
+    int32_t weekNo = 1;              // [1, 54]
     int32_t weekDay = firstWeekDay;  // [1, 7]
     for (int32_t m = 1; m <= 12; ++m) {
         const int32_t len = MonthDescs[m].Days + ((m == 2 && leap) ? 1 : 0);
-        TArrMonth& month = year[m - 1];
+        TArrMonth& month = year[static_cast<size_t>(m - 1)];
         month.resize(static_cast<size_t>(len));
         for (int32_t d = 1; d <= len; ++d) {
             TDayDesc& day = month[static_cast<size_t>(d - 1)];
@@ -227,88 +235,147 @@ void FillYear(bool leap, int32_t firstWeekDay, TArrYear& year)
             day.WeekDay = weekDay;
             day.IsWeekend = (weekDay == 1 || weekDay == 7) ? 1 : 0;
             day.IsSunday = weekDay == 1 ? 1 : 0;
-            day.WeekOfYear = weekNo;
+            day.WeekOfYear = weekNo;  // a Sunday belongs to the week it closes
             if (day.IsSunday)
                 ++weekNo;
-            MarkSemester(day, Sem2);
-            MarkSemester(day, Sem1);
             ++dayNo;
             if (++weekDay == 8)
                 weekDay = 1;
         }
     }
+    return year;
+}
+
+// Runs MarkSemester over the days of `year` for one semester.  A semester
+// that is neither armed nor counting changes nothing until its start date,
+// which a year holds at most once, and nothing after it has stopped
+// counting: only that stretch of days is visited.
+void MarkYear(TArrYear& year, TSemester& sem)
+{
+    size_t m = 0;
+    size_t d = 0;
+    const bool fresh = !sem.Armed && !sem.Counting;
+    if (fresh) {
+        if (sem.StartMonth < 1 || sem.StartMonth > 12)
+            return;
+        m = static_cast<size_t>(sem.StartMonth - 1);
+        if (sem.StartDay < 1 || static_cast<size_t>(sem.StartDay) > year[m].size())
+            return;
+        d = static_cast<size_t>(sem.StartDay - 1);
+    }
+    for (; m < 12; ++m, d = 0) {
+        TArrMonth& month = year[m];
+        for (; d < month.size(); ++d) {
+            MarkSemester(month[d], sem);
+            if (fresh && !sem.Armed && !sem.Counting)
+                return;  // the start date lies behind: nothing more to number
+        }
+    }
+}
+
+}  // namespace
+
+void FillYear(bool leap, int32_t firstWeekDay, TArrYear& year)
+{
+    if (firstWeekDay < 1 || firstWeekDay > 7)
+        firstWeekDay = 1;
+    const TArrYear& plain = PlainYear(leap, firstWeekDay);
+    year.resize(12);
+    for (size_t m = 0; m < 12; ++m)
+        year[m].assign(plain[m].begin(), plain[m].end());  // keeps the capacity
+    // On a day both semesters count, the first semester's numbers stand:
+    // the second is marked first.
+    MarkYear(year, Sem2);
+    MarkYear(year, Sem1);
 }
 
 // ---------------------------------------------------------------- month page
 
 namespace {
 
-// Decimal texts of the small numbers the page holds, without to_chars.
-struct SmallNumbers {
-    char Text[100][3];
-    uint8_t Len[100];
-    SmallNumbers()
-    {
-        for (int i = 0; i < 100; ++i) {
-            if (i < 10) {
-                Text[i][0] = static_cast<char>('0' + i);
-                Len[i] = 1;
-            } else {
-                Text[i][0] = static_cast<char>('0' + i / 10);
-                Text[i][1] = static_cast<char>('0' + i % 10);
-                Len[i] = 2;
-            }
-        }
-    }
-};
-const SmallNumbers kNumbers;
-
-void PutNumber(TPageCell& cell, int32_t value)
+inline void PutNumber(TPageCell& cell, int32_t value)
 {
-    if (value >= 0 && value < 100) {
-        cell.Len = kNumbers.Len[value];
-        cell.Text[0] = kNumbers.Text[value][0];
-        cell.Text[1] = kNumbers.Text[value][1];
+    const auto v = static_cast<uint32_t>(value);
+    if (v < 10) {
+        cell.Len = 1;
+        cell.Text[0] = static_cast<char>('0' + v);
+    } else if (v < 100) {
+        cell.Len = 2;
+        cell.Text[0] = static_cast<char>('0' + v / 10);
+        cell.Text[1] = static_cast<char>('0' + v % 10);
     } else {
         cell.Assign(IntToStr(value));  // keeps the first two characters
     }
 }
 
-void PutBlank(TPageCell& cell)
+inline void PutBlank(TPageCell& cell)
 {
     cell.Len = 1;
     cell.Text[0] = ' ';
+}
+
+// A page with every cell blank, and one with the weekday names in column 1.
+struct PageTemplates {
+    TMonthPage Blank;
+    TMonthPage Named;
+    PageTemplates()
+    {
+        for (auto& row : Blank.Cells)
+            for (auto& cell : row)
+                PutBlank(cell);
+        Named = Blank;
+        for (int k = 1; k <= 7; ++k)
+            Named(DowRows[k].Row, 1).Assign(WeekDayNames[k]);
+    }
+};
+
+// The weekday rows and day numbers of a month depend only on its length and
+// the weekday of its 1st: 4 x 7 possible layouts, each made once.
+const TMonthPage& DaysLayout(const PageTemplates& templates, size_t length, int32_t firstWeekDay)
+{
+    static TMonthPage layouts[4][8];
+    static bool made[4][8] = {};
+    const size_t l = length - 28;  // [0, 3]
+    TMonthPage& page = layouts[l][firstWeekDay];
+    if (!made[l][firstWeekDay]) {
+        page = templates.Named;
+        int col = 2;  // [2, 7]: a month spans at most six weeks
+        int32_t weekDay = firstWeekDay;
+        for (size_t d = 1; d <= length; ++d) {
+            const int row = DowRows[weekDay].Row;
+            PutNumber(page(row, col), static_cast<int32_t>(d));
+            if (row >= 7)
+                ++col;
+            if (++weekDay == 8)
+                weekDay = 1;
+        }
+        made[l][firstWeekDay] = true;
+    }
+    return page;
 }
 
 }  // namespace
 
 void FillMonthPage(int32_t month, TMonthPage& page)
 {
-    for (auto& row : page.Cells)
-        for (auto& cell : row)
-            PutBlank(cell);
-    if (month < 1 || month > 12)
+    static const PageTemplates templates;
+    if (month < 1 || month > 12 || ArrYear.size() < 12) {
+        page = templates.Blank;  // no such month, or no year built yet
         return;
-    if (ArrYear.size() < 12)  // no year built yet: nothing to lay out
-        return;
-
-    for (int k = 1; k <= 7; ++k)
-        page(DowRows[k].Row, 1).Assign(WeekDayNames[k]);
-
-    const TArrMonth& days = ArrYear[static_cast<size_t>(month - 1)];
-    int col = 2;
-    for (const TDayDesc& day : days) {
-        const int row = DowRows[day.WeekDay].Row;
-        if (col <= 7)
-            PutNumber(page(row, col), day.Day);
-        if (row >= 7)
-            ++col;
     }
+    const TArrMonth& days = ArrYear[static_cast<size_t>(month - 1)];
+    if (days.size() < 28 || days.size() > 31 || days[0].WeekDay < 1 || days[0].WeekDay > 7) {
+        page = templates.Blank;  // not a month the builder makes
+        return;
+    }
+    page = DaysLayout(templates, days.size(), days[0].WeekDay);
 
+    int col;
+    int32_t lastWeek;
     if (WithSemInfo <= 0)
         return;
     col = 2;
-    int32_t lastWeek = 0;
+    lastWeek = 0;
     for (const TDayDesc& day : days) {
         if (day.SemWeek > 0 && day.WeekOfYear != lastWeek && col <= 7) {
             lastWeek = day.WeekOfYear;

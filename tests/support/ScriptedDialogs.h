@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Dialogs.h"
+#include "QtPrinters.h"
 
 class ScriptedDialogs : public platform::DialogLayer {
 public:

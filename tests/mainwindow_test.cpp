@@ -1,0 +1,177 @@
+// The main window: start-up, the year edit, the month list, the date caption.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include "Environment.h"
+#include "Main.h"
+#include "MainData.h"
+#include "ScriptedDialogs.h"
+#include "TempProgramDir.h"
+
+namespace {
+
+const QString kNotANumber = QStringLiteral("НЕ МОГУ ПРЕОБРАЗОВАТЬ В ЦИФРУ");
+const QString kYearTooSmall = QString::fromUtf8(YearTooSmallMessage);
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetProgramState();
+        platform::SetNowProvider([] { return QDateTime(QDate(2024, 12, 13), QTime(10, 20, 30)); });
+        form = std::make_unique<TForm1>();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        platform::SetNowProvider({});
+        ResetProgramState();
+    }
+
+    // Types into the year edit as a user would: select all, then each key.
+    void TypeYear(const QString& text)
+    {
+        form->ui.EdYear->selectAll();
+        QTest::keyClicks(form->ui.EdYear, text);
+    }
+    void EraseYear()
+    {
+        form->ui.EdYear->selectAll();
+        QTest::keyClick(form->ui.EdYear, Qt::Key_Delete);
+    }
+    QString Cell(int col, int row) const { return form->ui.StringGrid1->Cells(col, row); }
+
+    TempProgramDir dir;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(MainWindowTest, StartsOnTodaysMonthWithTheYearBuilt)
+{
+    EXPECT_EQ(NowYear, 2024);
+    EXPECT_EQ(NowMonth, 12);
+    EXPECT_EQ(NowDay, 13);
+    EXPECT_EQ(SelYear, 2024);
+    EXPECT_EQ(SelMonth, 12);
+    EXPECT_EQ(QString::fromStdString(ExeDir), dir.Path());
+    EXPECT_EQ(form->ui.EdYear->text(), "2024");
+    EXPECT_FALSE(form->ui.Label1->isHidden());
+    ASSERT_EQ(form->ui.CmbBoxRqMonth->count(), 12);
+    EXPECT_EQ(form->ui.CmbBoxRqMonth->itemText(0), "01 ( ЯНВАРЬ / СІЧЕНЬ )");
+    EXPECT_EQ(form->ui.CmbBoxRqMonth->ItemIndex(), 11);
+    EXPECT_EQ(form->ui.CmbBoxRqMonth->currentText(), "12 ( ДЕКАБРЬ / ГРУДЕНЬ )");
+    EXPECT_EQ(ShowMode, 3);
+    ASSERT_EQ(ArrYear.size(), 12u);
+    EXPECT_EQ(ArrYear[0][0].WeekDay, 2);  // 1 January 2024 was a Monday
+    // the default semesters were taken over before the build
+    EXPECT_EQ(Sem1.StartMonth, 9);
+    EXPECT_EQ(Sem1.Weeks, 17);
+    EXPECT_EQ(Sem2.StartMonth, 2);
+    EXPECT_EQ(Sem2.Weeks, 18);
+    EXPECT_EQ(ArrYear[11][28].SemWeek, 17);  // 29 December 2024
+    // today's cell is current: Friday 13 December, third week column
+    EXPECT_EQ(form->ui.StringGrid1->Col(), 3);
+    EXPECT_EQ(form->ui.StringGrid1->Row(), 5);
+    EXPECT_EQ(Cell(3, 5), "13");
+    EXPECT_TRUE(dialogs.Messages.empty());
+    EXPECT_EQ(form->windowTitle(), "  Календарь преподавателя ОРТИЛ, 2024");
+    EXPECT_EQ(form->ui.PageControl1->count(), 4);
+    EXPECT_EQ(form->ui.PageControl1->tabText(3), "Печать ( Экспорт )");
+}
+
+TEST_F(MainWindowTest, TypingAYearDigitByDigitRefusesTheShortOnes)
+{
+    TypeYear("2023");  // 2, 20 and 202 come before 2023
+    ASSERT_EQ(dialogs.Messages.size(), 3u);
+    for (const auto& m : dialogs.Messages) {
+        EXPECT_EQ(m.Text, kYearTooSmall);
+        EXPECT_EQ(m.Caption, "Information");
+        EXPECT_EQ(m.Buttons, platform::MsgButtons::Ok);
+    }
+    EXPECT_EQ(SelYear, 2023);
+    EXPECT_EQ(ArrYear[0][0].WeekDay, 1);  // 1 January 2023 was a Sunday
+    // December 2023 is not today's month: the focus rests on the last cell
+    EXPECT_EQ(form->ui.StringGrid1->Col(), 6);
+    EXPECT_EQ(form->ui.StringGrid1->Row(), 7);
+    EXPECT_EQ(Cell(5, 7), "31");
+    EXPECT_EQ(Cell(6, 7), "");
+    EXPECT_TRUE(form->ui.Label1->isHidden());
+}
+
+TEST_F(MainWindowTest, RefusedYearKeepsTheGridOfTheLastBuild)
+{
+    const QString before = Cell(1, 7);  // Sunday 1 December 2024
+    ASSERT_EQ(before, "1");
+    TypeYear("4");
+    EXPECT_EQ(SelYear, 4);
+    EXPECT_FALSE(form->ui.Label1->isHidden());
+    EXPECT_EQ(dialogs.Texts(), QStringList{kYearTooSmall});
+    EXPECT_EQ(Cell(1, 7), before);
+    EXPECT_EQ(ArrYear[0][0].WeekDay, 2);  // still 2024
+    // the refused year is not today's: no today cell
+    EXPECT_EQ(form->ui.StringGrid1->Col(), 6);
+    EXPECT_EQ(form->ui.StringGrid1->Row(), 7);
+
+    TypeYear("-8");
+    EXPECT_EQ(SelYear, -8);
+    EXPECT_FALSE(form->ui.Label1->isHidden());
+    TypeYear("-7");
+    EXPECT_TRUE(form->ui.Label1->isHidden());
+}
+
+TEST_F(MainWindowTest, TextThatIsNoNumberTurnsTheEditPinkAndChangesNothing)
+{
+    const QColor normal = form->ui.EdYear->palette().color(QPalette::Base);
+    EraseYear();
+    ASSERT_EQ(dialogs.Messages.size(), 1u);
+    EXPECT_EQ(dialogs.Messages[0].Text, kNotANumber);
+    EXPECT_EQ(dialogs.Messages[0].Caption, "Годник");
+    EXPECT_EQ(dialogs.Messages[0].Type, platform::MsgDlgType::Plain);
+    EXPECT_EQ(form->ui.EdYear->palette().color(QPalette::Base), QColor(240, 127, 127));
+    EXPECT_EQ(SelYear, 2024);
+    EXPECT_EQ(Cell(3, 5), "13");
+
+    QTest::keyClicks(form->ui.EdYear, "x");
+    EXPECT_EQ(dialogs.Messages.size(), 2u);
+    EXPECT_EQ(SelYear, 2024);
+
+    TypeYear("2025");
+    EXPECT_EQ(form->ui.EdYear->palette().color(QPalette::Base), normal);
+    EXPECT_EQ(SelYear, 2025);
+}
+
+TEST_F(MainWindowTest, MonthListKeepsTheChosenNumbering)
+{
+    form->ui.RdButShow1->click();
+    EXPECT_EQ(ShowMode, 1);
+    EXPECT_EQ(Cell(1, 0), "48");  // 1 December 2024 closes week 48
+    // choose January in the list
+    form->ui.CmbBoxRqMonth->setCurrentIndex(0);
+    emit form->ui.CmbBoxRqMonth->activated(0);
+    EXPECT_EQ(SelMonth, 1);
+    EXPECT_EQ(ShowMode, 1);
+    EXPECT_EQ(Cell(1, 0), "1");
+    EXPECT_EQ(Cell(5, 0), "5");
+    EXPECT_EQ(Cell(1, 1), "1");  // Monday 1 January
+    // a year change goes back to study weeks, the radio button stays
+    TypeYear("2025");
+    EXPECT_EQ(ShowMode, 3);
+    EXPECT_TRUE(form->ui.RdButShow1->isChecked());
+}
+
+TEST_F(MainWindowTest, DateCaptionAppearsWithTheFirstTick)
+{
+    EXPECT_TRUE(form->ui.stxtDateNow->text().isEmpty());
+    EXPECT_EQ(form->Timer1->interval(), 500);
+    EXPECT_TRUE(form->Timer1->isActive());
+    platform::SetNowProvider([] { return QDateTime(QDate(2024, 1, 1), QTime(0, 0, 1)); });
+    QSignalSpy spy(form->Timer1, &QTimer::timeout);
+    ASSERT_TRUE(spy.wait(2000));
+    EXPECT_EQ(form->ui.stxtDateNow->text(), "Пн. " + platform::ShortDateText(QDate(2024, 1, 1)));
+    // the grid keeps the start-up day after the date has moved on
+    EXPECT_EQ(NowDay, 13);
+}
+
+}  // namespace

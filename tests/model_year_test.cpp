@@ -1,0 +1,341 @@
+// The year builder: civil dates, week numbering and semester marking.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+
+#include "MainData.h"
+
+namespace {
+
+namespace chr = std::chrono;
+
+class YearTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetProgramState(); }
+    void TearDown() override { ResetProgramState(); }
+
+    static TSemester Semester(int day, int month, int weeks, int firstWeek)
+    {
+        TSemester s{};
+        s.StartDay = day;
+        s.StartMonth = month;
+        s.Weeks = weeks;
+        s.FirstWeek = firstWeek;
+        return s;
+    }
+
+    // Builds `year` with the two semesters, as the windows do (running fields zero).
+    static void Build(int32_t year, TSemester first = {}, TSemester second = {})
+    {
+        Sem1 = first;
+        Sem2 = second;
+        ASSERT_TRUE(CalcYear(year));
+    }
+
+    static const TDayDesc& At(int month, int day) { return ArrYear[month - 1][day - 1]; }
+};
+
+// Every day of 1582..2600 against the C++ calendar types: date, weekday,
+// day of the year, leap day, and the week of the year (1 + Sundays before it).
+TEST_F(YearTest, EveryDayMatchesTheCivilCalendar)
+{
+    for (int y = 1582; y <= 2600; ++y) {
+        ASSERT_TRUE(CalcYear(y));
+        ASSERT_EQ(ArrYear.size(), 12u);
+        const chr::sys_days newYear{chr::year{y} / 1 / 1};
+        const bool leap = chr::year{y}.is_leap();
+        ASSERT_EQ(ArrYear[1].size(), leap ? 29u : 28u) << y;
+        int dayOfYear = 0;
+        int sundaysBefore = 0;
+        for (int m = 1; m <= 12; ++m) {
+            const unsigned len = static_cast<unsigned>(
+                (chr::year{y} / chr::month{static_cast<unsigned>(m)} / chr::last).day());
+            ASSERT_EQ(ArrYear[m - 1].size(), len) << y << "-" << m;
+            for (unsigned d = 1; d <= len; ++d) {
+                const TDayDesc& day = ArrYear[m - 1][d - 1];
+                const chr::sys_days date{chr::year{y} / chr::month{static_cast<unsigned>(m)} / chr::day{d}};
+                const int weekDay = static_cast<int>(chr::weekday{date}.c_encoding()) + 1;
+                ++dayOfYear;
+                ASSERT_EQ(day.DayOfYear, (date - newYear).count() + 1) << y << "-" << m << "-" << d;
+                ASSERT_EQ(day.DayOfYear, dayOfYear);
+                ASSERT_EQ(day.Month, m);
+                ASSERT_EQ(day.Day, static_cast<int>(d));
+                ASSERT_EQ(day.WeekDay, weekDay) << y << "-" << m << "-" << d;
+                ASSERT_EQ(day.IsWeekend, weekDay == 1 || weekDay == 7);
+                ASSERT_EQ(day.IsSunday, weekDay == 1);
+                ASSERT_EQ(day.WeekOfYear, 1 + sundaysBefore);
+                ASSERT_EQ(day.SemWeek, 0);
+                ASSERT_EQ(day.StudyWeek, 0);
+                if (weekDay == 1)
+                    ++sundaysBefore;
+            }
+        }
+    }
+}
+
+// Years far beyond the table of the C++ types: the weekday of 1 January
+// follows from the length of the year before, up to the 32-bit maximum.
+TEST_F(YearTest, NewYearWeekdaysChainUpToTheLargestYear)
+{
+    const int64_t starts[] = {1582, 32760, 1000000, int64_t{INT32_MAX} - 2000};
+    for (int64_t start : starts) {
+        int32_t expected = WeekDayOfNewYear(start);
+        for (int64_t y = start; y <= start + 2000 && y <= INT32_MAX; ++y) {
+            ASSERT_EQ(WeekDayOfNewYear(y), expected) << y;
+            expected = (expected - 1 + (IsLeapYear(y) ? 366 : 365)) % 7 + 1;
+        }
+    }
+    // The 400-year cycle repeats the weekdays exactly.
+    EXPECT_EQ(WeekDayOfNewYear(INT32_MAX - 400), WeekDayOfNewYear(INT32_MAX - 800));
+    ASSERT_TRUE(CalcYear(INT32_MAX));
+    EXPECT_EQ(ArrYear[11][30].DayOfYear, IsLeapYear(INT32_MAX) ? 366 : 365);
+}
+
+TEST_F(YearTest, CenturyYearsFollowTheGregorianRule)
+{
+    struct Case {
+        int32_t year;
+        bool leap;
+        int newYearWeekDay;  // 1 = Sunday
+    };
+    // 1 January 1582 was a Friday in the proleptic Gregorian calendar.
+    const Case cases[] = {{1582, false, 6}, {1600, true, 7}, {1700, false, 6}, {1900, false, 2},
+                          {2000, true, 7},  {2024, true, 2}, {2100, false, 6}, {2101, false, 7}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(CalcYear(c.year));
+        EXPECT_EQ(ArrYear[1].size(), c.leap ? 29u : 28u) << c.year;
+        EXPECT_EQ(At(1, 1).WeekDay, c.newYearWeekDay) << c.year;
+    }
+}
+
+TEST_F(YearTest, YearsBelow1582AreRefusedAndTheModelStays)
+{
+    ASSERT_TRUE(CalcYear(2024));
+    const TArrYear before = ArrYear;
+    for (int32_t y : {1581, 0, -4, INT32_MIN}) {
+        EXPECT_FALSE(CalcYear(y)) << y;
+        ASSERT_EQ(ArrYear.size(), before.size());
+        EXPECT_EQ(ArrYear[1].size(), before[1].size());
+        EXPECT_EQ(At(1, 1).WeekDay, before[0][0].WeekDay);
+    }
+    EXPECT_STREQ(YearTooSmallMessage, "Запрошенный год должен быть\r\nбольше или равен 1582 году.");
+}
+
+TEST_F(YearTest, WeekOfYearRunsToWeek54WhenALeapYearStartsOnSunday)
+{
+    ASSERT_TRUE(CalcYear(2012));
+    EXPECT_EQ(At(1, 1).WeekDay, 1);
+    EXPECT_EQ(At(1, 1).WeekOfYear, 1);
+    EXPECT_EQ(At(1, 2).WeekOfYear, 2);
+    EXPECT_EQ(At(12, 30).WeekOfYear, 53);
+    EXPECT_EQ(At(12, 31).WeekOfYear, 54);
+    EXPECT_EQ(At(12, 31).WeekDay, 2);
+}
+
+// The worked example: the default semesters in 2024.
+TEST_F(YearTest, DefaultSemestersIn2024)
+{
+    Build(2024, Semester(1, 9, 17, 1), Semester(1, 2, 18, 1));
+    EXPECT_EQ(At(1, 1).WeekDay, 2);
+    EXPECT_EQ(At(1, 31).SemWeek, 0);
+    // second semester: Thursday 1 February .. Sunday 2 June
+    EXPECT_EQ(At(2, 1).WeekDay, 5);
+    EXPECT_EQ(At(2, 1).SemWeek, 1);
+    EXPECT_EQ(At(2, 1).StudyWeek, 1);
+    EXPECT_EQ(At(2, 5).SemWeek, 2);
+    EXPECT_EQ(At(2, 5).StudyWeek, 2);
+    EXPECT_EQ(At(6, 2).SemWeek, 18);
+    EXPECT_EQ(At(6, 2).StudyWeek, 2);
+    EXPECT_EQ(At(6, 3).SemWeek, 0);
+    // first semester: 1 September is a Sunday, counting starts Monday 2 September
+    EXPECT_EQ(At(9, 1).SemWeek, 0);
+    EXPECT_EQ(At(9, 2).SemWeek, 1);
+    EXPECT_EQ(At(9, 2).StudyWeek, 1);
+    EXPECT_EQ(At(12, 29).SemWeek, 17);
+    EXPECT_EQ(At(12, 29).StudyWeek, 1);
+    EXPECT_EQ(At(12, 30).SemWeek, 0);
+    EXPECT_EQ(At(12, 31).StudyWeek, 0);
+    EXPECT_EQ(At(12, 31).WeekDay, 3);
+    EXPECT_EQ(At(12, 31).WeekOfYear, 53);
+}
+
+struct MarkCase {
+    const char* name;
+    int32_t year;
+    TSemester sem;
+    // (month, day, SemWeek, StudyWeek) samples
+    std::vector<std::array<int, 4>> expect;
+    int markedDays;  // -1: not checked
+};
+
+void PrintTo(const MarkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SemesterMarking : public YearTest, public ::testing::WithParamInterface<MarkCase> {};
+
+TEST_P(SemesterMarking, NumbersTheDays)
+{
+    const MarkCase& c = GetParam();
+    Build(c.year, c.sem);
+    for (const auto& e : c.expect) {
+        const TDayDesc& d = At(e[0], e[1]);
+        EXPECT_EQ(d.SemWeek, e[2]) << e[0] << "-" << e[1];
+        EXPECT_EQ(d.StudyWeek, e[3]) << e[0] << "-" << e[1];
+    }
+    if (c.markedDays >= 0) {
+        int marked = 0;
+        for (const auto& m : ArrYear)
+            for (const auto& d : m)
+                marked += d.SemWeek > 0 || d.StudyWeek > 0;
+        EXPECT_EQ(marked, c.markedDays);
+    }
+}
+
+TSemester Sem(int day, int month, int weeks, int firstWeek)
+{
+    TSemester s{};
+    s.StartDay = day;
+    s.StartMonth = month;
+    s.Weeks = weeks;
+    s.FirstWeek = firstWeek;
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SemesterMarking,
+    ::testing::Values(
+        // 7 September 2024 is a Saturday: the weekend stays unmarked, Monday opens week 1.
+        MarkCase{"StartOnSaturday", 2024, Sem(7, 9, 17, 2),
+                 {{9, 7, 0, 0}, {9, 8, 0, 0}, {9, 9, 1, 2}, {9, 15, 1, 2}, {9, 16, 2, 1}},
+                 114},  // 9 September .. 31 December,
+        // 4 September 2024 is a Wednesday: Wednesday..Sunday are week 1.
+        MarkCase{"StartOnWednesday", 2024, Sem(4, 9, 17, 1),
+                 {{9, 3, 0, 0}, {9, 4, 1, 1}, {9, 8, 1, 1}, {9, 9, 2, 2}, {12, 29, 17, 1}, {12, 30, 0, 0}},
+                 5 + 16 * 7},
+        MarkCase{"NoWeeksMarksOneDay", 2024, Sem(7, 9, 0, 1), {{9, 9, 1, 1}, {9, 10, 0, 0}}, 1},
+        MarkCase{"NoFirstWeekStartsAtZero", 2024, Sem(2, 9, 17, 0),
+                 {{9, 2, 1, 0}, {9, 8, 1, 0}, {9, 9, 2, 1}, {9, 16, 3, 2}, {9, 23, 4, 1}}, -1},
+        MarkCase{"DayThirtyOneOfAThirtyDayMonth", 2024, Sem(31, 9, 17, 1), {}, 0},
+        MarkCase{"LeapDayInACommonYear", 2023, Sem(29, 2, 17, 1), {}, 0},
+        MarkCase{"LeapDayInALeapYear", 2024, Sem(29, 2, 17, 1), {{2, 29, 1, 1}, {3, 3, 1, 1}, {3, 4, 2, 2}}, -1},
+        MarkCase{"DayZero", 2024, Sem(0, 9, 17, 1), {}, 0},
+        MarkCase{"MonthThirteen", 2024, Sem(1, 13, 17, 1), {}, 0},
+        // 30 December 2023 is a Saturday: armed, but no working day follows.
+        MarkCase{"SaturdayThirtyDecember", 2023, Sem(30, 12, 17, 1), {}, 0},
+        // 19 weeks from 1 September 2025 (a Monday) run to the end of the year.
+        MarkCase{"NineteenWeeksRunToTheYearEnd", 2025, Sem(1, 9, 19, 1),
+                 {{9, 1, 1, 1}, {12, 28, 17, 1}, {12, 29, 18, 2}, {12, 31, 18, 2}}, -1}),
+    [](const ::testing::TestParamInfo<MarkCase>& info) { return std::string(info.param.name); });
+
+TEST_F(YearTest, NextYearStartsUnmarkedAfterASemesterStillCounting)
+{
+    Build(2025, Semester(1, 9, 19, 1));
+    EXPECT_EQ(At(12, 31).SemWeek, 18);
+    Build(2026, Semester(1, 9, 19, 1));  // fresh records, as every build gets them
+    EXPECT_EQ(At(1, 1).SemWeek, 0);
+    EXPECT_EQ(At(1, 5).SemWeek, 0);
+}
+
+TEST_F(YearTest, FirstSemesterStandsWhereBothCount)
+{
+    // Same start, 17 and 19 weeks: weeks 1..17 from the first, 18..19 from the second.
+    Build(2024, Semester(2, 9, 17, 2), Semester(2, 9, 19, 1));
+    EXPECT_EQ(At(9, 2).StudyWeek, 2);   // first semester's study week
+    EXPECT_EQ(At(12, 29).SemWeek, 17);
+    EXPECT_EQ(At(12, 29).StudyWeek, 2);
+    EXPECT_EQ(At(12, 30).SemWeek, 18);  // only the second counts now
+    EXPECT_EQ(At(12, 30).StudyWeek, 2);
+
+    // Overlapping at different starts: the first semester's numbers win.
+    Build(2024, Semester(16, 9, 17, 1), Semester(2, 9, 17, 1));
+    EXPECT_EQ(At(9, 9).SemWeek, 2);   // second semester only
+    EXPECT_EQ(At(9, 16).SemWeek, 1);  // first semester begins and stands
+    EXPECT_EQ(At(9, 23).SemWeek, 2);
+}
+
+bool SameRunningState(const TSemester& a, const TSemester& b)
+{
+    return a.Armed == b.Armed && a.Counting == b.Counting && a.WeeksLeft == b.WeeksLeft &&
+           a.CurStudyWeek == b.CurStudyWeek;
+}
+
+// The builder visits only the days a semester can number; the result must be
+// the same as marking both semesters on every day, the second before the
+// first, including the semesters' running state at the end of the year.
+TEST_F(YearTest, MarkingMatchesTheDayByDayRule)
+{
+    uint32_t seed = 12345;
+    auto next = [&seed](int lo, int hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + static_cast<int>((seed >> 8) % static_cast<uint32_t>(hi - lo + 1));
+    };
+    auto randomSemester = [&] {
+        TSemester s{};
+        s.StartDay = next(-1, 32);
+        s.StartMonth = next(0, 13);
+        s.Weeks = next(0, 3) == 0 ? next(-1, 60) : next(17, 19);
+        s.FirstWeek = next(0, 3);
+        if (next(0, 9) == 0) {  // a record the caller did not reset
+            s.Armed = static_cast<uint8_t>(next(0, 1));
+            s.Counting = static_cast<uint8_t>(next(0, 1));
+            s.WeeksLeft = next(-2, 20);
+            s.CurStudyWeek = next(0, 3);
+        }
+        return s;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const int32_t year = next(1582, 2400);
+        const TSemester first = randomSemester();
+        const TSemester second = randomSemester();
+
+        // Reference: every day, both semesters, second first.
+        Sem1 = TSemester{};
+        Sem2 = TSemester{};
+        ASSERT_TRUE(CalcYear(year));  // plain days
+        TArrYear expected = ArrYear;
+        TSemester ref1 = first;
+        TSemester ref2 = second;
+        for (auto& month : expected)
+            for (auto& day : month) {
+                MarkSemester(day, ref2);
+                MarkSemester(day, ref1);
+            }
+
+        Sem1 = first;
+        Sem2 = second;
+        ASSERT_TRUE(CalcYear(year));
+        for (size_t m = 0; m < 12; ++m)
+            for (size_t d = 0; d < expected[m].size(); ++d) {
+                ASSERT_EQ(ArrYear[m][d].SemWeek, expected[m][d].SemWeek) << i << " " << m << " " << d;
+                ASSERT_EQ(ArrYear[m][d].StudyWeek, expected[m][d].StudyWeek) << i << " " << m << " " << d;
+            }
+        ASSERT_TRUE(SameRunningState(Sem1, ref1)) << i;
+        ASSERT_TRUE(SameRunningState(Sem2, ref2)) << i;
+    }
+}
+
+TEST(NumberText, StrToInt32AcceptsWhatTheEditsAccept)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        int32_t value;
+    };
+    const Case cases[] = {{"2024", true, 2024},        {"  42", true, 42},
+                          {"-8", true, -8},            {"+7", true, 7},
+                          {"2147483647", true, INT32_MAX}, {"-2147483648", true, INT32_MIN},
+                          {"2147483648", false, 0},    {"", false, 0},
+                          {" ", false, 0},             {"-", false, 0},
+                          {"12a", false, 0},           {"12 ", false, 0},
+                          {"1.5", false, 0},           {"99999999999999999999", false, 0}};
+    for (const Case& c : cases) {
+        int32_t v = 12345;
+        EXPECT_EQ(StrToInt32(c.text, v), c.ok) << c.text;
+        EXPECT_EQ(v, c.ok ? c.value : 12345) << c.text;
+    }
+}
+
+}  // namespace
