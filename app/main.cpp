@@ -1,6 +1,7 @@
 // Godnik: a year calendar for university teachers.
 #include "Application.h"
 #include "Dialogs.h"
+#include "Fonts.h"
 #include "Main.h"
 #include "ToView.h"
 #include "UnitNote.h"
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
 {
     platform::Application app(argc, argv);
     platform::SetAppTitle(QStringLiteral("Годник"));
+    platform::InstallFontSubstitutes();
 
     TForm1 mainWindow;
     TToViewForm1 toView;

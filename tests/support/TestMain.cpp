@@ -4,6 +4,7 @@
 
 #include "Application.h"
 #include "Dialogs.h"
+#include "Fonts.h"
 
 int main(int argc, char** argv)
 {
@@ -12,5 +13,6 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     platform::Application app(argc, argv);
     platform::SetAppTitle(QStringLiteral("Годник"));
+    platform::InstallFontSubstitutes();
     return RUN_ALL_TESTS();
 }
