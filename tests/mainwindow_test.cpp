@@ -79,6 +79,10 @@ TEST_F(MainWindowTest, StartsOnTodaysMonthWithTheYearBuilt)
     EXPECT_EQ(form->windowTitle(), "  Календарь преподавателя ОРТИЛ, 2024");
     EXPECT_EQ(form->ui.PageControl1->count(), 4);
     EXPECT_EQ(form->ui.PageControl1->tabText(3), "Печать ( Экспорт )");
+    for (QToolButton* b : {form->ui.SpdButSaveIni, form->ui.SpdButPrintYear, form->ui.SpeedButton1,
+                           form->ui.SpButExcel})
+        EXPECT_FALSE(b->icon().pixmap(16, 16).isNull()) << b->objectName().toStdString();
+    EXPECT_FALSE(form->windowIcon().isNull());
 }
 
 TEST_F(MainWindowTest, TypingAYearDigitByDigitRefusesTheShortOnes)

@@ -9,6 +9,7 @@
 #include "AnalogClock.h"
 #include "Dialogs.h"
 #include "Environment.h"
+#include "Icons.h"
 #include "MainData.h"
 
 TForm1* Form1 = nullptr;
@@ -30,6 +31,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     ui.CmbBoxSem2BWeek->SetItemIndex(0);
     ui.CmbBoxPrintStyle->SetItemIndex(0);
     ui.PageControl1->setCurrentIndex(0);
+    setWindowIcon(platform::ProgramIcon());
+    ui.SpdButSaveIni->setIcon(platform::ButtonIcon("save"));
+    ui.SpdButPrintYear->setIcon(platform::ButtonIcon("print"));
+    ui.SpeedButton1->setIcon(platform::ButtonIcon("picture"));
+    ui.SpButExcel->setIcon(platform::ButtonIcon("spreadsheet"));
 
     PopupMenuNotes = new QMenu(this);
     PUMenuOpen = PopupMenuNotes->addAction(QStringLiteral("Открыть заметку"));
