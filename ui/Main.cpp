@@ -23,6 +23,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
     Form1 = this;
     ui.setupUi(this);
+    move(265, 109);  // the form file keeps only the size of a window
     // What the window description holds beyond the form file.
     ui.Label1->hide();
     ui.CmbBoxSem1LMonth->SetItemIndex(0);
