@@ -137,23 +137,30 @@ void TFormNote::MemoNoteContentsChange(int position, int charsRemoved, int chars
         QString With;
     };
     std::vector<Fix> fixes;
-    const int end = std::min(position + charsAdded, doc->characterCount());
-    for (int i = position; i < end; ++i) {
-        const QChar c = doc->characterAt(i);
+    // The text that came in, one character per document position (block
+    // breaks read as paragraph separators).
+    QTextCursor added(doc);
+    added.setPosition(position);
+    added.setPosition(std::min(position + charsAdded, doc->characterCount() - 1),
+                      QTextCursor::KeepAnchor);
+    const QString text = added.selectedText();
+    const int n = static_cast<int>(text.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = text[i];
         if (c == QChar::ParagraphSeparator)
             continue;  // a line break of the memo
         if (c == QChar::LineSeparator) {
-            fixes.push_back({i, 1, QStringLiteral("\n")});  // a line break of the file
+            fixes.push_back({position + i, 1, QStringLiteral("\n")});  // a line break of the file
             continue;
         }
-        if (c.isHighSurrogate() && i + 1 < end && doc->characterAt(i + 1).isLowSurrogate()) {
-            fixes.push_back({i, 2, QString(QChar(platform::StoredNoteChar(0)))});
+        if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            fixes.push_back({position + i, 2, QString(QChar(platform::StoredNoteChar(0)))});
             ++i;
             continue;
         }
         const char16_t stored = platform::StoredNoteChar(c.unicode());
         if (stored != c.unicode())
-            fixes.push_back({i, 1, QString(QChar(stored))});
+            fixes.push_back({position + i, 1, QString(QChar(stored))});
     }
     if (fixes.empty())
         return;
