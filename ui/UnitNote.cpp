@@ -7,6 +7,7 @@
 #include <QTextDocument>
 #include <vector>
 
+#include "Cp1251.h"
 #include "Dialogs.h"
 #include "Files.h"
 #include "MainData.h"
@@ -154,7 +155,7 @@ void TFormNote::MemoNoteContentsChange(int position, int charsRemoved, int chars
             continue;
         }
         if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
-            fixes.push_back({position + i, 2, QString(QChar(platform::StoredNoteChar(0)))});
+            fixes.push_back({position + i, 2, QString(QChar(platform::Cp1251Default))});
             ++i;
             continue;
         }
