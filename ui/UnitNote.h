@@ -1,12 +1,42 @@
 #pragma once
 // UnitNote: the note window TFormNote, which edits the note of one day.
+//
+// The grid's open command (MainNotes.cpp) sets NoteDay, NoteMonth, NoteYear
+// and NoteFileName and shows the window modally.  Each showing loads the
+// note file into the memo or starts a new note with a heading; the buttons
+// save the memo into the note file (platform/NoteFile), close without saving,
+// or print the memo on the program's printer.
+//
+// The memo holds only what a note file can store: a character that
+// Windows-1251 lacks is replaced, as it is typed or pasted, by the character
+// the file will keep, so the text on screen is the text saved.
 
 #include <QWidget>
+
+#include "ui_UnitNote.h"
 
 class TFormNote : public QWidget {
     Q_OBJECT
 public:
     explicit TFormNote(QWidget* parent = nullptr);
+    ~TFormNote() override;
+
+    Ui::TFormNote ui;
+
+    void FormShow();
+    void BitBtnSaveNoteClick();
+    void BitBtnCloseNoteClick();
+    void BitBtnPrintNoneClick();
+
+    // The memo's text, lines separated by '\n', every character as typed.
+    QString MemoText() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void MemoNoteContentsChange(int position, int charsRemoved, int charsAdded);
+    bool filtering_ = false;
 };
 
 extern TFormNote* FormNote;

@@ -1,0 +1,39 @@
+#pragma once
+// The note files: the text of one day's note in Windows-1251, lines
+// separated by CR LF, no byte-order mark, a line break at the end only when
+// the text ends with one.  In memory a note is a QString with '\n' between
+// its lines.
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+// The largest note file the note window loads.  A note is a few pages of
+// text; a file beyond this is no note the editor can hold comfortably, and
+// loading it is refused like a file that cannot be read.
+constexpr qint64 MaxNoteBytes = 4 * 1024 * 1024;
+
+// The text of note file content.  The text ends at the first zero byte; CR LF,
+// a lone CR and a lone LF each end a line.  Any bytes give a text: the result
+// never holds '\r' or a zero character.
+QString NoteTextFromBytes(const QByteArray& bytes);
+
+// The file content of a note text: '\n' becomes CR LF, the characters go to
+// Windows-1251 (see ToCp1251 for those it does not hold).
+QByteArray NoteBytesFromText(const QString& text);
+
+// The character that a note file keeps for `c` when read back: `c` itself, or
+// '?' for a character the code page does not hold and for the zero character,
+// which would end the text.  Line breaks are no characters of a line here.
+char16_t StoredNoteChar(char16_t c);
+
+// Reads the note file `path`; false when it cannot be read or is larger than
+// MaxNoteBytes.
+bool ReadNoteFile(const QString& path, QString& text);
+
+// Writes `text` as the note file `path`, all or nothing: on failure the file
+// keeps its previous content.
+bool WriteNoteFile(const QString& path, const QString& text);
+
+}  // namespace platform

@@ -1,0 +1,682 @@
+// Day notes: the Windows-1251 codec, the note file reader and writer, the note
+// window, its printout and the grid's note commands.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <iconv.h>
+
+#include "Cp1251.h"
+#include "Environment.h"
+#include "Files.h"
+#include "Main.h"
+#include "MainData.h"
+#include "NoteFile.h"
+#include "Printer.h"
+#include "ScriptedDialogs.h"
+#include "StringGrid.h"
+#include "TempProgramDir.h"
+#include "UnitNote.h"
+
+using platform::MsgDlgType;
+using platform::MsgResult;
+
+namespace {
+
+QByteArray Fixture(const char* name)
+{
+    QFile f(QStringLiteral(GODNIK_FIXTURES "/") + QString::fromLatin1(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+void WriteBytes(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(data), data.size());
+}
+
+QByteArray Cp(const char* utf8)
+{
+    return platform::ToCp1251(QString::fromUtf8(utf8));
+}
+
+const QString kRule(80, QLatin1Char('~'));
+
+// ---------------------------------------------------------------- codec
+
+// glibc's converter as an independent table: the character of one byte, or
+// -1 where it knows none.
+int IconvCharOf(unsigned char b)
+{
+    iconv_t cd = iconv_open("UTF-16LE", "CP1251");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return -2;
+    char in[1] = {static_cast<char>(b)};
+    char out[4] = {};
+    char* ip = in;
+    char* op = out;
+    size_t il = 1;
+    size_t ol = sizeof out;
+    const size_t r = iconv(cd, &ip, &il, &op, &ol);
+    iconv_close(cd);
+    if (r == static_cast<size_t>(-1) || ol != 2)
+        return -1;
+    return static_cast<unsigned char>(out[0]) | (static_cast<unsigned char>(out[1]) << 8);
+}
+
+TEST(Cp1251, EveryByteAgreesWithTheSystemTableAndComesBack)
+{
+    for (int b = 0; b < 256; ++b) {
+        const char16_t c = platform::Cp1251ToUnicode(static_cast<unsigned char>(b));
+        const int oracle = IconvCharOf(static_cast<unsigned char>(b));
+        ASSERT_NE(oracle, -2) << "no CP1251 converter on this system";
+        if (b == 0x98)
+            EXPECT_EQ(c, u'\u0098');  // undefined in the code page: kept as itself
+        else
+            EXPECT_EQ(static_cast<int>(c), oracle) << "byte " << b;
+        EXPECT_TRUE(platform::Cp1251Holds(c));
+        const QByteArray back = platform::ToCp1251(QString(QChar(c)));
+        ASSERT_EQ(back.size(), 1);
+        EXPECT_EQ(static_cast<unsigned char>(back[0]), b) << "byte " << b;
+    }
+}
+
+TEST(Cp1251, CharactersOutsideTheCodePageBecomeOneQuestionMarkEach)
+{
+    // Polish ł, Greek α, a CJK sign, an emoji (a surrogate pair), a lone surrogate
+    const QString text = QString::fromUtf8("Ё ł α 中 😀 ") + QChar(0xD800) + QStringLiteral("я");
+    EXPECT_EQ(platform::ToCp1251(text), QByteArray("\xA8 ? ? ? ? ?\xFF"));
+    EXPECT_FALSE(platform::Cp1251Holds(u'\u0142'));
+    EXPECT_TRUE(platform::Cp1251Holds(u'\u2116'));  // №
+}
+
+// ---------------------------------------------------------------- file format
+
+struct ReadCase {
+    const char* name;
+    QByteArray bytes;
+    QString text;
+};
+
+class NoteReader : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(NoteReader, TurnsBytesIntoLines)
+{
+    EXPECT_EQ(platform::NoteTextFromBytes(GetParam().bytes), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoteReader,
+    testing::Values(
+        ReadCase{"Empty", QByteArray(), QString()},
+        ReadCase{"CrLf", QByteArray("a\r\nb\r\n"), QStringLiteral("a\nb\n")},
+        ReadCase{"LoneCr", QByteArray("a\rb"), QStringLiteral("a\nb")},
+        ReadCase{"LoneLf", QByteArray("a\nb"), QStringLiteral("a\nb")},
+        ReadCase{"LfCrIsTwoBreaks", QByteArray("a\n\rb"), QStringLiteral("a\n\nb")},
+        ReadCase{"CrCrLfIsTwoBreaks", QByteArray("a\r\r\nb"), QStringLiteral("a\n\nb")},
+        ReadCase{"CrBeforeZeroByte", QByteArray("a\r\0\nb", 5), QStringLiteral("a\n")},
+        ReadCase{"ZeroByteEndsText", QByteArray("ab\0cd", 5), QStringLiteral("ab")},
+        ReadCase{"ZeroByteFirst", QByteArray("\0ab", 3), QString()},
+        ReadCase{"Cyrillic", QByteArray("\xC0\xFF\xA8\xB8\xB2\xB9"), QString::fromUtf8("АяЁёІ№")},
+        ReadCase{"BreaksFixture", Fixture("note_breaks.txt"), QStringLiteral("a\nb\nc\nd\n\ne\n\nf\n")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NoteWriter, WritesCrLfAndWindows1251AndNeverAZeroByte)
+{
+    EXPECT_EQ(platform::NoteBytesFromText(QString::fromUtf8("Пн\n\nя €\n")),
+              QByteArray("\xCF\xED\r\n\r\n\xFF \x88\r\n"));
+    EXPECT_EQ(platform::NoteBytesFromText(QString()), QByteArray());
+    // a zero character would cut the note short when read back
+    EXPECT_EQ(platform::NoteBytesFromText(QStringLiteral("a") + QChar(0) + QStringLiteral("b")),
+              QByteArray("a?b"));
+}
+
+// ---------------------------------------------------------------- note window
+
+class NoteWindow : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetProgramState();
+        ExeDir = platform::ToStd(dir.Path());
+        Select("5", "3", "2025");
+    }
+    void TearDown() override { ResetProgramState(); }
+
+    void Select(const char* day, const char* month, const char* year)
+    {
+        NoteDay = day;
+        NoteMonth = month;
+        NoteYear = year;
+        NoteFileName = NotePath(ExeDir, NoteYear, NoteMonth, NoteDay);
+    }
+    QString NoteFile() const { return platform::FromStd(NoteFileName); }
+    QString NotesDir() const { return dir.File(QStringLiteral("NOTEs")); }
+
+    // Shows the window the way the grid does and runs `script` on it.
+    void Show(std::function<void(TFormNote&)> script)
+    {
+        dialogs.ModalScripts.push_back([&, script](QWidget*) { script(form); });
+        platform::Dialogs().ShowModal(&form);
+    }
+
+    TempProgramDir dir;
+    ScriptedDialogs dialogs;
+    TFormNote form;
+};
+
+TEST_F(NoteWindow, NewNoteSavedUnchangedGivesExactBytes)
+{
+    bool visibleAfterSave = true;
+    Show([&](TFormNote& f) {
+        EXPECT_EQ(f.MemoText(),
+                  QString::fromUtf8("            ЗАМЕТКИ К 5-3-2025\n") + kRule + QStringLiteral("\n\n"));
+        f.ui.BitBtnSaveNote->click();
+        visibleAfterSave = f.isVisible();
+    });
+    EXPECT_FALSE(visibleAfterSave);
+    EXPECT_TRUE(dialogs.Messages.empty());
+    EXPECT_EQ(ReadBytes(NoteFile()), Cp("            ЗАМЕТКИ К 5-3-2025\r\n") +
+                                         QByteArray(80, '~') + QByteArray("\r\n\r\n"));
+}
+
+TEST_F(NoteWindow, ClosingWithoutSavingWritesNothing)
+{
+    bool visibleAfterClose = true;
+    Show([&](TFormNote& f) {
+        f.ui.MemoNote->setPlainText(QStringLiteral("typed"));
+        f.ui.BitBtnCloseNote->click();
+        visibleAfterClose = f.isVisible();
+    });
+    EXPECT_FALSE(visibleAfterClose);
+    EXPECT_FALSE(QFileInfo::exists(NoteFile()));
+    EXPECT_FALSE(QFileInfo::exists(NotesDir()));
+}
+
+TEST_F(NoteWindow, EmptyMemoStillSavesAFile)
+{
+    Show([](TFormNote& f) {
+        f.ui.MemoNote->clear();
+        f.ui.BitBtnSaveNote->click();
+    });
+    EXPECT_TRUE(platform::FileExists(NoteFile()));
+    EXPECT_EQ(QFileInfo(NoteFile()).size(), 0);
+}
+
+TEST_F(NoteWindow, EachShowingStartsAfresh)
+{
+    WriteBytes(NoteFile(), Cp("старая\r\n"));
+    Show([](TFormNote& f) { EXPECT_EQ(f.MemoText(), QString::fromUtf8("старая\n")); });
+    Select("6", "3", "2025");
+    Show([](TFormNote& f) {
+        EXPECT_TRUE(f.MemoText().startsWith(QString::fromUtf8("            ЗАМЕТКИ К 6-3-2025\n")));
+    });
+}
+
+struct RoundTrip {
+    const char* name;
+    const char* fixture;
+    QString shown;          // memo text after loading; empty: not checked
+    QByteArray saved;       // bytes after saving unchanged; empty: the fixture's own bytes
+};
+
+class NoteRoundTrip : public NoteWindow, public testing::WithParamInterface<RoundTrip> {};
+
+TEST_P(NoteRoundTrip, LoadAndSaveUnchanged)
+{
+    const RoundTrip& c = GetParam();
+    const QByteArray original = Fixture(c.fixture);
+    WriteBytes(NoteFile(), original);
+    Show([&](TFormNote& f) {
+        if (!c.shown.isEmpty())
+            EXPECT_EQ(f.MemoText(), c.shown);
+        f.ui.BitBtnSaveNote->click();
+    });
+    EXPECT_TRUE(dialogs.Messages.empty());
+    EXPECT_EQ(ReadBytes(NoteFile()), c.saved.isEmpty() ? original : c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, NoteRoundTrip,
+    testing::Values(
+        RoundTrip{"LoneLf", "note_lf.txt",
+                  QString::fromUtf8("Пара в 10:15\nауд. 305\n\nКонсультация №2"),
+                  Cp("Пара в 10:15\r\nауд. 305\r\n\r\nКонсультация №2")},
+        RoundTrip{"ZeroByte", "note_nul.txt", QString::fromUtf8("До нуля\nвторая"),
+                  Cp("До нуля\r\nвторая")},
+        RoundTrip{"AllBreaks", "note_breaks.txt", QString(),
+                  QByteArray("a\r\nb\r\nc\r\nd\r\n\r\ne\r\n\r\nf\r\n")},
+        // Cyrillic, Ukrainian letters, quotes, dash, tab, no final break
+        RoundTrip{"Cyrillic", "note_cyrillic.txt", QString(), QByteArray()},
+        // every byte but zero, CR and LF: no-break space, soft hyphen, 0x98, controls
+        RoundTrip{"AllBytes", "note_all_bytes.txt", QString(), QByteArray()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NoteWindow, NoteTooLargeForTheEditorIsALoadingError)
+{
+    QByteArray huge(static_cast<qsizetype>(platform::MaxNoteBytes) + 1, 'x');
+    WriteBytes(NoteFile(), huge);
+    bool visible = false;
+    QString memo = QStringLiteral("not looked at");
+    Show([&](TFormNote& f) {
+        visible = f.isVisible();
+        memo = f.MemoText();
+    });
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(memo, QString());
+    ASSERT_EQ(dialogs.Messages.size(), 1u);
+    EXPECT_EQ(dialogs.Messages[0].Text, QString::fromUtf8("Ошибка загрузки файла заметок:\r\n") +
+                                            NoteFile() +
+                                            QString::fromUtf8("\r\nЭту заметку лучше пересоздать ..."));
+    EXPECT_EQ(dialogs.Messages[0].Type, MsgDlgType::Error);
+    EXPECT_EQ(QFileInfo(NoteFile()).size(), huge.size());
+}
+
+// A failed save keeps the old note and the window open with the typed text.
+TEST_F(NoteWindow, FailedSavesLoseNothing)
+{
+    struct Fault {
+        const char* name;
+        std::function<void()> arrange;
+        QString message;
+        QString keptPath;  // the file that must stay as it was
+    };
+    const QByteArray old = Cp("старая заметка\r\n");
+    const std::vector<Fault> faults = {
+        {"read-only note",
+         [&] {
+             WriteBytes(NoteFile(), old);
+             QFile::setPermissions(NoteFile(), QFile::ReadOwner | QFile::ReadGroup);
+         },
+         QString::fromUtf8("Ошибка сохранения файла заметок:\r\n") + NoteFile(), NoteFile()},
+        {"notes folder is a file",
+         [&] { WriteBytes(NotesDir(), old); },
+         QString::fromUtf8("Ошибка создания директории заметок:\r\n") + NotesDir(), NotesDir()},
+    };
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        dialogs.Messages.clear();
+        fault.arrange();
+        bool visible = false;
+        QString memo;
+        Show([&](TFormNote& f) {
+            f.ui.MemoNote->setPlainText(QString::fromUtf8("новый текст"));
+            f.ui.BitBtnSaveNote->click();
+            visible = f.isVisible();
+            memo = f.MemoText();
+        });
+        EXPECT_TRUE(visible);
+        EXPECT_EQ(memo, QString::fromUtf8("новый текст"));
+        ASSERT_EQ(dialogs.Messages.size(), 1u);
+        EXPECT_EQ(dialogs.Messages[0].Text, fault.message);
+        EXPECT_EQ(dialogs.Messages[0].Type, MsgDlgType::Error);
+        EXPECT_EQ(dialogs.Messages[0].Buttons, platform::MsgButtons::Ok);
+        EXPECT_EQ(ReadBytes(fault.keptPath), old);
+        QFile::setPermissions(fault.keptPath, QFile::ReadOwner | QFile::WriteOwner);
+        QFile::remove(fault.keptPath);
+        QDir(NotesDir()).removeRecursively();
+    }
+}
+
+// What the memo shows is what the file keeps: characters the code page lacks
+// turn into '?' as they come in, typed or pasted.
+TEST_F(NoteWindow, MemoShowsAtOnceWhatTheFileWillKeep)
+{
+    Show([](TFormNote& f) {
+        QPlainTextEdit* memo = f.ui.MemoNote;
+        memo->clear();
+        for (const char* typed : {"ł", "я"}) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8(typed));
+            QCoreApplication::sendEvent(memo, &key);
+        }
+        EXPECT_EQ(f.MemoText(), QString::fromUtf8("?я"));
+
+        // a paste: emoji, Greek, a line separator, a no-break space, a zero character
+        memo->insertPlainText(QString::fromUtf8("😀α") + QChar(QChar::LineSeparator) +
+                              QChar(QChar::Nbsp) + QChar(0) + QStringLiteral("z"));
+        const QString shown = QString::fromUtf8("?я??\n") + QChar(QChar::Nbsp) + QStringLiteral("?z");
+        EXPECT_EQ(f.MemoText(), shown);
+        EXPECT_EQ(memo->document()->blockCount(), 2);
+
+        f.ui.BitBtnSaveNote->click();
+        QString reread;
+        EXPECT_TRUE(platform::ReadNoteFile(platform::FromStd(NoteFileName), reread));
+        EXPECT_EQ(reread, shown);
+
+        // undo takes the paste back with its replacements, never bringing
+        // back a character the file cannot keep
+        memo->undo();
+        const QString undone = f.MemoText();
+        EXPECT_FALSE(undone.contains(QLatin1Char('z')));
+        EXPECT_EQ(platform::NoteTextFromBytes(platform::NoteBytesFromText(undone)), undone);
+    });
+}
+
+TEST_F(NoteWindow, LayoutOfTheWindow)
+{
+    const Qt::WindowFlags flags = form.windowFlags();
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+    EXPECT_FALSE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(form.windowTitle(), QString::fromUtf8("  Текущие заметки к выбранному дню"));
+    QPlainTextEdit* memo = form.ui.MemoNote;
+    EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_TRUE(memo->tabChangesFocus());
+    EXPECT_EQ(memo->geometry(), QRect(16, 48, 593, 361));
+    const std::vector<std::pair<QPushButton*, const char*>> buttons = {
+        {form.ui.BitBtnSaveNote, "Сохранить изменения"},
+        {form.ui.BitBtnCloseNote, "Закрыть заметку"},
+        {form.ui.BitBtnPrintNone, "Распечатать заметку"}};
+    for (const auto& [button, text] : buttons) {
+        EXPECT_EQ(button->text(), QString::fromUtf8(text));
+        EXPECT_EQ(button->iconSize(), QSize(16, 16));
+        EXPECT_FALSE(button->icon().isNull()) << text;
+    }
+}
+
+// ---------------------------------------------------------------- printing
+
+class NotePrint : public NoteWindow {
+protected:
+    void SetUp() override
+    {
+        NoteWindow::SetUp();
+        pdf = dir.File(QStringLiteral("note.pdf"));
+        dialogs.PdfPath = pdf;
+    }
+
+    // Prints `text` from the window; the pages as pdftotext reads them.
+    QStringList Print(const QString& text)
+    {
+        bool visible = false;
+        Show([&](TFormNote& f) {
+            f.ui.MemoNote->setPlainText(text);
+            f.ui.BitBtnPrintNone->click();
+            visible = f.isVisible();
+        });
+        EXPECT_TRUE(visible) << "printing closed the window";
+        if (!QFileInfo::exists(pdf))
+            return {};
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(p.waitForFinished(30000));
+        QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+        pages.removeLast();  // every page ends with a form feed
+        QFile::remove(pdf);
+        return pages;
+    }
+
+    // Lines after which the printing position reaches the page break, as the
+    // layout defines it: top margin T = 5 line heights + 100, each line
+    // advances its height + 20, the page closes at page height - T.
+    int LinesToPageBreak()
+    {
+        platform::TPrinter& printer = platform::Printer();
+        printer.QtPrinter().setOutputFormat(QPrinter::PdfFormat);
+        printer.QtPrinter().setOutputFileName(pdf);
+        platform::TCanvas& canvas = printer.Canvas();
+        canvas.SetFontName(QStringLiteral("Tachoma"));
+        canvas.SetFontSize(10);
+        const int top = 5 * canvas.TextHeight(QStringLiteral("1")) + 100;
+        const int advance = canvas.TextHeight(QStringLiteral("x")) + 20;
+        int n = 1;
+        while (top + n * advance < printer.PageHeight() - top)
+            ++n;
+        return n;
+    }
+
+    static QString Lines(int n)
+    {
+        QStringList lines;
+        for (int i = 1; i <= n; ++i)
+            lines << QStringLiteral("line%1").arg(i);
+        return lines.join(QLatin1Char('\n'));
+    }
+
+    QString pdf;
+};
+
+TEST_F(NotePrint, ShortNoteFitsOnOnePageWithoutFooter)
+{
+    const QStringList pages = Print(QString::fromUtf8("Первая\nвторая\nтретья\n"));
+    ASSERT_EQ(pages.size(), 1);
+    for (const char* line : {"Первая", "вторая", "третья"})
+        EXPECT_TRUE(pages[0].contains(QString::fromUtf8(line))) << line;
+    EXPECT_FALSE(pages[0].contains(QString::fromUtf8("Стр.")));
+    EXPECT_FALSE(pages[0].contains(QLatin1Char('~')));
+}
+
+TEST_F(NotePrint, LastLineAtThePageBreakGivesFooterAndAnEmptyPage)
+{
+    const int n = LinesToPageBreak();
+    ASSERT_GT(n, 10);
+
+    QStringList pages = Print(Lines(n - 1));
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("line%1").arg(n - 1)));
+    EXPECT_FALSE(pages[0].contains(QString::fromUtf8("Стр.")));
+
+    pages = Print(Lines(n));
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("line%1").arg(n)));
+    // the rule of 80 '~' may run off the right edge of the paper
+    EXPECT_TRUE(pages[0].contains(QString(40, QLatin1Char('~'))));
+    EXPECT_TRUE(pages[0].contains(QString::fromUtf8("Стр.1")));
+    EXPECT_EQ(pages[1].trimmed(), QString());
+
+    // one more line goes to the second page, which has no footer
+    pages = Print(Lines(n + 1));
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("line%1").arg(n + 1)));
+    EXPECT_FALSE(pages[1].contains(QString::fromUtf8("Стр.")));
+}
+
+TEST_F(NotePrint, EmptyNotePrintsOneEmptyPage)
+{
+    const QStringList pages = Print(QString());
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages[0].trimmed(), QString());
+}
+
+TEST_F(NotePrint, CancelledDialogPrintsNothing)
+{
+    dialogs.PrintAnswers.push_back(false);
+    EXPECT_TRUE(Print(QStringLiteral("text")).isEmpty());
+    EXPECT_EQ(dialogs.PrintCount, 1);
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
+// ---------------------------------------------------------------- grid commands
+
+class NoteCommands : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetProgramState();
+        platform::SetNowProvider([] { return QDateTime(QDate(2025, 3, 10), QTime(12, 0)); });
+        main = std::make_unique<TForm1>();
+        note = std::make_unique<TFormNote>();
+        grid = main->ui.StringGrid1;
+        dialogs.Messages.clear();
+        Current("5");
+    }
+    void TearDown() override
+    {
+        note.reset();
+        main.reset();
+        platform::SetNowProvider({});
+        ResetProgramState();
+    }
+
+    // Makes the cell of `day` current; its column and row.
+    QPoint Current(const char* day)
+    {
+        const QPoint cell = CellOf(day);
+        grid->SetCurrentCell(cell.x(), cell.y());
+        return cell;
+    }
+    QPoint CellOf(const char* day) const
+    {
+        for (int c = 1; c < grid->ColCount(); ++c)
+            for (int r = 1; r < grid->RowCount(); ++r)
+                if (grid->Cells(c, r) == QLatin1String(day) ||
+                    grid->Cells(c, r) == QLatin1String(day) + QStringLiteral(" #"))
+                    return {c, r};
+        ADD_FAILURE() << "no cell for day " << day;
+        return {1, 1};
+    }
+    QString CellText(const char* day) const
+    {
+        const QPoint p = CellOf(day);
+        return grid->Cells(p.x(), p.y());
+    }
+    QString NoteOf5th() const { return dir.File(QStringLiteral("NOTEs/2025-3-5.txt")); }
+    QString DeleteQuestion(const QString& path) const
+    {
+        return QString::fromUtf8("Вы собираетесь УДАЛИТЬ заметку:\r\n") + path +
+               QString::fromUtf8("\r\nВЫПОЛНЯТЬ?");
+    }
+
+    TempProgramDir dir;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TForm1> main;
+    std::unique_ptr<TFormNote> note;
+    platform::StringGrid* grid = nullptr;
+};
+
+TEST_F(NoteCommands, MakeNotePathDropsTheMarker)
+{
+    for (const char* cell : {"5", "5 #"}) {
+        NoteDay = cell;
+        main->MakeNotePath();
+        EXPECT_EQ(NoteDay, "5");
+        EXPECT_EQ(NoteMonth, "3");
+        EXPECT_EQ(NoteYear, "2025");
+        EXPECT_EQ(platform::FromStd(NoteFileName), NoteOf5th());
+    }
+}
+
+TEST_F(NoteCommands, MarkerFollowsTheFileAfterTheWindowCloses)
+{
+    dialogs.ModalScripts.push_back([](QWidget* w) {
+        static_cast<TFormNote*>(w)->ui.BitBtnCloseNote->click();
+    });
+    main->PUMenuOpenClick();
+    EXPECT_EQ(CellText("5"), QStringLiteral("5"));
+    EXPECT_FALSE(QFileInfo::exists(NoteOf5th()));
+
+    dialogs.ModalScripts.push_back([](QWidget* w) {
+        static_cast<TFormNote*>(w)->ui.BitBtnSaveNote->click();
+    });
+    main->PUMenuOpenClick();
+    EXPECT_EQ(CellText("5"), QStringLiteral("5 #"));
+    EXPECT_TRUE(platform::FileExists(NoteOf5th()));
+
+    // opened from the marked cell and closed: the note and the marker stay
+    dialogs.ModalScripts.push_back([](QWidget* w) {
+        auto* f = static_cast<TFormNote*>(w);
+        EXPECT_TRUE(f->MemoText().startsWith(QString::fromUtf8("            ЗАМЕТКИ К 5-3-2025")));
+        f->ui.BitBtnCloseNote->click();
+    });
+    main->PUMenuOpenClick();
+    EXPECT_EQ(CellText("5"), QStringLiteral("5 #"));
+    EXPECT_EQ(dialogs.ModalCount, 3);
+    EXPECT_TRUE(dialogs.Messages.empty());
+}
+
+TEST_F(NoteCommands, DeleteAsksFirst)
+{
+    WriteBytes(NoteOf5th(), QByteArray("note"));
+    main->ShowMonth(grid, SelMonth);
+    Current("5");
+    ASSERT_EQ(CellText("5"), QStringLiteral("5 #"));
+
+    for (MsgResult answer : {MsgResult::No, MsgResult::None}) {
+        dialogs.Answers.push_back(answer);
+        main->PUMenuDeleteClick();
+        EXPECT_TRUE(platform::FileExists(NoteOf5th()));
+        EXPECT_EQ(CellText("5"), QStringLiteral("5 #"));
+    }
+    dialogs.Answers.push_back(MsgResult::Yes);
+    main->PUMenuDeleteClick();
+    EXPECT_FALSE(QFileInfo::exists(NoteOf5th()));
+    EXPECT_EQ(CellText("5"), QStringLiteral("5"));
+
+    ASSERT_EQ(dialogs.Messages.size(), 3u);
+    for (const auto& m : dialogs.Messages) {
+        EXPECT_EQ(m.Text, DeleteQuestion(NoteOf5th()));
+        EXPECT_EQ(m.Type, MsgDlgType::Confirmation);
+        EXPECT_EQ(m.Buttons, platform::MsgButtons::YesNo);
+    }
+
+    // a day without a note still asks; Yes leaves the bare number
+    Current("6");
+    dialogs.Answers.push_back(MsgResult::Yes);
+    main->PUMenuDeleteClick();
+    ASSERT_EQ(dialogs.Messages.size(), 4u);
+    EXPECT_EQ(dialogs.Messages[3].Text, DeleteQuestion(dir.File(QStringLiteral("NOTEs/2025-3-6.txt"))));
+    EXPECT_EQ(CellText("6"), QStringLiteral("6"));
+}
+
+TEST_F(NoteCommands, ProtectedNoteIsNotDeletedAndKeepsItsMarker)
+{
+    WriteBytes(NoteOf5th(), QByteArray("note"));
+    QFile::setPermissions(NoteOf5th(), QFile::ReadOwner);
+    main->ShowMonth(grid, SelMonth);
+    Current("5");
+    dialogs.Answers.push_back(MsgResult::Yes);
+    main->PUMenuDeleteClick();
+    EXPECT_TRUE(platform::FileExists(NoteOf5th()));
+    EXPECT_EQ(CellText("5"), QStringLiteral("5 #"));
+    QFile::setPermissions(NoteOf5th(), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+TEST_F(NoteCommands, RightClickDoesNotMoveTheDayTheCommandsActOn)
+{
+    const QPoint current = Current("5");
+    const QPoint other = CellOf("12");
+    const QRect rect = grid->visualRect(grid->model()->index(other.y(), other.x()));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(rect.center()),
+                      grid->viewport()->mapToGlobal(QPointF(rect.center())), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->viewport(), &press);
+    EXPECT_EQ(QPoint(grid->Col(), grid->Row()), current);
+
+    dialogs.Answers.push_back(MsgResult::No);
+    main->PUMenuDeleteClick();
+    ASSERT_EQ(dialogs.Messages.size(), 1u);
+    EXPECT_EQ(dialogs.Messages[0].Text, DeleteQuestion(NoteOf5th()));
+}
+
+TEST_F(NoteCommands, EmptyCellDoesNothing)
+{
+    // March 2025 begins on a Saturday: Monday of the first column is empty
+    grid->SetCurrentCell(1, 1);
+    ASSERT_EQ(grid->Cells(1, 1), QString());
+    main->PUMenuOpenClick();
+    main->PUMenuDeleteClick();
+    EXPECT_EQ(dialogs.ModalCount, 0);
+    EXPECT_TRUE(dialogs.Messages.empty());
+    EXPECT_EQ(grid->Cells(1, 1), QString());
+}
+
+}  // namespace
