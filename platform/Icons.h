@@ -6,7 +6,7 @@
 namespace platform {
 
 QIcon ProgramIcon();
-// A 16 x 16 button picture: "save", "undo", "close", "print", "spreadsheet", "picture".
+// A 16 x 16 picture: "save", "undo", "close", "print", "spreadsheet", "picture", "note".
 QIcon ButtonIcon(const char* name);
 
 }  // namespace platform

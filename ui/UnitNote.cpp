@@ -1,7 +1,6 @@
 #include "UnitNote.h"
 
 #include <QShowEvent>
-#include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -10,6 +9,7 @@
 #include "Cp1251.h"
 #include "Dialogs.h"
 #include "Files.h"
+#include "Icons.h"
 #include "MainData.h"
 #include "NoteFile.h"
 #include "Printer.h"
@@ -59,13 +59,10 @@ TFormNote::TFormNote(QWidget* parent) : QWidget(parent, Qt::Window)
     // The form's size is the client area of the 628 x 484 window.
     setBackgroundRole(QPalette::Button);
 
-    QStyle* st = style();
-    setWindowIcon(QIcon::fromTheme(QStringLiteral("accessories-text-editor"),
-                                   st->standardIcon(QStyle::SP_FileDialogContentsView)));
-    ui.BitBtnSaveNote->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
-    ui.BitBtnCloseNote->setIcon(st->standardIcon(QStyle::SP_ArrowBack));
-    ui.BitBtnPrintNone->setIcon(QIcon::fromTheme(QStringLiteral("document-print"),
-                                                 st->standardIcon(QStyle::SP_FileIcon)));
+    setWindowIcon(platform::ButtonIcon("note"));
+    ui.BitBtnSaveNote->setIcon(platform::ButtonIcon("save"));
+    ui.BitBtnCloseNote->setIcon(platform::ButtonIcon("close"));
+    ui.BitBtnPrintNone->setIcon(platform::ButtonIcon("print"));
 
     connect(ui.BitBtnSaveNote, &QPushButton::clicked, this, &TFormNote::BitBtnSaveNoteClick);
     connect(ui.BitBtnCloseNote, &QPushButton::clicked, this, &TFormNote::BitBtnCloseNoteClick);
