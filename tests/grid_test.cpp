@@ -34,6 +34,7 @@ TEST_F(GridTest, LooksAsTheWindowDescribesIt)
     EXPECT_EQ(g.editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(g.selectionMode(), QAbstractItemView::ContiguousSelection);
     EXPECT_TRUE(g.showGrid());
+    EXPECT_EQ(g.textElideMode(), Qt::ElideNone);
     EXPECT_EQ(g.contextMenuPolicy(), Qt::CustomContextMenu);
     // fixed row and column: never selectable; the others are, none editable
     for (int r = 0; r < 8; ++r) {
