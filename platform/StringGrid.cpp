@@ -18,7 +18,14 @@ StringGrid::StringGrid(QWidget* parent) : QTableWidget(8, 7, parent)
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setShowGrid(true);
     setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);  // a text wider than its cell is cut, as in a grid
     setContextMenuPolicy(Qt::CustomContextMenu);
+    // The selection looks the same whether or not the grid has the focus, so
+    // today's cell shows as selected from the start.
+    QPalette pal = palette();
+    for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        pal.setBrush(QPalette::Inactive, role, pal.brush(QPalette::Active, role));
+    setPalette(pal);
     MakeItems();
     connect(this, &QTableWidget::itemSelectionChanged, this, [this] {
         // the focused cell is always drawn as selected

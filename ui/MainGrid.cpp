@@ -27,9 +27,11 @@ void TForm1::ShowMonth(platform::StringGrid* grid, int32_t month)
     for (int k = 1; k <= 7; ++k)
         grid->SetCells(0, DowRows[k].Row, QString::fromUtf8(WeekDayNames[k]));
     grid->SetCells(0, 0, QStringLiteral("Д\\№"));
-    if (month < 1 || month > 12 || ArrYear.size() < 12)
-        return;
-    const TArrMonth& days = ArrYear[static_cast<size_t>(month - 1)];
+    // Callers pass SelMonth of a built year; anything else shows no days.
+    static const TArrMonth kNoDays;
+    const TArrMonth& days = (month >= 1 && month <= 12 && ArrYear.size() == 12)
+                                ? ArrYear[static_cast<size_t>(month - 1)]
+                                : kNoDays;
 
     int col = 1;
     for (const TDayDesc& day : days) {

@@ -2,10 +2,16 @@
 // settings file beside the program that keeps them between runs.
 #include "Main.h"
 
+#include <QByteArray>
 #include <QStringList>
+#include <string>
+#include <vector>
 
+#include "Dialogs.h"
 #include "Environment.h"
+#include "Files.h"
 #include "MainData.h"
+#include "SettingsFile.h"
 
 QString TForm1::GetIniFileName()
 {
@@ -43,9 +49,60 @@ void TForm1::ReadSemesters()
     TakeOver(*this, ui.EdSem2BDay, ui.EdSem2BMonth, ui.CmbBoxSem2LMonth, ui.CmbBoxSem2BWeek, Sem2);
 }
 
+namespace {
+
+const char* const kLoadProblem = "Проблемы загрузки или обработки параметров из файла:\r\n";
+const char* const kLoadAdvice = "\r\nПереустановите и заново сохраните параметры.";
+const char* const kSaved = "Параметры успешно сохранены.";
+const char* const kSaveFailed = "Ошибка сохранения параметров в файл:\r\n";
+
+// Puts the eight lines into the controls in file order; false at the first
+// line that cannot be used, the controls before it keeping their new values.
+bool ApplySettingsLines(Ui::TForm1& ui, const std::vector<std::string>& lines)
+{
+    struct Slot {
+        QLineEdit* edit;
+        platform::ComboBox* combo;
+    };
+    const Slot targets[8] = {
+        {ui.EdSem1BDay, nullptr},       {ui.EdSem1BMonth, nullptr},
+        {nullptr, ui.CmbBoxSem1LMonth}, {nullptr, ui.CmbBoxSem1BWeek},
+        {ui.EdSem2BDay, nullptr},       {ui.EdSem2BMonth, nullptr},
+        {nullptr, ui.CmbBoxSem2LMonth}, {nullptr, ui.CmbBoxSem2BWeek},
+    };
+    for (size_t i = 0; i < 8; ++i) {
+        if (targets[i].edit) {
+            targets[i].edit->setText(QString::fromStdString(lines[i]));
+            continue;
+        }
+        int32_t index = 0;
+        if (!StrToInt32(lines[i], index))
+            return false;
+        targets[i].combo->SetItemIndex(index);  // outside the list: no item
+    }
+    return true;
+}
+
+}  // namespace
+
 void TForm1::LoadSemesters()
 {
-    // TODO: read the settings file into the controls
+    const QString fileName = QString::fromStdString(IniFileName);
+    if (platform::FileExists(fileName)) {
+        QByteArray data;
+        bool ok = platform::ReadWholeFile(fileName, data, platform::SettingsFileMaxBytes);
+        if (ok) {
+            const std::vector<std::string> lines =
+                platform::ReadSettingsLines(std::string_view(data.constData(), data.size()));
+            if (lines.size() == 8)
+                ok = ApplySettingsLines(ui, lines);
+        }
+        if (!ok) {
+            ui.PageControl1->setCurrentWidget(ui.TabSheet3);
+            platform::MessageDlg(QString::fromUtf8(kLoadProblem) + fileName + QString::fromUtf8(kLoadAdvice),
+                                 platform::MsgDlgType::Warning, platform::MsgButtons::Ok);
+        }
+    }
     ReadSemesters();
 }
 
@@ -57,5 +114,22 @@ void TForm1::AddSemester(QStringList& lines, TSemester sem)
 
 void TForm1::SpdButSaveIniClick()
 {
-    // TODO: write the settings file
+    ReadSemesters();
+    QStringList lines;
+    AddSemester(lines, Sem1);
+    AddSemester(lines, Sem2);
+    QByteArray data;
+    for (const QString& line : lines)
+        data += line.toLatin1() + "\r\n";  // decimal numbers: plain ASCII
+
+    // All or nothing: a failed save leaves the previous file as it was.
+    const QString fileName = QString::fromStdString(IniFileName);
+    if (!platform::WriteWholeFile(fileName, data)) {
+        platform::MessageDlg(QString::fromUtf8(kSaveFailed) + fileName, platform::MsgDlgType::Error,
+                             platform::MsgButtons::Ok);
+        return;
+    }
+    LoadSemesters();
+    platform::MessageDlg(QString::fromUtf8(kSaved), platform::MsgDlgType::Information,
+                         platform::MsgButtons::Ok);
 }

@@ -1,0 +1,110 @@
+#pragma once
+// A main window built as at start-up, in a temporary program folder, with a
+// fixed today and scripted message boxes.  The program state is reset around
+// each test.
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QStringList>
+#include <memory>
+
+#include "Environment.h"
+#include "Main.h"
+#include "MainData.h"
+#include "ScriptedDialogs.h"
+#include "StringGrid.h"
+#include "TempProgramDir.h"
+
+class MainFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetProgramState();
+        SetToday(QDate(2024, 9, 10));
+    }
+
+    void TearDown() override
+    {
+        form_.reset();
+        platform::SetNowProvider({});
+        ResetProgramState();
+    }
+
+    static void SetToday(const QDate& date)
+    {
+        platform::SetNowProvider([date] { return QDateTime(date, QTime(12, 0)); });
+    }
+
+    // Creates the main window, which loads the settings and shows today's month.
+    TForm1& Start()
+    {
+        form_.reset();
+        form_ = std::make_unique<TForm1>();
+        return *form_;
+    }
+
+    // Ends the run and starts again in the same program folder.
+    TForm1& Restart()
+    {
+        form_.reset();
+        ResetProgramState();
+        return Start();
+    }
+
+    TForm1& Form() { return *form_; }
+    platform::StringGrid& Grid() { return *form_->ui.StringGrid1; }
+
+    // Texts of columns 1 to 6 of a grid row.
+    QStringList GridRow(int row)
+    {
+        QStringList out;
+        for (int c = 1; c <= 6; ++c)
+            out << Grid().Cells(c, row);
+        return out;
+    }
+
+    // Chooses a month in the list and types a year, as the user does.
+    void ShowYearMonth(int year, int month)
+    {
+        form_->ui.CmbBoxRqMonth->SetItemIndex(month - 1);
+        emit form_->ui.CmbBoxRqMonth->Click();
+        const QString text = QString::number(year);
+        if (form_->ui.EdYear->text() == text)
+            form_->EdYearChange();
+        else
+            form_->ui.EdYear->setText(text);
+    }
+
+    // "caption|text" of every message box so far.
+    QStringList Messages() const
+    {
+        QStringList out;
+        for (const auto& m : dialogs_.Messages)
+            out << m.Caption + QLatin1Char('|') + m.Text;
+        return out;
+    }
+
+    QString IniPath() const { return dir_.File(QStringLiteral("godnik.ini")); }
+
+    void WriteFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+
+    QByteArray ReadFile(const QString& path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return f.readAll();
+    }
+
+    TempProgramDir dir_;
+    ScriptedDialogs dialogs_;
+    std::unique_ptr<TForm1> form_;
+};

@@ -1,0 +1,349 @@
+// The semester settings file: its name, the reader's rules, loading into the
+// semester controls, and saving them back.
+#include <QFileInfo>
+#include <QRadioButton>
+#include <string>
+#include <vector>
+
+#include "Files.h"
+#include "MainFormFixture.h"
+#include "SettingsFile.h"
+
+namespace {
+
+const QString kNotANumber = "Годник|НЕ МОГУ ПРЕОБРАЗОВАТЬ В ЦИФРУ";
+const QString kSaved = "Information|Параметры успешно сохранены.";
+const QByteArray kDefaultsFile = "1\r\n9\r\n0\r\n0\r\n1\r\n2\r\n1\r\n0\r\n";
+
+QString LoadWarning(const QString& path)
+{
+    return "Warning|Проблемы загрузки или обработки параметров из файла:\r\n" + path +
+           "\r\nПереустановите и заново сохраните параметры.";
+}
+
+QByteArray Fixture(const char* name)
+{
+    QFile f(QStringLiteral(GODNIK_FIXTURES "/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "missing fixture " << name;
+    return f.readAll();
+}
+
+// The semester controls and records, in file order.
+struct Controls {
+    QStringList edits;     // EdSem1BDay, EdSem1BMonth, EdSem2BDay, EdSem2BMonth
+    std::vector<int> items;  // CmbBoxSem1LMonth, CmbBoxSem1BWeek, CmbBoxSem2LMonth, CmbBoxSem2BWeek
+};
+
+Controls ControlsOf(TForm1& f)
+{
+    return {{f.ui.EdSem1BDay->text(), f.ui.EdSem1BMonth->text(), f.ui.EdSem2BDay->text(),
+             f.ui.EdSem2BMonth->text()},
+            {f.ui.CmbBoxSem1LMonth->ItemIndex(), f.ui.CmbBoxSem1BWeek->ItemIndex(),
+             f.ui.CmbBoxSem2LMonth->ItemIndex(), f.ui.CmbBoxSem2BWeek->ItemIndex()}};
+}
+
+// StartDay, StartMonth, Weeks, FirstWeek, WeeksIndex, FirstWeekIndex (the
+// running fields hold what the last year build left).
+std::vector<int> RecordOf(const TSemester& s)
+{
+    return {s.StartDay, s.StartMonth, s.Weeks, s.FirstWeek, s.WeeksIndex, s.FirstWeekIndex};
+}
+
+const Controls kDefaultControls{{"1", "9", "1", "2"}, {0, 0, 1, 0}};
+const std::vector<int> kDefaultSem1{1, 9, 17, 1, 0, 0};
+const std::vector<int> kDefaultSem2{1, 2, 18, 1, 1, 0};
+const std::vector<int> kZeroSem{0, 0, 0, 0, 0, 0};
+
+bool IsPink(QLineEdit* edit)
+{
+    return edit->palette().color(QPalette::Base) == QColor(240, 127, 127);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- reader
+
+struct SplitCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+
+class SettingsReaderTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SettingsReaderTest, SplitsTrimsAndStopsAtZero)
+{
+    EXPECT_EQ(platform::ReadSettingsLines(GetParam().bytes), GetParam().lines);
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, SettingsReaderTest,
+    ::testing::Values(
+        SplitCase{"Empty", "", {}},
+        SplitCase{"LastLineWithoutEnd", "1\r\n2", {"1", "2"}},
+        SplitCase{"FinalEndStartsNoLine", "1\r\n2\r\n", {"1", "2"}},
+        SplitCase{"EmptyLineBeforeTheEnd", "1\r\n\r\n", {"1", ""}},
+        SplitCase{"OnlyALineEnd", "\n", {""}},
+        SplitCase{"EveryLineEnd", "a\rb\nc\r\nd", {"a", "b", "c", "d"}},
+        SplitCase{"LfCrIsTwoEnds", "a\n\rb", {"a", "", "b"}},
+        SplitCase{"CrCrLfIsTwoEnds", "a\r\r\nb", {"a", "", "b"}},
+        SplitCase{"ZeroEndsTheText", "1\r\n2\0\r\n3\r\n"s, {"1", "2"}},
+        SplitCase{"ZeroFirst", "\0" "1\r\n"s, {}},
+        SplitCase{"TrimsCodesUpTo32", "\x01 \t7\x1f \r\n \x7f\r\n"s, {"7", "\x7f"}},
+        SplitCase{"KeepsNonBreakingSpace", "\xa0" "5\r\n", {"\xc2\xa0" "5"}},
+        SplitCase{"Windows1251Letters", "\xc4\xe5\xed\xfc \xb2", {"День І"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- name
+
+struct NameCase {
+    const char* name;
+    const char* program;
+    const char* ini;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.program; }
+
+class SettingsNameTest : public MainFormTest, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(SettingsNameTest, FollowsTheProgramPath)
+{
+    TForm1& form = Start();
+    platform::SetProgramFilePath(GetParam().program);
+    EXPECT_EQ(form.GetIniFileName(), GetParam().ini);
+    platform::SetProgramFilePath(dir_.Path() + "/godnik");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SettingsNameTest,
+    ::testing::Values(NameCase{"NoExe", "/opt/godnik/godnik", "/opt/godnik/godnik.ini"},
+                      NameCase{"UpperExe", "C:\\Prog\\TABEL.EXE", "C:\\Prog\\TABEL.ini"},
+                      NameCase{"MixedCase", "/x/Prog.eXe", "/x/Prog.ini"},
+                      NameCase{"FirstExeInAFolder", "D:\\a.exe.d\\P.exe", "D:\\a.ini"},
+                      NameCase{"DotInFolder", "/home/u/v1.2/godnik", "/home/u/v1.2/godnik.ini"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class SettingsTest : public MainFormTest {};
+
+TEST_F(SettingsTest, StartUpUsesTheFileBesideTheProgram)
+{
+    Start();
+    EXPECT_EQ(QString::fromStdString(IniFileName), IniPath());
+}
+
+// ---------------------------------------------------------------- loading
+
+struct LoadCase {
+    const char* name;
+    const char* fixture;
+    Controls controls;
+    std::vector<int> sem1;
+    std::vector<int> sem2;
+    bool warning;       // the load warning and the semester tab
+    bool notANumber;    // the conversion message for the first semester
+};
+
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.fixture; }
+
+class SettingsLoadTest : public MainFormTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(SettingsLoadTest, LoadsIntoTheControlsAndTakesThemOver)
+{
+    const LoadCase& c = GetParam();
+    WriteFile(IniPath(), Fixture(c.fixture));
+    TForm1& form = Start();
+
+    const Controls got = ControlsOf(form);
+    EXPECT_EQ(got.edits, c.controls.edits);
+    EXPECT_EQ(got.items, c.controls.items);
+    EXPECT_EQ(RecordOf(Sem1), c.sem1);
+    EXPECT_EQ(RecordOf(Sem2), c.sem2);
+
+    QStringList expected;
+    if (c.warning)
+        expected << LoadWarning(IniPath());
+    if (c.notANumber)
+        expected << kNotANumber;
+    EXPECT_EQ(Messages(), expected);
+    EXPECT_EQ(form.ui.PageControl1->currentWidget(),
+              c.warning ? form.ui.TabSheet3 : form.ui.TabSheet1);
+    EXPECT_EQ(IsPink(form.ui.EdSem1BDay), c.notANumber);
+    // the file is only read
+    EXPECT_EQ(ReadFile(IniPath()), Fixture(c.fixture));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SettingsLoadTest,
+    ::testing::Values(
+        // blanks, tabs and control codes around the numbers, CR LF, lone CR
+        // and lone LF, and a zero byte before two more lines
+        LoadCase{"BlanksAndLineEnds", "settings_blanks.ini", {{"4", "10", "2", "3"}, {1, 1, 2, -1}},
+                 {4, 10, 18, 2, 1, 1}, {2, 3, 19, 0, 2, -1}, false, false},
+        LoadCase{"NinthEmptyLine", "settings_ninth_line.ini", kDefaultControls, kDefaultSem1,
+                 kDefaultSem2, false, false},
+        LoadCase{"SevenLines", "settings_seven_lines.ini", kDefaultControls, kDefaultSem1,
+                 kDefaultSem2, false, false},
+        LoadCase{"EmptyFile", "settings_empty.ini", kDefaultControls, kDefaultSem1, kDefaultSem2,
+                 false, false},
+        // loading stops at line 3: lines 1 and 2 are in, the rest keeps the defaults
+        LoadCase{"LetterInLine3", "settings_letter_line3.ini", {{"5", "10", "1", "2"}, {0, 0, 1, 0}},
+                 {5, 10, 17, 1, 0, 0}, kDefaultSem2, true, false},
+        LoadCase{"IndexOutsideTheList", "settings_index5.ini", {{"1", "9", "1", "2"}, {-1, 0, 1, 0}},
+                 {1, 9, 0, 1, -1, 0}, kDefaultSem2, false, false},
+        // "День" in Windows-1251: shown as typed, refused when taken over
+        LoadCase{"LettersInLine1", "settings_letters_line1.ini",
+                 {{"День", "9", "1", "2"}, {0, 0, 1, 0}}, kZeroSem, kDefaultSem2, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsTest, NoFileKeepsTheDefaultsSilently)
+{
+    TForm1& form = Start();
+    EXPECT_EQ(ControlsOf(form).edits, kDefaultControls.edits);
+    EXPECT_EQ(ControlsOf(form).items, kDefaultControls.items);
+    EXPECT_EQ(RecordOf(Sem1), kDefaultSem1);
+    EXPECT_EQ(RecordOf(Sem2), kDefaultSem2);
+    EXPECT_TRUE(Messages().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(IniPath()));
+}
+
+TEST_F(SettingsTest, HugeFileIsALoadingProblem)
+{
+    QByteArray huge = kDefaultsFile;
+    huge.replace("9", "7");
+    huge += QByteArray(int(platform::SettingsFileMaxBytes), ' ');
+    WriteFile(IniPath(), huge);
+    TForm1& form = Start();
+    EXPECT_EQ(Messages(), QStringList({LoadWarning(IniPath())}));
+    EXPECT_EQ(form.ui.PageControl1->currentWidget(), form.ui.TabSheet3);
+    EXPECT_EQ(ControlsOf(form).edits, kDefaultControls.edits);
+    EXPECT_EQ(RecordOf(Sem1), kDefaultSem1);
+}
+
+TEST_F(SettingsTest, LoadsBeforeTheFirstYearIsBuilt)
+{
+    // first semester from Wednesday 4 September, first study week 2
+    WriteFile(IniPath(), Fixture("settings_wednesday.ini"));
+    Start();  // today: September 2024
+    EXPECT_EQ(GridRow(0), QStringList({"", "2", "1", "2", "1", "2"}));
+}
+
+// ---------------------------------------------------------------- saving
+
+TEST_F(SettingsTest, SavingTheDefaultsWritesEightLinesAndComesBack)
+{
+    TForm1& form = Start();
+    form.ui.SpdButSaveIni->click();
+    EXPECT_EQ(ReadFile(IniPath()), kDefaultsFile);
+    EXPECT_EQ(Messages(), QStringList({kSaved}));
+
+    Restart();
+    EXPECT_EQ(ControlsOf(Form()).edits, kDefaultControls.edits);
+    EXPECT_EQ(ControlsOf(Form()).items, kDefaultControls.items);
+    EXPECT_EQ(RecordOf(Sem1), kDefaultSem1);
+    EXPECT_EQ(RecordOf(Sem2), kDefaultSem2);
+    EXPECT_EQ(Messages(), QStringList({kSaved}));
+}
+
+TEST_F(SettingsTest, SavesWhatTheControlsHoldAndReadsItBack)
+{
+    TForm1& form = Start();
+    form.ui.EdSem1BDay->setText(" 045");  // out of the calendar's range, leading zero
+    form.ui.EdSem1BMonth->setText("-3");
+    form.ui.CmbBoxSem1LMonth->SetItemIndex(2);
+    form.ui.CmbBoxSem1BWeek->SetItemIndex(-1);
+    form.ui.EdSem2BDay->setText("0");
+    form.ui.EdSem2BMonth->setText("+2");
+    form.ui.CmbBoxSem2LMonth->lineEdit()->selectAll();
+    form.ui.CmbBoxSem2LMonth->lineEdit()->insert("20");  // typed: no item
+    form.SpdButSaveIniClick();
+
+    EXPECT_EQ(ReadFile(IniPath()), "45\r\n-3\r\n2\r\n-1\r\n0\r\n2\r\n-1\r\n0\r\n");
+    EXPECT_EQ(Messages(), QStringList({kSaved}));
+    // the edits took the written form
+    EXPECT_EQ(ControlsOf(form).edits, QStringList({"45", "-3", "0", "2"}));
+    EXPECT_EQ(ControlsOf(form).items, std::vector<int>({2, -1, -1, 0}));
+    EXPECT_EQ(RecordOf(Sem1), std::vector<int>({45, -3, 19, 0, 2, -1}));
+    EXPECT_EQ(RecordOf(Sem2), std::vector<int>({0, 2, 0, 1, -1, 0}));
+
+    Restart();
+    EXPECT_EQ(ControlsOf(Form()).edits, QStringList({"45", "-3", "0", "2"}));
+    EXPECT_EQ(RecordOf(Sem1), std::vector<int>({45, -3, 19, 0, 2, -1}));
+}
+
+TEST_F(SettingsTest, IndexOutsideTheListIsSavedAsMinusOne)
+{
+    WriteFile(IniPath(), Fixture("settings_index5.ini"));
+    TForm1& form = Start();
+    form.SpdButSaveIniClick();
+    EXPECT_EQ(ReadFile(IniPath()), "1\r\n9\r\n-1\r\n0\r\n1\r\n2\r\n1\r\n0\r\n");
+}
+
+TEST_F(SettingsTest, SavingWhileTheDayHoldsLettersWritesZeros)
+{
+    TForm1& form = Start();
+    form.ui.EdSem1BDay->setText("abc");
+    form.ui.CmbBoxSem1LMonth->SetItemIndex(2);
+    form.SpdButSaveIniClick();
+    EXPECT_EQ(ReadFile(IniPath()), "0\r\n0\r\n0\r\n0\r\n1\r\n2\r\n1\r\n0\r\n");
+    EXPECT_EQ(Messages(), QStringList({kNotANumber, kSaved}));
+    EXPECT_EQ(ControlsOf(form).edits, QStringList({"0", "0", "1", "2"}));
+    EXPECT_EQ(ControlsOf(form).items, std::vector<int>({0, 0, 1, 0}));
+    EXPECT_EQ(RecordOf(Sem1), std::vector<int>({0, 0, 17, 1, 0, 0}));
+    EXPECT_FALSE(IsPink(form.ui.EdSem1BDay));
+}
+
+TEST_F(SettingsTest, SavingRebuildsNothing)
+{
+    TForm1& form = Start();  // September 2024
+    form.ui.EdSem1BDay->setText("4");
+    form.ui.CmbBoxSem1BWeek->SetItemIndex(1);
+    form.SpdButSaveIniClick();
+    EXPECT_EQ(GridRow(0), QStringList({"", "1", "2", "1", "2", "1"}));
+    EXPECT_EQ(Sem1.FirstWeek, 2);
+    form.EdYearChange();  // the next year change takes the new semester
+    EXPECT_EQ(GridRow(0), QStringList({"", "2", "1", "2", "1", "2"}));
+}
+
+// A read-only settings file or folder: the error, and the old file intact.
+class SettingsReadOnlyTest : public MainFormTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void TearDown() override
+    {
+        QFile::setPermissions(dir_.Path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner);
+        MainFormTest::TearDown();
+    }
+};
+
+TEST_P(SettingsReadOnlyTest, FailedSaveKeepsTheOldFile)
+{
+    const QByteArray old = Fixture("settings_blanks.ini");
+    WriteFile(IniPath(), old);
+    const bool folder = GetParam();
+    const QString target = folder ? dir_.Path() : IniPath();
+    QFile::Permissions perms = QFileInfo(target).permissions();
+    perms &= ~(QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther |
+               QFileDevice::WriteUser);
+    ASSERT_TRUE(QFile::setPermissions(target, perms));
+
+    TForm1& form = Start();
+    form.ui.EdSem1BDay->setText("12");
+    form.SpdButSaveIniClick();
+
+    EXPECT_EQ(Messages(),
+              QStringList({"Error|Ошибка сохранения параметров в файл:\r\n" + IniPath()}));
+    EXPECT_EQ(dialogs_.Messages[0].Type, platform::MsgDlgType::Error);
+    EXPECT_EQ(ReadFile(IniPath()), old);
+    EXPECT_EQ(QDir(dir_.Path()).entryList(QDir::Files | QDir::Hidden), QStringList({"godnik.ini"}));
+    // the controls are not read back; the records hold what the save took over
+    EXPECT_EQ(form.ui.EdSem1BDay->text(), "12");
+    EXPECT_EQ(RecordOf(Sem1), std::vector<int>({12, 10, 18, 2, 1, 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, SettingsReadOnlyTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Folder" : "File"; });
