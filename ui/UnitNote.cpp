@@ -58,6 +58,7 @@ TFormNote::TFormNote(QWidget* parent) : QWidget(parent, Qt::Window)
                    Qt::WindowMinMaxButtonsHint);
     // The form's size is the client area of the 628 x 484 window.
     setBackgroundRole(QPalette::Button);
+    move(428, 107);  // the form file keeps only the size of a window
 
     setWindowIcon(platform::ButtonIcon("note"));
     ui.BitBtnSaveNote->setIcon(platform::ButtonIcon("save"));
