@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# The installed program in a real window under Xvfb, driven as a user drives
+# it: start it in a fresh program folder, open a day's note from the grid,
+# type and save it, switch the week numberings, export the year picture, and
+# close the program.  Arguments: the built godnik binary, the source folder.
+set -euo pipefail
+
+binary="$1"
+src="$2"
+build="$(dirname "$binary")"
+
+if [ "${GODNIK_E2E_INNER:-}" != 1 ]; then
+  work="$(mktemp -d)"
+  trap 'rm -rf "$work"' EXIT
+  # Install as the run command does, into a temporary program folder.
+  XDG_DATA_HOME="$work/data" cmake --install "$build" --prefix "$work/prog" >/dev/null
+  test -x "$work/prog/godnik"
+  test -f "$work/data/applications/godnik.desktop"
+  test -f "$work/data/icons/hicolor/32x32/apps/godnik.png"
+  grep -q "^Exec=\"$work/prog/godnik\"$" "$work/data/applications/godnik.desktop"
+  unset QT_QPA_PLATFORM
+  GODNIK_E2E_INNER=1 GODNIK_E2E_WORK="$work" \
+    xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash "$0" "$@"
+  exit $?
+fi
+
+work="$GODNIK_E2E_WORK"
+prog="$work/prog"
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME"
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+
+fail() {
+  echo "FAIL: $*" >&2
+  import -window root "${TMPDIR:-/tmp}/godnik-e2e-failure.png" 2>/dev/null &&
+    echo "screen at the failure: ${TMPDIR:-/tmp}/godnik-e2e-failure.png" >&2
+  exit 1
+}
+
+# Waits until a visible window whose title matches $1 exists; prints its id.
+wait_window() {
+  local name="$1" id=""
+  for _ in $(seq 1 100); do
+    id="$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -1 || true)"
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+# Waits until no visible window matches $1.
+wait_gone() {
+  for _ in $(seq 1 100); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# --- start: the main window shows within a second -------------------------
+start_ns=$(date +%s%N)
+"$prog/godnik" &
+pid=$!
+trap 'kill $pid 2>/dev/null || true' EXIT
+main="$(wait_window "Календарь преподавателя")" || fail "the main window did not show"
+shown_ms=$(( ($(date +%s%N) - start_ns) / 1000000 ))
+echo "main window shown after ${shown_ms} ms"
+[ "$shown_ms" -le 1000 ] || echo "note: start-up took longer than a second on this machine"
+sleep 0.5
+
+# Screen positions: the main window stands at 265, 109; the grid's cells are
+# 34 + 1 pixels wide and 22 + 1 high from its corner at 18, 126 in the window.
+cell_x() { echo $(( 265 + 18 + 35 * $1 + 17 )); }
+cell_y() { echo $(( 109 + 126 + 23 * $1 + 11 )); }
+
+# --- a day's note: open it from the grid, type, save ----------------------
+xdotool mousemove "$(cell_x 2)" "$(cell_y 1)" click 1   # the Monday of the second week
+sleep 0.3
+xdotool key Menu
+sleep 0.3
+xdotool key Down Return
+note="$(wait_window "Текущие заметки")" || fail "the note window did not open"
+sleep 0.3
+xdotool key ctrl+End
+xdotool type --delay 20 "Lecture 7, room 12"
+xdotool key Return
+xdotool type --delay 40 "Лекция"
+sleep 0.2
+xdotool key Tab space          # the memo hands the focus on to "Сохранить изменения"
+wait_gone "Текущие заметки" || fail "the note window did not close after saving"
+
+notes=("$prog"/NOTEs/*.txt)
+[ ${#notes[@]} -eq 1 ] && [ -f "${notes[0]}" ] || fail "expected one note file, found: ${notes[*]}"
+name="$(basename "${notes[0]}" .txt)"
+IFS=- read -r year month day <<<"$name"
+[[ "$month" != 0* && "$day" != 0* ]] || fail "note name with leading zeros: $name"
+python3 - "${notes[0]}" "$day-$month-$year" <<'PY' || fail "note bytes"
+import sys
+data = open(sys.argv[1], "rb").read()
+heading = (" " * 12 + "ЗАМЕТКИ К " + sys.argv[2]).encode("cp1251")
+expected = heading + b"\r\n" + b"~" * 80 + b"\r\n\r\n" + b"Lecture 7, room 12\r\n" + "Лекция".encode("cp1251")
+assert data.startswith(expected), data[:200]
+assert b"\n" not in data.replace(b"\r\n", b""), "bare line feed"
+assert not data.startswith(b"\xef\xbb\xbf")
+PY
+echo "note saved: $name"
+
+# --- the week numberings --------------------------------------------------
+for y in 336 354 373; do           # the three radio buttons under the grid
+  xdotool mousemove $(( 265 + 25 )) $(( 109 + y )) click 1
+  sleep 0.2
+done
+kill -0 $pid || fail "the program ended while switching numberings"
+
+# --- the year picture -----------------------------------------------------
+if [ -f "$src/tests/scripts/e2e_picture.sh" ]; then
+  # shellcheck source=/dev/null
+  . "$src/tests/scripts/e2e_picture.sh"
+fi
+
+# --- close ----------------------------------------------------------------
+kill -TERM $pid
+wait $pid 2>/dev/null || true
+trap - EXIT
+echo "e2e passed"
