@@ -229,7 +229,13 @@ TEST_P(PrintTitle, TitleAndBlocksStandWhereTheMeasuredSizesPutThem)
     EXPECT_EQ(WithSemInfo, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(YearEdit, PrintTitle, testing::Values("2025", "", "абв"));
+std::string YearEditName(const testing::TestParamInfo<const char*>& info)
+{
+    static const char* const names[] = {"Year", "Empty", "Letters"};
+    return names[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(YearEdit, PrintTitle, testing::Values("2025", "", "абв"), YearEditName);
 
 TEST_F(PrintTest, LegendStandsBelowTheLastBlockRowWithSemesterInformation)
 {
@@ -342,6 +348,26 @@ TEST_F(PrintTest, PrinterErrorReachesTheErrorHandlerAndPrintingWorksAfterwards)
     Click(false, 1);
     EXPECT_EQ(dialogs.Messages.size(), 1u);
     EXPECT_EQ(ReadPdf(dialogs.PdfPath).Pages, 1);
+}
+
+TEST_F(PrintTest, ADocumentBrokenOffLeavesThePrinterReadyForTheNext)
+{
+    platform::TPrinter& printer = platform::Printer();
+    printer.QtPrinter().setOutputFormat(QPrinter::PdfFormat);
+    printer.QtPrinter().setOutputFileName(dialogs.PdfPath);
+    printer.BeginDoc();
+    printer.Canvas().TextOut(500, 500, QStringLiteral("ПЕРВЫЙ"));
+    printer.NewPage();
+    // An error ends the command here; the next document starts afresh.
+    printer.BeginDoc();
+    printer.Canvas().TextOut(500, 500, QStringLiteral("ВТОРОЙ"));
+    printer.EndDoc();
+    EXPECT_FALSE(printer.Printing());
+
+    const PdfText pdf = ReadPdf(dialogs.PdfPath);
+    EXPECT_EQ(pdf.Pages, 1);
+    EXPECT_EQ(pdf.All(QStringLiteral("ВТОРОЙ")).size(), 1u);
+    EXPECT_TRUE(pdf.All(QStringLiteral("ПЕРВЫЙ")).empty());
 }
 
 }  // namespace
