@@ -2,7 +2,10 @@
 // page printed into a PDF file and read back with pdftotext.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QMouseEvent>
+#include <QToolButton>
 #include <QPageLayout>
 #include <QProcess>
 #include <QRegularExpression>
@@ -338,7 +341,17 @@ TEST_F(PrintTest, CancelledDialogPrintsNothingButKeepsTheContentChoice)
 TEST_F(PrintTest, PrinterErrorReachesTheErrorHandlerAndPrintingWorksAfterwards)
 {
     dialogs.PdfPath = dir.File(QStringLiteral("no such folder/year.pdf"));
-    Click(false, 1);
+    // A real click on the button, so the error travels the way it does in the program.
+    QToolButton* button = form->ui.SpdButPrintYear;
+    const QPointF at(button->width() / 2.0, button->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &press);
+    QApplication::sendEvent(button, &release);
+    EXPECT_EQ(dialogs.PrintCount, 1);
+    EXPECT_FALSE(button->isDown());
     ASSERT_EQ(dialogs.Messages.size(), 1u);
     EXPECT_EQ(dialogs.Messages[0].Type, platform::MsgDlgType::Error);
     EXPECT_FALSE(dialogs.Messages[0].Text.isEmpty());
