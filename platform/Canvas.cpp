@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace platform {
 
@@ -101,7 +102,15 @@ void TCanvas::Record(const char* name, QVector<int> args, const QString& text)
     op.PenWidth = penWidth_;
     op.BrushColor = brushColor_;
     op.Brush = brushStyle_;
+    op.Pen = penStyle_;
+    op.Mode = penMode_;
     recorder_->push_back(std::move(op));
+}
+
+void TCanvas::ApplyMode(QPainter& p) const
+{
+    p.setCompositionMode(penMode_ == PenMode::Xor ? QPainter::RasterOp_SourceXorDestination
+                                                  : QPainter::CompositionMode_SourceOver);
 }
 
 void TCanvas::ApplyPen(QPainter& p) const
@@ -111,20 +120,18 @@ void TCanvas::ApplyPen(QPainter& p) const
         return;
     }
     QPen pen(penColor_);
-    pen.setWidth(penWidth_ <= 1 ? 0 : penWidth_);  // width 1: one device pixel
-    pen.setCapStyle(Qt::SquareCap);
-    pen.setJoinStyle(Qt::MiterJoin);
+    if (penWidth_ <= 1) {
+        // One device pixel; a line leaves out its last point.
+        pen.setWidth(0);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+    } else {
+        // A wide pen is centred on the line, with round ends and corners.
+        pen.setWidth(penWidth_);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+    }
     p.setPen(pen);
-    p.setCompositionMode(penMode_ == PenMode::Xor ? QPainter::RasterOp_SourceXorDestination
-                                                  : QPainter::CompositionMode_SourceOver);
-}
-
-void TCanvas::ApplyBrush(QPainter& p) const
-{
-    if (brushStyle_ == BrushStyle::Clear)
-        p.setBrush(Qt::NoBrush);
-    else
-        p.setBrush(brushColor_);
 }
 
 void TCanvas::TextOut(int x, int y, const QString& text)
@@ -139,9 +146,10 @@ void TCanvas::TextOut(int x, int y, const QString& text)
     QFontMetrics fm(font, device_);
     const int w = fm.horizontalAdvance(text);
     const int h = fm.height();
-    if (brushStyle_ == BrushStyle::Solid)
+    if (brushStyle_ == BrushStyle::Solid && w > 0)
         p->fillRect(QRect(x, y, w, h), brushColor_);
     p->setPen(fontColor_);
+    p->setBrush(Qt::NoBrush);
     p->drawText(x, y + fm.ascent(), text);
 }
 
@@ -155,7 +163,8 @@ void TCanvas::MoveTo(int x, int y)
 void TCanvas::LineTo(int x, int y)
 {
     Record("LineTo", {x, y});
-    if (QPainter* p = Painter()) {
+    if (QPainter* p = Painter(); p && penStyle_ != PenStyle::Clear) {
+        ApplyMode(*p);
         ApplyPen(*p);
         p->drawLine(penX_, penY_, x, y);
     }
@@ -169,21 +178,18 @@ void TCanvas::Rectangle(int left, int top, int right, int bottom)
     QPainter* p = Painter();
     if (!p || right <= left || bottom <= top)
         return;
-    if (brushStyle_ == BrushStyle::Solid)
-        p->fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), brushColor_);
-    if (penStyle_ == PenStyle::Clear)
-        return;
-    ApplyPen(*p);
-    p->setBrush(Qt::NoBrush);
-    if (penWidth_ <= 1) {
-        // A one-pixel outline on the outermost pixels: left..right-1, top..bottom-1.
-        p->drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
-    } else {
-        // A wide pen lies inside the rectangle's edges.
-        const qreal half = penWidth_ / 2.0;
-        p->drawRect(QRectF(left + half, top + half, right - left - penWidth_, bottom - top - penWidth_));
+    ApplyMode(*p);
+    if (brushStyle_ == BrushStyle::Solid) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(brushColor_);
+        p->drawRect(QRect(left, top, right - left, bottom - top));
     }
-    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (penStyle_ != PenStyle::Clear) {
+        // The outline runs through the outermost pixels: left..right-1, top..bottom-1.
+        ApplyPen(*p);
+        p->setBrush(Qt::NoBrush);
+        p->drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
+    }
 }
 
 void TCanvas::Ellipse(int left, int top, int right, int bottom)
@@ -192,20 +198,28 @@ void TCanvas::Ellipse(int left, int top, int right, int bottom)
     QPainter* p = Painter();
     if (!p || right <= left || bottom <= top)
         return;
-    ApplyPen(*p);
-    ApplyBrush(*p);
-    p->setRenderHint(QPainter::Antialiasing, false);
-    p->drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
-    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    ApplyMode(*p);
+    if (brushStyle_ == BrushStyle::Solid) {
+        // The disc takes the pixels whose centres lie inside the ellipse.
+        QPainterPath disc;
+        disc.addEllipse(QRectF(left, top, right - left, bottom - top));
+        p->fillPath(disc, brushColor_);
+    }
+    if (penStyle_ != PenStyle::Clear) {
+        ApplyPen(*p);
+        p->setBrush(Qt::NoBrush);
+        p->drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
+    }
 }
 
 void TCanvas::FillRect(int left, int top, int right, int bottom)
 {
     Record("FillRect", {left, top, right, bottom});
     QPainter* p = Painter();
-    if (!p || right <= left || bottom <= top)
+    if (!p || right <= left || bottom <= top || brushStyle_ == BrushStyle::Clear)
         return;
-    p->fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), brushColor_);
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p->fillRect(QRect(left, top, right - left, bottom - top), brushColor_);
 }
 
 }  // namespace platform

@@ -8,8 +8,12 @@
 // document begins).  Rectangles and ellipses take left, top, right, bottom
 // with the right and bottom edges exclusive: Rectangle(0, 0, 10, 10) covers
 // the pixels 0..9 in both directions, filled with the brush and outlined with
-// the pen.  Text goes out with its top-left corner at the point given; with a
-// solid brush it stands on an opaque box of the brush colour.
+// the pen.  The outline runs through the outermost pixels (0 and 9 here); a
+// pen wider than one pixel is centred on it.  The pen mode (copy or xor)
+// applies to lines, rectangles and ellipses.  A one-pixel line leaves out its
+// end point.  Text goes out with its top-left corner at the point given; with
+// a solid brush it stands on an opaque box of the brush colour, as wide as
+// the text and as high as the font.
 //
 // A test can record every drawing call (SetRecorder) while the canvas still
 // draws, and read the calls back in order.
@@ -44,6 +48,8 @@ struct CanvasOp {
     int PenWidth = 0;
     QColor BrushColor;
     BrushStyle Brush = BrushStyle::Solid;
+    PenStyle Pen = PenStyle::Solid;
+    PenMode Mode = PenMode::Copy;
 };
 
 class TCanvas {
@@ -77,6 +83,7 @@ public:
     QColor PenColor() const { return penColor_; }
     int PenWidth() const { return penWidth_; }
     PenStyle PenStyleValue() const { return penStyle_; }
+    PenMode PenModeValue() const { return penMode_; }
     void SetPenColor(const QColor& color);
     void SetPenWidth(int width);
     void SetPenStyle(PenStyle style);
@@ -97,7 +104,7 @@ public:
     void LineTo(int x, int y);
     void Rectangle(int left, int top, int right, int bottom);
     void Ellipse(int left, int top, int right, int bottom);
-    // Fills with the brush, no outline, whatever the brush style.
+    // Fills with the brush, no outline; a clear brush fills nothing.
     void FillRect(int left, int top, int right, int bottom);
 
     // Recording for tests: every drawing call is appended to `ops` (not owned).
@@ -106,7 +113,7 @@ public:
 private:
     void Record(const char* name, QVector<int> args, const QString& text = QString());
     void ApplyPen(QPainter& p) const;
-    void ApplyBrush(QPainter& p) const;
+    void ApplyMode(QPainter& p) const;
 
     QPaintDevice* device_ = nullptr;
     std::unique_ptr<QPainter> painter_;

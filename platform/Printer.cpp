@@ -24,6 +24,9 @@ int TPrinter::PageHeight() const
 
 void TPrinter::BeginDoc()
 {
+    // A document an error broke off is dropped, not sent with this one.
+    if (printing_)
+        Abort();
     canvas_.SetDevice(&printer_);
     if (!canvas_.Painter())
         throw Error(QStringLiteral("Printer is not ready: the document cannot be started"));
@@ -43,6 +46,15 @@ void TPrinter::EndDoc()
     if (!printing_)
         throw Error(QStringLiteral("Printer is not printing"));
     printing_ = false;
+    canvas_.End();
+}
+
+void TPrinter::Abort()
+{
+    if (!printing_)
+        return;
+    printing_ = false;
+    printer_.abort();
     canvas_.End();
 }
 

@@ -26,6 +26,8 @@ public:
     void BeginDoc();
     void NewPage();
     void EndDoc();
+    // Drops the document being printed, if any.
+    void Abort();
     bool Printing() const { return printing_; }
 
 private:

@@ -75,6 +75,8 @@ public:
     // year printout
     void SpdButPrintYearClick();
     void PrintYear(int32_t style, const QString& title);
+    void PrintMonth(int32_t style, int32_t left, int32_t top, const QString& title, int32_t& right,
+                    int32_t& bottom);
 
     // picture and workbook
     void SpeedButton1Click();
