@@ -185,10 +185,12 @@ TEST_F(CanvasTest, ClearTextDrawsOnlyTheGlyphsInTheFontColour)
             const QColor c = image.pixelColor(x, y);
             if (c == kWhite)
                 continue;
+            // A bold glyph may overhang its advance by a pixel or two.
             const bool inBox = x >= 3 && x < 3 + w && y >= 3 && y < 3 + h;
+            const bool nearBox = x >= 1 && x < 5 + w && y >= 1 && y < 5 + h;
             if (inBox && c.red() > 150 && c.green() < 80 && c.blue() < 80)
                 ++glyph;
-            else if (!inBox)
+            else if (!nearBox)
                 ++other;
         }
     EXPECT_GT(glyph, 10);
