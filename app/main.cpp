@@ -2,6 +2,7 @@
 #include "Application.h"
 #include "Dialogs.h"
 #include "Main.h"
+#include "SpreadsheetServer.h"
 #include "ToView.h"
 #include "UnitNote.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
 {
     platform::Application app(argc, argv);
     platform::SetAppTitle(QStringLiteral("Годник"));
+    spreadsheet::RegisterSpreadsheetServer();
 
     TForm1 mainWindow;
     TToViewForm1 toView;
