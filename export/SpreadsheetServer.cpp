@@ -169,15 +169,16 @@ void Session::Publish() noexcept
             dir.setAutoRemove(false);  // the spreadsheet application reads it later
             const QString baseName = book->Sheets.empty() ? QStringLiteral("Книга") : book->Sheets.front()->Name;
             const QString file = dir.filePath(baseName + QStringLiteral(".xlsx"));
-            if (!platform::WriteXlsx(ToXlsx(*book), file)) {
-                ShowExcelConnectFailure();
-                return;
+            bool ok = platform::WriteXlsx(ToXlsx(*book), file);  // sets errno when it fails
+            if (ok) {
+                errno = 0;
+                ok = Desk.Open(file);
             }
-            errno = 0;
-            if (!Desk.Open(file)) {
+            if (!ok) {
                 if (errno == 0)
                     errno = ENOENT;
-                ShowExcelConnectFailure();
+                ShowExcelConnectFailure();  // reads errno first
+                dir.remove();               // nobody will read the file
                 return;
             }
         }

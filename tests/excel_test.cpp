@@ -304,8 +304,9 @@ TEST(AutomationClient, FailureStatusAndServerErrorAreSystemFailures)
             ADD_FAILURE() << "no failure";
         } catch (const AutomationSysError& e) {
             EXPECT_EQ(e.Code(), status);
-            if (status == Status::ServerFault)
+            if (status == Status::ServerFault) {
                 EXPECT_TRUE(e.Text().contains(QStringLiteral("simulated failure"))) << e.what();
+            }
         }
     }
 }
@@ -713,6 +714,8 @@ TEST_F(OwnServer, DesktopFailuresShowFirstMessage)
         else
             qputenv("TMPDIR", savedTmp);
         EXPECT_EQ(opened.size() - openedBefore, c.Opened);
+        if (c.Opened)
+            EXPECT_FALSE(QFileInfo::exists(opened.back())) << "a workbook nobody opens is removed";
         ASSERT_EQ(dialogs.Messages.size(), 1u);
         ExpectWarning(dialogs.Messages[0], FirstMessage(c.Code));
     }
