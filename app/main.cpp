@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "Fonts.h"
 #include "Main.h"
+#include "SpreadsheetServer.h"
 #include "ToView.h"
 #include "UnitNote.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     platform::Application app(argc, argv);
     platform::SetAppTitle(QStringLiteral("Годник"));
     platform::InstallFontSubstitutes();
+    spreadsheet::RegisterSpreadsheetServer();
 
     TForm1 mainWindow;
     TToViewForm1 toView;

@@ -1,0 +1,132 @@
+#include "ToExcel.h"
+
+#include "Dialogs.h"
+#include "MainData.h"
+
+using platform::Variant;
+
+const TExcelBlockPos ExcelBlockPos[12] = {
+    {4, 2},  {4, 10},  {4, 18},   //
+    {15, 2}, {15, 10}, {15, 18},  //
+    {26, 2}, {26, 10}, {26, 18},  //
+    {37, 2}, {37, 10}, {37, 18},
+};
+
+const char* const ExcelTitleSuffix = " ГОД";
+const char* const ExcelSheetName = "Календарь";
+const char* const ExcelLegendLine1 = "*  - Номер учебной недели";
+const char* const ExcelLegendLine2 = "** - Номер недели в семестре";
+
+namespace {
+
+const char* const kProgId = "Excel.Application";
+// The spreadsheet's template code for a workbook of one worksheet.
+constexpr int32_t kOneWorksheetTemplate = -4167;
+// Column formatting: width in characters, right and centred alignment.
+constexpr int32_t kColumnWidth = 4;
+constexpr int32_t kAlignRight = 4;
+constexpr int32_t kAlignCenter = 2;
+// The month name: left alignment.
+constexpr int32_t kAlignLeft = 2;
+constexpr int32_t kLegendRow1 = 48;
+constexpr int32_t kLegendRow2 = 49;
+constexpr int32_t kLegendCol = 2;
+
+QString Text(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+}  // namespace
+
+void FillSheet(const Variant& excel)
+{
+    const Variant sheet = excel.Get(QStringLiteral("Workbooks"), {1}).Get(QStringLiteral("WorkSheets"), {1});
+    const Variant columns = excel.Get(QStringLiteral("Workbooks"), {1})
+                                .Get(QStringLiteral("WorkSheets"), {1})
+                                .Call(QStringLiteral("Columns"));
+    sheet.Set(QStringLiteral("Cells"), {2, 2}, QString::fromStdString(IntToStr(SelYear)) + Text(ExcelTitleSuffix));
+
+    // Each block's seven page columns, so 21 sheet columns four times over.
+    for (const TExcelBlockPos& pos : ExcelBlockPos) {
+        for (int32_t c = 1; c <= 7; ++c) {
+            const int32_t n = pos.Col + c;  // [3, 25]
+            columns.Get(QStringLiteral("Columns"), {n}).Set(QStringLiteral("ColumnWidth"), {}, kColumnWidth);
+            columns.Get(QStringLiteral("Columns"), {n}).Set(QStringLiteral("HorizontalAlignment"), {}, kAlignRight);
+            columns.Get(QStringLiteral("Columns"), {n}).Set(QStringLiteral("VerticalAlignment"), {}, kAlignCenter);
+        }
+    }
+
+    for (int32_t m = 1; m <= 12; ++m) {
+        int32_t row = ExcelBlockPos[m - 1].Row;
+        const int32_t col = ExcelBlockPos[m - 1].Col;
+        const int32_t nameCol = col + 1;
+        sheet.Set(QStringLiteral("Cells"), {Variant::ByRef(row), nameCol}, Text(MonthDescs[m].Name));
+        {
+            const Variant x = sheet.Get(QStringLiteral("Cells"), {Variant::ByRef(row), nameCol});
+            const Variant y = sheet.Get(QStringLiteral("Cells"), {Variant::ByRef(row), nameCol});
+            sheet.Get(QStringLiteral("Range"), {y, x}).Set(QStringLiteral("HorizontalAlignment"), {}, kAlignLeft);
+        }
+
+        FillMonthPage(m, MonthPage);
+        for (int32_t r = 1; r <= 9; ++r) {
+            for (int32_t c = 1; c <= 7; ++c) {
+                const std::string_view cell = MonthPage(r, c).View();
+                sheet.Set(QStringLiteral("Cells"), {row + r, col + c},
+                          QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size())));
+            }
+        }
+
+        if (WithSemInfo == 1) {
+            int32_t legendRow1 = kLegendRow1, legendRow2 = kLegendRow2, legendCol = kLegendCol;
+            sheet.Set(QStringLiteral("Cells"), {Variant::ByRef(legendRow1), Variant::ByRef(legendCol)},
+                      Text(ExcelLegendLine1));
+            sheet.Set(QStringLiteral("Cells"), {Variant::ByRef(legendRow2), Variant::ByRef(legendCol)},
+                      Text(ExcelLegendLine2));
+        }
+    }
+}
+
+void ExportToExcel()
+{
+    try {
+        // Every object is released when this block ends, the application
+        // last; what was written stays in the application, also after a
+        // failure.
+        const Variant excel = platform::CreateOleObject(Text(kProgId));
+        excel.Set(QStringLiteral("Visible"), {}, true);
+        const Variant books = excel.Call(QStringLiteral("Workbooks"));
+        books.Call(QStringLiteral("Add"), {kOneWorksheetTemplate});
+        const Variant book = excel.Get(QStringLiteral("Workbooks"), {1});
+        const Variant sheet = book.Get(QStringLiteral("WorkSheets"), {1});
+        sheet.Set(QStringLiteral("Name"), {}, Text(ExcelSheetName));
+        FillSheet(excel);
+    } catch (const platform::AutomationSysError&) {
+        // Tested first: a system-level failure never gets the second message.
+        ShowExcelConnectFailure();
+    } catch (const platform::AutomationError& e) {
+        const QString text = ExcelExportFailureText(e.Text());
+        platform::MessageDlg(text, platform::MsgDlgType::Warning, platform::MsgButtons::Ok);
+    }
+}
+
+QString ExcelConnectFailureText()
+{
+    const QString system = platform::LastErrorText();  // before anything else can change it
+    return QStringLiteral("НЕ МОГУ ПОДКЛЮЧИТЬ EXCEL\r\nWin-API : ") + system +
+           QStringLiteral("\r\n") + QStringLiteral("Попробуйте запустить EXCEL вручную") + QStringLiteral("\r\n") +
+           QStringLiteral("после чего повторите операцию ...");
+}
+
+QString ExcelExportFailureText(const QString& failure)
+{
+    const QString system = platform::LastErrorText();
+    return QStringLiteral("ОШИБКА ЭКСПОРТА ДАННЫХ В EXCEL\r\nExcel : ") + failure + QStringLiteral("\r\n") +
+           QStringLiteral("Win-API : ") + system;
+}
+
+void ShowExcelConnectFailure()
+{
+    const QString text = ExcelConnectFailureText();
+    platform::MessageDlg(text, platform::MsgDlgType::Warning, platform::MsgButtons::Ok);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// ToExcel: the year as a new spreadsheet workbook, written by automation.
+//
+// ExportToExcel starts the spreadsheet application ("Excel.Application",
+// platform/Automation; on this desktop the program's own server in
+// SpreadsheetServer), makes it visible, adds a workbook, names its first
+// worksheet "Календарь", and FillSheet writes the year title, the twelve
+// month blocks (four rows of three, placed by ExcelBlockPos, each taken
+// from the month page of MainData) and, with semester information, the
+// two-line legend.  Every value is its own call; nothing is batched.
+//
+// Every automation failure is reported here in a modal warning box, and the
+// command ends normally.  A system-level failure (the application cannot be
+// started, a call fails) gets the first message; any other failure of the
+// automation client gets the second.
+
+#include <QString>
+#include <cstdint>
+
+#include "Automation.h"
+
+// Where a month's block starts on the sheet: the month name stands at
+// (Row, Col + 1), page cell (r, c) at (Row + r, Col + c).  Numbered from 1
+// as the sheet numbers its cells.
+struct TExcelBlockPos {
+    int32_t Row;
+    int32_t Col;
+};
+
+// Entry m - 1 is month m.
+extern const TExcelBlockPos ExcelBlockPos[12];
+
+// The title cell's text is SelYear followed by this.
+extern const char* const ExcelTitleSuffix;   // " ГОД"
+extern const char* const ExcelSheetName;     // "Календарь"
+extern const char* const ExcelLegendLine1;   // "*  - Номер учебной недели"
+extern const char* const ExcelLegendLine2;   // "** - Номер недели в семестре"
+
+void ExportToExcel();
+// Writes the sheet through the application object `excel`; failures pass to
+// the caller.
+void FillSheet(const platform::Variant& excel);
+
+// The two messages, with the system text of the last error code read now.
+QString ExcelConnectFailureText();
+QString ExcelExportFailureText(const QString& failure);
+// Shows the first message in a modal warning box.
+void ShowExcelConnectFailure();

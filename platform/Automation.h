@@ -1,0 +1,161 @@
+#pragma once
+// Automation: a small late-bound object client.
+//
+// A program drives another program's objects through values of type Variant.
+// A Variant holds a 32-bit integer, an integer passed by reference, a text, a
+// boolean or an object; an object is reached only by naming one of its
+// members at run time and calling it as a method, reading it as a property or
+// writing it as a property, each with positional arguments:
+//
+//   Variant app = CreateOleObject("Excel.Application");
+//   app.Set("Visible", {}, true);
+//   Variant books = app.Call("Workbooks");
+//
+// Objects are created from a program identifier through a registry of
+// servers: the identifier is looked up first, then the server creates the
+// object.  An object lives while a Variant holds it; the last Variant that
+// lets go releases it, so an object fetched in a routine is released at the
+// latest when that routine ends.
+//
+// Failures come in two kinds, kept apart by type:
+//   AutomationSysError  system level: the object cannot be created, a call
+//                       returned a failure status, or the server reported an
+//                       error for the call;
+//   AutomationError     the client's own: a member the object does not know,
+//                       a value that holds no object, more than 64 arguments.
+// AutomationSysError derives from AutomationError, so a handler that tells
+// them apart catches AutomationSysError first.
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <variant>
+#include <vector>
+
+namespace platform {
+
+// ---------------------------------------------------------------- values
+
+class Dispatch;
+using DispatchPtr = std::shared_ptr<Dispatch>;
+
+enum class VarType { Empty, Int, IntRef, Text, Bool, Object };
+
+class Variant {
+public:
+    Variant() = default;
+    Variant(int32_t value) : v_(value) {}
+    Variant(bool value) : v_(value) {}
+    Variant(const QString& text) : v_(text) {}
+    Variant(const char* utf8) : v_(QString::fromUtf8(utf8)) {}
+    Variant(DispatchPtr object) : v_(std::move(object)) {}
+    // An integer passed by reference: the value refers to `value`, which must
+    // outlive every call the Variant takes part in.
+    static Variant ByRef(int32_t& value);
+
+    VarType Type() const;
+    bool IsObject() const { return Type() == VarType::Object; }
+    // The integer of an Int or IntRef value (0 otherwise).
+    int32_t ToInt() const;
+    bool ToBool() const;
+    QString ToText() const;
+    DispatchPtr Object() const;
+
+    // Late-bound calls on the object this value holds.  For Set the value to
+    // write follows the positional arguments.
+    Variant Call(const QString& member, const std::vector<Variant>& args = {}) const;
+    Variant Get(const QString& member, const std::vector<Variant>& args = {}) const;
+    void Set(const QString& member, const std::vector<Variant>& args, const Variant& value) const;
+
+private:
+    std::variant<std::monostate, int32_t, int32_t*, QString, bool, DispatchPtr> v_;
+};
+
+// Most positional arguments a call may carry.
+constexpr int MaxCallArgs = 64;
+
+// ---------------------------------------------------------------- failures
+
+// Status of a call into a server; Ok or a failure.
+enum class Status : int32_t {
+    Ok = 0,
+    Failed,              // unspecified failure
+    MemberNotFound,      // the member exists but not for this kind of call
+    BadArgCount,         // wrong number of arguments
+    TypeMismatch,        // an argument of a type the member does not take
+    BadIndex,            // an index outside the collection
+    ServerFault,         // the server reports an error; see ServerFault
+    ClassNotRegistered,  // no server for the program identifier
+    ServerNotStarted,    // the server exists but cannot be started
+    NoObject,            // the server created nothing
+};
+
+QString StatusText(Status status);
+
+// What a server reports when a call fails with Status::ServerFault.
+struct ServerFault {
+    QString Source;
+    QString Description;
+};
+
+// A failure of the client itself.  what() is UTF-8.
+class AutomationError : public std::runtime_error {
+public:
+    explicit AutomationError(const QString& text) : std::runtime_error(text.toStdString()) {}
+    QString Text() const { return QString::fromUtf8(what()); }
+};
+
+// A system-level failure: creation failed, a call returned a failure status
+// or the server reported an error.
+class AutomationSysError : public AutomationError {
+public:
+    AutomationSysError(Status status, const QString& text) : AutomationError(text), status_(status) {}
+    Status Code() const { return status_; }
+
+private:
+    Status status_;
+};
+
+// ---------------------------------------------------------------- servers
+
+enum class CallKind { Method, PropertyGet, PropertyPut };
+
+// An object as its server implements it.
+class Dispatch {
+public:
+    virtual ~Dispatch() = default;
+    // Looks a member name up; false when the object has no member of that name.
+    virtual bool MemberId(const QString& name, int32_t& id) = 0;
+    // Carries out one call.  For PropertyPut the value to write is the last
+    // of `args`.  `result` receives what a method or a property read returns;
+    // on Status::ServerFault `fault` says what went wrong.
+    virtual Status Invoke(int32_t id, CallKind kind, const std::vector<Variant>& args,
+                          Variant& result, ServerFault& fault) = 0;
+};
+
+// Creates a server's top object.  Returns Ok and sets `object`, or a failure.
+using ServerFactory = std::function<Status(DispatchPtr& object)>;
+
+// Registers (or replaces) the server of a program identifier; identifiers
+// are compared without regard to case.
+void RegisterServer(const QString& progId, ServerFactory factory);
+void UnregisterServer(const QString& progId);
+// The factory registered for `progId`, empty when there is none.
+ServerFactory RegisteredServer(const QString& progId);
+
+// Looks `progId` up and has its server create the object.  Throws
+// AutomationSysError when the identifier is unknown or creation fails.
+Variant CreateOleObject(const QString& progId);
+
+// ---------------------------------------------------------------- system text
+
+// A system message without its trailing blanks, line breaks and full stops.
+QString TrimmedSystemText(QString text);
+// The system's message for an error code, trimmed so.
+QString SysErrorMessage(int code);
+// The message of the thread's last system error code (errno), read now.
+QString LastErrorText();
+
+}  // namespace platform

@@ -1,0 +1,148 @@
+#include "XlsxFile.h"
+
+#include <QFile>
+#include <cerrno>
+#include <map>
+#include <xlsxwriter.h>
+
+namespace platform {
+
+namespace {
+
+uint8_t LxwAlign(HAlign h)
+{
+    switch (h) {
+    case HAlign::None: break;
+    case HAlign::Left: return LXW_ALIGN_LEFT;
+    case HAlign::Center: return LXW_ALIGN_CENTER;
+    case HAlign::Right: return LXW_ALIGN_RIGHT;
+    case HAlign::Fill: return LXW_ALIGN_FILL;
+    case HAlign::Justify: return LXW_ALIGN_JUSTIFY;
+    case HAlign::CenterAcross: return LXW_ALIGN_CENTER_ACROSS;
+    case HAlign::Distributed: return LXW_ALIGN_DISTRIBUTED;
+    }
+    return LXW_ALIGN_NONE;
+}
+
+uint8_t LxwAlign(VAlign v)
+{
+    switch (v) {
+    case VAlign::None: break;
+    case VAlign::Top: return LXW_ALIGN_VERTICAL_TOP;
+    case VAlign::Center: return LXW_ALIGN_VERTICAL_CENTER;
+    case VAlign::Bottom: return LXW_ALIGN_VERTICAL_BOTTOM;
+    case VAlign::Justify: return LXW_ALIGN_VERTICAL_JUSTIFY;
+    case VAlign::Distributed: return LXW_ALIGN_VERTICAL_DISTRIBUTED;
+    }
+    return LXW_ALIGN_NONE;
+}
+
+// One format per pair of alignments; none for the default pair.
+class Formats {
+public:
+    explicit Formats(lxw_workbook* wb) : wb_(wb) {}
+
+    lxw_format* Of(HAlign h, VAlign v)
+    {
+        if (h == HAlign::None && v == VAlign::None)
+            return nullptr;
+        const int key = static_cast<int>(h) * 16 + static_cast<int>(v);
+        auto it = cache_.find(key);
+        if (it != cache_.end())
+            return it->second;
+        lxw_format* f = workbook_add_format(wb_);
+        if (f) {
+            if (h != HAlign::None)
+                format_set_align(f, LxwAlign(h));
+            if (v != VAlign::None)
+                format_set_align(f, LxwAlign(v));
+        }
+        cache_[key] = f;
+        return f;
+    }
+
+private:
+    lxw_workbook* wb_;
+    std::map<int, lxw_format*> cache_;
+};
+
+bool InRange(int32_t row, int32_t col)
+{
+    return row >= 1 && row <= XlsxMaxRow && col >= 1 && col <= XlsxMaxCol;
+}
+
+}  // namespace
+
+bool WriteXlsx(const XlsxBook& book, const QString& path, QString* error)
+{
+    auto fail = [&](const QString& text, int code) {
+        if (error)
+            *error = text;
+        errno = code;
+        return false;
+    };
+
+    const QByteArray fileName = QFile::encodeName(path);
+    lxw_workbook* wb = workbook_new(fileName.constData());
+    if (!wb)
+        return fail(QStringLiteral("Cannot start the workbook %1").arg(path), ENOMEM);
+    Formats formats(wb);
+    lxw_error status = LXW_NO_ERROR;
+    QString problem;
+
+    for (const XlsxSheet& sheet : book.Sheets) {
+        const QByteArray name = sheet.Name.toUtf8();
+        lxw_worksheet* ws = workbook_add_worksheet(wb, name.isEmpty() ? nullptr : name.constData());
+        if (!ws) {
+            problem = QStringLiteral("Bad sheet name \"%1\"").arg(sheet.Name);
+            status = LXW_ERROR_PARAMETER_VALIDATION;
+            break;
+        }
+        for (const XlsxColumn& c : sheet.Columns) {
+            if (!InRange(1, c.Col))
+                continue;
+            const auto col = static_cast<lxw_col_t>(c.Col - 1);
+            const double width = c.Width < 0 ? LXW_DEF_COL_WIDTH : c.Width;
+            worksheet_set_column(ws, col, col, width, formats.Of(c.H, c.V));
+        }
+        for (const XlsxCell& c : sheet.Cells) {
+            if (!InRange(c.Row, c.Col))
+                continue;
+            const auto row = static_cast<lxw_row_t>(c.Row - 1);
+            const auto col = static_cast<lxw_col_t>(c.Col - 1);
+            lxw_format* f = formats.Of(c.H, c.V);
+            lxw_error e = LXW_NO_ERROR;
+            switch (c.What) {
+            case XlsxCell::Kind::Blank: e = worksheet_write_blank(ws, row, col, f); break;
+            case XlsxCell::Kind::Text: {
+                const QByteArray text = c.Text.toUtf8();
+                e = worksheet_write_string(ws, row, col, text.constData(), f);
+                break;
+            }
+            case XlsxCell::Kind::Number: e = worksheet_write_number(ws, row, col, c.Number, f); break;
+            case XlsxCell::Kind::Boolean: e = worksheet_write_boolean(ws, row, col, c.Bool, f); break;
+            }
+            if (e != LXW_NO_ERROR && status == LXW_NO_ERROR) {
+                status = e;
+                problem = QString::fromUtf8(lxw_strerror(e));
+            }
+        }
+        if (status != LXW_NO_ERROR)
+            break;
+    }
+
+    errno = 0;
+    // The workbook is freed by workbook_close, also when writing fails.
+    const lxw_error closed = workbook_close(wb);
+    const int closeErrno = errno;
+    if (status != LXW_NO_ERROR) {
+        QFile::remove(path);
+        return fail(problem, EINVAL);
+    }
+    if (closed != LXW_NO_ERROR)
+        return fail(QStringLiteral("%1: %2").arg(path, QString::fromUtf8(lxw_strerror(closed))),
+                    closeErrno ? closeErrno : EIO);
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,778 @@
+// The workbook export: the automation client, the calls of one export
+// against a recording server, the failure messages, and a real .xlsx written
+// through the program's own spreadsheet server and read back by openpyxl.
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+#include <QToolButton>
+#include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <map>
+
+#include "Automation.h"
+#include "Main.h"
+#include "MainData.h"
+#include "ScriptedDialogs.h"
+#include "SpreadsheetServer.h"
+#include "TempProgramDir.h"
+#include "ToExcel.h"
+
+using namespace platform;
+
+namespace {
+
+const QString kProgId = QStringLiteral("Excel.Application");
+
+// ---------------------------------------------------------------- recording server
+
+// What a recording server saw, and how it is to misbehave.
+struct CallLog {
+    std::vector<QString> Calls;  // "Label.Member kind args", in order
+    int FailAt = 0;              // the call (from 1) that returns FailWith; 0: none
+    Status FailWith = Status::Failed;
+    QString Unknown;             // a member name no object knows
+    bool CreateFails = false;
+    int Alive = 0;               // objects not yet released
+    std::map<QString, int> Serial;
+    std::vector<QString> Members;
+
+    void Restart()
+    {
+        Calls.clear();
+        Serial.clear();
+        FailAt = 0;
+        Unknown.clear();
+        CreateFails = false;
+    }
+};
+
+QString KindName(CallKind kind)
+{
+    switch (kind) {
+    case CallKind::Method: return QStringLiteral("call");
+    case CallKind::PropertyGet: return QStringLiteral("get");
+    case CallKind::PropertyPut: return QStringLiteral("put");
+    }
+    return QString();
+}
+
+// Answers every member name but CallLog::Unknown; every method and read
+// returns a new object, labelled by what it stands for and numbered in the
+// order the objects are handed out (Book1, Book2, ...).
+class RecObject : public Dispatch {
+public:
+    RecObject(std::shared_ptr<CallLog> log, QString label) : log_(std::move(log)), label_(std::move(label))
+    {
+        ++log_->Alive;
+    }
+    ~RecObject() override { --log_->Alive; }
+
+    bool MemberId(const QString& name, int32_t& id) override
+    {
+        if (name == log_->Unknown) {
+            errno = EDOM;  // whatever the system last said stays for the report
+            return false;
+        }
+        auto it = std::find(log_->Members.begin(), log_->Members.end(), name);
+        if (it == log_->Members.end())
+            it = log_->Members.insert(it, name);
+        id = static_cast<int32_t>(it - log_->Members.begin());
+        return true;
+    }
+
+    Status Invoke(int32_t id, CallKind kind, const std::vector<Variant>& args, Variant& result,
+                  ServerFault& fault) override
+    {
+        const QString& member = log_->Members[static_cast<size_t>(id)];
+        QString line = label_ + QLatin1Char('.') + member + QLatin1Char(' ') + KindName(kind);
+        for (size_t i = 0; i < args.size(); ++i)
+            line += (i ? QStringLiteral(", ") : QStringLiteral(" ")) + ArgText(args[i]);
+        log_->Calls.push_back(line);
+        if (static_cast<int>(log_->Calls.size()) == log_->FailAt) {
+            errno = EIO;
+            fault.Description = QStringLiteral("simulated failure");
+            return log_->FailWith;
+        }
+        if (kind != CallKind::PropertyPut)
+            result = Variant(DispatchPtr(std::make_shared<RecObject>(log_, NextLabel(member, args.empty()))));
+        return Status::Ok;
+    }
+
+private:
+    static QString ArgText(const Variant& v)
+    {
+        switch (v.Type()) {
+        case VarType::Empty: return QStringLiteral("empty");
+        case VarType::Int: return QString::number(v.ToInt());
+        case VarType::IntRef: return QStringLiteral("&") + QString::number(v.ToInt());
+        case VarType::Text: return QLatin1Char('\'') + v.ToText() + QLatin1Char('\'');
+        case VarType::Bool: return v.ToBool() ? QStringLiteral("true") : QStringLiteral("false");
+        case VarType::Object: {
+            auto* rec = dynamic_cast<RecObject*>(v.Object().get());
+            return QLatin1Char('<') + (rec ? rec->label_ : QStringLiteral("?")) + QLatin1Char('>');
+        }
+        }
+        return QString();
+    }
+
+    QString NextLabel(const QString& member, bool noArgs)
+    {
+        QString kind = QStringLiteral("Obj");
+        if (member == QLatin1String("Workbooks"))
+            kind = noArgs ? QStringLiteral("Books") : QStringLiteral("Book");
+        else if (member == QLatin1String("Add"))
+            kind = QStringLiteral("Book");
+        else if (member == QLatin1String("WorkSheets"))
+            kind = QStringLiteral("Sheet");
+        else if (member == QLatin1String("Columns"))
+            kind = noArgs ? QStringLiteral("Cols") : QStringLiteral("Col");
+        else if (member == QLatin1String("Cells"))
+            kind = QStringLiteral("Cell");
+        else if (member == QLatin1String("Range"))
+            kind = QStringLiteral("Range");
+        return kind + QString::number(++log_->Serial[kind]);
+    }
+
+    std::shared_ptr<CallLog> log_;
+    QString label_;
+};
+
+// ---------------------------------------------------------------- the year and the expected calls
+
+void BuildYear(int32_t year, bool semesters)
+{
+    Sem1 = {};
+    Sem2 = {};
+    if (semesters) {
+        Sem1.StartDay = 1, Sem1.StartMonth = 9, Sem1.Weeks = 18, Sem1.FirstWeek = 1;
+        Sem2.StartDay = 9, Sem2.StartMonth = 2, Sem2.Weeks = 18, Sem2.FirstWeek = 1;
+    }
+    SelYear = year;
+    ASSERT_TRUE(CalcYear(year));
+}
+
+// Sheet row and column of each month's block, January first.
+const int kBlockRow[12] = {4, 4, 4, 15, 15, 15, 26, 26, 26, 37, 37, 37};
+const int kBlockCol[12] = {2, 10, 18, 2, 10, 18, 2, 10, 18, 2, 10, 18};
+
+// The calls of one whole export, labelled as the recorder labels them: the
+// start, the sheet fetched twice, the title, 3 x 84 column formats, then
+// per month the name, its one-cell range, the 63 page cells and the legend.
+std::vector<QString> ExpectedCalls(int32_t titleYear, bool legend)
+{
+    std::vector<QString> e = {
+        QStringLiteral("A.Visible put true"),
+        QStringLiteral("A.Workbooks call"),
+        QStringLiteral("Books1.Add call -4167"),
+        QStringLiteral("A.Workbooks get 1"),
+        QStringLiteral("Book2.WorkSheets get 1"),
+        QStringLiteral("Sheet1.Name put 'Календарь'"),
+        QStringLiteral("A.Workbooks get 1"),
+        QStringLiteral("Book3.WorkSheets get 1"),
+        QStringLiteral("A.Workbooks get 1"),
+        QStringLiteral("Book4.WorkSheets get 1"),
+        QStringLiteral("Sheet3.Columns call"),
+        QStringLiteral("Sheet2.Cells put 2, 2, '%1 ГОД'").arg(titleYear),
+    };
+    int column = 0;
+    for (int b = 0; b < 12; ++b) {
+        for (int c = 1; c <= 7; ++c) {
+            for (const char* write : {"ColumnWidth put 4", "HorizontalAlignment put 4", "VerticalAlignment put 2"}) {
+                e.push_back(QStringLiteral("Cols1.Columns get %1").arg(kBlockCol[b] + c));
+                e.push_back(QStringLiteral("Col%1.%2").arg(++column).arg(QLatin1String(write)));
+            }
+        }
+    }
+    for (int m = 1; m <= 12; ++m) {
+        const int row = kBlockRow[m - 1], col = kBlockCol[m - 1];
+        e.push_back(QStringLiteral("Sheet2.Cells put &%1, %2, '%3'")
+                        .arg(row)
+                        .arg(col + 1)
+                        .arg(QString::fromUtf8(MonthDescs[m].Name)));
+        e.push_back(QStringLiteral("Sheet2.Cells get &%1, %2").arg(row).arg(col + 1));
+        e.push_back(QStringLiteral("Sheet2.Cells get &%1, %2").arg(row).arg(col + 1));
+        e.push_back(QStringLiteral("Sheet2.Range get <Cell%1>, <Cell%2>").arg(2 * m).arg(2 * m - 1));
+        e.push_back(QStringLiteral("Range%1.HorizontalAlignment put 2").arg(m));
+        TMonthPage page;
+        FillMonthPage(m, page);
+        for (int r = 1; r <= 9; ++r)
+            for (int c = 1; c <= 7; ++c)
+                e.push_back(QStringLiteral("Sheet2.Cells put %1, %2, '%3'")
+                                .arg(row + r)
+                                .arg(col + c)
+                                .arg(QString::fromStdString(page(r, c).Str())));
+        if (legend) {
+            e.push_back(QStringLiteral("Sheet2.Cells put &48, &2, '*  - Номер учебной недели'"));
+            e.push_back(QStringLiteral("Sheet2.Cells put &49, &2, '** - Номер недели в семестре'"));
+        }
+    }
+    return e;
+}
+
+void ExpectSameCalls(const std::vector<QString>& got, const std::vector<QString>& want)
+{
+    const size_t n = std::min(got.size(), want.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (got[i] != want[i]) {
+            ADD_FAILURE() << "call " << i + 1 << ": got  " << got[i].toStdString() << "\n         want "
+                          << want[i].toStdString();
+            return;
+        }
+    }
+    EXPECT_EQ(got.size(), want.size());
+}
+
+long Count(const std::vector<QString>& calls, const QString& pattern)
+{
+    const QRegularExpression re(pattern);
+    return std::count_if(calls.begin(), calls.end(), [&](const QString& s) { return re.match(s).hasMatch(); });
+}
+
+QString FirstMessage(int code)
+{
+    return QStringLiteral("НЕ МОГУ ПОДКЛЮЧИТЬ EXCEL\r\nWin-API : ") + SysErrorMessage(code) +
+           QStringLiteral("\r\nПопробуйте запустить EXCEL вручную\r\nпосле чего повторите операцию ...");
+}
+
+QString SecondMessage(const QString& failure, int code)
+{
+    return QStringLiteral("ОШИБКА ЭКСПОРТА ДАННЫХ В EXCEL\r\nExcel : ") + failure +
+           QStringLiteral("\r\nWin-API : ") + SysErrorMessage(code);
+}
+
+void ExpectWarning(const MessageRequest& m, const QString& text)
+{
+    EXPECT_EQ(m.Type, MsgDlgType::Warning);
+    EXPECT_EQ(m.Buttons, MsgButtons::Ok);
+    EXPECT_EQ(m.Caption, QStringLiteral("Warning"));
+    EXPECT_EQ(m.Text, text);
+}
+
+// ---------------------------------------------------------------- automation client
+
+TEST(AutomationClient, ClientFailuresAreNotSystemFailures)
+{
+    auto log = std::make_shared<CallLog>();
+    log->Unknown = QStringLiteral("Quit");
+    const Variant object(DispatchPtr(std::make_shared<RecObject>(log, QStringLiteral("T"))));
+    const std::vector<Variant> args64(64, Variant(1));
+    const std::vector<Variant> args65(65, Variant(1));
+
+    object.Call(QStringLiteral("Any"), args64);  // the most a call may carry
+    EXPECT_EQ(log->Calls.size(), 1u);
+
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"unknown member", [&] { object.Call(QStringLiteral("Quit")); }},
+        {"empty value", [&] { Variant().Get(QStringLiteral("Any")); }},
+        {"integer value", [&] { Variant(5).Call(QStringLiteral("Any")); }},
+        {"65 arguments", [&] { object.Call(QStringLiteral("Any"), args65); }},
+        {"64 arguments and a value", [&] { object.Set(QStringLiteral("Any"), args64, 1); }},
+    };
+    for (const auto& [name, call] : cases) {
+        SCOPED_TRACE(name);
+        try {
+            call();
+            ADD_FAILURE() << "no failure";
+        } catch (const AutomationSysError&) {
+            ADD_FAILURE() << "reported as a system failure";
+        } catch (const AutomationError& e) {
+            EXPECT_FALSE(e.Text().isEmpty());
+        }
+    }
+    EXPECT_EQ(log->Calls.size(), 1u) << "a refused call never reaches the server";
+}
+
+TEST(AutomationClient, FailureStatusAndServerErrorAreSystemFailures)
+{
+    auto log = std::make_shared<CallLog>();
+    const Variant object(DispatchPtr(std::make_shared<RecObject>(log, QStringLiteral("T"))));
+    for (Status status : {Status::Failed, Status::BadIndex, Status::ServerFault}) {
+        log->Restart();
+        log->FailAt = 1;
+        log->FailWith = status;
+        try {
+            object.Get(QStringLiteral("Any"), {1});
+            ADD_FAILURE() << "no failure";
+        } catch (const AutomationSysError& e) {
+            EXPECT_EQ(e.Code(), status);
+            if (status == Status::ServerFault) {
+                EXPECT_TRUE(e.Text().contains(QStringLiteral("simulated failure"))) << e.what();
+            }
+        }
+    }
+}
+
+TEST(AutomationClient, CreationLooksTheIdentifierUpThenCreates)
+{
+    int created = 0;
+    RegisterServer(QStringLiteral("Test.Server"), [&](DispatchPtr& object) {
+        ++created;
+        object = std::make_shared<RecObject>(std::make_shared<CallLog>(), QStringLiteral("T"));
+        return Status::Ok;
+    });
+    EXPECT_TRUE(CreateOleObject(QStringLiteral("test.SERVER")).IsObject());
+    EXPECT_EQ(created, 1);
+
+    RegisterServer(QStringLiteral("Test.Server"), [](DispatchPtr&) { return Status::ServerNotStarted; });
+    try {
+        CreateOleObject(QStringLiteral("Test.Server"));
+        ADD_FAILURE() << "no failure";
+    } catch (const AutomationSysError& e) {
+        EXPECT_EQ(e.Code(), Status::ServerNotStarted);
+    }
+
+    UnregisterServer(QStringLiteral("Test.Server"));
+    errno = 0;
+    try {
+        CreateOleObject(QStringLiteral("Test.Server"));
+        ADD_FAILURE() << "no failure";
+    } catch (const AutomationSysError& e) {
+        EXPECT_EQ(e.Code(), Status::ClassNotRegistered);
+        EXPECT_EQ(errno, ENOENT);
+    }
+}
+
+TEST(AutomationClient, IntegerByReferenceIsReadAtTheCall)
+{
+    auto log = std::make_shared<CallLog>();
+    const Variant object(DispatchPtr(std::make_shared<RecObject>(log, QStringLiteral("T"))));
+    int32_t row = 4;
+    const Variant ref = Variant::ByRef(row);
+    row = 15;
+    object.Set(QStringLiteral("Cells"), {ref, 3}, QStringLiteral("x"));
+    ASSERT_EQ(log->Calls.size(), 1u);
+    EXPECT_EQ(log->Calls[0], QStringLiteral("T.Cells put &15, 3, 'x'"));
+}
+
+TEST(AutomationClient, SystemTextLosesTrailingBlanksBreaksAndStops)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"The operation completed successfully.\r\n", "The operation completed successfully"},
+        {"Access is denied. \t.\n", "Access is denied"},
+        {"v1.2 is not. a stop", "v1.2 is not. a stop"},
+        {" .\r\n", ""},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(TrimmedSystemText(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+    EXPECT_EQ(SysErrorMessage(EIO), QStringLiteral("Input/output error"));
+}
+
+// ---------------------------------------------------------------- export against a recording server
+
+class ExcelExport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetProgramState();
+        log = std::make_shared<CallLog>();
+        Register();
+    }
+    void Register()
+    {
+        RegisterServer(kProgId, [log = log](DispatchPtr& object) {
+            if (log->CreateFails) {
+                errno = EIO;
+                return Status::ServerNotStarted;
+            }
+            object = std::make_shared<RecObject>(log, QStringLiteral("A"));
+            return Status::Ok;
+        });
+    }
+    void TearDown() override
+    {
+        UnregisterServer(kProgId);
+        ResetProgramState();
+    }
+
+    // After a failure the program goes on: the next export runs through.
+    void ExpectNextExportCompletes()
+    {
+        log->Restart();
+        const size_t messages = dialogs.Messages.size();
+        ExportToExcel();
+        EXPECT_EQ(log->Calls.size(), ExpectedCalls(SelYear, WithSemInfo == 1).size());
+        EXPECT_EQ(dialogs.Messages.size(), messages);
+        EXPECT_EQ(log->Alive, 0);
+    }
+
+    std::shared_ptr<CallLog> log;
+    ScriptedDialogs dialogs;
+};
+
+struct SequenceCase {
+    const char* Name;
+    int32_t WithSem;
+    bool Semesters;    // the year has semester days
+    int32_t Title;     // SelYear at the export; 0: the year built
+};
+
+void PrintTo(const SequenceCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class ExcelSequence : public ExcelExport, public ::testing::WithParamInterface<SequenceCase> {};
+
+TEST_P(ExcelSequence, WholeExportInOrder)
+{
+    const SequenceCase& p = GetParam();
+    BuildYear(2024, p.Semesters);
+    if (p.Title)
+        SelYear = p.Title;  // a year the builder refused: the model stays 2024
+    WithSemInfo = p.WithSem;
+
+    ExportToExcel();
+
+    const auto& calls = log->Calls;
+    ExpectSameCalls(calls, ExpectedCalls(p.Title ? p.Title : 2024, p.WithSem == 1));
+    // The counts the layout implies, read off the calls themselves.
+    EXPECT_EQ(Count(calls, QStringLiteral("^Sheet2\\.Cells put &(4|15|26|37), (3|11|19), '\\d\\d \\(")), 12);
+    EXPECT_EQ(Count(calls, QStringLiteral("^Range\\d+\\.HorizontalAlignment put 2$")), 12);
+    EXPECT_EQ(Count(calls, QStringLiteral("^Sheet2\\.Cells put ([5-9]|1[0-3]|1[6-9]|2[0-4]|2[7-9]|3[0-5]|3[89]|4[0-6]), ")),
+              756);
+    EXPECT_EQ(Count(calls, QStringLiteral("^Cols1\\.Columns get \\d+$")), 252);
+    EXPECT_EQ(Count(calls, QStringLiteral("^Col\\d+\\.(ColumnWidth|HorizontalAlignment|VerticalAlignment) put")), 252);
+    EXPECT_EQ(Count(calls, QStringLiteral("^Sheet2\\.Cells put &4[89], &2, ")), p.WithSem == 1 ? 24 : 0);
+    // Semester labels appear only where the year has semester days and the
+    // semester rows are asked for.
+    EXPECT_EQ(Count(calls, QStringLiteral(", '\\*'$")) > 0, p.WithSem == 1 && p.Semesters);
+
+    EXPECT_TRUE(dialogs.Messages.empty());
+    EXPECT_EQ(log->Alive, 0) << "every object is released when the export ends";
+    TMonthPage december;
+    FillMonthPage(12, december);
+    for (int r = 1; r <= 9; ++r)
+        for (int c = 1; c <= 7; ++c)
+            EXPECT_EQ(MonthPage(r, c).Str(), december(r, c).Str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExcelSequence,
+                         ::testing::Values(SequenceCase{"DaysOnly", 0, true, 0},
+                                           SequenceCase{"WithSemesters", 1, true, 0},
+                                           SequenceCase{"SemesterRowsButNoSemesterDay", 1, false, 0},
+                                           SequenceCase{"TitleFromRefusedYear", 1, true, 1500}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(ExcelExport, CreationFailureShowsFirstMessageOnly)
+{
+    BuildYear(2024, true);
+    WithSemInfo = 1;
+    const int expectedCodes[] = {EIO, ENOENT};  // the server fails; no server at all
+    for (int code : expectedCodes) {
+        SCOPED_TRACE(code);
+        dialogs.Messages.clear();
+        log->Restart();
+        log->CreateFails = code == EIO;
+        if (code == ENOENT)
+            UnregisterServer(kProgId);
+        errno = 0;
+
+        ExportToExcel();
+
+        EXPECT_TRUE(log->Calls.empty());
+        ASSERT_EQ(dialogs.Messages.size(), 1u);
+        ExpectWarning(dialogs.Messages[0], FirstMessage(code));
+    }
+    Register();
+    ExpectNextExportCompletes();
+}
+
+TEST_F(ExcelExport, FailingCallStopsTheExportWithFirstMessage)
+{
+    BuildYear(2024, true);
+    WithSemInfo = 1;
+    const int total = static_cast<int>(ExpectedCalls(2024, true).size());
+    const std::pair<int, Status> steps[] = {
+        {1, Status::Failed},            // Visible
+        {3, Status::ServerFault},       // Add
+        {7, Status::BadIndex},          // first call of FillSheet
+        {12, Status::Failed},           // the title
+        {13, Status::MemberNotFound},   // the first column read
+        {520, Status::ServerFault},     // January's one-cell range
+        {530, Status::Failed},          // a page cell of January
+        {total, Status::Failed},        // the last legend cell
+    };
+    for (const auto& [step, status] : steps) {
+        SCOPED_TRACE(step);
+        dialogs.Messages.clear();
+        log->Restart();
+        log->FailAt = step;
+        log->FailWith = status;
+
+        ExportToExcel();
+
+        EXPECT_EQ(static_cast<int>(log->Calls.size()), step) << "nothing after the failing call";
+        EXPECT_EQ(log->Alive, 0);
+        ASSERT_EQ(dialogs.Messages.size(), 1u);
+        ExpectWarning(dialogs.Messages[0], FirstMessage(EIO));
+        ExpectNextExportCompletes();
+    }
+}
+
+TEST_F(ExcelExport, UnknownMemberShowsSecondMessage)
+{
+    BuildYear(2024, true);
+    WithSemInfo = 1;
+    const std::pair<const char*, int> cases[] = {
+        {"Visible", 0},  // member, calls made before it
+        {"Add", 2},
+        {"Range", 11 + 1 + 252 * 2 + 3},
+    };
+    for (const auto& [member, before] : cases) {
+        SCOPED_TRACE(member);
+        dialogs.Messages.clear();
+        log->Restart();
+        log->Unknown = QString::fromLatin1(member);
+
+        ExportToExcel();
+
+        EXPECT_EQ(static_cast<int>(log->Calls.size()), before);
+        ASSERT_EQ(dialogs.Messages.size(), 1u);
+        ExpectWarning(dialogs.Messages[0],
+                      SecondMessage(QStringLiteral("Member \"%1\" is not supported by the automation object")
+                                        .arg(QLatin1String(member)),
+                                    EDOM));
+        ExpectNextExportCompletes();
+    }
+}
+
+TEST_F(ExcelExport, ButtonTakesTheContentChoice)
+{
+    TempProgramDir dir;
+    TForm1 form;
+    const std::pair<QRadioButton*, int32_t> choices[] = {{form.ui.RdButPrint1, 0}, {form.ui.RdButPrint2, 1}};
+    for (const auto& [button, withSem] : choices) {
+        log->Restart();
+        dialogs.Messages.clear();
+        button->setChecked(true);
+        WithSemInfo = 7;
+
+        form.ui.SpButExcel->click();
+
+        EXPECT_EQ(WithSemInfo, withSem);
+        EXPECT_EQ(Count(log->Calls, QStringLiteral("^Sheet2\\.Cells put &4[89], &2, ")), withSem ? 24 : 0);
+        EXPECT_EQ(log->Calls.size(), ExpectedCalls(SelYear, withSem == 1).size());
+        EXPECT_TRUE(dialogs.Messages.empty());
+    }
+}
+
+// ---------------------------------------------------------------- the program's own server
+
+// Runs openpyxl on a workbook and returns what it read: sheet names, the
+// value of every cell holding one, column widths and cell alignments.
+QJsonObject ReadWorkbook(const QString& path)
+{
+    static const char* const kScript = R"(
+import json, sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+ws = wb.worksheets[0]
+cells, halign, valign = {}, {}, {}
+for row in ws.iter_rows():
+    for c in row:
+        if c.value is not None:
+            cells[c.coordinate] = c.value
+            halign[c.coordinate] = c.alignment.horizontal
+            valign[c.coordinate] = c.alignment.vertical
+widths = {k: d.width for k, d in ws.column_dimensions.items() if d.customWidth}
+print(json.dumps({"sheets": wb.sheetnames, "cells": cells, "halign": halign,
+                  "valign": valign, "widths": widths}))
+)";
+    const QString python =
+        QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+    QProcess p;
+    p.start(python, {QStringLiteral("-c"), QString::fromUtf8(kScript), path});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "openpyxl failed: " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+class OwnServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetProgramState();
+        spreadsheet::RegisterSpreadsheetServer();
+        spreadsheet::SetDesktop({[this] { return application; },
+                                 [this](const QString& file) {
+                                     opened.push_back(file);
+                                     errno = EACCES;
+                                     return openSucceeds;
+                                 }});
+    }
+    void TearDown() override
+    {
+        spreadsheet::SetDesktop({});
+        UnregisterServer(kProgId);
+        for (const QString& file : opened)
+            QDir(QFileInfo(file).path()).removeRecursively();
+        ResetProgramState();
+    }
+
+    QString application = QStringLiteral("test-spreadsheet.desktop");
+    bool openSucceeds = true;
+    std::vector<QString> opened;
+    ScriptedDialogs dialogs;
+};
+
+TEST_F(OwnServer, WorkbookReadsBackWithTheLayout)
+{
+    BuildYear(2024, true);
+    WithSemInfo = 1;
+
+    ExportToExcel();
+
+    EXPECT_TRUE(dialogs.Messages.empty());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].startsWith(QDir::tempPath() + QStringLiteral("/godnik-"))) << opened[0].toStdString();
+    EXPECT_TRUE(opened[0].endsWith(QStringLiteral(".xlsx")));
+    const QJsonObject book = ReadWorkbook(opened[0]);
+    const QJsonObject cells = book[QStringLiteral("cells")].toObject();
+    const auto cell = [&](const char* at) { return cells[QLatin1String(at)].toVariant(); };
+
+    EXPECT_EQ(book[QStringLiteral("sheets")].toArray(), QJsonArray({QStringLiteral("Календарь")}));
+    EXPECT_EQ(cell("B2").toString(), QStringLiteral("2024 ГОД"));
+    const char* const nameCells[12] = {"C4", "K4", "S4", "C15", "K15", "S15", "C26", "K26", "S26", "C37", "K37", "S37"};
+    for (int m = 1; m <= 12; ++m)
+        EXPECT_EQ(cell(nameCells[m - 1]).toString(), QString::fromUtf8(MonthDescs[m].Name)) << m;
+    EXPECT_EQ(cell("B48").toString(), QStringLiteral("*  - Номер учебной недели"));
+    EXPECT_EQ(cell("B49").toString(), QStringLiteral("** - Номер недели в семестре"));
+
+    // September 2024 (block at row 26, column 18), placed by the calendar:
+    // weekday row Monday = 1 .. Sunday = 7, and a new week column after
+    // every Sunday, starting at page column 2.
+    int weekCol = 2;
+    for (int d = 1; d <= 30; ++d) {
+        const QDate date(2024, 9, d);
+        const int row = 26 + date.dayOfWeek();
+        const int col = 18 + weekCol;
+        const QString at = QChar(QLatin1Char('A' + col - 1)) + QString::number(row);
+        EXPECT_EQ(cells[at].toInt(), d) << at.toStdString();
+        if (date.dayOfWeek() == 7)
+            ++weekCol;
+    }
+    EXPECT_EQ(cell("C27").toString(), QStringLiteral("Пн"));
+    EXPECT_EQ(cell("T27").toString(), QStringLiteral(" ")) << "blank page cells hold a space";
+
+    // ColumnWidth 4 is four characters; the file stores it with the cell
+    // padding: (4 * 7 + 5) / 7 characters, in 1/256 steps.
+    const QJsonObject widths = book[QStringLiteral("widths")].toObject();
+    for (const char* col : {"C", "I", "K", "Q", "S", "Y"})
+        EXPECT_DOUBLE_EQ(widths[QLatin1String(col)].toDouble(), 1206.0 / 256.0) << col;
+    for (const char* col : {"A", "B", "J", "R", "Z"})
+        EXPECT_FALSE(widths.contains(QLatin1String(col))) << col;
+    const QJsonObject halign = book[QStringLiteral("halign")].toObject();
+    const QJsonObject valign = book[QStringLiteral("valign")].toObject();
+    EXPECT_EQ(halign[QStringLiteral("C4")].toString(), QStringLiteral("left"));
+    EXPECT_EQ(halign[QStringLiteral("T33")].toString(), QStringLiteral("right"));
+    EXPECT_EQ(valign[QStringLiteral("T33")].toString(), QStringLiteral("center"));
+}
+
+TEST_F(OwnServer, DesktopFailuresShowFirstMessage)
+{
+    BuildYear(2024, false);
+    struct Case {
+        const char* Name;
+        QString Application;
+        bool OpenSucceeds;
+        bool TempIsFile;  // the temporary folder is a file
+        int Code;
+        size_t Opened;
+    };
+    const Case cases[] = {
+        {"no spreadsheet application", QString(), true, false, ENOENT, 0},
+        {"application does not start", QStringLiteral("x.desktop"), false, false, EACCES, 1},
+        {"temporary folder unusable", QStringLiteral("x.desktop"), true, true, ENOTDIR, 0},
+    };
+    QTemporaryFile notAFolder;
+    ASSERT_TRUE(notAFolder.open());
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        dialogs.Messages.clear();
+        const size_t openedBefore = opened.size();
+        application = c.Application;
+        openSucceeds = c.OpenSucceeds;
+        if (c.TempIsFile)
+            qputenv("TMPDIR", QFile::encodeName(notAFolder.fileName()));
+
+        ExportToExcel();
+
+        if (savedTmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", savedTmp);
+        EXPECT_EQ(opened.size() - openedBefore, c.Opened);
+        if (c.Opened)
+            EXPECT_FALSE(QFileInfo::exists(opened.back())) << "a workbook nobody opens is removed";
+        ASSERT_EQ(dialogs.Messages.size(), 1u);
+        ExpectWarning(dialogs.Messages[0], FirstMessage(c.Code));
+    }
+}
+
+// Creates the server's application with a workbook and hands its first
+// sheet to `use`.  The application stays invisible, so nothing is written.
+void WithOwnSheet(const std::function<void(const Variant& app, const Variant& sheet)>& use)
+{
+    const Variant app = CreateOleObject(kProgId);
+    app.Call(QStringLiteral("Workbooks")).Call(QStringLiteral("Add"), {-4167});
+    use(app, app.Get(QStringLiteral("Workbooks"), {1}).Get(QStringLiteral("WorkSheets"), {1}));
+}
+
+TEST_F(OwnServer, AnswersOnlyWhatTheExportUses)
+{
+    using Use = std::function<void(const Variant&, const Variant&)>;
+    const std::vector<std::tuple<const char*, bool, Use>> cases = {
+        // name, a system-level failure (else one of the client), the call
+        {"unknown application member", false, [](auto& app, auto&) { app.Call(QStringLiteral("Quit")); }},
+        {"unknown sheet member", false, [](auto&, auto& s) { s.Get(QStringLiteral("UsedRange")); }},
+        {"Visible as text", true, [](auto& app, auto&) { app.Set(QStringLiteral("Visible"), {}, "yes"); }},
+        {"second workbook", true, [](auto& app, auto&) { app.Get(QStringLiteral("Workbooks"), {2}); }},
+        {"chart template", true,
+         [](auto& app, auto&) { app.Call(QStringLiteral("Workbooks")).Call(QStringLiteral("Add"), {-4109}); }},
+        {"Add read as property", true,
+         [](auto& app, auto&) { app.Call(QStringLiteral("Workbooks")).Get(QStringLiteral("Add")); }},
+        {"second sheet", true,
+         [](auto& app, auto&) { app.Get(QStringLiteral("Workbooks"), {1}).Get(QStringLiteral("WorkSheets"), {2}); }},
+        {"sheet name with slash", true, [](auto&, auto& s) { s.Set(QStringLiteral("Name"), {}, "a/b"); }},
+        {"sheet name of 32 characters", true,
+         [](auto&, auto& s) { s.Set(QStringLiteral("Name"), {}, QString(32, QLatin1Char('x'))); }},
+        {"row 0", true, [](auto&, auto& s) { s.Get(QStringLiteral("Cells"), {0, 1}); }},
+        {"column 16385", true, [](auto&, auto& s) { s.Set(QStringLiteral("Cells"), {1, 16385}, "x"); }},
+        {"cell written with one index", true, [](auto&, auto& s) { s.Set(QStringLiteral("Cells"), {1}, "x"); }},
+        {"range by address", true, [](auto&, auto& s) { s.Get(QStringLiteral("Range"), {"A1", "B2"}); }},
+        {"alignment 99", true,
+         [](auto&, auto& s) {
+             s.Get(QStringLiteral("Columns"), {3}).Set(QStringLiteral("HorizontalAlignment"), {}, 99);
+         }},
+        {"width 256", true,
+         [](auto&, auto& s) { s.Get(QStringLiteral("Columns"), {3}).Set(QStringLiteral("ColumnWidth"), {}, 256); }},
+        {"width read", true,
+         [](auto&, auto& s) { s.Get(QStringLiteral("Columns"), {3}).Get(QStringLiteral("ColumnWidth")); }},
+    };
+    for (const auto& [name, system, use] : cases) {
+        SCOPED_TRACE(name);
+        try {
+            WithOwnSheet(use);
+            ADD_FAILURE() << "no failure";
+        } catch (const AutomationSysError&) {
+            EXPECT_TRUE(system);
+        } catch (const AutomationError&) {
+            EXPECT_FALSE(system);
+        }
+    }
+    EXPECT_TRUE(opened.empty());
+}
+
+}  // namespace
