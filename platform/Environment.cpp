@@ -44,7 +44,19 @@ QString ShortDateText(const QDate& date)
 
 QString LongTimeText(const QTime& time)
 {
-    return QLocale::system().toString(time, QLocale::LongFormat);
+    // The long time format without the time zone that Qt's long format adds
+    // (a zone name is not part of a clock's time).
+    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+    QString plain;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && c == QLatin1Char('t'))
+            continue;
+        plain += c;
+    }
+    return QLocale::system().toString(time, plain.trimmed());
 }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 
 #include "Application.h"
 #include "ComboBox.h"
+#include "Environment.h"
 #include "Dialogs.h"
 #include "ScriptedDialogs.h"
 
@@ -70,6 +71,20 @@ TEST(ComboBox, TypingLeavesNoItemSelected)
     EXPECT_EQ(box.ItemIndex(), -1);
     box.SetItemIndex(2);
     EXPECT_EQ(box.currentText(), "19");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Environment, LongTimeHasNoTimeZone)
+{
+    const QString text = platform::LongTimeText(QTime(9, 5, 7));
+    EXPECT_TRUE(text.contains(QStringLiteral("05:07"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("UTC"))) << text.toStdString();
+    EXPECT_EQ(text, text.trimmed());
+    EXPECT_EQ(platform::WeekDayOf(QDate(2024, 12, 15)), 1);  // a Sunday
+    EXPECT_EQ(platform::WeekDayOf(QDate(2024, 12, 14)), 7);  // a Saturday
 }
 
 }  // namespace
