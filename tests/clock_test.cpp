@@ -306,8 +306,13 @@ TEST(ClockTab, MainWindowSetsTheClockUpAndTheTimerMovesIt)
     {
         TForm1 form;
         platform::TImage* image = form.ui.Image1;
+        // The picture takes the size the page has once the window is shown.
+        form.show();
+        QCoreApplication::processEvents();
         EXPECT_EQ(image->PictureWidth(), form.ui.TabSheet2->width());
         EXPECT_EQ(image->PictureHeight(), form.ui.TabSheet2->height());
+        EXPECT_LT(image->PictureWidth(), form.ui.PageControl1->width());
+        EXPECT_LT(image->PictureHeight(), form.ui.PageControl1->height());
         const int cx = image->PictureWidth() / 2;
         const int cy = image->PictureHeight() / 2;
         const int l = (image->PictureWidth() + image->PictureHeight()) / 4 - 60;

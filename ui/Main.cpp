@@ -3,8 +3,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
-#include <QResizeEvent>
 #include <QStyle>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
 
 #include "AnalogClock.h"
 #include "Dialogs.h"
@@ -76,10 +77,20 @@ void TForm1::ConnectHandlers()
 
 QSize TForm1::TabSheetSize(QWidget* page)
 {
-    // The tab control lays its pages out when it is first resized; do that
-    // now so the page has its final size before the window is shown.
-    QResizeEvent event(ui.PageControl1->size(), ui.PageControl1->size());
-    QCoreApplication::sendEvent(ui.PageControl1, &event);
+    // A hidden tab control has not laid its pages out yet; ask the style for
+    // the contents rectangle it will give them, and give it to the page now.
+    QTabWidget* tabs = ui.PageControl1;
+    QStyleOptionTabWidgetFrame option;
+    option.initFrom(tabs);
+    option.lineWidth = tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs);
+    option.shape = tabs->tabBar()->shape();
+    option.tabBarSize = tabs->tabBar()->sizeHint();
+    option.rect = tabs->rect();
+    option.tabBarRect = QRect(QPoint(0, 0), option.tabBarSize);
+    option.selectedTabRect = tabs->tabBar()->tabRect(tabs->currentIndex());
+    const QRect contents = tabs->style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, tabs);
+    if (contents.isValid())
+        page->resize(contents.size());
     return page->size();
 }
 
