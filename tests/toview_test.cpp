@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <cctype>
 #include <cstdio>
+#include <ostream>
 #include <jpeglib.h>
 
 #include "Application.h"
@@ -244,6 +246,11 @@ struct EmphasisCase {
     bool WeekendsBold;
 };
 
+void PrintTo(const EmphasisCase& c, std::ostream* os)
+{
+    *os << "mode " << c.Mode;
+}
+
 class EmphasisTest : public ToViewTest, public ::testing::WithParamInterface<EmphasisCase> {};
 
 TEST_P(EmphasisTest, RowsGetTheirColourAndWeight)
@@ -439,6 +446,20 @@ struct TargetCase {
     const char* Written;   // the file written, nullptr for none
 };
 
+void PrintTo(const TargetCase& c, std::ostream* os)
+{
+    *os << '"' << c.Typed << "\" kind " << c.Kind << " -> " << (c.Written ? c.Written : "nothing");
+}
+
+// "my.dir/cal.x.jpg" kind j -> my_dir_cal_x_jpg_j
+std::string TargetCaseName(const ::testing::TestParamInfo<TargetCase>& info)
+{
+    std::string name;
+    for (const char* p = info.param.Typed; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name + "_" + info.param.Kind;
+}
+
 class TargetNameTest : public ToViewTest, public ::testing::WithParamInterface<TargetCase> {};
 
 TEST_P(TargetNameTest, WritesTheFileTheNameRulesGive)
@@ -481,7 +502,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TargetCase{"my.dir/calendar", 'J', "my.dir/calendar.jpg"},
                       TargetCase{"my.dir/cal.x.jpg", 'j', "my.dir/cal.jpg"},
                       TargetCase{"calendar.jpg", 'b', "calendar.bmp"},
-                      TargetCase{"calendar", 'X', nullptr}));
+                      TargetCase{"calendar", 'X', nullptr}),
+    TargetCaseName);
 
 // What libjpeg reads back from a JPEG file.
 struct DecodedJpeg {
