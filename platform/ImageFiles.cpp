@@ -2,11 +2,13 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE and size_t first
 #include <cstdlib>
 #include <cstring>
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "Application.h"
 #include "Files.h"
@@ -34,6 +36,44 @@ void JpegErrorExit(j_common_ptr cinfo)
 // Warnings and trace messages are not shown.
 void JpegOutputMessage(j_common_ptr) {}
 
+// The encoded file collects in one malloc'ed buffer that this destination
+// owns from start to end, so the caller frees it whatever happened (libjpeg's
+// own memory destination may leave a stale pointer behind after an error).
+struct MemoryDestination {
+    jpeg_destination_mgr pub;
+    unsigned char* buffer;
+    size_t size;
+    size_t used;
+};
+
+void MemInit(j_compress_ptr cinfo)
+{
+    auto* dest = reinterpret_cast<MemoryDestination*>(cinfo->dest);
+    dest->pub.next_output_byte = dest->buffer;
+    dest->pub.free_in_buffer = dest->size;
+}
+
+boolean MemEmpty(j_compress_ptr cinfo)
+{
+    // Called when the buffer is full: twice the room, the bytes kept.
+    auto* dest = reinterpret_cast<MemoryDestination*>(cinfo->dest);
+    const size_t newSize = dest->size * 2;
+    auto* grown = static_cast<unsigned char*>(std::realloc(dest->buffer, newSize));
+    if (!grown)
+        ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 10);
+    dest->buffer = grown;
+    dest->pub.next_output_byte = grown + dest->size;
+    dest->pub.free_in_buffer = newSize - dest->size;
+    dest->size = newSize;
+    return TRUE;
+}
+
+void MemTerm(j_compress_ptr cinfo)
+{
+    auto* dest = reinterpret_cast<MemoryDestination*>(cinfo->dest);
+    dest->used = dest->size - dest->pub.free_in_buffer;
+}
+
 // Rows of 32-bit pixels as they lie in memory for QImage::Format_RGB32.
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
 constexpr J_COLOR_SPACE kRgb32Space = JCS_EXT_BGRX;
@@ -42,11 +82,11 @@ constexpr J_COLOR_SPACE kRgb32Space = JCS_EXT_XRGB;
 #endif
 
 // The encoder proper.  Between setjmp and a possible longjmp only plain C
-// objects live in this frame, so jumping back skips no destructor.  On
-// success *out holds a malloc'ed buffer of *outSize bytes; on failure
-// `message` holds libjpeg's text and *out may hold a buffer to free.
+// objects live in this frame, so jumping back skips no destructor.  `dest`
+// holds the file on success; on failure `message` holds libjpeg's text.
+// Either way the caller frees dest->buffer.
 bool EncodeRgb32(const unsigned char* bits, int width, int height, qsizetype stride, int quality,
-                 unsigned char** out, unsigned long* outSize, char* message)
+                 MemoryDestination* dest, char* message)
 {
     jpeg_compress_struct cinfo;
     JpegErrorManager err;
@@ -60,7 +100,10 @@ bool EncodeRgb32(const unsigned char* bits, int width, int height, qsizetype str
         return false;
     }
     jpeg_create_compress(&cinfo);
-    jpeg_mem_dest(&cinfo, out, outSize);
+    dest->pub.init_destination = MemInit;
+    dest->pub.empty_output_buffer = MemEmpty;
+    dest->pub.term_destination = MemTerm;
+    cinfo.dest = &dest->pub;
     cinfo.image_width = static_cast<JDIMENSION>(width);
     cinfo.image_height = static_cast<JDIMENSION>(height);
     cinfo.input_components = 4;
@@ -102,15 +145,22 @@ QByteArray EncodeJpeg(const QImage& image, int quality)
         throw Error(QStringLiteral("JPEG error: the picture is empty."));
     const QImage rgb = image.format() == QImage::Format_RGB32 ? image
                                                                : image.convertToFormat(QImage::Format_RGB32);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
+    // Room for the whole file of most pictures from the start, so the
+    // buffer rarely grows while libjpeg writes.
+    MemoryDestination dest{};
+    constexpr size_t kMaxStart = 64 * 1024 * 1024;
+    dest.size = std::min(static_cast<size_t>(rgb.width()) * static_cast<size_t>(rgb.height()) + 65536,
+                         kMaxStart);
+    dest.buffer = static_cast<unsigned char*>(std::malloc(dest.size));
+    if (!dest.buffer)
+        throw Error(QStringLiteral("JPEG error: out of memory."));
     char message[JMSG_LENGTH_MAX] = {};
     const bool ok = EncodeRgb32(rgb.constBits(), rgb.width(), rgb.height(), rgb.bytesPerLine(),
-                                quality, &buffer, &size, message);
+                                quality, &dest, message);
     QByteArray data;
     if (ok)
-        data = QByteArray(reinterpret_cast<const char*>(buffer), static_cast<qsizetype>(size));
-    std::free(buffer);
+        data = QByteArray(reinterpret_cast<const char*>(dest.buffer), static_cast<qsizetype>(dest.used));
+    std::free(dest.buffer);
     if (!ok)
         throw Error(QStringLiteral("JPEG error: %1").arg(QString::fromLocal8Bit(message)));
     return data;

@@ -661,4 +661,29 @@ TEST(JpegEncoder, LibjpegErrorIsAnErrorNotAnExit)
     EXPECT_TRUE(platform::EncodeJpeg(small, 100).startsWith("\xFF\xD8"));
 }
 
+TEST(JpegEncoder, NoiseLargerThanTheFirstBufferComesBackWhole)
+{
+    // Noise at quality 100 takes more than a byte a pixel: the output buffer grows.
+    QImage noise(512, 512, QImage::Format_RGB32);
+    uint32_t state = 12345;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            noise.setPixel(x, y, 0xFF000000u | (state >> 8));
+        }
+    const QByteArray data = platform::EncodeJpeg(noise, 100);
+    ASSERT_GT(data.size(), 512 * 512 + 65536);
+    EXPECT_TRUE(data.endsWith("\xFF\xD9"));
+    const DecodedJpeg back = DecodeJpeg(data);
+    EXPECT_EQ(back.Width, 512);
+    EXPECT_EQ(back.Height, 512);
+    // Luma survives quality 100 nearly unchanged.
+    auto luma = [](QRgb p) { return (299 * qRed(p) + 587 * qGreen(p) + 114 * qBlue(p)) / 1000; };
+    long error = 0;
+    for (int y = 0; y < 512; y += 7)
+        for (int x = 0; x < 512; x += 5)
+            error += std::abs(luma(noise.pixel(x, y)) - luma(back.Pixels.pixel(x, y)));
+    EXPECT_LT(error / ((512 / 7 + 1) * (512 / 5 + 1)), 8);
+}
+
 }  // namespace
