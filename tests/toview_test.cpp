@@ -161,6 +161,47 @@ protected:
     QPalette savedPalette_;
 };
 
+// ---------------------------------------------------------------- window
+
+TEST_F(ToViewTest, WindowStartsWithItsTextsListsAndColours)
+{
+    TToViewForm1 form;
+    EXPECT_EQ(ToViewForm1, &form);
+    EXPECT_EQ(form.windowTitle(),
+              QStringLiteral(" Подготовка изображения для сохранения в файл формата  *.jpg"));
+    const std::vector<std::pair<QWidget*, const char*>> hints = {
+        {form.ui.StTxtFon, " Установить цвет фона для календаря ( Click )"},
+        {form.ui.StTxtField, " Установить цвет полей календаря ( Click )"},
+        {form.ui.StTxtWday, " Установить цвет чисел в календаре ( Click )"},
+        {form.ui.StTxtFDay, " Установить цвет выходных дней ( Click )"},
+        {form.ui.StTxtText, " Установить цвет текста в календаре ( Click )"},
+        {form.ui.SpButUnDoColors, "Восстановить начальные цвета"},
+        {form.ui.SpButSaveImg, "Сохранить изображение календаря в файл *.jpg"},
+    };
+    for (const auto& [widget, hint] : hints)
+        EXPECT_EQ(widget->toolTip(), QString::fromUtf8(hint)) << widget->objectName().toStdString();
+    EXPECT_EQ(form.ui.Label4->text(), QStringLiteral("Цвет выходных"));
+    QStringList bolds, borders;
+    for (int i = 0; i < form.ui.CmbBoxBolds->count(); ++i)
+        bolds << form.ui.CmbBoxBolds->itemText(i);
+    for (int i = 0; i < form.ui.CmbBoxBorder->count(); ++i)
+        borders << form.ui.CmbBoxBorder->itemText(i);
+    EXPECT_EQ(bolds, (QStringList{QStringLiteral(" Обычный шрифт"), QStringLiteral(" Выделить выходные"),
+                                  QStringLiteral(" Выделить будни"), QStringLiteral(" Выделить все")}));
+    EXPECT_EQ(borders, (QStringList{QStringLiteral(" Обычная рамка"), QStringLiteral(" Двойная рамка")}));
+    EXPECT_EQ(form.ui.CmbBoxBolds->currentText(), QStringLiteral(" Обычный шрифт"));
+    EXPECT_EQ(form.ui.CmbBoxBorder->ItemIndex(), 0);
+    EXPECT_EQ(form.ui.StTxtFDay->Color(), QColor(Qt::red));  // until the first showing
+    EXPECT_EQ(form.ui.StTxtWday->SystemColor(), QPalette::ToolTipText);
+    EXPECT_FALSE(form.ui.SpButUnDoColors->icon().isNull());
+    EXPECT_FALSE(form.ui.SpButSaveImg->icon().isNull());
+    // The scroll box grows with the window.
+    form.show();
+    form.resize(600, 700);
+    EXPECT_EQ(form.ui.ScrollBox1->geometry(), QRect(8, 72, 584, 620));
+    form.hide();
+}
+
 // ---------------------------------------------------------------- drawing
 
 TEST_F(ToViewTest, PictureHasTheSizeAndBackgroundAndTwelveBlocksOfNineRows)
