@@ -14,6 +14,23 @@ namespace platform {
 
 namespace {
 
+// The program writes file filters as "description|patterns" pairs joined by
+// "|", patterns separated by ";"; Qt wants "description (patterns)" entries
+// joined by ";;".
+QString QtFileFilter(const QString& filter)
+{
+    if (!filter.contains(QLatin1Char('|')))
+        return filter;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        entries << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
 class QtDialogLayer final : public DialogLayer {
 public:
     MsgResult Message(const MessageRequest& r) override
@@ -53,7 +70,7 @@ public:
     std::optional<QString> SaveFileName(QWidget* parent, const QString& filter) override
     {
         // No default extension and no overwrite question: the caller decides the name.
-        QString name = QFileDialog::getSaveFileName(parent, QString(), QString(), filter, nullptr,
+        QString name = QFileDialog::getSaveFileName(parent, QString(), QString(), QtFileFilter(filter), nullptr,
                                                     QFileDialog::DontConfirmOverwrite);
         if (name.isEmpty())
             return std::nullopt;

@@ -1,4 +1,13 @@
 // The picture command of the output tab: opens the image export window.
+#include "Dialogs.h"
 #include "Main.h"
+#include "ToView.h"
 
-void TForm1::SpeedButton1Click() {}
+void TForm1::SpeedButton1Click()
+{
+    WithSemInfo = 0;
+    if (ui.RdButPrint2->isChecked())
+        WithSemInfo = 1;
+    if (ToViewForm1)
+        platform::Dialogs().ShowModal(ToViewForm1);  // the modal result is not used
+}

@@ -1,12 +1,76 @@
 #pragma once
 // ToView: the image export window TToViewForm1.
+//
+// The window draws the whole selected year into one 900 x 1420 picture
+// (Image1): a title, twelve month blocks in four rows of three, each laid
+// out from the shared month page (FillMonthPage), and a two-line legend when
+// the outputs carry semester information.  Five colour swatches, the
+// emphasis list and the frame list choose how it looks; every change
+// redraws the whole picture.  The save button writes it as a JPEG file
+// (SaveImage).  The window keeps no data of its own: its settings are the
+// state of its controls and last for the whole run.
 
+#include <QColor>
+#include <QString>
 #include <QWidget>
+#include <utility>
+
+#include "ui_ToView.h"
+
+namespace platform {
+class TImage;
+class TStaticText;
+}  // namespace platform
 
 class TToViewForm1 : public QWidget {
     Q_OBJECT
 public:
     explicit TToViewForm1(QWidget* parent = nullptr);
+    ~TToViewForm1() override;
+
+    Ui::TToViewForm1 ui;
+    // The colour last confirmed in the colour dialog; the dialog opens with it.
+    QColor ColorDialog1Color = Qt::black;
+
+    // drawing
+    void FormShow();
+    void RedrawImage();
+    void FillBackground(platform::TImage* image, const QColor& color);
+    void DrawYear(platform::TImage* image, const QString& title);
+    // Draws one month block from MonthPage; returns the x just right of its
+    // last column and the y just below its last row.
+    std::pair<int, int> DrawMonth(platform::TImage* image, const QString& title, int mode, int left,
+                                  int top);
+    void SetRowFont(platform::TImage* image, int row, int mode);
+
+    // handlers
+    void StTxtFonClick();
+    void StTxtFieldClick();
+    void StTxtWdayClick();
+    void StTxtFDayClick();
+    void StTxtTextClick();
+    void SpButUnDoColorsClick();
+    void CmbBoxBoldsClick();
+    void CmbBoxBorderClick();
+    void SpButSaveImgClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void PickColor(platform::TStaticText* swatch);
 };
+
+// Writes the picture of `image` under the name chosen in a save dialog.
+// The name is cut at the first dot of its name part and gets ".jpg" (kind
+// J) or ".bmp" (kind B); a name part that begins with a dot, or any other
+// kind, writes nothing.  A failed write throws platform::Error and leaves an
+// existing file as it was.
+void SaveImage(platform::TImage* image, const QString& fileName, char kind);
+
+// The file SaveImage writes for `fileName` and `kind`; empty when it writes
+// nothing.
+QString ImageTargetName(const QString& fileName, char kind);
 
 extern TToViewForm1* ToViewForm1;

@@ -1,0 +1,167 @@
+// The image export: drawing the year picture and writing it as a JPEG file,
+// against libjpeg-turbo's own command-line encoder on the same pixels.
+//
+//   BM_ExportYear      redraw the whole picture + encode it as a JPEG
+//   BM_SaveYear        the same + write the file as the save button does
+//                      (all or nothing: a temporary file, synced, renamed)
+//   BM_DrawYear        the drawing alone
+//   BM_EncodeJpeg      the encoding alone, in memory
+//   BM_CjpegProcess    `cjpeg -quality 100` on the same pixels (a PPM file),
+//                      the process started and waited for; counter child_cpu
+//                      is the process's own CPU time
+//
+// At the end the program prints the ratio of BM_ExportYear to
+// BM_CjpegProcess (wall-clock times of the same run).
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+#include <cstdio>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "Application.h"
+#include "Image.h"
+#include "ImageFiles.h"
+#include "MainData.h"
+#include "ToView.h"
+
+extern char** environ;
+
+namespace {
+
+TToViewForm1* g_form = nullptr;
+QTemporaryDir* g_dir = nullptr;
+std::string g_ppm;
+std::string g_cjpegOut;
+
+void BM_ExportYear(benchmark::State& state)
+{
+    for (auto _ : state) {
+        g_form->RedrawImage();
+        benchmark::DoNotOptimize(platform::EncodeJpeg(g_form->ui.Image1->Picture(), 100));
+    }
+}
+BENCHMARK(BM_ExportYear)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SaveYear(benchmark::State& state)
+{
+    const QString target = g_dir->filePath(QStringLiteral("export"));
+    for (auto _ : state) {
+        g_form->RedrawImage();
+        SaveImage(g_form->ui.Image1, target, 'J');
+    }
+}
+BENCHMARK(BM_SaveYear)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DrawYear(benchmark::State& state)
+{
+    for (auto _ : state) {
+        g_form->RedrawImage();
+        benchmark::DoNotOptimize(g_form->ui.Image1->Picture().constBits());
+    }
+}
+BENCHMARK(BM_DrawYear)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_EncodeJpeg(benchmark::State& state)
+{
+    const QImage picture = g_form->ui.Image1->Picture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(platform::EncodeJpeg(picture, 100));
+}
+BENCHMARK(BM_EncodeJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CjpegProcess(benchmark::State& state)
+{
+    std::string quality = "100";
+    std::string outFlag = "-outfile";
+    std::string qualityFlag = "-quality";
+    std::string program = "cjpeg";
+    char* argv[] = {program.data(), qualityFlag.data(), quality.data(), outFlag.data(),
+                    g_cjpegOut.data(), g_ppm.data(), nullptr};
+    double childCpu = 0;
+    for (auto _ : state) {
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, "cjpeg", nullptr, nullptr, argv, environ) != 0) {
+            state.SkipWithError("cjpeg could not be started");
+            return;
+        }
+        int status = 0;
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
+        childCpu += usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                    (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("cjpeg failed");
+            return;
+        }
+    }
+    state.counters["child_cpu_ms"] =
+        benchmark::Counter(childCpu * 1e3 / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_CjpegProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The console report, keeping the times of the two compared benchmarks.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
+            const std::string name = run.run_name.function_name;
+            if (name == "BM_ExportYear")
+                export_ = run.GetAdjustedRealTime();
+            else if (name == "BM_CjpegProcess")
+                cjpeg_ = run.GetAdjustedRealTime();
+        }
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        if (export_ > 0 && cjpeg_ > 0)
+            std::printf("export / cjpeg -quality 100 = %.2f\n", export_ / cjpeg_);
+    }
+
+private:
+    double export_ = 0;
+    double cjpeg_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchmark::Initialize(&argc, argv);
+    platform::Application app(argc, argv);
+
+    ResetProgramState();
+    SelYear = 2024;
+    Sem1 = TSemester{1, 9, 18, 1, 1, 0, 0, 0, 0, 0};
+    Sem2 = TSemester{9, 2, 18, 1, 1, 0, 0, 0, 0, 0};
+    CalcYear(SelYear);
+    WithSemInfo = 1;
+
+    QTemporaryDir dir;
+    g_dir = &dir;
+    TToViewForm1 form;
+    g_form = &form;
+    form.FormShow();
+    // The same pixels for cjpeg, written once.
+    g_ppm = dir.filePath(QStringLiteral("year.ppm")).toStdString();
+    g_cjpegOut = dir.filePath(QStringLiteral("cjpeg.jpg")).toStdString();
+    if (!form.ui.Image1->Picture().convertToFormat(QImage::Format_RGB888).save(
+            QString::fromStdString(g_ppm), "PPM"))
+        return 1;
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,730 @@
+// The image export window: drawing of the year picture, its controls, and
+// the picture files it writes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <cctype>
+#include <cstdio>
+#include <ostream>
+#include <jpeglib.h>
+
+#include "Application.h"
+#include "Image.h"
+#include "ImageFiles.h"
+#include "Main.h"
+#include "MainData.h"
+#include "ScriptedDialogs.h"
+#include "StaticText.h"
+#include "TempProgramDir.h"
+#include "ToView.h"
+
+namespace {
+
+using platform::CanvasOp;
+
+const QColor kRed190(190, 0, 0);
+const QColor kBackground(30, 120, 200);
+const QColor kField(250, 240, 160);
+
+// One cell of a drawn month block, taken from the recorded drawing calls.
+struct DrawnCell {
+    QString Text;
+    QPoint TextAt;
+    bool Framed = false;
+    QVector<int> Frame;  // left, top, right, bottom (exclusive)
+    bool Bold = false;
+    QColor Color;
+};
+
+// The month block of month `m` in the recorded calls: its 63 cells, row by row.
+struct DrawnBlock {
+    std::vector<DrawnCell> Cells;
+    const DrawnCell& At(int row, int col) const { return Cells[(row - 1) * 7 + (col - 1)]; }
+    int W() const { return At(1, 2).TextAt.x() - At(1, 1).TextAt.x(); }
+    int R() const { return At(2, 1).TextAt.y() - At(1, 1).TextAt.y(); }
+    // Top-left corner of cell (row, col).
+    QPoint Origin(int row, int col) const { return At(row, col).TextAt - QPoint(W() / 4, 10); }
+};
+
+DrawnBlock FindBlock(const std::vector<CanvasOp>& ops, int month)
+{
+    DrawnBlock block;
+    const QString title = QString::fromUtf8(MonthDescs[month].Name);
+    size_t i = 0;
+    while (i < ops.size() && !(ops[i].Name == "TextOut" && ops[i].Text == title))
+        ++i;
+    DrawnCell pending;
+    for (++i; i < ops.size() && block.Cells.size() < 63; ++i) {
+        if (ops[i].Name == "Rectangle") {
+            pending.Framed = true;
+            pending.Frame = ops[i].Args;
+        } else if (ops[i].Name == "TextOut") {
+            pending.Text = ops[i].Text;
+            pending.TextAt = QPoint(ops[i].Args[0], ops[i].Args[1]);
+            pending.Bold = ops[i].FontBold;
+            pending.Color = ops[i].FontColor;
+            block.Cells.push_back(pending);
+            pending = DrawnCell();
+        }
+    }
+    return block;
+}
+
+const CanvasOp& FirstText(const std::vector<CanvasOp>& ops)
+{
+    static const CanvasOp none;
+    for (const CanvasOp& op : ops)
+        if (op.Name == "TextOut")
+            return op;
+    return none;
+}
+
+bool Near(QRgb a, const QColor& b, int tolerance)
+{
+    return std::abs(qRed(a) - b.red()) <= tolerance && std::abs(qGreen(a) - b.green()) <= tolerance &&
+           std::abs(qBlue(a) - b.blue()) <= tolerance;
+}
+
+// Pixels of `rect` in `image` within `tolerance` of `color`.
+int CountNear(const QImage& image, const QRect& rect, const QColor& color, int tolerance = 0)
+{
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            n += Near(image.pixel(x, y), color, tolerance) ? 1 : 0;
+    return n;
+}
+
+// The inside of cell (row, col), its frame left out.
+QRect Inside(const DrawnBlock& b, int row, int col)
+{
+    const QPoint o = b.Origin(row, col);
+    return QRect(o.x() + 2, o.y() + 2, b.W() - 5, b.R() - 5);
+}
+
+// Column of row `row` whose cell holds a day number.
+int ColumnWithNumber(const DrawnBlock& b, int row)
+{
+    for (int col = 2; col <= 7; ++col)
+        if (b.At(row, col).Text != QStringLiteral(" "))
+            return col;
+    return 0;
+}
+
+class ToViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetProgramState();
+        SelYear = 2024;
+        Sem1 = TSemester{1, 9, 18, 1, 1, 0, 0, 0, 0, 0};
+        Sem2 = TSemester{9, 2, 18, 1, 1, 0, 0, 0, 0, 0};
+        ASSERT_TRUE(CalcYear(2024));
+        WithSemInfo = 1;
+        savedPalette_ = QApplication::palette();
+    }
+    void TearDown() override
+    {
+        QApplication::setPalette(savedPalette_);
+        ResetProgramState();
+    }
+
+    // Draws the window's picture as a showing does, recording the calls.
+    const QImage& Show(TToViewForm1& form)
+    {
+        ops.clear();
+        form.ui.Image1->Canvas().SetRecorder(&ops);
+        form.FormShow();
+        return form.ui.Image1->Picture();
+    }
+    // Runs `handler` (by default a plain redraw), recording the calls.
+    const QImage& Redraw(TToViewForm1& form, void (TToViewForm1::*handler)() = &TToViewForm1::RedrawImage)
+    {
+        ops.clear();
+        form.ui.Image1->Canvas().SetRecorder(&ops);
+        (form.*handler)();
+        return form.ui.Image1->Picture();
+    }
+    void UseColors(TToViewForm1& form)
+    {
+        form.ui.StTxtFon->SetColor(kBackground);
+        form.ui.StTxtField->SetColor(kField);
+    }
+
+    std::vector<CanvasOp> ops;
+    ScriptedDialogs dialogs;
+    QPalette savedPalette_;
+};
+
+// ---------------------------------------------------------------- window
+
+TEST_F(ToViewTest, WindowStartsWithItsTextsListsAndColours)
+{
+    TToViewForm1 form;
+    EXPECT_EQ(ToViewForm1, &form);
+    EXPECT_EQ(form.windowTitle(),
+              QStringLiteral(" Подготовка изображения для сохранения в файл формата  *.jpg"));
+    const std::vector<std::pair<QWidget*, const char*>> hints = {
+        {form.ui.StTxtFon, " Установить цвет фона для календаря ( Click )"},
+        {form.ui.StTxtField, " Установить цвет полей календаря ( Click )"},
+        {form.ui.StTxtWday, " Установить цвет чисел в календаре ( Click )"},
+        {form.ui.StTxtFDay, " Установить цвет выходных дней ( Click )"},
+        {form.ui.StTxtText, " Установить цвет текста в календаре ( Click )"},
+        {form.ui.SpButUnDoColors, "Восстановить начальные цвета"},
+        {form.ui.SpButSaveImg, "Сохранить изображение календаря в файл *.jpg"},
+    };
+    for (const auto& [widget, hint] : hints)
+        EXPECT_EQ(widget->toolTip(), QString::fromUtf8(hint)) << widget->objectName().toStdString();
+    EXPECT_EQ(form.ui.Label4->text(), QStringLiteral("Цвет выходных"));
+    QStringList bolds, borders;
+    for (int i = 0; i < form.ui.CmbBoxBolds->count(); ++i)
+        bolds << form.ui.CmbBoxBolds->itemText(i);
+    for (int i = 0; i < form.ui.CmbBoxBorder->count(); ++i)
+        borders << form.ui.CmbBoxBorder->itemText(i);
+    EXPECT_EQ(bolds, (QStringList{QStringLiteral(" Обычный шрифт"), QStringLiteral(" Выделить выходные"),
+                                  QStringLiteral(" Выделить будни"), QStringLiteral(" Выделить все")}));
+    EXPECT_EQ(borders, (QStringList{QStringLiteral(" Обычная рамка"), QStringLiteral(" Двойная рамка")}));
+    EXPECT_EQ(form.ui.CmbBoxBolds->currentText(), QStringLiteral(" Обычный шрифт"));
+    EXPECT_EQ(form.ui.CmbBoxBorder->ItemIndex(), 0);
+    EXPECT_EQ(form.ui.StTxtFDay->Color(), QColor(Qt::red));  // until the first showing
+    EXPECT_EQ(form.ui.StTxtWday->SystemColor(), QPalette::ToolTipText);
+    EXPECT_FALSE(form.ui.SpButUnDoColors->icon().isNull());
+    EXPECT_FALSE(form.ui.SpButSaveImg->icon().isNull());
+    // The scroll box grows with the window.
+    form.show();
+    form.resize(600, 700);
+    EXPECT_EQ(form.ui.ScrollBox1->geometry(), QRect(8, 72, 584, 620));
+    form.hide();
+}
+
+// ---------------------------------------------------------------- drawing
+
+TEST_F(ToViewTest, PictureHasTheSizeAndBackgroundAndTwelveBlocksOfNineRows)
+{
+    TToViewForm1 form;
+    UseColors(form);
+    const QImage& pic = Show(form);
+    ASSERT_EQ(pic.size(), QSize(900, 1420));
+    EXPECT_EQ(form.ui.Image1->size(), QSize(900, 1420));
+    for (QPoint corner : {QPoint(0, 0), QPoint(899, 0), QPoint(0, 1419), QPoint(899, 1419)})
+        EXPECT_EQ(QColor(pic.pixel(corner)), kBackground);
+    EXPECT_EQ(FirstText(ops).Text, QStringLiteral("2024 ГОД"));
+    for (int m = 1; m <= 12; ++m) {
+        const DrawnBlock b = FindBlock(ops, m);
+        ASSERT_EQ(b.Cells.size(), 63u) << m;
+        EXPECT_EQ(b.At(1, 1).Text, QStringLiteral("Пн"));
+        EXPECT_EQ(b.At(7, 1).Text, QStringLiteral("Вс"));
+    }
+    EXPECT_EQ(FindBlock(ops, 10).At(9, 1).Text, QStringLiteral("**"));
+    // Blocks stand 20 pixels apart: March's left is January's right + 20 twice.
+    const DrawnBlock jan = FindBlock(ops, 1), mar = FindBlock(ops, 3), apr = FindBlock(ops, 4);
+    EXPECT_EQ(jan.Origin(1, 1).x(), 20);
+    EXPECT_EQ(mar.Origin(1, 1).x(), 20 + 2 * (7 * jan.W() + 20));
+    EXPECT_EQ(apr.Origin(1, 1).x(), 20);
+    EXPECT_GT(apr.Origin(1, 1).y(), jan.Origin(9, 1).y() + jan.R() + 20);
+    // The field colour fills the cells.
+    EXPECT_GT(CountNear(pic, Inside(jan, 9, 2), kField), (jan.W() - 5) * (jan.R() - 5) / 2);
+}
+
+TEST_F(ToViewTest, DoubleFrameLeavesOnePixelOfBackgroundBetweenCellsSingleFrameNone)
+{
+    TToViewForm1 form;
+    UseColors(form);
+
+    // Single frame: neighbours share their line; no background inside the grid.
+    form.ui.CmbBoxBorder->SetItemIndex(0);
+    {
+        const QImage& pic = Show(form);
+        const DrawnBlock b = FindBlock(ops, 1);
+        const QPoint o = b.Origin(1, 1);
+        const QRect grid(o.x(), o.y(), 7 * b.W() + 1, 9 * b.R() + 1);
+        EXPECT_EQ(CountNear(pic, grid, kBackground), 0);
+        const QPoint c = b.Origin(2, 3);  // a line shared by cells (2, 2) and (2, 3)
+        for (int y = c.y(); y <= c.y() + b.R(); ++y)
+            EXPECT_EQ(QColor(pic.pixel(c.x(), y)), QColor(Qt::black)) << y;
+    }
+
+    // Double frame: each cell closed on its own, one pixel of background between.
+    form.ui.CmbBoxBorder->SetItemIndex(1);
+    {
+        const QImage& pic = Redraw(form, &TToViewForm1::CmbBoxBorderClick);
+        const DrawnBlock b = FindBlock(ops, 1);
+        for (int row = 1; row <= 8; ++row) {
+            for (int col = 1; col <= 6; ++col) {
+                const QPoint o = b.Origin(row, col);
+                const int gapX = o.x() + b.W() - 1, gapY = o.y() + b.R() - 1;
+                EXPECT_EQ(QColor(pic.pixel(gapX, o.y() + 3)), kBackground) << row << "," << col;
+                EXPECT_EQ(QColor(pic.pixel(o.x() + 3, gapY)), kBackground) << row << "," << col;
+                EXPECT_EQ(QColor(pic.pixel(gapX - 1, o.y() + 3)), QColor(Qt::black));
+                EXPECT_EQ(QColor(pic.pixel(gapX + 1, o.y() + 3)), QColor(Qt::black));
+                EXPECT_EQ(QColor(pic.pixel(o.x() + 3, gapY - 1)), QColor(Qt::black));
+                EXPECT_EQ(QColor(pic.pixel(o.x() + 3, gapY + 1)), QColor(Qt::black));
+            }
+        }
+    }
+
+    // No frame item: no rectangles at all, the texts on small boxes of field colour.
+    form.ui.CmbBoxBorder->SetItemIndex(-1);
+    {
+        const QImage& pic = Redraw(form, &TToViewForm1::CmbBoxBorderClick);
+        EXPECT_EQ(std::count_if(ops.begin(), ops.end(), [](const CanvasOp& op) { return op.Name == "Rectangle"; }), 0);
+        const DrawnBlock b = FindBlock(ops, 1);
+        const QPoint o = b.Origin(1, 1);
+        EXPECT_EQ(QColor(pic.pixel(o.x() + 1, o.y() + 1)), kBackground);
+        EXPECT_EQ(QColor(pic.pixel(b.At(1, 1).TextAt)), kField);
+    }
+}
+
+// Font of each page row in each emphasis mode: {mode, bold rows 1-5, bold rows 6-7}.
+struct EmphasisCase {
+    int Mode;
+    bool WorkdaysBold;
+    bool WeekendsBold;
+};
+
+void PrintTo(const EmphasisCase& c, std::ostream* os)
+{
+    *os << "mode " << c.Mode;
+}
+
+class EmphasisTest : public ToViewTest, public ::testing::WithParamInterface<EmphasisCase> {};
+
+TEST_P(EmphasisTest, RowsGetTheirColourAndWeight)
+{
+    const EmphasisCase c = GetParam();
+    TToViewForm1 form;
+    form.ui.StTxtWday->SetColor(QColor(0, 0, 160));
+    Show(form);
+    form.ui.CmbBoxBolds->SetItemIndex(c.Mode);
+    Redraw(form, &TToViewForm1::CmbBoxBoldsClick);
+    for (int m : {1, 12}) {
+        const DrawnBlock b = FindBlock(ops, m);
+        for (int row = 1; row <= 9; ++row) {
+            const bool weekend = row == 6 || row == 7;
+            const bool bold = row <= 5 ? c.WorkdaysBold : weekend ? c.WeekendsBold : false;
+            for (int col = 1; col <= 7; ++col) {
+                EXPECT_EQ(b.At(row, col).Bold, bold) << "mode " << c.Mode << " row " << row;
+                EXPECT_EQ(b.At(row, col).Color, weekend ? kRed190 : QColor(0, 0, 160));
+            }
+        }
+    }
+    // Every drawing with an item selected leaves a regular title for the next.
+    Redraw(form);
+    EXPECT_FALSE(FirstText(ops).FontBold);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, EmphasisTest,
+                         ::testing::Values(EmphasisCase{0, false, false}, EmphasisCase{1, false, true},
+                                           EmphasisCase{2, true, false}, EmphasisCase{3, true, true}));
+
+TEST_F(ToViewTest, WithoutEmphasisItemRowsKeepTheMonthTitleFontAndTheNextTitleIsBold)
+{
+    WithSemInfo = 0;  // no legend, which would set the style back to regular
+    TToViewForm1 form;
+    form.ui.StTxtText->SetColor(QColor(0, 100, 0));
+    Show(form);
+    EXPECT_FALSE(FirstText(ops).FontBold);  // the first drawing: regular
+    emit form.ui.CmbBoxBolds->lineEdit()->textEdited(QStringLiteral("typed over"));
+    ASSERT_EQ(form.ui.CmbBoxBolds->ItemIndex(), -1);
+    Redraw(form);
+    const DrawnBlock b = FindBlock(ops, 5);
+    for (int row : {1, 6, 9}) {
+        EXPECT_TRUE(b.At(row, 2).Bold) << row;
+        EXPECT_EQ(b.At(row, 2).Color, QColor(0, 100, 0)) << row;
+    }
+    Redraw(form);
+    EXPECT_TRUE(FirstText(ops).FontBold);
+    EXPECT_EQ(FirstText(ops).FontSize, 14);
+}
+
+TEST_F(ToViewTest, WeekendRowsAreRed190AfterEveryShowingOtherChoicesStay)
+{
+    TToViewForm1 form;
+    UseColors(form);
+    form.ui.CmbBoxBolds->SetItemIndex(1);  // bold weekends: solid strokes to look at
+    const QColor blue(0, 0, 230), green(0, 150, 0);
+    auto weekendPixels = [&](const QColor& color) {
+        const DrawnBlock b = FindBlock(ops, 2);
+        const QImage& pic = form.ui.Image1->Picture();
+        return CountNear(pic, Inside(b, 6, ColumnWithNumber(b, 6)), color) +
+               CountNear(pic, Inside(b, 7, ColumnWithNumber(b, 7)), color);
+    };
+
+    dialogs.ColorAnswers = {blue, green};
+    dialogs.ModalScripts.push_back([&](QWidget*) {
+        EXPECT_GT(weekendPixels(kRed190), 0);
+        form.ui.Image1->Canvas().SetRecorder(&ops);
+        ops.clear();
+        emit form.ui.StTxtFDay->Click();
+        EXPECT_EQ(weekendPixels(kRed190), 0);
+        EXPECT_GT(weekendPixels(blue), 0);
+        ops.clear();
+        emit form.ui.StTxtWday->Click();
+    });
+    dialogs.ModalScripts.push_back([&](QWidget*) {
+        EXPECT_EQ(form.ui.StTxtFDay->Color(), kRed190);
+        EXPECT_GT(weekendPixels(kRed190), 0);
+        EXPECT_EQ(weekendPixels(blue), 0);
+        EXPECT_EQ(form.ui.StTxtWday->Color(), green);
+        EXPECT_EQ(form.ui.CmbBoxBolds->ItemIndex(), 1);
+        const DrawnBlock b = FindBlock(ops, 2);
+        EXPECT_GT(CountNear(form.ui.Image1->Picture(), Inside(b, 3, ColumnWithNumber(b, 3)), green, 50), 0);
+    });
+    form.ui.Image1->Canvas().SetRecorder(&ops);
+    platform::Dialogs().ShowModal(&form);
+    ops.clear();
+    platform::Dialogs().ShowModal(&form);
+    EXPECT_EQ(dialogs.ModalCount, 2);
+    EXPECT_TRUE(dialogs.ModalScripts.empty());
+}
+
+TEST_F(ToViewTest, ColourDialogOpensWithTheColourLastConfirmedCancelChangesNothing)
+{
+    TToViewForm1 form;
+    Show(form);
+    const QColor blue(10, 20, 200);
+    dialogs.ColorAnswers = {blue, QColor(), QColor(200, 0, 200)};
+    emit form.ui.StTxtFon->Click();
+    const QImage before = Redraw(form);
+    ops.clear();
+    emit form.ui.StTxtField->Click();  // cancelled
+    EXPECT_TRUE(ops.empty());          // no redraw
+    EXPECT_TRUE(form.ui.StTxtField->IsSystemColor());
+    emit form.ui.StTxtText->Click();
+    ASSERT_EQ(dialogs.ColorInitials.size(), 3u);
+    EXPECT_EQ(dialogs.ColorInitials[0], QColor(Qt::black));
+    EXPECT_EQ(dialogs.ColorInitials[1], blue);
+    EXPECT_EQ(dialogs.ColorInitials[2], blue);
+    EXPECT_EQ(QColor(before.pixel(0, 0)), blue);
+    EXPECT_EQ(form.ui.StTxtText->Color(), QColor(200, 0, 200));
+}
+
+TEST_F(ToViewTest, UndoSetsSystemColoursResolvedWhenDrawing)
+{
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Base, QColor(250, 250, 240));
+    palette.setColor(QPalette::ToolTipText, QColor(0, 0, 200));
+    palette.setColor(QPalette::ButtonText, QColor(0, 120, 0));
+    QApplication::setPalette(palette);
+
+    TToViewForm1 form;
+    EXPECT_EQ(form.ui.StTxtWday->Color(), QColor(0, 0, 200));  // tooltip text at start
+    EXPECT_EQ(form.ui.StTxtText->Color(), QColor(0, 120, 0));
+    Show(form);
+    dialogs.ColorAnswers = {Qt::yellow, Qt::cyan, Qt::magenta, Qt::blue, Qt::gray};
+    for (auto* swatch : {form.ui.StTxtFon, form.ui.StTxtField, form.ui.StTxtWday, form.ui.StTxtFDay,
+                         form.ui.StTxtText})
+        emit swatch->Click();
+    ASSERT_EQ(form.ui.StTxtFDay->Color(), QColor(Qt::blue));
+
+    Redraw(form, &TToViewForm1::SpButUnDoColorsClick);
+    EXPECT_EQ(form.ui.StTxtFon->Color(), QColor(250, 250, 240));
+    EXPECT_EQ(form.ui.StTxtField->Color(), QColor(250, 250, 240));
+    EXPECT_EQ(form.ui.StTxtWday->Color(), QColor(0, 120, 0));  // button text, not tooltip text
+    EXPECT_EQ(form.ui.StTxtText->Color(), QColor(0, 120, 0));
+    EXPECT_EQ(form.ui.StTxtFDay->Color(), kRed190);
+    EXPECT_FALSE(form.ui.StTxtFDay->IsSystemColor());
+    EXPECT_EQ(FindBlock(ops, 1).At(1, 2).Color, QColor(0, 120, 0));
+
+    // The system colours follow the palette at the next drawing.
+    palette.setColor(QPalette::Base, QColor(200, 230, 255));
+    QApplication::setPalette(palette);
+    const QImage& pic = Redraw(form);
+    EXPECT_EQ(QColor(pic.pixel(0, 0)), QColor(200, 230, 255));
+}
+
+// The picture command of the main window: content choice, then the window.
+
+class LegendTest : public ToViewTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LegendTest, LegendAndSemesterRowsOnlyWithSemesterInformation)
+{
+    const bool withInfo = GetParam();
+    TempProgramDir dir;
+    TForm1 main;
+    TToViewForm1 form;
+    SelYear = 2024;
+    ASSERT_TRUE(CalcYear(2024));
+    UseColors(form);
+    (withInfo ? main.ui.RdButPrint2 : main.ui.RdButPrint1)->setChecked(true);
+    form.ui.Image1->Canvas().SetRecorder(&ops);
+    bool shown = false;
+    dialogs.ModalScripts.push_back([&](QWidget* w) {
+        shown = w == &form && w->isVisible();
+        EXPECT_EQ(WithSemInfo, withInfo ? 1 : 0);
+        const QImage& pic = form.ui.Image1->Picture();
+        const DrawnBlock dec = FindBlock(ops, 12);
+        ASSERT_EQ(dec.Cells.size(), 63u);
+        const int below = dec.Origin(9, 1).y() + dec.R() + 1;
+        const QRect legend(0, below, 900, 1420 - below);
+        if (withInfo) {
+            EXPECT_GT(pic.width() * legend.height() - CountNear(pic, legend, kBackground), 50);
+        } else {
+            EXPECT_EQ(CountNear(pic, legend, kBackground), 900 * legend.height());
+            for (int col = 2; col <= 7; ++col)
+                EXPECT_EQ(dec.At(8, col).Text + dec.At(9, col).Text, QStringLiteral("  "));
+        }
+        EXPECT_EQ(std::count_if(ops.begin(), ops.end(),
+                                [](const CanvasOp& op) { return op.Text == "*  - Номер учебной недели"; }),
+                  withInfo ? 1 : 0);
+    });
+    main.ui.SpeedButton1->click();
+    EXPECT_TRUE(shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, LegendTest, ::testing::Bool());
+
+// ---------------------------------------------------------------- saving
+
+struct TargetCase {
+    const char* Typed;     // the name chosen in the save dialog, relative to the folder
+    char Kind;
+    const char* Written;   // the file written, nullptr for none
+};
+
+void PrintTo(const TargetCase& c, std::ostream* os)
+{
+    *os << '"' << c.Typed << "\" kind " << c.Kind << " -> " << (c.Written ? c.Written : "nothing");
+}
+
+// "my.dir/cal.x.jpg" kind j -> my_dir_cal_x_jpg_j
+std::string TargetCaseName(const ::testing::TestParamInfo<TargetCase>& info)
+{
+    std::string name;
+    for (const char* p = info.param.Typed; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name + "_" + info.param.Kind;
+}
+
+class TargetNameTest : public ToViewTest, public ::testing::WithParamInterface<TargetCase> {};
+
+TEST_P(TargetNameTest, WritesTheFileTheNameRulesGive)
+{
+    const TargetCase c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("my.dir")));
+    TToViewForm1 form;
+    Show(form);
+    const QString typed = dir.filePath(QString::fromUtf8(c.Typed));
+    const QString expected = c.Written ? dir.filePath(QString::fromUtf8(c.Written)) : QString();
+    EXPECT_EQ(ImageTargetName(typed, c.Kind), expected);
+
+    SaveImage(form.ui.Image1, typed, c.Kind);
+    QStringList written;
+    QDirIterator it(dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        written << it.next();
+    if (!c.Written) {
+        EXPECT_TRUE(written.isEmpty()) << written.join(' ').toStdString();
+        return;
+    }
+    ASSERT_EQ(written, QStringList{expected});
+    const QImage back(expected);
+    EXPECT_EQ(back.size(), QSize(900, 1420));
+    QFile file(expected);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray head = file.read(2);
+    EXPECT_EQ(head, std::toupper(c.Kind) == 'B' ? QByteArray("BM") : QByteArray("\xFF\xD8"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, TargetNameTest,
+    ::testing::Values(TargetCase{"calendar", 'J', "calendar.jpg"},
+                      TargetCase{"calendar.png", 'J', "calendar.jpg"},
+                      TargetCase{"calendar.JPG", 'J', "calendar.jpg"},
+                      TargetCase{"my.year.jpg", 'J', "my.jpg"},
+                      TargetCase{"calendar.", 'J', "calendar.jpg"},
+                      TargetCase{".jpg", 'J', nullptr},
+                      TargetCase{"my.dir/calendar", 'J', "my.dir/calendar.jpg"},
+                      TargetCase{"my.dir/cal.x.jpg", 'j', "my.dir/cal.jpg"},
+                      TargetCase{"calendar.jpg", 'b', "calendar.bmp"},
+                      TargetCase{"calendar", 'X', nullptr}),
+    TargetCaseName);
+
+// What libjpeg reads back from a JPEG file.
+struct DecodedJpeg {
+    int Width = 0, Height = 0, Components = 0;
+    J_COLOR_SPACE Space = JCS_UNKNOWN;
+    bool Progressive = true;
+    bool AllQuantOnes = false;
+    int Tables = 0;
+    QImage Pixels;
+};
+
+DecodedJpeg DecodeJpeg(const QByteArray& data)
+{
+    DecodedJpeg out;
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()),
+                 static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    out.Width = static_cast<int>(cinfo.image_width);
+    out.Height = static_cast<int>(cinfo.image_height);
+    out.Components = cinfo.num_components;
+    out.Space = cinfo.jpeg_color_space;
+    out.Progressive = cinfo.progressive_mode;
+    out.AllQuantOnes = true;
+    for (JQUANT_TBL* table : cinfo.quant_tbl_ptrs) {
+        if (!table)
+            continue;
+        ++out.Tables;
+        for (UINT16 q : table->quantval)
+            out.AllQuantOnes = out.AllQuantOnes && q == 1;
+    }
+    cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    out.Pixels = QImage(out.Width, out.Height, QImage::Format_RGB888);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = out.Pixels.scanLine(static_cast<int>(cinfo.output_scanline));
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return out;
+}
+
+TEST_F(ToViewTest, JpegIsColourBaselineQuality100AndReplacesTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("calendar.jpg"));
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an older file");
+    }
+    TToViewForm1 form;
+    UseColors(form);
+    form.ui.CmbBoxBolds->SetItemIndex(1);
+    Show(form);
+    dialogs.SaveAnswers = {dir.filePath(QStringLiteral("calendar"))};
+    form.ui.SpButSaveImg->click();
+    EXPECT_EQ(dialogs.LastSaveFilter, QStringLiteral("JPEG files (*.jpg)|*.JPG"));
+
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray data = file.readAll();
+    ASSERT_TRUE(data.startsWith("\xFF\xD8"));
+    EXPECT_TRUE(data.contains("\xFF\xC0"));   // baseline frame
+    EXPECT_FALSE(data.contains("\xFF\xC2"));  // no progressive frame
+    const DecodedJpeg jpeg = DecodeJpeg(data);
+    EXPECT_EQ(jpeg.Width, 900);
+    EXPECT_EQ(jpeg.Height, 1420);
+    EXPECT_EQ(jpeg.Components, 3);
+    EXPECT_EQ(jpeg.Space, JCS_YCbCr);
+    EXPECT_FALSE(jpeg.Progressive);
+    EXPECT_EQ(jpeg.Tables, 2);
+    EXPECT_TRUE(jpeg.AllQuantOnes);
+
+    const DrawnBlock b = FindBlock(ops, 6);
+    EXPECT_TRUE(Near(jpeg.Pixels.pixel(5, 5), kBackground, 3));
+    const QPoint field = b.Origin(4, 4) + QPoint(3, 3);
+    EXPECT_TRUE(Near(jpeg.Pixels.pixel(field), kField, 3));
+    // Where the picture has the weekend red the file has its brightness, and
+    // on average a clear red: the chroma planes at half resolution (libjpeg's
+    // default sampling) smear the colour of thin strokes into the field.
+    const QImage& pic = form.ui.Image1->Picture();
+    const QRect cell = Inside(b, 7, ColumnWithNumber(b, 7));
+    auto luma = [](QRgb p) { return (299 * qRed(p) + 587 * qGreen(p) + 114 * qBlue(p)) / 1000; };
+    int red = 0;
+    long sum[3] = {0, 0, 0};
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (QColor(pic.pixel(x, y)) == kRed190) {
+                ++red;
+                const QRgb p = jpeg.Pixels.pixel(x, y);
+                EXPECT_NEAR(luma(p), luma(kRed190.rgb()), 12) << x << "," << y;
+                sum[0] += qRed(p);
+                sum[1] += qGreen(p);
+                sum[2] += qBlue(p);
+            }
+    ASSERT_GT(red, 0);
+    EXPECT_GT(sum[0] / red, 120);
+    EXPECT_LT(sum[1] / red, 60);
+    EXPECT_LT(sum[2] / red, 60);
+}
+
+TEST_F(ToViewTest, WriteErrorReachesTheErrorHandlerAndKeepsTheWindowAndTheFile)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("calendar.jpg"));
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("kept");
+    }
+    ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner));
+    TToViewForm1 form;
+    Show(form);
+
+    // Straight call: an Error naming the file.
+    const QString missing = dir.filePath(QStringLiteral("no/such/folder/calendar"));
+    try {
+        SaveImage(form.ui.Image1, missing, 'J');
+        ADD_FAILURE() << "no error";
+    } catch (const platform::Error& e) {
+        EXPECT_TRUE(e.Text().contains(missing + QStringLiteral(".jpg"))) << e.what();
+    }
+
+    // Through the window: the default handler shows it, the window stays open.
+    const QImage before = form.ui.Image1->Picture().copy();
+    dialogs.SaveAnswers = {target};
+    bool visibleAfter = false;
+    dialogs.ModalScripts.push_back([&](QWidget* w) {
+        platform::Guarded([&] { form.ui.SpButSaveImg->click(); });
+        visibleAfter = w->isVisible();
+    });
+    platform::Dialogs().ShowModal(&form);
+    EXPECT_TRUE(visibleAfter);
+    ASSERT_EQ(dialogs.Messages.size(), 1u);
+    EXPECT_EQ(dialogs.Messages[0].Type, platform::MsgDlgType::Error);
+    EXPECT_TRUE(dialogs.Messages[0].Text.contains(target));
+    EXPECT_EQ(form.ui.Image1->Picture(), before);
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("kept"));
+}
+
+TEST(JpegEncoder, LibjpegErrorIsAnErrorNotAnExit)
+{
+    const QImage tooWide(70000, 2, QImage::Format_RGB32);  // beyond libjpeg's 65500 pixels
+    EXPECT_THROW(platform::EncodeJpeg(tooWide, 100), platform::Error);
+    // The encoder still works afterwards.
+    QImage small(16, 16, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    EXPECT_TRUE(platform::EncodeJpeg(small, 100).startsWith("\xFF\xD8"));
+}
+
+TEST(JpegEncoder, NoiseLargerThanTheFirstBufferComesBackWhole)
+{
+    // Noise at quality 100 takes more than a byte a pixel: the output buffer grows.
+    QImage noise(512, 512, QImage::Format_RGB32);
+    uint32_t state = 12345;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            noise.setPixel(x, y, 0xFF000000u | (state >> 8));
+        }
+    const QByteArray data = platform::EncodeJpeg(noise, 100);
+    ASSERT_GT(data.size(), 512 * 512 + 65536);
+    EXPECT_TRUE(data.endsWith("\xFF\xD9"));
+    const DecodedJpeg back = DecodeJpeg(data);
+    EXPECT_EQ(back.Width, 512);
+    EXPECT_EQ(back.Height, 512);
+    // Luma survives quality 100 nearly unchanged.
+    auto luma = [](QRgb p) { return (299 * qRed(p) + 587 * qGreen(p) + 114 * qBlue(p)) / 1000; };
+    long error = 0;
+    for (int y = 0; y < 512; y += 7)
+        for (int x = 0; x < 512; x += 5)
+            error += std::abs(luma(noise.pixel(x, y)) - luma(back.Pixels.pixel(x, y)));
+    EXPECT_LT(error / ((512 / 7 + 1) * (512 / 5 + 1)), 8);
+}
+
+}  // namespace
