@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <QResizeEvent>
 #include <QShowEvent>
-#include <QStyle>
 #include <cctype>
 
 #include "Dialogs.h"
+#include "Icons.h"
 #include "Image.h"
 #include "ImageFiles.h"
 #include "MainData.h"
@@ -51,8 +51,10 @@ TToViewForm1::TToViewForm1(QWidget* parent) : QWidget(parent, Qt::Window)
     ui.StTxtText->SetSystemColor(kButtonText);
     ui.CmbBoxBolds->SetItemIndex(Plain);
     ui.CmbBoxBorder->SetItemIndex(SharedLines);
-    ui.SpButUnDoColors->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    ui.SpButSaveImg->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    ui.SpButUnDoColors->setIcon(platform::ButtonIcon("undo"));
+    ui.SpButSaveImg->setIcon(platform::ButtonIcon("save"));
+    setWindowIcon(platform::ButtonIcon("picture"));
+    move(212, 135);  // the form file keeps only the size of a window
 
     connect(ui.StTxtFon, &platform::TStaticText::Click, this, &TToViewForm1::StTxtFonClick);
     connect(ui.StTxtField, &platform::TStaticText::Click, this, &TToViewForm1::StTxtFieldClick);
