@@ -112,13 +112,30 @@ done
 kill -0 $pid || fail "the program ended while switching numberings"
 
 # --- the year picture -----------------------------------------------------
-if [ -f "$src/tests/scripts/e2e_picture.sh" ]; then
-  # shellcheck source=/dev/null
-  . "$src/tests/scripts/e2e_picture.sh"
-fi
+mkdir -p "$work/out"
+xdotool mousemove 540 178 click 1              # the tab "Печать ( Экспорт )"
+sleep 0.3
+xdotool mousemove 302 296 click 1              # "Экспорт календаря в изображение"
+view="$(wait_window "Подготовка изображения")" || fail "the image export window did not open"
+sleep 0.5
+xdotool mousemove $(( 212 + 431 )) $(( 135 + 42 )) click 1   # the diskette
+sleep 1
+xdotool type --delay 10 "$work/out/calendar.png"
+xdotool key Return
+for _ in $(seq 1 50); do [ -s "$work/out/calendar.jpg" ] && break; sleep 0.1; done
+[ -s "$work/out/calendar.jpg" ] || fail "no picture saved"
+[ ! -e "$work/out/calendar.png" ] || fail "the picture kept the typed extension"
+djpeg -pnm -outfile "$work/out/calendar.ppm" "$work/out/calendar.jpg" || fail "the picture does not decode"
+header="$(head -c 15 "$work/out/calendar.ppm" | tr '\n' ' ')"
+[[ "$header" == "P6 900 1420 255"* ]] || fail "picture is not a 900 x 1420 colour JPEG: $header"
+echo "picture saved: $header"
+python3 "$src/tests/scripts/wm_close.py" "$view"
+wait_gone "Подготовка изображения" || fail "the image export window did not close"
 
-# --- close ----------------------------------------------------------------
-kill -TERM $pid
-wait $pid 2>/dev/null || true
+# --- close the program as the window's close button does -------------------
+python3 "$src/tests/scripts/wm_close.py" "$main"
+for _ in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+kill -0 $pid 2>/dev/null && fail "the program did not end when its window was closed"
+wait $pid || fail "the program ended with an error"
 trap - EXIT
 echo "e2e passed"
