@@ -18,6 +18,7 @@ void TCanvas::SetDevice(QPaintDevice* device)
 {
     End();
     device_ = device;
+    metrics_.reset();
 }
 
 void TCanvas::End()
@@ -45,9 +46,26 @@ QPainter* TCanvas::Painter()
     return painter_.get();
 }
 
-void TCanvas::SetFontName(const QString& name) { fontName_ = name; }
-void TCanvas::SetFontSize(int points) { fontSize_ = points; }
-void TCanvas::SetFontBold(bool bold) { fontBold_ = bold; }
+void TCanvas::SetFontName(const QString& name)
+{
+    if (name != fontName_)
+        metrics_.reset();
+    fontName_ = name;
+}
+
+void TCanvas::SetFontSize(int points)
+{
+    if (points != fontSize_)
+        metrics_.reset();
+    fontSize_ = points;
+}
+
+void TCanvas::SetFontBold(bool bold)
+{
+    if (bold != fontBold_)
+        metrics_.reset();
+    fontBold_ = bold;
+}
 void TCanvas::SetFontColor(const QColor& color) { fontColor_ = color; }
 void TCanvas::SetPenColor(const QColor& color) { penColor_ = color; }
 void TCanvas::SetPenWidth(int width) { penWidth_ = width; }
@@ -73,17 +91,28 @@ QFont TCanvas::Font() const
     return font;
 }
 
+const QFontMetrics& TCanvas::Metrics() const
+{
+    const int dpiX = device_ ? device_->logicalDpiX() : 0;
+    const int dpiY = device_ ? device_->logicalDpiY() : 0;
+    if (!metrics_ || dpiX != metricsDpiX_ || dpiY != metricsDpiY_) {
+        font_ = Font();
+        metrics_.emplace(device_ ? QFontMetrics(font_, device_) : QFontMetrics(font_));
+        metricsDpiX_ = dpiX;
+        metricsDpiY_ = dpiY;
+    }
+    return *metrics_;
+}
+
 int TCanvas::TextWidth(const QString& text) const
 {
-    QFontMetrics fm = device_ ? QFontMetrics(Font(), device_) : QFontMetrics(Font());
-    return fm.horizontalAdvance(text);
+    return Metrics().horizontalAdvance(text);
 }
 
 int TCanvas::TextHeight(const QString& text) const
 {
     Q_UNUSED(text);  // every line of a font has the font's height
-    QFontMetrics fm = device_ ? QFontMetrics(Font(), device_) : QFontMetrics(Font());
-    return fm.height();
+    return Metrics().height();
 }
 
 void TCanvas::Record(const char* name, QVector<int> args, const QString& text)
@@ -141,9 +170,9 @@ void TCanvas::TextOut(int x, int y, const QString& text)
     if (!p)
         return;
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    const QFont font = Font();
-    p->setFont(font);
-    QFontMetrics fm(font, device_);
+    const QFontMetrics& fm = Metrics();
+    if (p->font() != font_)
+        p->setFont(font_);
     const int w = fm.horizontalAdvance(text);
     const int h = fm.height();
     if (brushStyle_ == BrushStyle::Solid && w > 0)

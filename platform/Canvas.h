@@ -20,9 +20,11 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QString>
 #include <QVector>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPaintDevice;
@@ -112,6 +114,9 @@ public:
 
 private:
     void Record(const char* name, QVector<int> args, const QString& text = QString());
+    // The current font and its metrics on the current device, made again
+    // only when the font, the device or the device's resolution changed.
+    const QFontMetrics& Metrics() const;
     void ApplyPen(QPainter& p) const;
     void ApplyMode(QPainter& p) const;
 
@@ -130,6 +135,10 @@ private:
     int penX_ = 0;
     int penY_ = 0;
     std::vector<CanvasOp>* recorder_ = nullptr;
+    mutable QFont font_;
+    mutable std::optional<QFontMetrics> metrics_;
+    mutable int metricsDpiX_ = 0;
+    mutable int metricsDpiY_ = 0;
 };
 
 }  // namespace platform
