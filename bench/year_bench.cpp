@@ -46,6 +46,20 @@ void BM_CalcYear(benchmark::State& state)
 }
 BENCHMARK(BM_CalcYear);
 
+void BM_MonthPages(benchmark::State& state)
+{
+    SetDefaultSemesters();
+    CalcYear(2024);
+    WithSemInfo = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) {
+        for (int m = 1; m <= 12; ++m) {
+            FillMonthPage(m, MonthPage);
+            benchmark::DoNotOptimize(MonthPage);
+        }
+    }
+}
+BENCHMARK(BM_MonthPages)->Arg(0)->Arg(1);
+
 }  // namespace
 
 BENCHMARK_MAIN();

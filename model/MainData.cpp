@@ -308,6 +308,13 @@ inline void PutNumber(TPageCell& cell, int32_t value)
     }
 }
 
+inline void PutLabel(TPageCell& cell, const char* text, uint8_t len)  // len <= 2, ASCII
+{
+    cell.Len = len;
+    cell.Text[0] = text[0];
+    cell.Text[1] = text[1];
+}
+
 inline void PutBlank(TPageCell& cell)
 {
     cell.Len = 1;
@@ -370,21 +377,28 @@ void FillMonthPage(int32_t month, TMonthPage& page)
     }
     page = DaysLayout(templates, days.size(), days[0].WeekDay);
 
-    int col;
-    int32_t lastWeek;
     if (WithSemInfo <= 0)
         return;
-    col = 2;
-    lastWeek = 0;
-    for (const TDayDesc& day : days) {
-        if (day.SemWeek > 0 && day.WeekOfYear != lastWeek && col <= 7) {
-            lastWeek = day.WeekOfYear;
-            page(8, 1).Assign("*");
-            PutNumber(page(8, col), day.StudyWeek);
-            page(9, 1).Assign("**");
-            PutNumber(page(9, col), day.SemWeek);
+    // Each week column shows the numbers of its first day that lies in a
+    // semester.  A column runs to the next Sunday; the days of a column share
+    // their week of the year, so the first semester day of a column is the
+    // one whose week differs from the week last written.
+    const size_t n = days.size();
+    size_t first = 0;  // first day of the current column
+    for (int col = 2; first < n && col <= 7; ++col) {
+        const int32_t weekDay = days[first].WeekDay;              // [1, 7]
+        size_t last = first + static_cast<size_t>((8 - weekDay) % 7);  // its Sunday
+        if (last >= n)
+            last = n - 1;
+        for (size_t d = first; d <= last; ++d) {
+            if (days[d].SemWeek > 0) {
+                PutLabel(page(8, 1), "*", 1);
+                PutNumber(page(8, col), days[d].StudyWeek);
+                PutLabel(page(9, 1), "**", 2);
+                PutNumber(page(9, col), days[d].SemWeek);
+                break;
+            }
         }
-        if (day.IsSunday)
-            ++col;
+        first = last + 1;
     }
 }

@@ -79,7 +79,7 @@ struct TPageCell {
 };
 
 // 9 rows x 7 columns, numbered from 1 as the layout describes them.
-struct TMonthPage {
+struct alignas(64) TMonthPage {
     TPageCell Cells[9][7];
 
     TPageCell& operator()(int row, int col) { return Cells[row - 1][col - 1]; }
