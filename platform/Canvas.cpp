@@ -18,7 +18,8 @@ void TCanvas::SetDevice(QPaintDevice* device)
 {
     End();
     device_ = device;
-    metrics_.reset();
+    current_ = nullptr;
+    fonts_.clear();
 }
 
 void TCanvas::End()
@@ -49,21 +50,21 @@ QPainter* TCanvas::Painter()
 void TCanvas::SetFontName(const QString& name)
 {
     if (name != fontName_)
-        metrics_.reset();
+        current_ = nullptr;
     fontName_ = name;
 }
 
 void TCanvas::SetFontSize(int points)
 {
     if (points != fontSize_)
-        metrics_.reset();
+        current_ = nullptr;
     fontSize_ = points;
 }
 
 void TCanvas::SetFontBold(bool bold)
 {
     if (bold != fontBold_)
-        metrics_.reset();
+        current_ = nullptr;
     fontBold_ = bold;
 }
 void TCanvas::SetFontColor(const QColor& color) { fontColor_ = color; }
@@ -95,13 +96,24 @@ const QFontMetrics& TCanvas::Metrics() const
 {
     const int dpiX = device_ ? device_->logicalDpiX() : 0;
     const int dpiY = device_ ? device_->logicalDpiY() : 0;
-    if (!metrics_ || dpiX != metricsDpiX_ || dpiY != metricsDpiY_) {
-        font_ = Font();
-        metrics_.emplace(device_ ? QFontMetrics(font_, device_) : QFontMetrics(font_));
-        metricsDpiX_ = dpiX;
-        metricsDpiY_ = dpiY;
+    if (current_ && current_->DpiX == dpiX && current_->DpiY == dpiY)
+        return current_->Metrics;
+    for (const FontEntry& e : fonts_) {
+        if (e.Size == fontSize_ && e.Bold == fontBold_ && e.DpiX == dpiX && e.DpiY == dpiY &&
+            e.Name == fontName_) {
+            current_ = &e;
+            return e.Metrics;
+        }
     }
-    return *metrics_;
+    if (fonts_.size() >= 16)
+        fonts_.clear();  // a drawing uses a handful of fonts; start over past that
+    if (fonts_.size() == fonts_.capacity())
+        fonts_.reserve(16);  // entries stay put: current_ points into the vector
+    const QFont font = Font();
+    fonts_.push_back({fontName_, fontSize_, fontBold_, dpiX, dpiY, font,
+                      device_ ? QFontMetrics(font, device_) : QFontMetrics(font)});
+    current_ = &fonts_.back();
+    return current_->Metrics;
 }
 
 int TCanvas::TextWidth(const QString& text) const
@@ -171,8 +183,8 @@ void TCanvas::TextOut(int x, int y, const QString& text)
         return;
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     const QFontMetrics& fm = Metrics();
-    if (p->font() != font_)
-        p->setFont(font_);
+    if (p->font() != current_->Font)
+        p->setFont(current_->Font);
     const int w = fm.horizontalAdvance(text);
     const int h = fm.height();
     if (brushStyle_ == BrushStyle::Solid && w > 0)

@@ -24,7 +24,6 @@
 #include <QString>
 #include <QVector>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class QPaintDevice;
@@ -135,10 +134,19 @@ private:
     int penX_ = 0;
     int penY_ = 0;
     std::vector<CanvasOp>* recorder_ = nullptr;
-    mutable QFont font_;
-    mutable std::optional<QFontMetrics> metrics_;
-    mutable int metricsDpiX_ = 0;
-    mutable int metricsDpiY_ = 0;
+    // Fonts met on this device, so a drawing that switches between regular
+    // and bold row by row does not look its faces up again every time.
+    struct FontEntry {
+        QString Name;
+        int Size;
+        bool Bold;
+        int DpiX;
+        int DpiY;
+        QFont Font;
+        QFontMetrics Metrics;
+    };
+    mutable std::vector<FontEntry> fonts_;
+    mutable const FontEntry* current_ = nullptr;
 };
 
 }  // namespace platform
