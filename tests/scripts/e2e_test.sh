@@ -56,6 +56,12 @@ wait_gone() {
   return 1
 }
 
+# The Cyrillic letters typed below get keys of their own before the program
+# starts, so the typing does not remap keys while the program reads them.
+xmodmap -e "keycode 93 = Cyrillic_el Cyrillic_EL" -e "keycode 97 = Cyrillic_ie Cyrillic_IE" \
+        -e "keycode 103 = Cyrillic_ka Cyrillic_KA" -e "keycode 120 = Cyrillic_tse Cyrillic_TSE" \
+        -e "keycode 132 = Cyrillic_i Cyrillic_I" -e "keycode 149 = Cyrillic_ya Cyrillic_YA"
+
 # --- start: the main window shows within a second -------------------------
 start_ns=$(date +%s%N)
 "$prog/godnik" &
@@ -83,7 +89,7 @@ sleep 0.3
 xdotool key ctrl+End
 xdotool type --delay 20 "Lecture 7, room 12"
 xdotool key Return
-xdotool type --delay 40 "Лекция"
+xdotool key --delay 60 Cyrillic_el Cyrillic_ie Cyrillic_ka Cyrillic_tse Cyrillic_i Cyrillic_ya
 sleep 0.2
 xdotool key Tab space          # the memo hands the focus on to "Сохранить изменения"
 wait_gone "Текущие заметки" || fail "the note window did not close after saving"
@@ -97,7 +103,7 @@ python3 - "${notes[0]}" "$day-$month-$year" <<'PY' || fail "note bytes"
 import sys
 data = open(sys.argv[1], "rb").read()
 heading = (" " * 12 + "ЗАМЕТКИ К " + sys.argv[2]).encode("cp1251")
-expected = heading + b"\r\n" + b"~" * 80 + b"\r\n\r\n" + b"Lecture 7, room 12\r\n" + "Лекция".encode("cp1251")
+expected = heading + b"\r\n" + b"~" * 80 + b"\r\n\r\n" + b"Lecture 7, room 12\r\n" + "лекция".encode("cp1251")
 assert data.startswith(expected), data[:200]
 assert b"\n" not in data.replace(b"\r\n", b""), "bare line feed"
 assert not data.startswith(b"\xef\xbb\xbf")
