@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev
-  libjpeg62-turbo-dev libjpeg-turbo-progs libxlsxwriter-dev
+  libjpeg62-turbo-dev libjpeg-turbo-progs libxlsxwriter-dev zlib1g-dev
   fonts-liberation fonts-dejavu-core fontconfig
   xdg-utils
 )
