@@ -12,11 +12,6 @@
 
 namespace platform {
 
-namespace {
-
-// The program writes file filters as "description|patterns" pairs joined by
-// "|", patterns separated by ";"; Qt wants "description (patterns)" entries
-// joined by ";;".
 QString QtFileFilter(const QString& filter)
 {
     if (!filter.contains(QLatin1Char('|')))
@@ -24,12 +19,20 @@ QString QtFileFilter(const QString& filter)
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList entries;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        entries << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+        // File names match a pattern in any letter case, as the program's
+        // patterns expect ("*.JPG" shows calendar.jpg too).
+        QStringList patterns;
+        for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            for (const QString& variant : {p, p.toLower(), p.toUpper()})
+                if (!patterns.contains(variant))
+                    patterns << variant;
+        }
+        entries << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     return entries.join(QStringLiteral(";;"));
 }
+
+namespace {
 
 class QtDialogLayer final : public DialogLayer {
 public:

@@ -51,6 +51,11 @@ void SetAppTitle(const QString& title);
 // Caption the toolkit gives a typed box: "Information", "Warning", "Error", "Confirm".
 QString CaptionOf(MsgDlgType type);
 
+// The program writes file filters as "description|patterns" pairs joined by
+// "|", patterns separated by ";"; Qt wants "description (patterns)" entries
+// joined by ";;", each pattern in the letter cases a file may have.
+QString QtFileFilter(const QString& filter);
+
 // A plain box: the application title as caption, one OK button.
 void ShowMessage(const QString& text);
 // A typed box with its standard caption.

@@ -56,6 +56,14 @@ TEST(DefaultErrorHandler, ShowsTheErrorAndKeepsRunning)
     EXPECT_EQ(dialogs.Messages[0].Caption, "Годник");
 }
 
+TEST(FileFilters, BecomeQtFiltersMatchingAnyLetterCase)
+{
+    EXPECT_EQ(platform::QtFileFilter("JPEG files (*.jpg)|*.JPG"), "JPEG files (*.jpg) (*.JPG *.jpg)");
+    EXPECT_EQ(platform::QtFileFilter("Pictures|*.jpg;*.bmp|All|*"),
+              "Pictures (*.jpg *.JPG *.bmp *.BMP);;All (*)");
+    EXPECT_EQ(platform::QtFileFilter("Images (*.png)"), "Images (*.png)");
+}
+
 TEST(ComboBox, TypingLeavesNoItemSelected)
 {
     platform::ComboBox box;
