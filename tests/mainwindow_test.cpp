@@ -125,6 +125,27 @@ TEST_F(MainWindowTest, RefusedYearKeepsTheGridOfTheLastBuild)
     EXPECT_TRUE(form->ui.Label1->isHidden());
 }
 
+// The label follows the year typed; for a year that is built it agrees with
+// the length of February in the model.
+TEST_F(MainWindowTest, LeapLabelAgreesWithTheCalendar)
+{
+    struct Case {
+        const char* year;
+        bool label;
+    };
+    const Case cases[] = {{"2023", false}, {"2000", true},  {"1900", false}, {"2100", false},
+                          {"1600", true},  {"1582", false}, {"1500", true},  {"100", true},
+                          {"-100", true},  {"2147483644", true}};
+    for (const Case& c : cases) {
+        TypeYear(c.year);
+        EXPECT_EQ(form->ui.Label1->isHidden(), !c.label) << c.year;
+        if (SelYear >= 1582) {
+            ASSERT_EQ(ArrYear.size(), 12u);
+            EXPECT_EQ(ArrYear[1].size() == 29, c.label) << c.year;
+        }
+    }
+}
+
 TEST_F(MainWindowTest, TextThatIsNoNumberTurnsTheEditPinkAndChangesNothing)
 {
     const QColor normal = form->ui.EdYear->palette().color(QPalette::Base);

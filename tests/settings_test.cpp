@@ -125,7 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"UpperExe", "C:\\Prog\\TABEL.EXE", "C:\\Prog\\TABEL.ini"},
                       NameCase{"MixedCase", "/x/Prog.eXe", "/x/Prog.ini"},
                       NameCase{"FirstExeInAFolder", "D:\\a.exe.d\\P.exe", "D:\\a.ini"},
-                      NameCase{"DotInFolder", "/home/u/v1.2/godnik", "/home/u/v1.2/godnik.ini"}),
+                      NameCase{"DotInFolder", "/home/u/v1.2/godnik", "/home/u/v1.2/godnik.ini"},
+                      // ß has a two-letter upper case: the cut stays at the dot
+                      NameCase{"LetterThatGrowsInUpperCase", "/home/straße/Prog.exe",
+                               "/home/straße/Prog.ini"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class SettingsTest : public MainFormTest {};

@@ -18,6 +18,15 @@ TForm1* Form1 = nullptr;
 namespace {
 const QColor kPink(240, 127, 127);
 const char* const kNotANumber = "НЕ МОГУ ПРЕОБРАЗОВАТЬ В ЦИФРУ";
+
+// The leap-year label agrees with the calendar the window shows: a year that
+// is built shows it exactly when it has a 29 February (1900 and 2100 have
+// none); a year too small to be built shows it for every fourth year,
+// negative ones included.
+bool ShowsLeapLabel(int32_t year)
+{
+    return year >= LowestYear ? IsLeapYear(year) : year % 4 == 0;
+}
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
@@ -109,7 +118,7 @@ void TForm1::FormCreate()
     NowYear = today.year();
     SelYear = NowYear;
     // 5.
-    ui.Label1->setVisible(SelYear % 4 == 0);
+    ui.Label1->setVisible(ShowsLeapLabel(SelYear));
     // 6.
     NowMonth = today.month();
     SelMonth = NowMonth;
@@ -148,7 +157,7 @@ void TForm1::EdYearChange()
 {
     if (!EditToInt(ui.EdYear, SelYear))
         return;
-    ui.Label1->setVisible(SelYear % 4 == 0);
+    ui.Label1->setVisible(ShowsLeapLabel(SelYear));
     ReadSemesters();
     SetMonth(SelYear, SelMonth, ui.StringGrid1);
 }

@@ -16,7 +16,10 @@
 QString TForm1::GetIniFileName()
 {
     const QString path = platform::ProgramFilePath();
-    const int p = path.toUpper().indexOf(QStringLiteral(".EXE"));
+    // Compared letter by letter: an upper-case copy can be longer than the
+    // path (ß becomes SS), and a position found in it would cut the path in
+    // the wrong place.
+    const int p = path.indexOf(QStringLiteral(".EXE"), 0, Qt::CaseInsensitive);
     if (p >= 0)
         return path.left(p + 1) + QStringLiteral("ini");
     // A program here has no ".exe": the settings file stands beside it.
