@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -382,15 +383,53 @@ TEST_F(NoteWindow, LayoutOfTheWindow)
     EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_TRUE(memo->tabChangesFocus());
     EXPECT_EQ(memo->geometry(), QRect(16, 48, 593, 361));
-    const std::vector<std::pair<QPushButton*, const char*>> buttons = {
-        {form.ui.BitBtnSaveNote, "Сохранить изменения"},
-        {form.ui.BitBtnCloseNote, "Закрыть заметку"},
-        {form.ui.BitBtnPrintNone, "Распечатать заметку"}};
-    for (const auto& [button, text] : buttons) {
-        EXPECT_EQ(button->text(), QString::fromUtf8(text));
-        EXPECT_EQ(button->iconSize(), QSize(16, 16));
-        EXPECT_FALSE(button->icon().isNull()) << text;
+    EXPECT_EQ(memo->font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(memo->font().pointSize(), 9);
+
+    // The window where it was designed, the client area of a 628 x 484 frame.
+    EXPECT_EQ(form.pos(), QPoint(428, 107));
+    EXPECT_EQ(form.size(), QSize(620, 457));
+    EXPECT_EQ(form.font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(form.font().pointSize(), 8);
+    EXPECT_FALSE(form.windowIcon().isNull());
+    QLabel* label = form.ui.Label1;
+    EXPECT_EQ(label->geometry(), QRect(9, 8, 600, 33));
+    EXPECT_TRUE(label->wordWrap());
+    EXPECT_EQ(label->text(),
+              QString::fromUtf8("При выпронении Copy/Paste из внешнего окна до выполнения Copy обязательно "
+                                "установите клавиатуру на ввод русского (украинского) текста.  Не "
+                                "рекомендуется вводить строки шире, чем ширина окна редактора заметок."));
+
+    struct Button {
+        QPushButton* button;
+        const char* text;
+        QRect geometry;
+    };
+    const std::vector<Button> buttons = {
+        {form.ui.BitBtnSaveNote, "Сохранить изменения", QRect(24, 424, 160, 25)},
+        {form.ui.BitBtnCloseNote, "Закрыть заметку", QRect(232, 424, 160, 25)},
+        {form.ui.BitBtnPrintNone, "Распечатать заметку", QRect(440, 424, 160, 25)}};
+    for (const Button& b : buttons) {
+        EXPECT_EQ(b.button->text(), QString::fromUtf8(b.text));
+        EXPECT_EQ(b.button->geometry(), b.geometry) << b.text;
+        EXPECT_EQ(b.button->iconSize(), QSize(16, 16));
+        EXPECT_FALSE(b.button->icon().isNull()) << b.text;
     }
+
+    // Tab order: the memo, then the three buttons from left to right; the
+    // memo has the focus when the window opens.
+    std::vector<QWidget*> tabStops;
+    for (QWidget* w = memo->nextInFocusChain(); w != memo; w = w->nextInFocusChain())
+        if (w->focusPolicy() & Qt::TabFocus && w->parentWidget() == &form)
+            tabStops.push_back(w);
+    EXPECT_EQ(tabStops, (std::vector<QWidget*>{form.ui.BitBtnSaveNote, form.ui.BitBtnCloseNote,
+                                               form.ui.BitBtnPrintNone}));
+    QWidget* focused = nullptr;
+    Show([&](TFormNote& f) {
+        focused = f.focusWidget();
+        f.ui.BitBtnCloseNote->click();
+    });
+    EXPECT_EQ(focused, memo);
 }
 
 // ---------------------------------------------------------------- printing
