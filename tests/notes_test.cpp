@@ -529,6 +529,46 @@ TEST_F(NotePrint, LastLineAtThePageBreakGivesFooterAndAnEmptyPage)
     EXPECT_FALSE(pages[1].contains(QString::fromUtf8("Стр.")));
 }
 
+// The calls behind the page: margins from the measured 10-point "Tachoma",
+// each line advancing its height + 20, the footer below the line that
+// reached the break, every page filled first.
+TEST_F(NotePrint, PageIsLaidOutFromTheMeasuredFont)
+{
+    const int n = LinesToPageBreak();
+    platform::TPrinter& printer = platform::Printer();
+    std::vector<platform::CanvasOp> ops;
+    printer.Canvas().SetRecorder(&ops);
+    Print(Lines(n + 1));
+    printer.Canvas().SetRecorder(nullptr);
+
+    platform::TCanvas& canvas = printer.Canvas();
+    EXPECT_EQ(canvas.FontName(), QStringLiteral("Tachoma"));
+    EXPECT_EQ(canvas.FontSize(), 10);
+    const int top = 5 * canvas.TextHeight(QStringLiteral("1")) + 100;
+    const int left = 4 * canvas.TextWidth(QStringLiteral("W"));
+    const int advance = canvas.TextHeight(QStringLiteral("x")) + 20;
+    const QVector<int> page{0, 0, printer.PageWidth(), printer.PageHeight()};
+
+    ASSERT_EQ(ops.size(), static_cast<size_t>(n + 1 + 2 + 2));
+    size_t i = 0;
+    EXPECT_EQ(ops[i].Name, QStringLiteral("FillRect"));
+    EXPECT_EQ(ops[i++].Args, page);
+    for (int k = 1; k <= n; ++k, ++i) {
+        EXPECT_EQ(ops[i].Text, QStringLiteral("line%1").arg(k));
+        EXPECT_EQ(ops[i].Args, (QVector<int>{left, top + (k - 1) * advance})) << k;
+        EXPECT_EQ(ops[i].FontName, QStringLiteral("Tachoma"));
+        EXPECT_EQ(ops[i].FontSize, 10);
+    }
+    EXPECT_EQ(ops[i].Text, kRule);
+    EXPECT_EQ(ops[i++].Args, (QVector<int>{left, top + n * advance}));
+    EXPECT_EQ(ops[i].Text, QString::fromUtf8("Стр.1"));
+    EXPECT_EQ(ops[i++].Args, (QVector<int>{left, top + (n + 1) * advance}));
+    EXPECT_EQ(ops[i].Name, QStringLiteral("FillRect"));
+    EXPECT_EQ(ops[i++].Args, page);
+    EXPECT_EQ(ops[i].Text, QStringLiteral("line%1").arg(n + 1));
+    EXPECT_EQ(ops[i].Args, (QVector<int>{left, top}));
+}
+
 TEST_F(NotePrint, EmptyNotePrintsOneEmptyPage)
 {
     const QStringList pages = Print(QString());
