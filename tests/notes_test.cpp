@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -382,15 +383,53 @@ TEST_F(NoteWindow, LayoutOfTheWindow)
     EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_TRUE(memo->tabChangesFocus());
     EXPECT_EQ(memo->geometry(), QRect(16, 48, 593, 361));
-    const std::vector<std::pair<QPushButton*, const char*>> buttons = {
-        {form.ui.BitBtnSaveNote, "Сохранить изменения"},
-        {form.ui.BitBtnCloseNote, "Закрыть заметку"},
-        {form.ui.BitBtnPrintNone, "Распечатать заметку"}};
-    for (const auto& [button, text] : buttons) {
-        EXPECT_EQ(button->text(), QString::fromUtf8(text));
-        EXPECT_EQ(button->iconSize(), QSize(16, 16));
-        EXPECT_FALSE(button->icon().isNull()) << text;
+    EXPECT_EQ(memo->font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(memo->font().pointSize(), 9);
+
+    // The window where it was designed, the client area of a 628 x 484 frame.
+    EXPECT_EQ(form.pos(), QPoint(428, 107));
+    EXPECT_EQ(form.size(), QSize(620, 457));
+    EXPECT_EQ(form.font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(form.font().pointSize(), 8);
+    EXPECT_FALSE(form.windowIcon().isNull());
+    QLabel* label = form.ui.Label1;
+    EXPECT_EQ(label->geometry(), QRect(9, 8, 600, 33));
+    EXPECT_TRUE(label->wordWrap());
+    EXPECT_EQ(label->text(),
+              QString::fromUtf8("При выпронении Copy/Paste из внешнего окна до выполнения Copy обязательно "
+                                "установите клавиатуру на ввод русского (украинского) текста.  Не "
+                                "рекомендуется вводить строки шире, чем ширина окна редактора заметок."));
+
+    struct Button {
+        QPushButton* button;
+        const char* text;
+        QRect geometry;
+    };
+    const std::vector<Button> buttons = {
+        {form.ui.BitBtnSaveNote, "Сохранить изменения", QRect(24, 424, 160, 25)},
+        {form.ui.BitBtnCloseNote, "Закрыть заметку", QRect(232, 424, 160, 25)},
+        {form.ui.BitBtnPrintNone, "Распечатать заметку", QRect(440, 424, 160, 25)}};
+    for (const Button& b : buttons) {
+        EXPECT_EQ(b.button->text(), QString::fromUtf8(b.text));
+        EXPECT_EQ(b.button->geometry(), b.geometry) << b.text;
+        EXPECT_EQ(b.button->iconSize(), QSize(16, 16));
+        EXPECT_FALSE(b.button->icon().isNull()) << b.text;
     }
+
+    // Tab order: the memo, then the three buttons from left to right; the
+    // memo has the focus when the window opens.
+    std::vector<QWidget*> tabStops;
+    for (QWidget* w = memo->nextInFocusChain(); w != memo; w = w->nextInFocusChain())
+        if (w->focusPolicy() & Qt::TabFocus && w->parentWidget() == &form)
+            tabStops.push_back(w);
+    EXPECT_EQ(tabStops, (std::vector<QWidget*>{form.ui.BitBtnSaveNote, form.ui.BitBtnCloseNote,
+                                               form.ui.BitBtnPrintNone}));
+    QWidget* focused = nullptr;
+    Show([&](TFormNote& f) {
+        focused = f.focusWidget();
+        f.ui.BitBtnCloseNote->click();
+    });
+    EXPECT_EQ(focused, memo);
 }
 
 // ---------------------------------------------------------------- printing
@@ -488,6 +527,46 @@ TEST_F(NotePrint, LastLineAtThePageBreakGivesFooterAndAnEmptyPage)
     ASSERT_EQ(pages.size(), 2);
     EXPECT_TRUE(pages[1].contains(QStringLiteral("line%1").arg(n + 1)));
     EXPECT_FALSE(pages[1].contains(QString::fromUtf8("Стр.")));
+}
+
+// The calls behind the page: margins from the measured 10-point "Tachoma",
+// each line advancing its height + 20, the footer below the line that
+// reached the break, every page filled first.
+TEST_F(NotePrint, PageIsLaidOutFromTheMeasuredFont)
+{
+    const int n = LinesToPageBreak();
+    platform::TPrinter& printer = platform::Printer();
+    std::vector<platform::CanvasOp> ops;
+    printer.Canvas().SetRecorder(&ops);
+    Print(Lines(n + 1));
+    printer.Canvas().SetRecorder(nullptr);
+
+    platform::TCanvas& canvas = printer.Canvas();
+    EXPECT_EQ(canvas.FontName(), QStringLiteral("Tachoma"));
+    EXPECT_EQ(canvas.FontSize(), 10);
+    const int top = 5 * canvas.TextHeight(QStringLiteral("1")) + 100;
+    const int left = 4 * canvas.TextWidth(QStringLiteral("W"));
+    const int advance = canvas.TextHeight(QStringLiteral("x")) + 20;
+    const QVector<int> page{0, 0, printer.PageWidth(), printer.PageHeight()};
+
+    ASSERT_EQ(ops.size(), static_cast<size_t>(n + 1 + 2 + 2));
+    size_t i = 0;
+    EXPECT_EQ(ops[i].Name, QStringLiteral("FillRect"));
+    EXPECT_EQ(ops[i++].Args, page);
+    for (int k = 1; k <= n; ++k, ++i) {
+        EXPECT_EQ(ops[i].Text, QStringLiteral("line%1").arg(k));
+        EXPECT_EQ(ops[i].Args, (QVector<int>{left, top + (k - 1) * advance})) << k;
+        EXPECT_EQ(ops[i].FontName, QStringLiteral("Tachoma"));
+        EXPECT_EQ(ops[i].FontSize, 10);
+    }
+    EXPECT_EQ(ops[i].Text, kRule);
+    EXPECT_EQ(ops[i++].Args, (QVector<int>{left, top + n * advance}));
+    EXPECT_EQ(ops[i].Text, QString::fromUtf8("Стр.1"));
+    EXPECT_EQ(ops[i++].Args, (QVector<int>{left, top + (n + 1) * advance}));
+    EXPECT_EQ(ops[i].Name, QStringLiteral("FillRect"));
+    EXPECT_EQ(ops[i++].Args, page);
+    EXPECT_EQ(ops[i].Text, QStringLiteral("line%1").arg(n + 1));
+    EXPECT_EQ(ops[i].Args, (QVector<int>{left, top}));
 }
 
 TEST_F(NotePrint, EmptyNotePrintsOneEmptyPage)
