@@ -26,6 +26,8 @@ fi
 
 work="$GODNIK_E2E_WORK"
 prog="$work/prog"
+# Window titles are matched as UTF-8 text whatever locale the caller has.
+export LC_ALL=C.UTF-8
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$HOME"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
