@@ -2,29 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "MainData.h"
+#include "support/ModelFixture.h"
 
 namespace {
 
-class PageTest : public ::testing::Test {
+class PageTest : public ModelTest {
 protected:
-    void SetUp() override { ResetProgramState(); }
-    void TearDown() override { ResetProgramState(); }
-
-    static void Build(int32_t year, TSemester first = {}, TSemester second = {})
-    {
-        Sem1 = first;
-        Sem2 = second;
-        ASSERT_TRUE(CalcYear(year));
-    }
-    static TSemester Sem(int day, int month, int weeks, int firstWeek)
-    {
-        TSemester s{};
-        s.StartDay = day;
-        s.StartMonth = month;
-        s.Weeks = weeks;
-        s.FirstWeek = firstWeek;
-        return s;
-    }
+    static constexpr auto Sem = MakeSemester;
     // The page as rows of cells joined by '|', row 1 first.
     static std::vector<std::string> Rows(const TMonthPage& page)
     {

@@ -5,36 +5,15 @@
 #include <climits>
 
 #include "MainData.h"
+#include "support/ModelFixture.h"
 
 namespace {
 
 namespace chr = std::chrono;
 
-class YearTest : public ::testing::Test {
-protected:
-    void SetUp() override { ResetProgramState(); }
-    void TearDown() override { ResetProgramState(); }
-
-    static TSemester Semester(int day, int month, int weeks, int firstWeek)
-    {
-        TSemester s{};
-        s.StartDay = day;
-        s.StartMonth = month;
-        s.Weeks = weeks;
-        s.FirstWeek = firstWeek;
-        return s;
-    }
-
-    // Builds `year` with the two semesters, as the windows do (running fields zero).
-    static void Build(int32_t year, TSemester first = {}, TSemester second = {})
-    {
-        Sem1 = first;
-        Sem2 = second;
-        ASSERT_TRUE(CalcYear(year));
-    }
-
-    static const TDayDesc& At(int month, int day) { return ArrYear[month - 1][day - 1]; }
-};
+using YearTest = ModelTest;
+constexpr auto Semester = MakeSemester;
+constexpr auto Sem = MakeSemester;
 
 // Every day of 1582..2600 against the C++ calendar types: date, weekday,
 // day of the year, leap day, and the week of the year (1 + Sundays before it).
@@ -192,16 +171,6 @@ TEST_P(SemesterMarking, NumbersTheDays)
                 marked += d.SemWeek > 0 || d.StudyWeek > 0;
         EXPECT_EQ(marked, c.markedDays);
     }
-}
-
-TSemester Sem(int day, int month, int weeks, int firstWeek)
-{
-    TSemester s{};
-    s.StartDay = day;
-    s.StartMonth = month;
-    s.Weeks = weeks;
-    s.FirstWeek = firstWeek;
-    return s;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -38,15 +38,31 @@ void TForm1::MakeNotePath()
     NoteFileName = NotePath(ExeDir, NoteYear, NoteMonth, NoteDay);
 }
 
+namespace {
+
+// Takes the grid's current cell as the day of the note commands: its text
+// into NoteDay and the note path made from it.  False for an empty cell.
+bool TakeCurrentDay(TForm1& form, int& col, int& row)
+{
+    platform::StringGrid* grid = form.ui.StringGrid1;
+    col = grid->Col();
+    row = grid->Row();
+    NoteDay = platform::ToStd(grid->Cells(col, row));
+    if (NoteDay.empty())
+        return false;
+    form.MakeNotePath();
+    return true;
+}
+
+}  // namespace
+
 void TForm1::PUMenuOpenClick()
 {
     platform::StringGrid* grid = ui.StringGrid1;
-    const int col = grid->Col();
-    const int row = grid->Row();
-    NoteDay = platform::ToStd(grid->Cells(col, row));
-    if (NoteDay.empty())
+    int col = 0;
+    int row = 0;
+    if (!TakeCurrentDay(*this, col, row))
         return;
-    MakeNotePath();
     if (FormNote)
         platform::Dialogs().ShowModal(FormNote);
     grid->SetCells(col, row, DayCellText());
@@ -55,12 +71,10 @@ void TForm1::PUMenuOpenClick()
 void TForm1::PUMenuDeleteClick()
 {
     platform::StringGrid* grid = ui.StringGrid1;
-    const int col = grid->Col();
-    const int row = grid->Row();
-    NoteDay = platform::ToStd(grid->Cells(col, row));
-    if (NoteDay.empty())
+    int col = 0;
+    int row = 0;
+    if (!TakeCurrentDay(*this, col, row))
         return;
-    MakeNotePath();
     const QString path = platform::FromStd(NoteFileName);
     const QString question = QString::fromUtf8(kDeleteQuestion) + path + QStringLiteral("\r\n") +
                              QString::fromUtf8(kDeleteGoOn);
