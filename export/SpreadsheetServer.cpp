@@ -392,22 +392,9 @@ public:
         case Cells: return DoCells(kind, args, result, fault);
         case Range: return DoRange(kind, args, result, fault);
         case Columns: {
-            if (!IsGet(kind))
-                return Status::MemberNotFound;
-            if (args.empty()) {
-                result = Variant(DispatchPtr(
-                    std::make_shared<RangeObject>(session_, sheet_, 1, 1, XlsxMaxRow, XlsxMaxCol)));
-                return Status::Ok;
-            }
-            int32_t n = 0;
-            if (args.size() != 1)
-                return Status::BadArgCount;
-            if (!IntArg(args[0], n))
-                return Status::TypeMismatch;
-            if (n < 1 || n > XlsxMaxCol)
-                return Status::BadIndex;
-            result = Variant(DispatchPtr(std::make_shared<RangeObject>(session_, sheet_, 1, n, XlsxMaxRow, n)));
-            return Status::Ok;
+            // The sheet's columns are those of the range that covers the whole sheet.
+            RangeObject all(session_, sheet_, 1, 1, XlsxMaxRow, XlsxMaxCol);
+            return all.Invoke(RangeObject::Columns, kind, args, result, fault);
         }
         default: return Status::MemberNotFound;
         }
