@@ -20,18 +20,6 @@ public:
 // with the application title).
 void HandleException(const std::exception& e);
 
-// Runs `handler` the way an event handler runs: an error that escapes it goes
-// to HandleException.  For code paths that do not pass through notify().
-template <class F>
-void Guarded(F&& handler)
-{
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        HandleException(e);
-    }
-}
-
 class Application : public QApplication {
 public:
     Application(int& argc, char** argv);

@@ -83,8 +83,6 @@ public:
     // Pen
     QColor PenColor() const { return penColor_; }
     int PenWidth() const { return penWidth_; }
-    PenStyle PenStyleValue() const { return penStyle_; }
-    PenMode PenModeValue() const { return penMode_; }
     void SetPenColor(const QColor& color);
     void SetPenWidth(int width);
     void SetPenStyle(PenStyle style);

@@ -14,6 +14,7 @@
 #include <jpeglib.h>
 
 #include "Application.h"
+#include "AsHandler.h"
 #include "Image.h"
 #include "ImageFiles.h"
 #include "Main.h"
@@ -678,7 +679,7 @@ TEST_F(ToViewTest, WriteErrorReachesTheErrorHandlerAndKeepsTheWindowAndTheFile)
     dialogs.SaveAnswers = {target};
     bool visibleAfter = false;
     dialogs.ModalScripts.push_back([&](QWidget* w) {
-        platform::Guarded([&] { form.ui.SpButSaveImg->click(); });
+        AsHandler([&] { form.ui.SpButSaveImg->click(); });
         visibleAfter = w->isVisible();
     });
     platform::Dialogs().ShowModal(&form);

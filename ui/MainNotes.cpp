@@ -19,10 +19,8 @@ const char* const kDeleteGoOn = "ВЫПОЛНЯТЬ?";
 // The cell text of a day: its number, with the marker when it has a note.
 QString DayCellText()
 {
-    QString text = platform::FromStd(NoteDay);
-    if (platform::FileExists(platform::FromStd(NoteFileName)))
-        text += QString::fromUtf8(NoteMarker);
-    return text;
+    const bool hasNote = platform::FileExists(platform::FromStd(NoteFileName));
+    return platform::FromStd(::DayCellText(NoteDay, hasNote));
 }
 
 }  // namespace
