@@ -575,7 +575,7 @@ bool SameSemester(const TSemester& a, const TSemester& b)
 // 1 January and the records, so a year of a kind met before, with the
 // semesters unchanged, is a copy; typing through the years meets the
 // fourteen kinds again and again.
-struct TBuiltYear {
+struct TReadyYear {
     uint64_t Making = 0;  // which making of the builder this is; 0: none yet
     TSemester FirstIn{};
     TSemester SecondIn{};
@@ -593,7 +593,7 @@ uint64_t Makings = 0;  // entries made so far
 // filled.  Only the builder writes the year model, so a month of ArrYear
 // whose array is one of these still holds the entry's days, as long as the
 // entry has not been made again since.
-const TBuiltYear* Filled = nullptr;
+const TReadyYear* Filled = nullptr;
 uint64_t FilledMaking = 0;
 const TDayDesc* FilledMonths[12] = {};
 
@@ -602,10 +602,10 @@ void ForgetFilledYear()
     Filled = nullptr;
 }
 
-const TBuiltYear& BuiltYear(bool leap, int32_t firstWeekDay)
+const TReadyYear& ReadyYear(bool leap, int32_t firstWeekDay)
 {
-    static TBuiltYear cache[2][8];  // [leap][weekday of 1 January]
-    TBuiltYear& built = cache[leap ? 1 : 0][firstWeekDay];
+    static TReadyYear cache[2][8];  // [leap][weekday of 1 January]
+    TReadyYear& built = cache[leap ? 1 : 0][firstWeekDay];
     if (built.Making != 0 && SameSemester(built.FirstIn, Sem1) && SameSemester(built.SecondIn, Sem2))
         return built;
     built.FirstIn = Sem1;
@@ -631,7 +631,7 @@ const TBuiltYear& BuiltYear(bool leap, int32_t firstWeekDay)
 }
 
 // The entry month index m of ArrYear was filled from, or nullptr.
-const TBuiltYear* FilledFrom(size_t m)
+const TReadyYear* FilledFrom(size_t m)
 {
     if (Filled && Filled->Making == FilledMaking && FilledMonths[m] == ArrYear[m].data())
         return Filled;
@@ -644,7 +644,7 @@ void FillYear(bool leap, int32_t firstWeekDay, TArrYear& year)
 {
     if (firstWeekDay < 1 || firstWeekDay > 7)
         firstWeekDay = 1;
-    const TBuiltYear& built = BuiltYear(leap, firstWeekDay);
+    const TReadyYear& built = ReadyYear(leap, firstWeekDay);
     year.resize(12);
     for (size_t m = 0; m < 12; ++m) {
         year[m].assign(built.Days[m].begin(), built.Days[m].end());  // keeps the capacity
@@ -663,7 +663,7 @@ const TMonthColumns& MonthColumns(int32_t month)
     if (month < 1 || month > 12 || ArrYear.size() < 12)
         return none;
     const size_t m = static_cast<size_t>(month - 1);
-    if (const TBuiltYear* built = FilledFrom(m))
+    if (const TReadyYear* built = FilledFrom(m))
         return built->Columns[m];
     made = WeekColumns(ArrYear[m]);
     return made;
@@ -682,7 +682,7 @@ void FillMonthPage(int32_t month, TMonthPage& page)
         return;
     }
     const bool semesterRows = WithSemInfo > 0;
-    if (const TBuiltYear* built = FilledFrom(m)) {
+    if (const TReadyYear* built = FilledFrom(m)) {
         CopyPage(page, semesterRows ? built->Pages[m] : *built->Plain[m]);
         return;
     }
