@@ -40,6 +40,7 @@ std::string SemesterWeekSummary(const TWeekRun& run);
 // export, so that importing again updates the events instead of adding them.
 std::string SemesterWeekUid(int32_t year, const TWeekRun& run);
 
-// Years a calendar file can hold: its dates have four-digit years, and the
-// event of a week cut by 31 December ends on 1 January of the next year.
-constexpr int32_t HighestCalendarFileYear = 9998;
+// Years a calendar file can hold: the iCalendar library takes dates up to
+// the year 3000, and the event of a week cut by 31 December ends on
+// 1 January of the next year.
+constexpr int32_t HighestCalendarFileYear = 2999;

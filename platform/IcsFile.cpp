@@ -38,14 +38,18 @@ QByteArray SemesterWeeksCalendar(int32_t year, const std::vector<TWeekRun>& runs
     const icaltimetype dtstamp = icaltime_from_timet_with_zone(
         static_cast<time_t>(stamp.toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone());
     for (const TWeekRun& run : runs) {
-        icalcomponent* event = icalcomponent_new_vevent();
-        icalcomponent_add_property(event, icalproperty_new_uid(SemesterWeekUid(year, run).c_str()));
-        icalcomponent_add_property(event, icalproperty_new_dtstamp(dtstamp));
-        icalcomponent_add_property(event, icalproperty_new_dtstart(DateOf(year, run.FirstMonth, run.FirstDay)));
+        const icaltimetype start = DateOf(year, run.FirstMonth, run.FirstDay);
         // The end of an all-day event is the day after its last day: 1 January
         // of the next year for a week cut by 31 December.
         icaltimetype end = DateOf(year, run.LastMonth, run.LastDay);
         icaltime_adjust(&end, 1, 0, 0, 0);
+        // libical writes a date it does not take as a null date-time: never a file with one.
+        if (!icaltime_is_valid_time(start) || !icaltime_is_valid_time(end))
+            return {};
+        icalcomponent* event = icalcomponent_new_vevent();
+        icalcomponent_add_property(event, icalproperty_new_uid(SemesterWeekUid(year, run).c_str()));
+        icalcomponent_add_property(event, icalproperty_new_dtstamp(dtstamp));
+        icalcomponent_add_property(event, icalproperty_new_dtstart(start));
         icalcomponent_add_property(event, icalproperty_new_dtend(end));
         icalcomponent_add_property(event, icalproperty_new_summary(SemesterWeekSummary(run).c_str()));
         // A week is information, not an appointment: it keeps the days free.

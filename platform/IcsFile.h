@@ -20,7 +20,7 @@ namespace platform {
 
 // The calendar of `runs` of `year`, every event stamped with `stamp`.  Empty
 // for a year outside LowestYear .. HighestCalendarFileYear, whose dates the
-// file cannot hold.
+// library does not write.
 QByteArray SemesterWeeksCalendar(int32_t year, const std::vector<TWeekRun>& runs,
                                  const QDateTime& stamp);
 

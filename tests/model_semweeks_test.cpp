@@ -24,6 +24,12 @@ TSemester Semester(int32_t day, int32_t month, int32_t weeks, int32_t firstWeek)
     return s;
 }
 
+// A run in a line: semester, weeks, part, first and last day.
+struct Brief {
+    int32_t semester, week, study, part;
+    int32_t fromMonth, fromDay, toMonth, toDay;
+};
+
 class SemesterWeeksTest : public ::testing::Test {
 protected:
     void SetUp() override { ResetProgramState(); }
@@ -38,10 +44,6 @@ protected:
         return SemesterWeekRuns(ArrYear, Sem1);
     }
 
-    struct Brief {
-        int32_t semester, week, study, part;
-        int32_t fromMonth, fromDay, toMonth, toDay;
-    };
     static std::vector<Brief> Briefs(const std::vector<TWeekRun>& runs)
     {
         std::vector<Brief> out;
@@ -52,14 +54,14 @@ protected:
     }
 };
 
-bool operator==(const SemesterWeeksTest::Brief& a, const SemesterWeeksTest::Brief& b)
+bool operator==(const Brief& a, const Brief& b)
 {
     return a.semester == b.semester && a.week == b.week && a.study == b.study && a.part == b.part &&
            a.fromMonth == b.fromMonth && a.fromDay == b.fromDay && a.toMonth == b.toMonth &&
            a.toDay == b.toDay;
 }
 
-void PrintTo(const SemesterWeeksTest::Brief& b, std::ostream* os)
+void PrintTo(const Brief& b, std::ostream* os)
 {
     *os << "sem " << b.semester << " week " << b.week << " study " << b.study << " part " << b.part
         << " " << b.fromDay << "." << b.fromMonth << "-" << b.toDay << "." << b.toMonth;

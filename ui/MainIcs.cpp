@@ -19,7 +19,7 @@ namespace {
 
 const char* const kIcsFilter = "Календарь iCalendar (*.ics)|*.ics";
 const char* const kWriteFailed = "Ошибка записи календаря в файл:\r\n";
-const char* const kYearTooLarge = "Календарь *.ics можно записать только для годов с 1582 по 9998.";
+const char* const kYearTooLarge = "Календарь *.ics можно записать только для годов с 1582 по 2999.";
 
 // The name chosen in the dialog, ending in ".ics" in any case: an ending in
 // other letters is written in lower case, any other name gets it added.
@@ -76,7 +76,7 @@ const char* const kHelp =
     "  --export-ics ФАЙЛ  записать недели семестров года в файл календаря ФАЙЛ\n"
     "                     (iCalendar) и выйти, не открывая окон; семестры берутся\n"
     "                     из файла параметров, как при запуске программы\n"
-    "  --year ГГГГ        год, от 1582 до 9998\n"
+    "  --year ГГГГ        год, от 1582 до 2999\n"
     "  -h, --help         показать эту справку\n"
     "\n"
     "Код возврата: 0 - файл записан, 1 - файл не записан, 2 - ошибка в параметрах.\n";
@@ -168,7 +168,7 @@ int RunCommandLine(const QStringList& args, QTextStream& out, QTextStream& err)
     if (!StrToInt32(yearText->toStdString(), year))
         return fail(kUsage, QStringLiteral("год «%1» - не число").arg(*yearText));
     if (year < LowestYear || year > HighestCalendarFileYear)
-        return fail(kFailed, QStringLiteral("год %1 вне пределов: календарь пишется для годов с 1582 по 9998")
+        return fail(kFailed, QStringLiteral("год %1 вне пределов: календарь пишется для годов с 1582 по 2999")
                                  .arg(year));
 
     // As start-up: the settings file's name, its lines, the take-over.
