@@ -1,7 +1,7 @@
 // The calendar file of the semester weeks: its text, the days it covers
 // against the year model for many semester settings, the command line and the
 // button of the output tab.  The file is read back by a small reader of the
-// test's own; tests/scripts/ics_test.sh has python3-icalendar and khal read it.
+// test's own; tests/scripts/ics_readers_test.sh has python3-icalendar and khal read it.
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -456,6 +456,7 @@ TEST_F(IcsButtonTest, SavesUnderTheChosenNameWithItsExtension)
     // below the workbook row
     EXPECT_GE(form.ui.SpButIcs->y(), form.ui.SpButExcel->geometry().bottom());
     EXPECT_LE(form.ui.LbIcs->geometry().right(), form.ui.TabSheet4->width());
+    EXPECT_LE(form.ui.LbIcs->sizeHint().width(), form.ui.LbIcs->width());  // the text is not cut
 
     struct Case {
         const char* answer;

@@ -5,7 +5,7 @@
 # chosen days.  The program runs without a display, from a temporary program
 # folder whose settings file holds the semesters.
 #
-# usage: ics_test.sh <godnik program> <source folder>
+# usage: ics_readers_test.sh <godnik program> <source folder>
 set -euo pipefail
 
 program=$1
