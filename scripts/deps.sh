@@ -6,12 +6,12 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev
-  libjpeg62-turbo-dev libjpeg-turbo-progs libxlsxwriter-dev zlib1g-dev
+  libjpeg62-turbo-dev libjpeg-turbo-progs libxlsxwriter-dev zlib1g-dev libical-dev
   fonts-liberation fonts-dejavu-core fontconfig
   xdg-utils
 )
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-dev xvfb xauth xdotool x11-utils x11-xserver-utils poppler-utils python3 python3-openpyxl)
+  packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-dev xvfb xauth xdotool x11-utils x11-xserver-utils poppler-utils python3 python3-openpyxl khal python3-icalendar)
 fi
 
 missing=()

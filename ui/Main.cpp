@@ -47,6 +47,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     ui.SpdButPrintYear->setIcon(platform::ButtonIcon("print"));
     ui.SpeedButton1->setIcon(platform::ButtonIcon("picture"));
     ui.SpButExcel->setIcon(platform::ButtonIcon("spreadsheet"));
+    ui.SpButIcs->setIcon(platform::ButtonIcon("calendar"));
 
     PopupMenuNotes = new QMenu(this);
     PUMenuOpen = PopupMenuNotes->addAction(QStringLiteral("Открыть заметку"));
@@ -77,6 +78,7 @@ void TForm1::ConnectHandlers()
     connect(ui.SpdButPrintYear, &QToolButton::clicked, this, &TForm1::SpdButPrintYearClick);
     connect(ui.SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
     connect(ui.SpButExcel, &QToolButton::clicked, this, &TForm1::SpButExcelClick);
+    connect(ui.SpButIcs, &QToolButton::clicked, this, &TForm1::SpButIcsClick);
     connect(PUMenuOpen, &QAction::triggered, this, &TForm1::PUMenuOpenClick);
     connect(PUMenuDelete, &QAction::triggered, this, &TForm1::PUMenuDeleteClick);
     connect(ui.StringGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {

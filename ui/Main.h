@@ -15,6 +15,8 @@
 //   MainPrint.cpp      the year printout
 //   MainImage.cpp      the picture command (image export window: ToView)
 //   MainExcel.cpp      the workbook command (export/ToExcel)
+//   MainIcs.cpp        the calendar file of the semester weeks, also from the
+//                      command line
 
 #include <QTimer>
 #include <QWidget>
@@ -61,7 +63,8 @@ public:
     void RdButShow3Click();
 
     // semester settings
-    QString GetIniFileName();
+    // Needs no window: the command line finds the settings file with it too.
+    static QString GetIniFileName();
     void ReadSemesters();
     void LoadSemesters();
     void AddSemester(QStringList& lines, TSemester sem);
@@ -81,6 +84,8 @@ public:
     // picture and workbook
     void SpeedButton1Click();
     void SpButExcelClick();
+    // calendar file of the semester weeks
+    void SpButIcsClick();
 
 private:
     void ConnectHandlers();
@@ -89,3 +94,12 @@ private:
 
 // The main window of the run (the first window created).
 extern TForm1* Form1;
+
+// The command line (ui/MainIcs.cpp).  `godnik --export-ics FILE --year YYYY`
+// writes the calendar file of the semester weeks without any window;
+// `godnik --help` lists the options.
+class QTextStream;
+// True when the arguments ask for a run without a window.
+bool IsCommandLineRun(const QStringList& args);
+// Runs it (a QCoreApplication exists): the exit status, messages on `err`.
+int RunCommandLine(const QStringList& args, QTextStream& out, QTextStream& err);
