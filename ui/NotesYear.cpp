@@ -5,12 +5,14 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 
 #include "Files.h"
 #include "Icons.h"
 #include "MainData.h"
 #include "NoteFile.h"
+#include "DayStatus.h"
 #include "YearNotes.h"
 
 namespace {
@@ -34,6 +36,25 @@ bool ReadListedNote(const QString& path, QString& text)
     return platform::ReadNoteFile(path, text);
 }
 
+// The line that stands for a note in the list (NoteSummaryLine).  It lies
+// near the start: only whole lines from the start are converted, more of
+// them only while none of them is the line.
+QString SummaryOf(const QString& text)
+{
+    for (qsizetype want = 1024;; want *= 4) {
+        qsizetype end = text.size();
+        if (want < end) {
+            const qsizetype lastBreak = text.lastIndexOf(QLatin1Char('\n'), want);
+            if (lastBreak > 0)
+                end = lastBreak;
+        }
+        const QByteArray utf8 = QStringView(text).left(end).toUtf8();
+        const std::string_view line = NoteSummaryLine(std::string_view(utf8.constData(), utf8.size()));
+        if (!line.empty() || end == text.size())
+            return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+    }
+}
+
 }  // namespace
 
 TFormNotesYear::TFormNotesYear(QWidget* parent) : QWidget(parent, Qt::Window)
@@ -41,7 +62,7 @@ TFormNotesYear::TFormNotesYear(QWidget* parent) : QWidget(parent, Qt::Window)
     ui.setupUi(this);
     setWindowIcon(platform::ButtonIcon("note"));
     QHeaderView* header = ui.LstNotes->header();
-    header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Fixed);  // sized by ReadNotes
     header->setSectionResizeMode(1, QHeaderView::Stretch);
     ui.LstNotes->setSelectionMode(QAbstractItemView::SingleSelection);
 
@@ -106,6 +127,7 @@ void TFormNotesYear::ReadNotes()
     list->setUpdatesEnabled(false);
     list->clear();
     notes_.clear();
+    folded_ = false;
     QList<QTreeWidgetItem*> rows;
     QTreeWidgetItem* keep = nullptr;
     // A year the calendar cannot build has no days to list.
@@ -124,7 +146,7 @@ void TFormNotesYear::ReadNotes()
                 if (!readable) {
                     line = QString::fromUtf8(kUnreadable);
                 } else {
-                    line = QString::fromStdString(std::string(NoteSummaryLine(text.toStdString())));
+                    line = SummaryOf(text);
                     if (line.isEmpty())
                         line = QString::fromUtf8(kEmpty);
                 }
@@ -134,12 +156,21 @@ void TFormNotesYear::ReadNotes()
                 item->setData(0, kDayRole, d);
                 item->setToolTip(1, line);
                 rows.append(item);
-                notes_.push_back({readable, readable ? text.toCaseFolded() : QString()});
+                notes_.push_back({readable, readable ? text : QString()});
                 if (m == keepMonth && d == keepDay)
                     keep = item;
             }
         }
     }
+    // The date column fits the widest weekday name before a date of the
+    // year, set once rather than measured row by row by the view.
+    const QFontMetrics metrics = list->fontMetrics();
+    const QString date = QString::fromStdString(". " + DateText(std::max(year_, LowestYear), 12, 28));
+    int width = 0;
+    for (int k = 1; k <= 7; ++k)
+        width = std::max(width, metrics.horizontalAdvance(QString::fromUtf8(WeekDayNames[k]) + date));
+    list->header()->resizeSection(
+        0, width + 4 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 8);
     list->addTopLevelItems(rows);
     if (keep)
         list->setCurrentItem(keep);
@@ -153,12 +184,19 @@ void TFormNotesYear::ReadNotes()
 void TFormNotesYear::EdFilterChange()
 {
     const QString needle = ui.EdFilter->text().toCaseFolded();
+    if (!needle.isEmpty() && !folded_) {
+        // Folded once, on the first search: a list that is only looked at
+        // opens without it.
+        for (Note& note : notes_)
+            note.Text = note.Text.toCaseFolded();
+        folded_ = true;
+    }
     QTreeWidget* list = ui.LstNotes;
     const int n = list->topLevelItemCount();
     for (int i = 0; i < n; ++i) {
         const Note& note = notes_[static_cast<size_t>(i)];
         // A note that cannot be read holds no text to find.
-        const bool keep = needle.isEmpty() || (note.Readable && note.Folded.contains(needle));
+        const bool keep = needle.isEmpty() || (note.Readable && note.Text.contains(needle));
         list->topLevelItem(i)->setHidden(!keep);
     }
     MakeCurrentVisible();

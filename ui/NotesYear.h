@@ -55,13 +55,14 @@ protected:
 private:
     struct Note {
         bool Readable;
-        QString Folded;  // the whole text, case-folded for the filter
+        QString Text;  // the whole text; case-folded once folded_ is set
     };
     std::vector<Note> notes_;  // one per row of the list, in the same order
     int32_t year_ = 0;
     bool placed_ = false;  // placed beside the main window at its first showing
     bool reading_ = false;
-    bool stale_ = false;   // the window was left since the notes were read
+    bool stale_ = false;
+    bool folded_ = false;  // the texts are case-folded for the filter   // the window was left since the notes were read
 
     void MakeCurrentVisible();
 };
