@@ -1,6 +1,7 @@
 // Speed of the list of a year's notes: a year with a note of 4 KiB on every
 // day, opened in a new window (made, read, laid out and painted) and read
-// again in an open one.  The list is meant to open in well under 100 ms.
+// again in an open one, and searched.  The list is meant to open in well
+// under 100 ms.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -83,6 +84,22 @@ void BM_ReadNotesAgain(benchmark::State& state)
         window.ReadNotes();
 }
 BENCHMARK(BM_ReadNotesAgain)->Unit(benchmark::kMillisecond);
+
+// The first letter typed into the filter, which folds every text once, and
+// a search in the folded texts.
+void BM_FirstSearch(benchmark::State& state)
+{
+    YearOfNotes notes;
+    TFormNotesYear window;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.ShowYear(kYear);
+        state.ResumeTiming();
+        window.ui.EdFilter->setText(QString::fromUtf8("М"));
+        window.ui.EdFilter->setText(QString::fromUtf8("МЕЛ И"));
+    }
+}
+BENCHMARK(BM_FirstSearch)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
