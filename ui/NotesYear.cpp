@@ -8,11 +8,11 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "DayStatus.h"
 #include "Files.h"
 #include "Icons.h"
 #include "MainData.h"
 #include "NoteFile.h"
-#include "DayStatus.h"
 #include "YearNotes.h"
 
 namespace {
