@@ -114,7 +114,7 @@ TEST_F(StatusTest, EveryDayNamesTheSemesterThatNumberedIt)
     }
 }
 
-// The line describes the model only while it is the shown year's: a refused
+// The line tells of the model only while it is the shown year's: a refused
 // year keeps the last model, and the line stays empty until a year is built.
 TEST_F(StatusTest, EmptyUnlessTheModelIsTheShownYears)
 {

@@ -1,4 +1,4 @@
-// The status line under the tabs: it describes the grid's current day from
+// The status line under the tabs: it tells the grid's current day from
 // the year model and follows every change of the current cell.
 #include <QFontMetrics>
 #include <QRadioButton>
