@@ -58,6 +58,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     Timer1->setInterval(500);
 
     ConnectHandlers();
+    AddNotesYearCommand();
+    ConnectDayStatus();
     FormCreate();
     Timer1->start();
 }

@@ -11,7 +11,9 @@
 //   Main.cpp           creation, year edit, month list, timer, EditToInt
 //   MainGrid.cpp       the month grid and its three week numberings
 //   MainSemesters.cpp  the semester tab and its settings file
-//   MainNotes.cpp      the grid's note commands (note window: UnitNote)
+//   MainNotes.cpp      the grid's note commands (note window: UnitNote) and
+//                      the notes of the year (list window: NotesYear)
+//   MainStatus.cpp     the status line of the grid's current day
 //   MainPrint.cpp      the year printout
 //   MainImage.cpp      the picture command (image export window: ToView)
 //   MainExcel.cpp      the workbook command (export/ToExcel)
@@ -22,6 +24,7 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "DayStatus.h"
 #include "MainData.h"
 #include "ui_Main.h"
 
@@ -33,6 +36,7 @@ class QAction;
 namespace platform {
 class StringGrid;
 }
+class TFormNotesYear;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -46,6 +50,10 @@ public:
     QAction* PUMenuOpen = nullptr;
     QAction* PUMenuSep = nullptr;
     QAction* PUMenuDelete = nullptr;
+    QAction* PUMenuSep2 = nullptr;
+    QAction* PUMenuNotesYear = nullptr;
+    TFormNotesYear* FormNotesYear = nullptr;  // the notes of the year, made on first use
+    TBuiltYear BuiltYear;                     // what ArrYear was last built from (SetMonth)
 
     // creation and the top of the window
     void FormCreate();
@@ -74,6 +82,15 @@ public:
     void MakeNotePath();
     void PUMenuOpenClick();
     void PUMenuDeleteClick();
+    void AddNotesYearCommand();
+    void PUMenuNotesYearClick();
+    // Makes day `day` of `month` in `year` the grid's current day, on the
+    // calendar tab, and opens its note as PUMenuOpenClick does.
+    void ShowDayNote(int32_t year, int32_t month, int32_t day);
+
+    // status line of the grid's current day
+    void ConnectDayStatus();
+    void UpdateDayStatus();
 
     // year printout
     void SpdButPrintYearClick();
