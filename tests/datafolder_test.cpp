@@ -178,28 +178,20 @@ protected:
         MainFormTest::TearDown();
         SetMode(dir_.Path(), 0700);
     }
-    QString Data(const QString& relative = QString()) const
-    {
-        return home_.filePath(QStringLiteral("data/godnik")) +
-               (relative.isEmpty() ? QString() : QLatin1Char('/') + relative);
-    }
-
-    QTemporaryDir home_;
-    ScopedEnv xdg_{"XDG_DATA_HOME", QFile::encodeName(home_.filePath(QStringLiteral("data")))};
 };
 
 TEST_F(ReadOnlyProgramFolderTest, NotesAndSettingsLiveInTheUsersDataFolder)
 {
     TForm1& form = Start();
-    EXPECT_EQ(QString::fromStdString(ExeDir), Data());
-    EXPECT_EQ(QString::fromStdString(IniFileName), Data(QStringLiteral("godnik.ini")));
-    EXPECT_FALSE(QFileInfo::exists(Data()));  // nothing written before a save
+    EXPECT_EQ(QString::fromStdString(ExeDir), dir_.UserData());
+    EXPECT_EQ(QString::fromStdString(IniFileName), dir_.UserData(QStringLiteral("godnik.ini")));
+    EXPECT_FALSE(QFileInfo::exists(dir_.UserData()));  // nothing written before a save
 
     // The first save creates the data folder.
     form.ui.EdSem2BDay->setText(QStringLiteral("3"));
     form.SpdButSaveIniClick();
     EXPECT_EQ(Messages(), QStringList{"Information|Параметры успешно сохранены."});
-    EXPECT_EQ(ReadFile(Data(QStringLiteral("godnik.ini"))),
+    EXPECT_EQ(ReadFile(dir_.UserData(QStringLiteral("godnik.ini"))),
               QByteArray("1\r\n9\r\n0\r\n0\r\n3\r\n2\r\n1\r\n0\r\n"));
 
     // A note saved from the note window goes beside the settings.
@@ -210,7 +202,7 @@ TEST_F(ReadOnlyProgramFolderTest, NotesAndSettingsLiveInTheUsersDataFolder)
     TFormNote note;
     dialogs_.ModalScripts.push_back([&](QWidget*) { note.ui.BitBtnSaveNote->click(); });
     platform::Dialogs().ShowModal(&note);
-    EXPECT_TRUE(QFileInfo::exists(Data(QStringLiteral("NOTEs/2025-3-5.txt"))));
+    EXPECT_TRUE(QFileInfo::exists(dir_.UserData(QStringLiteral("NOTEs/2025-3-5.txt"))));
 
     EXPECT_TRUE(QDir(dir_.Path()).isEmpty());
 
@@ -223,10 +215,10 @@ TEST_F(ReadOnlyProgramFolderTest, NotesAndSettingsLiveInTheUsersDataFolder)
 
 TEST_F(ReadOnlyProgramFolderTest, DataFolderThatCannotBeMadeIsASaveError)
 {
-    // The data folder's parent is a file: no folder can be made there.
-    WriteFile(home_.filePath(QStringLiteral("data")), "x");
+    // The data folder's place is taken by a file: no folder can be made there.
+    WriteFile(dir_.UserData(), "x");
     TForm1& form = Start();
     form.SpdButSaveIniClick();
     EXPECT_EQ(Messages(), QStringList{"Error|Ошибка сохранения параметров в файл:\r\n" +
-                                      Data(QStringLiteral("godnik.ini"))});
+                                      dir_.UserData(QStringLiteral("godnik.ini"))});
 }
