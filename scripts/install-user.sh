@@ -8,7 +8,7 @@
 # ~/.local/share when unset), the launcher pointing at this program folder.
 set -euo pipefail
 build="$1"
-prefix="$2"
+prefix="$(realpath -m "$2")"
 
 data="${XDG_DATA_HOME:-}"
 [[ "$data" == /* ]] || data="$HOME/.local/share"

@@ -132,8 +132,9 @@ compgen -G "$data/NOTEs/*.txt" >/dev/null || fail "no note in $data/NOTEs"
 xdotool mousemove 420 178 click 1
 sleep 0.3
 xdotool mousemove $((274 + 8 + 12)) $((188 + 272 + 12)) click 1
-box="$(wait_window "Information")" || fail "no message after saving the settings"
-xdotool key --window "$box" Return
+wait_window "Information" >/dev/null || fail "no message after saving the settings"
+sleep 0.3
+xdotool key Return
 [ -s "$data/godnik.ini" ] || fail "no settings in $data"
 [ "$(tr -d '\r' <"$data/godnik.ini" | wc -l)" -eq 8 ] || fail "the settings file has not eight lines"
 
