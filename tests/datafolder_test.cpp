@@ -55,6 +55,8 @@ struct ModeCase {
     bool writable;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+
 class FolderBitsTest : public ::testing::TestWithParam<ModeCase> {};
 
 // The tests run as root on CI: the bits decide for root too.
@@ -98,6 +100,8 @@ struct XdgCase {
     const char* expected;  // "~" stands for the home folder
 };
 
+void PrintTo(const XdgCase& c, std::ostream* os) { *os << c.name; }
+
 class UserDataFolderTest : public ::testing::TestWithParam<XdgCase> {};
 
 TEST_P(UserDataFolderTest, FollowsXdgDataHome)
@@ -127,6 +131,8 @@ struct PlaceCase {
     mode_t mode;
     bool outside;
 };
+
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
 
 class DataFolderTest : public ::testing::TestWithParam<PlaceCase> {};
 
