@@ -24,7 +24,7 @@ if [ "${GODNIK_PACKAGE_INNER:-}" != 1 ]; then
 
   "$src/scripts/package.sh" >"$work/package.log" 2>&1 || { cat "$work/package.log"; fail "package.sh"; }
   debs=("$src"/build/package/godnik_*_amd64.deb)
-  [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one package, found: ${debs[*]}"
+  if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then fail "expected one package, found: ${debs[*]}"; fi
   deb="${debs[0]}"
   echo "package: $deb ($(stat -c %s "$deb") bytes)"
 
@@ -77,7 +77,8 @@ PY
   copyright="$root/usr/share/doc/godnik/copyright"
   head -1 "$copyright" | grep -qF "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ||
     fail "copyright is not machine-readable"
-  grep -q "Tango" "$copyright" && grep -q "^License: public-domain" "$copyright" || fail "copyright lacks the Tango pictures"
+  grep -q "Tango" "$copyright" || fail "copyright lacks the Tango pictures"
+  grep -q "^License: public-domain" "$copyright" || fail "copyright lacks the pictures' licence"
   zcat "$root/usr/share/doc/godnik/changelog.gz" | dpkg-parsechangelog -l - -S Version | grep -qx "$version" ||
     fail "changelog.gz is no Debian changelog of $version"
 
@@ -94,7 +95,7 @@ work="$GODNIK_PACKAGE_WORK"
 export LC_ALL=C.UTF-8
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$HOME"
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 data="$HOME/.local/share/godnik"
 
 # Waits until a visible window whose title matches $1 exists; prints its id.
