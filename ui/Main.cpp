@@ -113,6 +113,10 @@ void TForm1::FormCreate()
     QString exe = platform::ProgramFilePath();
     const int slash = exe.lastIndexOf(QLatin1Char(PathDelim));
     exe = slash > 0 ? exe.left(slash) : (slash == 0 ? QStringLiteral("/") : QString());
+    // The notes go to the user's data folder when the program's folder is
+    // not the user's to write (a system-wide install).
+    if (const QString data = platform::DataFolderOutsideProgram(); !data.isEmpty())
+        exe = data;
     ExeDir = exe.toStdString();
     // 2. hints everywhere
     setAttribute(Qt::WA_AlwaysShowToolTips, true);
