@@ -11,7 +11,7 @@ packages=(
   xdg-utils
 )
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-dev xvfb xauth xdotool x11-utils x11-xserver-utils poppler-utils python3 python3-openpyxl)
+  packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-dev xvfb xauth xdotool x11-utils x11-xserver-utils poppler-utils python3 python3-openpyxl libxcb1-dev)
 fi
 
 missing=()
