@@ -70,10 +70,11 @@ public:
         return dialog.exec() == QDialog::Accepted;
     }
 
-    std::optional<QString> SaveFileName(QWidget* parent, const QString& filter) override
+    std::optional<QString> SaveFileName(QWidget* parent, const QString& filter,
+                                        const QString& defaultName) override
     {
         // No default extension and no overwrite question: the caller decides the name.
-        QString name = QFileDialog::getSaveFileName(parent, QString(), QString(), QtFileFilter(filter), nullptr,
+        QString name = QFileDialog::getSaveFileName(parent, QString(), defaultName, QtFileFilter(filter), nullptr,
                                                     QFileDialog::DontConfirmOverwrite);
         if (name.isEmpty())
             return std::nullopt;
