@@ -540,6 +540,14 @@ TMonthColumns WeekColumns(const TArrMonth& days)
     return out;
 }
 
+int ColumnOfDay(const TMonthColumns& columns, int32_t day)
+{
+    for (int k = 0; k < columns.Count; ++k)
+        if (day >= columns.Columns[k].FirstDay && day <= columns.Columns[k].LastDay)
+            return k;
+    return -1;
+}
+
 bool ColumnNumber(const TWeekColumn& column, WeekNumbering numbering, int32_t& number)
 {
     switch (numbering) {

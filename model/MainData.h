@@ -199,6 +199,9 @@ struct TMonthColumns {
 // Splits the days of a month (in order, as the builder makes them) into
 // week columns; this is where a Sunday closes a column.
 TMonthColumns WeekColumns(const TArrMonth& days);
+// Index (0 .. 5) of the column that holds day `day` of the month; -1 for a
+// day the columns do not hold.
+int ColumnOfDay(const TMonthColumns& columns, int32_t day);
 // The week columns of month `month` (1 .. 12) of ArrYear, kept from its
 // build; none for another month or before the first build.  The reference
 // holds until the next call or build.

@@ -112,7 +112,7 @@ TEST_F(YearTest, WeekOfYearRunsToWeek54WhenALeapYearStartsOnSunday)
     EXPECT_EQ(At(12, 31).WeekDay, 2);
 }
 
-// The worked example: the default semesters in 2024.
+// The semesters the semester tab starts with, in 2024.
 TEST_F(YearTest, DefaultSemestersIn2024)
 {
     Build(2024, Semester(1, 9, 17, 1), Semester(1, 2, 18, 1));
@@ -273,16 +273,20 @@ TEST_F(YearTest, MarkingMatchesTheDayByDayRule)
                 MarkSemester(day, ref1);
             }
 
-        Sem1 = first;
-        Sem2 = second;
-        ASSERT_TRUE(CalcYear(year));
-        for (size_t m = 0; m < 12; ++m)
-            for (size_t d = 0; d < expected[m].size(); ++d) {
-                ASSERT_EQ(ArrYear[m][d].SemWeek, expected[m][d].SemWeek) << i << " " << m << " " << d;
-                ASSERT_EQ(ArrYear[m][d].StudyWeek, expected[m][d].StudyWeek) << i << " " << m << " " << d;
-            }
-        ASSERT_TRUE(SameRunningState(Sem1, ref1)) << i;
-        ASSERT_TRUE(SameRunningState(Sem2, ref2)) << i;
+        // Built twice: the second build of the same kind of year with the
+        // same records is the one the builder kept.
+        for (int build = 1; build <= 2; ++build) {
+            Sem1 = first;
+            Sem2 = second;
+            ASSERT_TRUE(CalcYear(year));
+            for (size_t m = 0; m < 12; ++m)
+                for (size_t d = 0; d < expected[m].size(); ++d) {
+                    ASSERT_EQ(ArrYear[m][d].SemWeek, expected[m][d].SemWeek) << i << " " << m << " " << d;
+                    ASSERT_EQ(ArrYear[m][d].StudyWeek, expected[m][d].StudyWeek) << i << " " << m << " " << d;
+                }
+            ASSERT_TRUE(SameRunningState(Sem1, ref1)) << i << " build " << build;
+            ASSERT_TRUE(SameRunningState(Sem2, ref2)) << i << " build " << build;
+        }
     }
 }
 

@@ -44,7 +44,7 @@ TToViewForm1::TToViewForm1(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     ToViewForm1 = this;
     ui.setupUi(this);
-    // What the window description holds beyond the form file.
+    // Control states the form file cannot hold: system colours, list choices, icons.
     ui.StTxtFon->SetSystemColor(kWindowBackground);
     ui.StTxtField->SetSystemColor(kWindowBackground);
     ui.StTxtWday->SetSystemColor(kTooltipText);
