@@ -9,11 +9,18 @@
 // write that state:
 //
 //   CalcYear      checks a year and rebuilds ArrYear for it
-//   FillYear      writes the days of a year one after another
+//   FillYear      writes the days of a year, numbered by the semesters
 //   MarkSemester  the per-day step of the semester numbering
 //   FillMonthPage lays one month of ArrYear out as a 9 x 7 page
 //   WeekColumns   the week columns of a month, which the grid and the page
-//                 both show
+//                 both show (MonthColumns: those of ArrYear)
+//
+// A year depends only on its leap flag, the weekday of 1 January and the two
+// semester records, so the builder keeps each kind of year it makes, with
+// its week columns and pages, and a year met again is a copy.  It marks a
+// semester a week at a time, with the result of MarkSemester on every day.
+// Only the builder writes ArrYear: the kept columns and pages are read for a
+// month as long as its array is the one the builder filled.
 //
 // The library is pure C++ and knows nothing of Qt; the windows (ui/) show
 // what it computes.  Texts are UTF-8 in memory; files on disk are
@@ -163,7 +170,8 @@ std::string DayCellText(std::string_view day, bool hasNote);
 bool CalcYear(int32_t year);
 
 // Fills `year` with 12 months; `firstWeekDay` is the weekday of 1 January
-// (1 = Sunday).  Marks Sem2 and then Sem1 on every day.
+// (1 = Sunday).  Numbers the days as MarkSemester with Sem2 and then Sem1 on
+// every day would, and leaves both records as that would leave them.
 void FillYear(bool leap, int32_t firstWeekDay, TArrYear& year);
 
 // Advances `sem` by the day just filled and numbers the day when the
