@@ -20,10 +20,13 @@
 #include <map>
 #include <optional>
 #include <csignal>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "Automation.h"
+#include "Files.h"
 #include "Main.h"
 #include "MainData.h"
 #include "ScriptedDialogs.h"
@@ -1151,6 +1154,47 @@ TEST(WorkbookFullDisk, OldFilesStayMessageShownProgramAlive)
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    EXPECT_EQ(Snapshot(home.Root()), before);
+    EXPECT_EQ(home.ExportLeftovers(), QStringList());
+}
+
+// A full disk under the documents folder: as root, a small tmpfs filled up.
+// The writer succeeds in the temporary folder, and the final write fails.
+TEST_F(OwnServer, FullDocumentsDiskAsRoot)
+{
+    const QString disk = home.Root() + QStringLiteral("/disk");
+    ASSERT_TRUE(QDir().mkpath(disk));
+    if (::geteuid() != 0 || ::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "needs root and a tmpfs; the full-disk row without root is WorkbookFullDisk";
+    const std::unique_ptr<const char, std::function<void(const char*)>> unmount(
+        "disk", [&](const char*) { ::umount2(QFile::encodeName(disk).constData(), MNT_DETACH); });
+    NameDocuments(home, disk + QStringLiteral("/Документы"));
+    ASSERT_TRUE(QDir().mkpath(disk + QStringLiteral("/Документы")));
+    WriteAll(disk + QStringLiteral("/Документы/Календарь 2024.xlsx"), QByteArray(8000, 'x'));
+    {
+        // Fill the disk to the last byte.
+        QFile filler(disk + QStringLiteral("/filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(512, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+    // The row needs a replace that notices the full disk: one that says it
+    // wrote a file it could not fill makes the row meaningless.
+    const QString probe = disk + QStringLiteral("/probe");
+    if (platform::WriteWholeFile(probe, QByteArray(8000, 'p'))) {
+        QFile::remove(probe);
+        GTEST_SKIP() << "WriteWholeFile reports success on a full disk";
+    }
+    const auto before = Snapshot(home.Root());
+    BuildYear(2024, true);
+    WithSemInfo = 1;
+
+    ExportToExcel();
+
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(dialogs.Messages.size(), 1u);
+    ExpectWarning(dialogs.Messages[0], FirstMessage(ENOSPC));
     EXPECT_EQ(Snapshot(home.Root()), before);
     EXPECT_EQ(home.ExportLeftovers(), QStringList());
 }
