@@ -1,6 +1,8 @@
 // The workbook export: the automation client, the calls of one export
-// against a recording server, the failure messages, and a real .xlsx written
-// through the program's own spreadsheet server and read back by openpyxl.
+// against a recording server, the failure messages, a real .xlsx written
+// through the program's own spreadsheet server and its writer program and
+// read back by openpyxl, where the workbook file goes, and the faults of
+// that place (read-only, a file for a folder, a full disk).
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -16,10 +18,10 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <functional>
 #include <map>
 #include <optional>
-#include <csignal>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -1119,10 +1121,11 @@ TEST_F(OwnServer, FullDiskChild)
 {
     if (qEnvironmentVariableIsEmpty(kFullDiskChild))
         GTEST_SKIP() << "the child of the full-disk row";
-    BuildYear(2024, true);
-    WithSemInfo = 1;
+    TempProgramDir programDir;
+    TForm1 form;
+    form.ui.RdButPrint2->setChecked(true);
 
-    ExportToExcel();
+    form.ui.SpButExcel->click();
 
     EXPECT_TRUE(opened.empty());
     ASSERT_EQ(dialogs.Messages.size(), 1u);
