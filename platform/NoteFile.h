@@ -28,6 +28,12 @@ QByteArray NoteBytesFromText(const QString& text);
 // which would end the text.  Line breaks are no characters of a line here.
 char16_t StoredNoteChar(char16_t c);
 
+// `text` as a note file keeps it, character by character as StoredNoteChar
+// gives it; a surrogate pair (one character outside the code page) becomes
+// one '?', and CR LF, a lone CR and the line and paragraph separators each
+// become '\n', as the file's reader will read them.
+QString StoredNoteText(const QString& text);
+
 // Reads the note file `path`; false when it cannot be read or is larger than
 // MaxNoteBytes.
 bool ReadNoteFile(const QString& path, QString& text);

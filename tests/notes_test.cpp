@@ -2,8 +2,11 @@
 // window, its printout and the grid's note commands.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -335,6 +338,26 @@ TEST_F(NoteWindow, FailedSavesLoseNothing)
     }
 }
 
+// Ways text comes into the memo, as the user's input arrives.
+void TypeKey(QWidget* memo, const QString& text)
+{
+    QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(memo, &key);
+}
+
+void Compose(QWidget* memo, const QString& text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QCoreApplication::sendEvent(memo, &event);
+}
+
+void Paste(QPlainTextEdit* memo, const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    memo->paste();
+}
+
 // What the memo shows is what the file keeps: characters the code page lacks
 // turn into '?' as they come in, typed or pasted.
 TEST_F(NoteWindow, MemoShowsAtOnceWhatTheFileWillKeep)
@@ -342,15 +365,13 @@ TEST_F(NoteWindow, MemoShowsAtOnceWhatTheFileWillKeep)
     Show([](TFormNote& f) {
         QPlainTextEdit* memo = f.ui.MemoNote;
         memo->clear();
-        for (const char* typed : {"ł", "я"}) {
-            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8(typed));
-            QCoreApplication::sendEvent(memo, &key);
-        }
+        for (const char* typed : {"ł", "я"})
+            TypeKey(memo, QString::fromUtf8(typed));
         EXPECT_EQ(f.MemoText(), QString::fromUtf8("?я"));
 
         // a paste: emoji, Greek, a line separator, a no-break space, a zero character
-        memo->insertPlainText(QString::fromUtf8("😀α") + QChar(QChar::LineSeparator) +
-                              QChar(QChar::Nbsp) + QChar(0) + QStringLiteral("z"));
+        Paste(memo, QString::fromUtf8("😀α") + QChar(QChar::LineSeparator) + QChar(QChar::Nbsp) +
+                        QChar(0) + QStringLiteral("z"));
         const QString shown = QString::fromUtf8("?я??\n") + QChar(QChar::Nbsp) + QStringLiteral("?z");
         EXPECT_EQ(f.MemoText(), shown);
         EXPECT_EQ(memo->document()->blockCount(), 2);
@@ -360,12 +381,68 @@ TEST_F(NoteWindow, MemoShowsAtOnceWhatTheFileWillKeep)
         EXPECT_TRUE(platform::ReadNoteFile(platform::FromStd(NoteFileName), reread));
         EXPECT_EQ(reread, shown);
 
-        // undo takes the paste back with its replacements, never bringing
-        // back a character the file cannot keep
+        // undo takes the paste back with its replacements
         memo->undo();
-        const QString undone = f.MemoText();
-        EXPECT_FALSE(undone.contains(QLatin1Char('z')));
-        EXPECT_EQ(platform::NoteTextFromBytes(platform::NoteBytesFromText(undone)), undone);
+        EXPECT_EQ(f.MemoText(), QString::fromUtf8("?я"));
+    });
+}
+
+// Undo and redo step through the replaced text as through any other: they
+// never bring back a character the file cannot keep and never lose their way.
+TEST_F(NoteWindow, UndoAndRedoWorkAcrossReplacedCharacters)
+{
+    struct Way {
+        const char* name;
+        std::function<void(QPlainTextEdit*, const QString&)> enter;
+    };
+    const std::vector<Way> ways = {
+        {"typed", [](QPlainTextEdit* m, const QString& t) { TypeKey(m, t); }},
+        {"input method", [](QPlainTextEdit* m, const QString& t) { Compose(m, t); }},
+        {"pasted", [](QPlainTextEdit* m, const QString& t) { Paste(m, t); }},
+    };
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        Show([&](TFormNote& f) {
+            QPlainTextEdit* memo = f.ui.MemoNote;
+            memo->clear();
+            memo->document()->clearUndoRedoStacks();
+            for (const char* piece : {"a", "😀", "b"})
+                way.enter(memo, QString::fromUtf8(piece));
+            ASSERT_EQ(f.MemoText(), QStringLiteral("a?b"));
+
+            QStringList seen;
+            while (memo->document()->isUndoAvailable() && seen.size() < 10) {
+                memo->undo();
+                seen << f.MemoText();
+            }
+            EXPECT_EQ(f.MemoText(), QString());
+            for (const QString& text : seen)
+                EXPECT_TRUE(QStringLiteral("a?b").startsWith(text)) << text.toStdString();
+            while (memo->document()->isRedoAvailable())
+                memo->redo();
+            EXPECT_EQ(f.MemoText(), QStringLiteral("a?b"));
+        });
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(warnings, QStringList());
+}
+
+// Shift+Enter starts a new line like Enter: the file knows no other break.
+TEST_F(NoteWindow, ShiftEnterStartsANewLine)
+{
+    Show([](TFormNote& f) {
+        QPlainTextEdit* memo = f.ui.MemoNote;
+        memo->clear();
+        TypeKey(memo, QStringLiteral("a"));
+        QKeyEvent shiftEnter(QEvent::KeyPress, Qt::Key_Return, Qt::ShiftModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(memo, &shiftEnter);
+        TypeKey(memo, QStringLiteral("b"));
+        EXPECT_EQ(memo->document()->blockCount(), 2);
+        EXPECT_EQ(f.MemoText(), QStringLiteral("a\nb"));
     });
 }
 
