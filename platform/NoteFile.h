@@ -9,10 +9,10 @@
 
 namespace platform {
 
-// The largest note file the note window loads.  A note is a few pages of
-// text; a file beyond this is no note the editor can hold comfortably, and
-// loading it is refused like a file that cannot be read.
-constexpr qint64 MaxNoteBytes = 4 * 1024 * 1024;
+// The largest note file the note window loads: the editor opens a note of
+// this size, in lines, within about a second (bench/notes_bench.cpp).  A
+// larger file is refused like one that cannot be read.
+constexpr qint64 MaxNoteBytes = 16 * 1024 * 1024;
 
 // The text of note file content.  The text ends at the first zero byte; CR LF,
 // a lone CR and a lone LF each end a line.  Any bytes give a text: the result

@@ -13,7 +13,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <fcntl.h>
 #include <iconv.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include "Cp1251.h"
 #include "Environment.h"
@@ -356,6 +360,23 @@ void Paste(QPlainTextEdit* memo, const QString& text)
 {
     QGuiApplication::clipboard()->setText(text);
     memo->paste();
+}
+
+// A program folder the user made read-only gets no notes folder, as it gets
+// no settings file: the folder error, nothing written, the text kept.
+TEST_F(NoteWindow, ReadOnlyProgramFolderGetsNoNotesFolder)
+{
+    ASSERT_TRUE(QFile::setPermissions(dir.Path(), QFile::ReadOwner | QFile::ExeOwner));
+    bool visible = false;
+    Show([&](TFormNote& f) {
+        f.ui.BitBtnSaveNote->click();
+        visible = f.isVisible();
+    });
+    QFile::setPermissions(dir.Path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(visible);
+    EXPECT_FALSE(QFileInfo::exists(NotesDir()));
+    ASSERT_EQ(dialogs.Messages.size(), 1u);
+    EXPECT_EQ(dialogs.Messages[0].Text, QString::fromUtf8("Ошибка создания директории заметок:\r\n") + NotesDir());
 }
 
 // What the memo shows is what the file keeps: characters the code page lacks
@@ -793,17 +814,66 @@ TEST_F(NoteCommands, DeleteAsksFirst)
     EXPECT_EQ(CellText("6"), QStringLiteral("6"));
 }
 
-TEST_F(NoteCommands, ProtectedNoteIsNotDeletedAndKeepsItsMarker)
+// Sets or clears the immutable flag (as chattr does); false where the file
+// system or the user's rights do not allow it.
+bool SetImmutable(const QString& path, bool on)
 {
-    WriteBytes(NoteOf5th(), QByteArray("note"));
-    QFile::setPermissions(NoteOf5th(), QFile::ReadOwner);
-    main->ShowMonth(grid, SelMonth);
-    Current("5");
-    dialogs.Answers.push_back(MsgResult::Yes);
-    main->PUMenuDeleteClick();
-    EXPECT_TRUE(platform::FileExists(NoteOf5th()));
-    EXPECT_EQ(CellText("5"), QStringLiteral("5 #"));
-    QFile::setPermissions(NoteOf5th(), QFile::ReadOwner | QFile::WriteOwner);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+// A note that cannot be deleted keeps its marker, and the user is told
+// which file and why.
+TEST_F(NoteCommands, FailedDeleteNamesTheFileAndTheReason)
+{
+    struct Case {
+        const char* name;
+        std::function<bool()> protect;  // false: not possible here
+        std::function<void()> unprotect;
+        int error;
+    };
+    const QString notes = dir.File(QStringLiteral("NOTEs"));
+    const std::vector<Case> cases = {
+        {"read-only note", [&] { return QFile::setPermissions(NoteOf5th(), QFile::ReadOwner); },
+         [&] { QFile::setPermissions(NoteOf5th(), QFile::ReadOwner | QFile::WriteOwner); }, EACCES},
+        {"read-only notes folder",
+         [&] { return QFile::setPermissions(notes, QFile::ReadOwner | QFile::ExeOwner); },
+         [&] { QFile::setPermissions(notes, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); },
+         EACCES},
+        {"immutable note", [&] { return SetImmutable(NoteOf5th(), true); },
+         [&] { SetImmutable(NoteOf5th(), false); }, EPERM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(NoteOf5th(), QByteArray("note"));
+        if (!c.protect()) {
+            std::printf("%s: not possible here, left out\n", c.name);
+            continue;
+        }
+        main->ShowMonth(grid, SelMonth);
+        Current("5");
+        dialogs.Messages.clear();
+        dialogs.Answers.push_back(MsgResult::Yes);
+        main->PUMenuDeleteClick();
+        c.unprotect();
+        EXPECT_EQ(ReadBytes(NoteOf5th()), QByteArray("note"));
+        EXPECT_EQ(CellText("5"), QStringLiteral("5 #"));
+        ASSERT_EQ(dialogs.Messages.size(), 2u);
+        EXPECT_EQ(dialogs.Messages[1].Text, QString::fromUtf8("Ошибка удаления файла заметок:\r\n") +
+                                                NoteOf5th() + QStringLiteral("\r\n") +
+                                                platform::SystemErrorText(c.error));
+        EXPECT_EQ(dialogs.Messages[1].Type, MsgDlgType::Error);
+        EXPECT_EQ(dialogs.Messages[1].Buttons, platform::MsgButtons::Ok);
+    }
 }
 
 TEST_F(NoteCommands, RightClickDoesNotMoveTheDayTheCommandsActOn)
