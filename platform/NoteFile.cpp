@@ -9,16 +9,19 @@ namespace platform {
 QString NoteTextFromBytes(const QByteArray& bytes)
 {
     const TextLines split = SplitTextLines(std::string_view(bytes.constData(), bytes.size()));
-    QString text;
-    text.reserve(bytes.size());
+    // One character a byte, and a line break for each line end: at most one
+    // character more than there are bytes.
+    QString text(bytes.size() + 1, Qt::Uninitialized);
+    QChar* out = text.data();
     for (std::size_t i = 0; i < split.Lines.size(); ++i) {
         if (i > 0)
-            text.append(QLatin1Char('\n'));
+            *out++ = QLatin1Char('\n');
         for (const char ch : split.Lines[i])
-            text.append(QChar(Cp1251ToUnicode(static_cast<unsigned char>(ch))));
+            *out++ = QChar(Cp1251ToUnicode(static_cast<unsigned char>(ch)));
     }
     if (split.EndsWithBreak)
-        text.append(QLatin1Char('\n'));
+        *out++ = QLatin1Char('\n');
+    text.truncate(out - text.constData());
     return text;
 }
 

@@ -34,8 +34,8 @@ char16_t StoredNoteChar(char16_t c);
 // become '\n', as the file's reader will read them.
 QString StoredNoteText(const QString& text);
 
-// Reads the note file `path`; false when it cannot be read or is larger than
-// MaxNoteBytes.
+// Reads the note file `path`; false when it is no regular file, cannot be
+// read or is larger than MaxNoteBytes.
 bool ReadNoteFile(const QString& path, QString& text);
 
 // Writes `text` as the note file `path`, all or nothing: on failure the file
