@@ -60,9 +60,9 @@ BENCHMARK(BM_ShowAndSaveNote)->Arg(4 * 1024)->Arg(platform::MaxNoteBytes)->Unit(
 // the file read, the text put into the memo and the window painted.  The
 // size limit of the window is left aside here, to find where it should lie;
 // the second argument picks the shape: 0 lines of 78 characters, 1 one line.
-// Measured on a 2.1 GHz core (CPU time): lines open at about 55 ms a MiB,
-// 16 MiB in 0.85 s; one long line takes about a second a MiB, as the editor
-// lays the whole line out.
+// Measured on a shared 2.1 GHz core (CPU time): lines open at about 55 ms a
+// MiB, 16 MiB in 0.85 to 1.0 s; one long line takes about a second a MiB, as
+// the editor lays the whole line out.
 void BM_OpenNoteWindow(benchmark::State& state)
 {
     QTemporaryDir dir;
