@@ -180,6 +180,10 @@ protected:
         ::alarm(120);
         ResetProgramState();
         program_ = root_.filePath(QStringLiteral("prog"));
+        // A program folder the user may not write sends the settings and the
+        // notes to the user's data folder: keep that one inside the test too.
+        savedDataHome_ = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", Native(root_.filePath(QStringLiteral("data"))));
         const Row row = GetParam();
         if (row.writer == Writer::Settings && row.fault == Fault::FileForFolder)
             return;  // the program folder itself is the file; Arrange makes it
@@ -211,6 +215,7 @@ protected:
             ::umount2(Native(program_).constData(), MNT_DETACH);
         platform::SetProgramFilePath(QString());
         ResetProgramState();
+        qputenv("XDG_DATA_HOME", savedDataHome_);
         ::alarm(0);
     }
 
@@ -225,6 +230,9 @@ protected:
         }
         return {};
     }
+    // Where the settings go while the program folder is read-only.
+    QString UserSettings() const { return root_.filePath(QStringLiteral("data/godnik")); }
+
     QString Target() const
     {
         switch (GetParam().writer) {
@@ -276,6 +284,12 @@ protected:
             ASSERT_EQ(::chmod(Native(Target()).constData(), 0444), 0);
         if (fault == Fault::ReadOnlyFolder)
             ASSERT_EQ(::chmod(Native(Folder()).constData(), 0555), 0);
+        // The settings then go to the user's data folder: that one is
+        // read-only as well, so the save has nowhere to go.
+        if (fault == Fault::ReadOnlyFolder && GetParam().writer == Writer::Settings) {
+            ASSERT_TRUE(QDir().mkpath(UserSettings()));
+            ASSERT_EQ(::chmod(Native(UserSettings()).constData(), 0555), 0);
+        }
         if (fault == Fault::FullTmpfs)
             FillDisk();
     }
@@ -429,7 +443,10 @@ protected:
                 out.messages << QString::fromUtf8(
                                     "Warning|Проблемы загрузки или обработки параметров из файла:\r\n") +
                                     target + QString::fromUtf8("\r\nПереустановите и заново сохраните параметры.");
-            out.messages << QString::fromUtf8("Error|Ошибка сохранения параметров в файл:\r\n") + target;
+            out.messages << QString::fromUtf8("Error|Ошибка сохранения параметров в файл:\r\n") +
+                                (row.fault == Fault::ReadOnlyFolder
+                                     ? UserSettings() + QStringLiteral("/godnik.ini")
+                                     : target);
             break;
         case Writer::Jpeg:
         case Writer::Bmp: {
@@ -455,6 +472,7 @@ protected:
     }
 
     QTemporaryDir root_;
+    QByteArray savedDataHome_;
     QString program_;
     bool mounted_ = false;
     ScriptedDialogs dialogs_;
