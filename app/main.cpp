@@ -9,6 +9,7 @@
 #include "Fonts.h"
 #include "Main.h"
 #include "SpreadsheetServer.h"
+#include "ToExcel.h"
 #include "ToView.h"
 #include "UnitNote.h"
 
@@ -28,7 +29,7 @@ int main(int argc, char** argv)
     platform::Application app(argc, argv);
     platform::SetAppTitle(QStringLiteral("Годник"));
     platform::InstallFontSubstitutes();
-    spreadsheet::RegisterSpreadsheetServer();
+    spreadsheet::RegisterSpreadsheetServer(ExcelFileTitle);
 
     TForm1 mainWindow;
     TToViewForm1 toView;

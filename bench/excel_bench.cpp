@@ -1,14 +1,21 @@
-// One whole workbook export into the program's own spreadsheet server,
-// writing the .xlsx file included; the desktop's application is replaced by
-// one that deletes the file again.
+// One whole workbook export into the program's own spreadsheet server: the
+// calls, the writer program making the .xlsx file, and the new file in the
+// documents folder.  The documents folder is a temporary one, named through
+// XDG_CONFIG_HOME, and the desktop's application is replaced by one that
+// deletes the file again.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <optional>
 
 #include "Automation.h"
+#include "ExcelConstants.h"
 #include "MainData.h"
+#include "SpreadsheetDesktop.h"
 #include "SpreadsheetServer.h"
 #include "ToExcel.h"
 
@@ -23,15 +30,27 @@ void BM_ExportToExcel(benchmark::State& state)
     CalcYear(SelYear);
     WithSemInfo = 1;
 
+    QTemporaryDir home;
+    QDir(home.path()).mkpath(QStringLiteral("config"));
+    QFile dirs(home.filePath(QStringLiteral("config/user-dirs.dirs")));
+    if (!dirs.open(QIODevice::WriteOnly)) {
+        state.SkipWithError("cannot name a documents folder");
+        return;
+    }
+    dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(home.filePath(QStringLiteral("docs"))) + "\"\n");
+    dirs.close();
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+
     int64_t bytes = 0;
     int64_t opened = 0;
-    spreadsheet::RegisterSpreadsheetServer();
+    spreadsheet::RegisterSpreadsheetServer(ExcelFileTitle);
     spreadsheet::SetDesktop({[] { return QStringLiteral("bench.desktop"); },
-                             [&](const QString& file) {
+                             [&](const QString& file) -> std::optional<spreadsheet::Failure> {
                                  bytes += QFileInfo(file).size();
                                  ++opened;
-                                 QDir(QFileInfo(file).path()).removeRecursively();
-                                 return true;
+                                 QFile::remove(file);
+                                 return std::nullopt;
                              }});
     for (auto _ : state)
         ExportToExcel();
@@ -39,7 +58,11 @@ void BM_ExportToExcel(benchmark::State& state)
         state.SkipWithError("the export did not reach the desktop every time");
     state.counters["xlsx_bytes"] = opened ? double(bytes) / double(opened) : 0.0;
     spreadsheet::SetDesktop({});
-    platform::UnregisterServer(QString::fromLatin1(spreadsheet::ProgId));
+    platform::UnregisterServer(QString::fromLatin1(excel::kProgId));
+    if (savedConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", savedConfig);
 }
 BENCHMARK(BM_ExportToExcel)->Unit(benchmark::kMillisecond);
 

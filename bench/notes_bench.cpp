@@ -3,9 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QTextCursor>
 
 #include "MainData.h"
+#include "Files.h"
 #include "NoteFile.h"
 #include "UnitNote.h"
 
@@ -52,6 +55,48 @@ void BM_ShowAndSaveNote(benchmark::State& state)
     ResetProgramState();
 }
 BENCHMARK(BM_ShowAndSaveNote)->Arg(4 * 1024)->Arg(platform::MaxNoteBytes)->Unit(benchmark::kMillisecond);
+
+// The note window opening on a note of the given size, as the user sees it:
+// the file read, the text put into the memo and the window painted.  The
+// size limit of the window is left aside here, to find where it should lie;
+// the second argument picks the shape: 0 lines of 78 characters, 1 one line.
+// Measured on a shared 2.1 GHz core (CPU time): lines open at about 55 ms a
+// MiB, 16 MiB in 0.85 to 1.0 s; one long line takes about a second a MiB, as
+// the editor lays the whole line out.
+void BM_OpenNoteWindow(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("note.txt"));
+    QByteArray bytes = NoteBytes(state.range(0));
+    if (state.range(1) == 1)
+        bytes.replace("\r\n", "  ");
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            state.SkipWithError("cannot write the note");
+    }
+    TFormNote form;
+    form.show();
+    for (auto _ : state) {
+        QByteArray read;
+        if (!platform::ReadWholeFile(path, read, bytes.size()))
+            state.SkipWithError("cannot read the note");
+        form.ui.MemoNote->setPlainText(platform::NoteTextFromBytes(read));
+        form.ui.MemoNote->moveCursor(QTextCursor::Start);
+        form.repaint();
+        QCoreApplication::processEvents();
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_OpenNoteWindow)
+    ->Args({1 << 20, 0})
+    ->Args({4 << 20, 0})
+    ->Args({platform::MaxNoteBytes, 0})
+    ->Args({2 * platform::MaxNoteBytes, 0})
+    ->Args({1 << 20, 1})
+    ->Args({4 << 20, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 }  // namespace
 

@@ -1,643 +1,72 @@
 #include "SpreadsheetServer.h"
 
-#include <QDir>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
+#include <QFile>
 #include <cerrno>
-#include <map>
 #include <memory>
-#include <utility>
-#include <vector>
+#include <optional>
 
-#include "ToExcel.h"
-#include "XlsxFile.h"
+#include "Automation.h"
+#include "ExcelConstants.h"
+#include "SpreadsheetDesktop.h"
+#include "SpreadsheetObjects.h"
+#include "WorkbookFile.h"
 
 namespace spreadsheet {
 
-using platform::CallKind;
-using platform::DispatchPtr;
-using platform::HAlign;
-using platform::ServerFault;
-using platform::Status;
-using platform::VAlign;
-using platform::Variant;
-using platform::VarType;
-using platform::XlsxMaxCol;
-using platform::XlsxMaxRow;
-
 namespace {
 
-// ---------------------------------------------------------------- desktop
-
-const char* const kSpreadsheetMime = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
-
-QString SystemFindApplication()
+// Saves each workbook of a visible instance as a new file and opens it.
+std::optional<Failure> ShowWorkbooks(const Instance& instance, const Desktop& desk, const QString& title)
 {
-    QProcess p;
-    p.start(QStringLiteral("xdg-mime"),
-            {QStringLiteral("query"), QStringLiteral("default"), QString::fromLatin1(kSpreadsheetMime)});
-    if (!p.waitForStarted(5000) || !p.waitForFinished(5000)) {
-        p.kill();
-        p.waitForFinished(1000);
-        return QString();
+    if (!instance.Visible)
+        return std::nullopt;  // an application the user never saw closes with its workbooks
+    for (const auto& book : instance.Books) {
+        const QString name = !title.isEmpty()         ? title
+                             : book->Sheets.empty() ? QString()
+                                                    : book->Sheets.front()->Name;
+        const Result<QString> folder = DocumentsFolder();
+        if (!folder.Ok())
+            return folder.Error();
+        const Result<QByteArray> bytes = XlsxBytes(ToXlsx(*book));
+        if (!bytes.Ok())
+            return bytes.Error();
+        const Result<QString> file = SaveNewFile(folder.Value(), name, bytes.Value());
+        if (!file.Ok())
+            return file.Error();
+        if (std::optional<Failure> failure = desk.Open(file.Value())) {
+            // The export reports a failure, so it leaves no workbook behind.
+            QFile::remove(file.Value());
+            return failure;
+        }
     }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QString();
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+    return std::nullopt;
 }
 
-bool SystemOpen(const QString& file)
+platform::Status CreateApplication(platform::DispatchPtr& object, platform::ServerFault& fault,
+                                   const FileTitle& fileTitle)
 {
-    // An argument list, no shell: the path is passed as it is.
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {file});
+    Desktop desk = CurrentDesktop();
+    if (desk.FindApplication().isEmpty()) {
+        fault.Description = QStringLiteral("The desktop has no application for spreadsheets");
+        fault.SystemCode = ENOENT;
+        return platform::Status::ServerNotStarted;
+    }
+    auto instance = std::make_shared<Instance>();
+    instance->Show = [desk = std::move(desk), title = fileTitle ? fileTitle() : QString()](const Instance& i) {
+        return ShowWorkbooks(i, desk, title);
+    };
+    object = NewApplicationObject(std::move(instance));
+    return platform::Status::Ok;
 }
-
-Desktop& CurrentDesktop()
-{
-    static Desktop desktop;
-    return desktop;
-}
-
-Desktop ResolvedDesktop()
-{
-    Desktop d = CurrentDesktop();
-    if (!d.FindApplication)
-        d.FindApplication = SystemFindApplication;
-    if (!d.Open)
-        d.Open = SystemOpen;
-    return d;
-}
-
-// ---------------------------------------------------------------- workbook in memory
-
-struct Format {
-    HAlign H = HAlign::None;
-    VAlign V = VAlign::None;
-};
-
-struct Cell {
-    platform::XlsxCell::Kind What = platform::XlsxCell::Kind::Blank;
-    QString Text;
-    double Number = 0;
-    bool Bool = false;
-    Format Fmt;
-};
-
-struct Column {
-    double Width = -1;
-    Format Fmt;
-};
-
-struct Sheet {
-    QString Name;
-    std::map<std::pair<int32_t, int32_t>, Cell> Cells;  // (row, column)
-    std::map<int32_t, Column> Columns;
-
-    // The cell at (row, col), made on first use with its column's format, as
-    // a cell typed into a formatted column takes that column's format.
-    Cell& At(int32_t row, int32_t col)
-    {
-        auto [it, made] = Cells.try_emplace({row, col});
-        if (made) {
-            auto c = Columns.find(col);
-            if (c != Columns.end())
-                it->second.Fmt = c->second.Fmt;
-        }
-        return it->second;
-    }
-};
-
-struct Book {
-    std::vector<std::shared_ptr<Sheet>> Sheets;
-};
-
-// One application instance: what every object of it shares.  When the
-// program lets go of the last object, the workbooks are published.
-struct Session {
-    Desktop Desk;
-    bool Visible = false;
-    std::vector<std::shared_ptr<Book>> Books;
-
-    ~Session() { Publish(); }
-    void Publish() noexcept;
-};
-
-platform::XlsxBook ToXlsx(const Book& book)
-{
-    platform::XlsxBook out;
-    for (const auto& sheet : book.Sheets) {
-        platform::XlsxSheet s;
-        s.Name = sheet->Name;
-        s.Columns.reserve(sheet->Columns.size());
-        for (const auto& [col, c] : sheet->Columns)
-            s.Columns.push_back({col, c.Width, c.Fmt.H, c.Fmt.V});
-        s.Cells.reserve(sheet->Cells.size());
-        for (const auto& [pos, c] : sheet->Cells) {
-            platform::XlsxCell x;
-            x.Row = pos.first;
-            x.Col = pos.second;
-            x.What = c.What;
-            x.Text = c.Text;
-            x.Number = c.Number;
-            x.Bool = c.Bool;
-            x.H = c.Fmt.H;
-            x.V = c.Fmt.V;
-            s.Cells.push_back(std::move(x));
-        }
-        out.Sheets.push_back(std::move(s));
-    }
-    return out;
-}
-
-void Session::Publish() noexcept
-{
-    if (!Visible || Books.empty())
-        return;
-    // Whatever the program reports after this must see the error code it
-    // had before: publishing touches files and processes.
-    const int savedErrno = errno;
-    try {
-        for (const auto& book : Books) {
-            QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/godnik-XXXXXX"));
-            if (!dir.isValid()) {
-                if (errno == 0)
-                    errno = EIO;
-                ShowExcelConnectFailure();
-                return;
-            }
-            dir.setAutoRemove(false);  // the spreadsheet application reads it later
-            const QString baseName = book->Sheets.empty() ? QStringLiteral("Книга") : book->Sheets.front()->Name;
-            const QString file = dir.filePath(baseName + QStringLiteral(".xlsx"));
-            bool ok = platform::WriteXlsx(ToXlsx(*book), file);  // sets errno when it fails
-            if (ok) {
-                errno = 0;
-                ok = Desk.Open(file);
-            }
-            if (!ok) {
-                if (errno == 0)
-                    errno = ENOENT;
-                ShowExcelConnectFailure();  // reads errno first
-                dir.remove();               // nobody will read the file
-                return;
-            }
-        }
-    } catch (...) {
-        // A destructor lets nothing escape; the export has ended already.
-    }
-    errno = savedErrno;
-}
-
-// ---------------------------------------------------------------- arguments
-
-bool IsGet(CallKind k)
-{
-    return k == CallKind::Method || k == CallKind::PropertyGet;
-}
-
-// An integer argument: a 32-bit integer, by value or by reference.
-bool IntArg(const Variant& v, int32_t& out)
-{
-    if (v.Type() != VarType::Int && v.Type() != VarType::IntRef)
-        return false;
-    out = v.ToInt();
-    return true;
-}
-
-Status Fault(ServerFault& fault, const QString& text)
-{
-    fault.Source = QStringLiteral("Spreadsheet");
-    fault.Description = text;
-    return Status::ServerFault;
-}
-
-// Alignment codes: the spreadsheet's own constants and the short codes
-// 1..7 (horizontal) and 1..5 (vertical) it also accepts.
-bool HAlignOf(int32_t code, HAlign& h)
-{
-    switch (code) {
-    case 1: h = HAlign::None; return true;  // general
-    case 2: case -4131: h = HAlign::Left; return true;
-    case 3: case -4108: h = HAlign::Center; return true;
-    case 4: case -4152: h = HAlign::Right; return true;
-    case 5: h = HAlign::Fill; return true;
-    case 6: case -4130: h = HAlign::Justify; return true;
-    case 7: h = HAlign::CenterAcross; return true;
-    case -4117: h = HAlign::Distributed; return true;
-    default: return false;
-    }
-}
-
-bool VAlignOf(int32_t code, VAlign& v)
-{
-    switch (code) {
-    case 1: case -4160: v = VAlign::Top; return true;
-    case 2: case -4108: v = VAlign::Center; return true;
-    case 3: case -4107: v = VAlign::Bottom; return true;
-    case 4: case -4130: v = VAlign::Justify; return true;
-    case 5: case -4117: v = VAlign::Distributed; return true;
-    default: return false;
-    }
-}
-
-// A text that reads as a whole number is stored as a number, as the
-// spreadsheet does with what is typed into a cell.
-bool NumberText(const QString& text, double& value)
-{
-    static const QRegularExpression kWhole(QStringLiteral("^\\s*[+-]?\\d{1,15}\\s*$"));
-    if (!kWhole.match(text).hasMatch())
-        return false;
-    value = text.trimmed().toDouble();
-    return true;
-}
-
-// ---------------------------------------------------------------- objects
-
-class Object : public platform::Dispatch {
-public:
-    Object(std::shared_ptr<Session> session, std::vector<const char*> members)
-        : session_(std::move(session)), members_(std::move(members))
-    {
-    }
-
-    bool MemberId(const QString& name, int32_t& id) override
-    {
-        for (size_t i = 0; i < members_.size(); ++i) {
-            if (name.compare(QLatin1String(members_[i]), Qt::CaseInsensitive) == 0) {
-                id = static_cast<int32_t>(i);
-                return true;
-            }
-        }
-        return false;
-    }
-
-protected:
-    std::shared_ptr<Session> session_;
-
-private:
-    std::vector<const char*> members_;
-};
-
-class RangeObject final : public Object {
-public:
-    enum Member { Columns, ColumnWidth, HorizontalAlignment, VerticalAlignment };
-
-    RangeObject(std::shared_ptr<Session> s, std::shared_ptr<Sheet> sheet, int32_t r1, int32_t c1,
-                int32_t r2, int32_t c2)
-        : Object(std::move(s), {"Columns", "ColumnWidth", "HorizontalAlignment", "VerticalAlignment"}),
-          sheet_(std::move(sheet)), r1_(r1), c1_(c1), r2_(r2), c2_(c2)
-    {
-    }
-
-    const std::shared_ptr<Sheet>& SheetOf() const { return sheet_; }
-    int32_t Row1() const { return r1_; }
-    int32_t Col1() const { return c1_; }
-    int32_t Row2() const { return r2_; }
-    int32_t Col2() const { return c2_; }
-
-    Status Invoke(int32_t id, CallKind kind, const std::vector<Variant>& args, Variant& result,
-                  ServerFault& fault) override
-    {
-        if (id == Columns) {
-            if (!IsGet(kind))
-                return Status::MemberNotFound;
-            if (args.empty()) {
-                result = Variant(DispatchPtr(
-                    std::make_shared<RangeObject>(session_, sheet_, r1_, c1_, r2_, c2_)));
-                return Status::Ok;
-            }
-            int32_t n = 0;
-            if (args.size() != 1)
-                return Status::BadArgCount;
-            if (!IntArg(args[0], n))
-                return Status::TypeMismatch;
-            if (n < 1 || n > XlsxMaxCol - c1_ + 1)
-                return Status::BadIndex;
-            const int32_t col = c1_ + n - 1;
-            result = Variant(DispatchPtr(std::make_shared<RangeObject>(session_, sheet_, r1_, col, r2_, col)));
-            return Status::Ok;
-        }
-        // The formatting members are written, never read.
-        if (kind != CallKind::PropertyPut)
-            return Status::MemberNotFound;
-        if (args.size() != 1)
-            return Status::BadArgCount;
-        int32_t value = 0;
-        if (!IntArg(args[0], value))
-            return Status::TypeMismatch;
-        switch (id) {
-        case ColumnWidth:
-            if (value < 0 || value > 255)
-                return Fault(fault, QStringLiteral("Unable to set the ColumnWidth property of the range"));
-            for (int32_t c = c1_; c <= c2_; ++c)
-                sheet_->Columns[c].Width = value;
-            return Status::Ok;
-        case HorizontalAlignment: {
-            HAlign h{};
-            if (!HAlignOf(value, h))
-                return Fault(fault, QStringLiteral("Unable to set the HorizontalAlignment property of the range"));
-            return Apply(fault, [h](Format& f) { f.H = h; });
-        }
-        case VerticalAlignment: {
-            VAlign v{};
-            if (!VAlignOf(value, v))
-                return Fault(fault, QStringLiteral("Unable to set the VerticalAlignment property of the range"));
-            return Apply(fault, [v](Format& f) { f.V = v; });
-        }
-        default: return Status::MemberNotFound;
-        }
-    }
-
-private:
-    template <class F>
-    Status Apply(ServerFault& fault, F set)
-    {
-        if (r1_ == 1 && r2_ == XlsxMaxRow) {
-            // Whole columns: the columns and every cell already in them.
-            for (int32_t c = c1_; c <= c2_; ++c)
-                set(sheet_->Columns[c].Fmt);
-            for (auto& [pos, cell] : sheet_->Cells)
-                if (pos.second >= c1_ && pos.second <= c2_)
-                    set(cell.Fmt);
-            return Status::Ok;
-        }
-        const int64_t count = int64_t(r2_ - r1_ + 1) * int64_t(c2_ - c1_ + 1);  // [1, 2^34]
-        if (count > 1'000'000)
-            return Fault(fault, QStringLiteral("Not enough memory to format the range"));
-        for (int32_t r = r1_; r <= r2_; ++r)
-            for (int32_t c = c1_; c <= c2_; ++c)
-                set(sheet_->At(r, c).Fmt);
-        return Status::Ok;
-    }
-
-    std::shared_ptr<Sheet> sheet_;
-    int32_t r1_, c1_, r2_, c2_;  // corners, 1-based, r1 <= r2, c1 <= c2
-};
-
-class SheetObject final : public Object {
-public:
-    enum Member { Name, Cells, Range, Columns };
-
-    SheetObject(std::shared_ptr<Session> s, std::shared_ptr<Book> book, std::shared_ptr<Sheet> sheet)
-        : Object(std::move(s), {"Name", "Cells", "Range", "Columns"}), book_(std::move(book)),
-          sheet_(std::move(sheet))
-    {
-    }
-
-    Status Invoke(int32_t id, CallKind kind, const std::vector<Variant>& args, Variant& result,
-                  ServerFault& fault) override
-    {
-        switch (id) {
-        case Name: return DoName(kind, args, result, fault);
-        case Cells: return DoCells(kind, args, result, fault);
-        case Range: return DoRange(kind, args, result, fault);
-        case Columns: {
-            // The sheet's columns are those of the range that covers the whole sheet.
-            RangeObject all(session_, sheet_, 1, 1, XlsxMaxRow, XlsxMaxCol);
-            return all.Invoke(RangeObject::Columns, kind, args, result, fault);
-        }
-        default: return Status::MemberNotFound;
-        }
-    }
-
-private:
-    Status DoName(CallKind kind, const std::vector<Variant>& args, Variant& result, ServerFault& fault)
-    {
-        if (IsGet(kind)) {
-            if (!args.empty())
-                return Status::BadArgCount;
-            result = Variant(sheet_->Name);
-            return Status::Ok;
-        }
-        if (args.size() != 1)
-            return Status::BadArgCount;
-        if (args[0].Type() != VarType::Text)
-            return Status::TypeMismatch;
-        const QString name = args[0].ToText();
-        static const QRegularExpression kBadChars(QStringLiteral("[\\[\\]:*?/\\\\]"));
-        bool ok = !name.isEmpty() && name.size() <= 31 && !name.contains(kBadChars) &&
-                  !name.startsWith(QLatin1Char('\'')) && !name.endsWith(QLatin1Char('\''));
-        for (const auto& other : book_->Sheets)
-            if (ok && other != sheet_ && other->Name.compare(name, Qt::CaseInsensitive) == 0)
-                ok = false;
-        if (!ok)
-            return Fault(fault, QStringLiteral("Unable to set the Name property of the worksheet"));
-        sheet_->Name = name;
-        return Status::Ok;
-    }
-
-    static bool CellArgs(const std::vector<Variant>& args, int32_t& row, int32_t& col)
-    {
-        return IntArg(args[0], row) && IntArg(args[1], col);
-    }
-
-    static bool InSheet(int32_t row, int32_t col)
-    {
-        return row >= 1 && row <= XlsxMaxRow && col >= 1 && col <= XlsxMaxCol;
-    }
-
-    Status DoCells(CallKind kind, const std::vector<Variant>& args, Variant& result, ServerFault& fault)
-    {
-        int32_t row = 0, col = 0;
-        if (IsGet(kind)) {
-            if (args.size() != 2)
-                return Status::BadArgCount;
-            if (!CellArgs(args, row, col))
-                return Status::TypeMismatch;
-            if (!InSheet(row, col))
-                return Fault(fault, QStringLiteral("Application-defined or object-defined error"));
-            result = Variant(DispatchPtr(std::make_shared<RangeObject>(session_, sheet_, row, col, row, col)));
-            return Status::Ok;
-        }
-        if (args.size() != 3)
-            return Status::BadArgCount;
-        if (!CellArgs(args, row, col))
-            return Status::TypeMismatch;
-        if (!InSheet(row, col))
-            return Fault(fault, QStringLiteral("Application-defined or object-defined error"));
-        const Variant& value = args[2];
-        using Kind = platform::XlsxCell::Kind;
-        Cell written;
-        switch (value.Type()) {
-        case VarType::Empty: break;
-        case VarType::Int:
-        case VarType::IntRef:
-            written.What = Kind::Number;
-            written.Number = value.ToInt();
-            break;
-        case VarType::Bool:
-            written.What = Kind::Boolean;
-            written.Bool = value.ToBool();
-            break;
-        case VarType::Text:
-            if (NumberText(value.ToText(), written.Number)) {
-                written.What = Kind::Number;
-            } else {
-                written.What = Kind::Text;
-                written.Text = value.ToText();
-                if (written.Text.size() > 32767)
-                    return Fault(fault, QStringLiteral("Text too long for a cell"));
-            }
-            break;
-        case VarType::Object: return Status::TypeMismatch;
-        }
-        Cell& cell = sheet_->At(row, col);
-        written.Fmt = cell.Fmt;
-        cell = std::move(written);
-        return Status::Ok;
-    }
-
-    Status DoRange(CallKind kind, const std::vector<Variant>& args, Variant& result, ServerFault& fault)
-    {
-        if (!IsGet(kind))
-            return Status::MemberNotFound;
-        if (args.size() != 2)
-            return Status::BadArgCount;
-        auto a = std::dynamic_pointer_cast<RangeObject>(args[0].Object());
-        auto b = std::dynamic_pointer_cast<RangeObject>(args[1].Object());
-        if (!a || !b)
-            return Status::TypeMismatch;
-        if (a->SheetOf() != sheet_ || b->SheetOf() != sheet_)
-            return Fault(fault, QStringLiteral("Method 'Range' of the worksheet failed"));
-        result = Variant(DispatchPtr(std::make_shared<RangeObject>(
-            session_, sheet_, std::min(a->Row1(), b->Row1()), std::min(a->Col1(), b->Col1()),
-            std::max(a->Row2(), b->Row2()), std::max(a->Col2(), b->Col2()))));
-        return Status::Ok;
-    }
-
-    std::shared_ptr<Book> book_;
-    std::shared_ptr<Sheet> sheet_;
-};
-
-class BookObject final : public Object {
-public:
-    BookObject(std::shared_ptr<Session> s, std::shared_ptr<Book> book)
-        : Object(std::move(s), {"WorkSheets"}), book_(std::move(book))
-    {
-    }
-
-    Status Invoke(int32_t, CallKind kind, const std::vector<Variant>& args, Variant& result,
-                  ServerFault&) override
-    {
-        if (!IsGet(kind))
-            return Status::MemberNotFound;
-        if (args.size() != 1)
-            return Status::BadArgCount;
-        int32_t n = 0;
-        if (!IntArg(args[0], n))
-            return Status::TypeMismatch;
-        if (n < 1 || n > static_cast<int32_t>(book_->Sheets.size()))
-            return Status::BadIndex;
-        result = Variant(DispatchPtr(std::make_shared<SheetObject>(session_, book_, book_->Sheets[n - 1])));
-        return Status::Ok;
-    }
-
-private:
-    std::shared_ptr<Book> book_;
-};
-
-constexpr int32_t kOneWorksheetTemplate = -4167;
-
-class BooksObject final : public Object {
-public:
-    explicit BooksObject(std::shared_ptr<Session> s) : Object(std::move(s), {"Add"}) {}
-
-    Status Invoke(int32_t, CallKind kind, const std::vector<Variant>& args, Variant& result,
-                  ServerFault& fault) override
-    {
-        if (kind != CallKind::Method)
-            return Status::MemberNotFound;
-        if (args.size() > 1)
-            return Status::BadArgCount;
-        if (args.size() == 1) {
-            int32_t code = 0;
-            if (!IntArg(args[0], code) || code != kOneWorksheetTemplate)
-                return Fault(fault, QStringLiteral("Add method of the Workbooks class failed"));
-        }
-        auto book = std::make_shared<Book>();
-        auto sheet = std::make_shared<Sheet>();
-        sheet->Name = QStringLiteral("Лист1");
-        book->Sheets.push_back(std::move(sheet));
-        // A new instance holds no workbook, so the first one added is number 1.
-        session_->Books.push_back(book);
-        result = Variant(DispatchPtr(std::make_shared<BookObject>(session_, std::move(book))));
-        return Status::Ok;
-    }
-};
-
-class ApplicationObject final : public Object {
-public:
-    enum Member { Visible, Workbooks };
-
-    explicit ApplicationObject(std::shared_ptr<Session> s) : Object(std::move(s), {"Visible", "Workbooks"}) {}
-
-    Status Invoke(int32_t id, CallKind kind, const std::vector<Variant>& args, Variant& result,
-                  ServerFault&) override
-    {
-        if (id == Visible) {
-            if (IsGet(kind)) {
-                if (!args.empty())
-                    return Status::BadArgCount;
-                result = Variant(session_->Visible);
-                return Status::Ok;
-            }
-            if (args.size() != 1)
-                return Status::BadArgCount;
-            if (args[0].Type() == VarType::Bool)
-                session_->Visible = args[0].ToBool();
-            else if (args[0].Type() == VarType::Int || args[0].Type() == VarType::IntRef)
-                session_->Visible = args[0].ToInt() != 0;
-            else
-                return Status::TypeMismatch;
-            return Status::Ok;
-        }
-        // Workbooks: the collection, or one workbook of it.
-        if (!IsGet(kind))
-            return Status::MemberNotFound;
-        if (args.empty()) {
-            result = Variant(DispatchPtr(std::make_shared<BooksObject>(session_)));
-            return Status::Ok;
-        }
-        if (args.size() != 1)
-            return Status::BadArgCount;
-        int32_t n = 0;
-        if (!IntArg(args[0], n))
-            return Status::TypeMismatch;
-        if (n < 1 || n > static_cast<int32_t>(session_->Books.size()))
-            return Status::BadIndex;
-        result = Variant(DispatchPtr(std::make_shared<BookObject>(session_, session_->Books[n - 1])));
-        return Status::Ok;
-    }
-};
 
 }  // namespace
 
-Desktop SystemDesktop()
+void RegisterSpreadsheetServer(FileTitle title)
 {
-    return {SystemFindApplication, SystemOpen};
-}
-
-void SetDesktop(Desktop desktop)
-{
-    CurrentDesktop() = std::move(desktop);
-}
-
-Status CreateSpreadsheetApplication(DispatchPtr& object)
-{
-    Desktop desk = ResolvedDesktop();
-    if (desk.FindApplication().isEmpty()) {
-        errno = ENOENT;  // no application to show the workbook in
-        return Status::ServerNotStarted;
-    }
-    auto session = std::make_shared<Session>();
-    session->Desk = std::move(desk);
-    object = std::make_shared<ApplicationObject>(std::move(session));
-    return Status::Ok;
-}
-
-void RegisterSpreadsheetServer()
-{
-    platform::RegisterServer(QString::fromLatin1(ProgId), CreateSpreadsheetApplication);
+    platform::RegisterServer(QString::fromLatin1(excel::kProgId),
+                             [title = std::move(title)](platform::DispatchPtr& object, platform::ServerFault& fault) {
+                                 return CreateApplication(object, fault, title);
+                             });
 }
 
 }  // namespace spreadsheet

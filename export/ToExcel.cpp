@@ -1,6 +1,7 @@
 #include "ToExcel.h"
 
 #include "Dialogs.h"
+#include "ExcelConstants.h"
 #include "MainData.h"
 #include "YearLayout.h"
 
@@ -20,15 +21,8 @@ const char* const ExcelLegendLine2 = YearLegendLine2;
 
 namespace {
 
-const char* const kProgId = "Excel.Application";
-// The spreadsheet's template code for a workbook of one worksheet.
-constexpr int32_t kOneWorksheetTemplate = -4167;
-// Column formatting: width in characters, right and centred alignment.
+// Width of the page columns, in characters: two digits and a marker.
 constexpr int32_t kColumnWidth = 4;
-constexpr int32_t kAlignRight = 4;
-constexpr int32_t kAlignCenter = 2;
-// The month name: left alignment.
-constexpr int32_t kAlignLeft = 2;
 constexpr int32_t kLegendRow1 = 48;
 constexpr int32_t kLegendRow2 = 49;
 constexpr int32_t kLegendCol = 2;
@@ -53,8 +47,8 @@ void FillSheet(const Variant& excel)
         for (int32_t c = 1; c <= 7; ++c) {
             const int32_t n = pos.Col + c;  // [3, 25]
             columns.Get(QStringLiteral("Columns"), {n}).Set(QStringLiteral("ColumnWidth"), {}, kColumnWidth);
-            columns.Get(QStringLiteral("Columns"), {n}).Set(QStringLiteral("HorizontalAlignment"), {}, kAlignRight);
-            columns.Get(QStringLiteral("Columns"), {n}).Set(QStringLiteral("VerticalAlignment"), {}, kAlignCenter);
+            columns.Get(QStringLiteral("Columns"), {n}).Set(QStringLiteral("HorizontalAlignment"), {}, excel::kHAlignRight);
+            columns.Get(QStringLiteral("Columns"), {n}).Set(QStringLiteral("VerticalAlignment"), {}, excel::kVAlignCenter);
         }
     }
 
@@ -66,7 +60,7 @@ void FillSheet(const Variant& excel)
         {
             const Variant x = sheet.Get(QStringLiteral("Cells"), {Variant::ByRef(row), nameCol});
             const Variant y = sheet.Get(QStringLiteral("Cells"), {Variant::ByRef(row), nameCol});
-            sheet.Get(QStringLiteral("Range"), {y, x}).Set(QStringLiteral("HorizontalAlignment"), {}, kAlignLeft);
+            sheet.Get(QStringLiteral("Range"), {y, x}).Set(QStringLiteral("HorizontalAlignment"), {}, excel::kHAlignLeft);
         }
 
         FillMonthPage(m, MonthPage);
@@ -91,43 +85,46 @@ void FillSheet(const Variant& excel)
 void ExportToExcel()
 {
     try {
-        // Every object is released when this block ends, the application
-        // last; what was written stays in the application, also after a
-        // failure.
-        const Variant excel = platform::CreateOleObject(Text(kProgId));
-        excel.Set(QStringLiteral("Visible"), {}, true);
-        const Variant books = excel.Call(QStringLiteral("Workbooks"));
-        books.Call(QStringLiteral("Add"), {kOneWorksheetTemplate});
-        const Variant book = excel.Get(QStringLiteral("Workbooks"), {1});
-        const Variant sheet = book.Get(QStringLiteral("WorkSheets"), {1});
-        sheet.Set(QStringLiteral("Name"), {}, Text(ExcelSheetName));
-        FillSheet(excel);
-    } catch (const platform::AutomationSysError&) {
+        Variant excel = platform::CreateOleObject(QString::fromLatin1(excel::kProgId));
+        {
+            // These objects are released when this block ends, before the
+            // application.
+            excel.Set(QStringLiteral("Visible"), {}, true);
+            const Variant books = excel.Call(QStringLiteral("Workbooks"));
+            books.Call(QStringLiteral("Add"), {excel::kOneWorksheetTemplate});
+            const Variant book = excel.Get(QStringLiteral("Workbooks"), {1});
+            const Variant sheet = book.Get(QStringLiteral("WorkSheets"), {1});
+            sheet.Set(QStringLiteral("Name"), {}, Text(ExcelSheetName));
+            FillSheet(excel);
+        }
+        // The application last, so that a failure of its server in letting
+        // go (the program's own server shows the workbook then) is reported
+        // as any other.
+        excel.Release();
+    } catch (const platform::AutomationSysError& e) {
         // Tested first: a system-level failure never gets the second message.
-        ShowExcelConnectFailure();
+        platform::MessageDlg(ExcelConnectFailureText(e.SystemCode()), platform::MsgDlgType::Warning,
+                             platform::MsgButtons::Ok);
     } catch (const platform::AutomationError& e) {
-        const QString text = ExcelExportFailureText(e.Text());
-        platform::MessageDlg(text, platform::MsgDlgType::Warning, platform::MsgButtons::Ok);
+        platform::MessageDlg(ExcelExportFailureText(e.Text(), e.SystemCode()), platform::MsgDlgType::Warning,
+                             platform::MsgButtons::Ok);
     }
 }
 
-QString ExcelConnectFailureText()
+QString ExcelFileTitle()
 {
-    const QString system = platform::LastErrorText();  // before anything else can change it
-    return QStringLiteral("НЕ МОГУ ПОДКЛЮЧИТЬ EXCEL\r\nWin-API : ") + system +
+    return Text(ExcelSheetName) + QLatin1Char(' ') + QString::fromStdString(IntToStr(SelYear));
+}
+
+QString ExcelConnectFailureText(int systemCode)
+{
+    return QStringLiteral("НЕ МОГУ ПОДКЛЮЧИТЬ EXCEL\r\nWin-API : ") + platform::SysErrorMessage(systemCode) +
            QStringLiteral("\r\n") + QStringLiteral("Попробуйте запустить EXCEL вручную") + QStringLiteral("\r\n") +
            QStringLiteral("после чего повторите операцию ...");
 }
 
-QString ExcelExportFailureText(const QString& failure)
+QString ExcelExportFailureText(const QString& failure, int systemCode)
 {
-    const QString system = platform::LastErrorText();
     return QStringLiteral("ОШИБКА ЭКСПОРТА ДАННЫХ В EXCEL\r\nExcel : ") + failure + QStringLiteral("\r\n") +
-           QStringLiteral("Win-API : ") + system;
-}
-
-void ShowExcelConnectFailure()
-{
-    const QString text = ExcelConnectFailureText();
-    platform::MessageDlg(text, platform::MsgDlgType::Warning, platform::MsgButtons::Ok);
+           QStringLiteral("Win-API : ") + platform::SysErrorMessage(systemCode);
 }

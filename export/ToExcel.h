@@ -1,18 +1,21 @@
 #pragma once
 // ToExcel: the year as a new spreadsheet workbook, written by automation.
 //
-// ExportToExcel starts the spreadsheet application ("Excel.Application",
+// ExportToExcel starts the spreadsheet application (excel::kProgId,
 // platform/Automation; on this desktop the program's own server in
 // SpreadsheetServer), makes it visible, adds a workbook, names its first
 // worksheet "Календарь", and FillSheet writes the year title, the twelve
 // month blocks (four rows of three, placed by ExcelBlockPos, each taken
 // from the month page of MainData) and, with semester information, the
-// two-line legend.  Every value is its own call; nothing is batched.
+// two-line legend.  Every value is its own call; nothing is batched.  It
+// lets go of the application last, with Release, so that the server's
+// failure to show the workbook is reported too.
 //
 // Every automation failure is reported here in a modal warning box, and the
 // command ends normally.  A system-level failure (the application cannot be
-// started, a call fails) gets the first message; any other failure of the
-// automation client gets the second.
+// started, a call or the release fails) gets the first message; any other
+// failure of the automation client gets the second.  Both quote the system
+// error code the failure carries.
 
 #include <QString>
 #include <cstdint>
@@ -41,8 +44,9 @@ void ExportToExcel();
 // the caller.
 void FillSheet(const platform::Variant& excel);
 
-// The two messages, with the system text of the last error code read now.
-QString ExcelConnectFailureText();
-QString ExcelExportFailureText(const QString& failure);
-// Shows the first message in a modal warning box.
-void ShowExcelConnectFailure();
+// The name the workbook's file takes: "Календарь <SelYear>".
+QString ExcelFileTitle();
+
+// The two messages, with the system text of `systemCode`.
+QString ExcelConnectFailureText(int systemCode);
+QString ExcelExportFailureText(const QString& failure, int systemCode);

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the settings file reader, and the lines it gives
-// to the number conversion that loading applies to them.
+// to the loading that puts them into the semester controls.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,6 +7,39 @@
 
 #include "MainData.h"
 #include "SettingsFile.h"
+
+namespace {
+
+// Counts what loading puts where, in the order it comes.
+class Recorder final : public platform::SettingsTarget {
+public:
+    std::size_t Next = 0;  // the line expected next
+
+    void SetText(int semester, platform::SemesterField field, const std::string& text) override
+    {
+        Check(semester, field);
+        if (field != platform::SemesterField::StartDay && field != platform::SemesterField::StartMonth)
+            std::abort();
+        (void)text;
+    }
+    void SetItem(int semester, platform::SemesterField field, int32_t) override
+    {
+        Check(semester, field);
+        if (field != platform::SemesterField::WeeksItem && field != platform::SemesterField::FirstWeekItem)
+            std::abort();
+    }
+
+private:
+    void Check(int semester, platform::SemesterField field)
+    {
+        if (Next >= platform::SettingsLineCount || semester != platform::SemesterOfLine(Next) ||
+            field != platform::FieldOfLine(Next))
+            std::abort();
+        ++Next;
+    }
+};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -31,6 +64,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         int32_t value = 0;
         if (StrToInt32(line, value) && line.empty())
             std::abort();
+    }
+
+    // Loading takes eight lines in file order, or none; it stops only at an
+    // item line that is no integer.
+    Recorder target;
+    const bool ok = platform::ApplySettingsLines(lines, target);
+    if (lines.size() != platform::SettingsLineCount) {
+        if (!ok || target.Next != 0)
+            std::abort();
+    } else if (ok != (target.Next == platform::SettingsLineCount)) {
+        std::abort();
+    }
+
+    // Eight integers written back come back as the same integers.
+    if (lines.size() == platform::SettingsLineCount) {
+        int32_t values[platform::SettingsLineCount] = {};
+        bool numbers = true;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            numbers = numbers && StrToInt32(lines[i], values[i]);
+        if (numbers) {
+            std::vector<std::string> written;
+            for (std::size_t s = 0; s < 2; ++s) {
+                TSemester sem{};
+                sem.StartDay = values[4 * s];
+                sem.StartMonth = values[4 * s + 1];
+                sem.WeeksIndex = values[4 * s + 2];
+                sem.FirstWeekIndex = values[4 * s + 3];
+                platform::AppendSemesterLines(written, sem);
+            }
+            const auto back = platform::ReadSettingsLines(platform::SettingsFileBytes(written));
+            if (back.size() != platform::SettingsLineCount)
+                std::abort();
+            for (std::size_t i = 0; i < back.size(); ++i) {
+                int32_t value = 0;
+                if (!StrToInt32(back[i], value) || value != values[i])
+                    std::abort();
+            }
+        }
     }
     return 0;
 }

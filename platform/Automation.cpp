@@ -6,6 +6,20 @@
 
 namespace platform {
 
+namespace {
+
+// What a server said about a failure: its source and description, or the
+// status's own text when it gave no description.
+QString FaultText(const ServerFault& fault, Status status = Status::ServerFault)
+{
+    QString text = fault.Description.isEmpty() ? StatusText(status) : fault.Description;
+    if (!fault.Source.isEmpty())
+        text = fault.Source + QStringLiteral(": ") + text;
+    return text;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- values
 
 Variant Variant::ByRef(int32_t& value)
@@ -56,6 +70,13 @@ DispatchPtr Variant::Object() const
 
 namespace {
 
+// The exception for a failure status, with the server's code or, without
+// one, the thread's last system error code as the call left it.
+AutomationSysError SysError(Status status, const QString& text, const ServerFault& fault, int lastError)
+{
+    return AutomationSysError(status, text, fault.SystemCode ? fault.SystemCode : lastError);
+}
+
 Variant Invoke(const Variant& target, const QString& member, CallKind kind,
                const std::vector<Variant>& args)
 {
@@ -64,28 +85,28 @@ Variant Invoke(const Variant& target, const QString& member, CallKind kind,
         throw AutomationError(QStringLiteral("Too many arguments for the automation call \"%1\": %2 (at most %3)")
                                   .arg(member)
                                   .arg(args.size())
-                                  .arg(MaxCallArgs));
+                                  .arg(MaxCallArgs),
+                              errno);
     DispatchPtr object = target.Object();
     if (!object)
         throw AutomationError(
-            QStringLiteral("The value does not hold an automation object (call \"%1\")").arg(member));
+            QStringLiteral("The value does not hold an automation object (call \"%1\")").arg(member), errno);
     int32_t id = 0;
-    if (!object->MemberId(member, id))
+    if (!object->MemberId(member, id)) {
+        const int lastError = errno;  // as the server's look-up left it
         throw AutomationError(
-            QStringLiteral("Member \"%1\" is not supported by the automation object").arg(member));
+            QStringLiteral("Member \"%1\" is not supported by the automation object").arg(member), lastError);
+    }
 
     Variant result;
     ServerFault fault;
     const Status status = object->Invoke(id, kind, args, result, fault);
-    if (status == Status::ServerFault) {
-        QString text = fault.Description.isEmpty() ? StatusText(status) : fault.Description;
-        if (!fault.Source.isEmpty())
-            text = fault.Source + QStringLiteral(": ") + text;
-        throw AutomationSysError(status, text);
-    }
+    const int lastError = errno;
+    if (status == Status::ServerFault)
+        throw SysError(status, FaultText(fault), fault, lastError);
     if (status != Status::Ok)
-        throw AutomationSysError(
-            status, QStringLiteral("Automation call \"%1\" failed: %2").arg(member, StatusText(status)));
+        throw SysError(status, QStringLiteral("Automation call \"%1\" failed: %2").arg(member, StatusText(status)),
+                       fault, lastError);
     return result;
 }
 
@@ -109,6 +130,22 @@ void Variant::Set(const QString& member, const std::vector<Variant>& args, const
     all.insert(all.end(), args.begin(), args.end());
     all.push_back(value);
     Invoke(*this, member, CallKind::PropertyPut, all);
+}
+
+void Variant::Release()
+{
+    DispatchPtr object = Object();
+    if (!object)
+        return;
+    v_ = std::monostate();
+    if (object.use_count() > 1)
+        return;  // the client holds it elsewhere too: not the last reference
+    ServerFault fault;
+    const Status status = object->Finish(fault);
+    const int lastError = errno;
+    object.reset();
+    if (status != Status::Ok)
+        throw SysError(status, FaultText(fault, status), fault, lastError);
 }
 
 // ---------------------------------------------------------------- failures
@@ -167,19 +204,22 @@ Variant CreateOleObject(const QString& progId)
 {
     // The look-up of the identifier...
     const ServerFactory factory = RegisteredServer(progId);
-    if (!factory) {
-        errno = ENOENT;
+    if (!factory)
         throw AutomationSysError(Status::ClassNotRegistered,
-                                 QStringLiteral("No server is registered for \"%1\"").arg(progId));
-    }
+                                 QStringLiteral("No server is registered for \"%1\"").arg(progId), ENOENT);
     // ...then the creation.
     DispatchPtr object;
-    Status status = factory(object);
+    ServerFault fault;
+    Status status = factory(object, fault);
+    const int lastError = errno;
     if (status == Status::Ok && !object)
         status = Status::NoObject;
-    if (status != Status::Ok)
-        throw AutomationSysError(
-            status, QStringLiteral("Cannot create \"%1\": %2").arg(progId, StatusText(status)));
+    if (status != Status::Ok) {
+        QString text = QStringLiteral("Cannot create \"%1\": %2").arg(progId, StatusText(status));
+        if (!fault.Description.isEmpty())
+            text += QStringLiteral(" (") + FaultText(fault) + QLatin1Char(')');
+        throw SysError(status, text, fault, lastError);
+    }
     return Variant(std::move(object));
 }
 
@@ -202,11 +242,6 @@ QString TrimmedSystemText(QString text)
 QString SysErrorMessage(int code)
 {
     return TrimmedSystemText(QString::fromLocal8Bit(std::strerror(code)));
-}
-
-QString LastErrorText()
-{
-    return SysErrorMessage(errno);
 }
 
 }  // namespace platform

@@ -10,12 +10,15 @@
 //   Variant app = CreateOleObject("Excel.Application");
 //   app.Set("Visible", {}, true);
 //   Variant books = app.Call("Workbooks");
+//   app.Release();
 //
 // Objects are created from a program identifier through a registry of
 // servers: the identifier is looked up first, then the server creates the
 // object.  An object lives while a Variant holds it; the last Variant that
 // lets go releases it, so an object fetched in a routine is released at the
-// latest when that routine ends.
+// latest when that routine ends.  A client that wants to hear how the
+// server finishes with an object lets go of it with Release(): the program's
+// own spreadsheet server shows its workbook then, and that can fail.
 //
 // Failures come in two kinds, kept apart by type:
 //   AutomationSysError  system level: the object cannot be created, a call
@@ -24,7 +27,9 @@
 //   AutomationError     the client's own: a member the object does not know,
 //                       a value that holds no object, more than 64 arguments.
 // AutomationSysError derives from AutomationError, so a handler that tells
-// them apart catches AutomationSysError first.
+// them apart catches AutomationSysError first.  Each carries the system error
+// code that was the thread's last when it was raised, for the report: a
+// server's own code where it gave one, else errno read right after the call.
 
 #include <QString>
 #include <cstdint>
@@ -69,6 +74,12 @@ public:
     Variant Get(const QString& member, const std::vector<Variant>& args = {}) const;
     void Set(const QString& member, const std::vector<Variant>& args, const Variant& value) const;
 
+    // Lets go of the object this value holds and leaves the value empty.
+    // When this was the client's only reference, the server finishes the
+    // object first (Dispatch::Finish); a failure of that throws
+    // AutomationSysError.  An empty value is left as it is.
+    void Release();
+
 private:
     std::variant<std::monostate, int32_t, int32_t*, QString, bool, DispatchPtr> v_;
 };
@@ -94,24 +105,38 @@ enum class Status : int32_t {
 
 QString StatusText(Status status);
 
-// What a server reports when a call fails with Status::ServerFault.
+// What a server reports with a failure status: a description for
+// Status::ServerFault, and for any failure the system error code behind it
+// when the server knows one (0: the thread's errno after the call stands).
 struct ServerFault {
     QString Source;
     QString Description;
+    int SystemCode = 0;
 };
 
 // A failure of the client itself.  what() is UTF-8.
 class AutomationError : public std::runtime_error {
 public:
-    explicit AutomationError(const QString& text) : std::runtime_error(text.toStdString()) {}
+    AutomationError(const QString& text, int systemCode)
+        : std::runtime_error(text.toStdString()), systemCode_(systemCode)
+    {
+    }
     QString Text() const { return QString::fromUtf8(what()); }
+    // The system error code that stood when the failure happened.
+    int SystemCode() const { return systemCode_; }
+
+private:
+    int systemCode_;
 };
 
 // A system-level failure: creation failed, a call returned a failure status
 // or the server reported an error.
 class AutomationSysError : public AutomationError {
 public:
-    AutomationSysError(Status status, const QString& text) : AutomationError(text), status_(status) {}
+    AutomationSysError(Status status, const QString& text, int systemCode)
+        : AutomationError(text, systemCode), status_(status)
+    {
+    }
     Status Code() const { return status_; }
 
 private:
@@ -133,10 +158,16 @@ public:
     // on Status::ServerFault `fault` says what went wrong.
     virtual Status Invoke(int32_t id, CallKind kind, const std::vector<Variant>& args,
                           Variant& result, ServerFault& fault) = 0;
+    // Called once when the client lets go of its only reference through
+    // Variant::Release, before the object is destroyed: the moment to finish
+    // work whose failure the client must hear of.  An object merely dropped
+    // is destroyed without this call.
+    virtual Status Finish(ServerFault& /*fault*/) { return Status::Ok; }
 };
 
-// Creates a server's top object.  Returns Ok and sets `object`, or a failure.
-using ServerFactory = std::function<Status(DispatchPtr& object)>;
+// Creates a server's top object.  Returns Ok and sets `object`, or a failure
+// described in `fault`.
+using ServerFactory = std::function<Status(DispatchPtr& object, ServerFault& fault)>;
 
 // Registers (or replaces) the server of a program identifier; identifiers
 // are compared without regard to case.
@@ -155,7 +186,5 @@ Variant CreateOleObject(const QString& progId);
 QString TrimmedSystemText(QString text);
 // The system's message for an error code, trimmed so.
 QString SysErrorMessage(int code);
-// The message of the thread's last system error code (errno), read now.
-QString LastErrorText();
 
 }  // namespace platform

@@ -3,9 +3,108 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
+
+namespace {
+
+QByteArray Native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// Records the reason of a failure; always false, for `return Fail(...)`.
+bool Fail(QString* reason, const QString& text)
+{
+    if (reason)
+        *reason = text;
+    return false;
+}
+
+bool Fail(QString* reason, int error)
+{
+    return Fail(reason, SystemErrorText(error));
+}
+
+bool Protected(const struct stat& st)
+{
+    return !(st.st_mode & S_IWUSR);
+}
+
+// Closes a descriptor whose errors no longer matter.
+void CloseQuietly(int fd)
+{
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+}
+
+// Writes all of [data, data + size): a write may take fewer bytes than asked.
+bool WriteAll(int fd, const char* data, qint64 size)
+{
+    constexpr qint64 kChunk = qint64(1) << 30;  // below any system's limit for one write
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(std::min(size, kChunk)));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {  // no progress and no error: the disk takes no more
+            errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// Creates a new, empty temporary file beside the target: a hidden name made
+// from the target's, which no note or settings path can have.  The umask
+// applies to it as to any new file.
+int CreateTemporary(const QString& folder, const QString& name, QByteArray& tempPath)
+{
+    // The name is shortened so that the temporary one stays within the
+    // system's 255 bytes for a file name.
+    const QString base = QStringLiteral("/.") + name.left(200) + QLatin1Char('.');
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString suffix =
+            QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".tmp");
+        tempPath = Native(folder + base + suffix);
+        const int fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// The file a save replaces: the target of a symbolic link, so that the link
+// stays and the file it names gets the content.
+QString ReplacedFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    if (info.exists())
+        return info.canonicalFilePath();
+    return info.symLinkTarget();  // a dangling link: the file it names is created
+}
+
+}  // namespace
+
+QString SystemErrorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 bool FileExists(const QString& path)
 {
@@ -18,51 +117,158 @@ bool DirectoryExists(const QString& path)
     return QFileInfo(path).isDir();
 }
 
+bool IsWriteProtected(const QString& path)
+{
+    struct stat st;
+    return ::stat(Native(path).constData(), &st) == 0 && Protected(st);
+}
+
 bool ForceDirectories(const QString& path)
 {
     if (path.isEmpty())
+        return false;
+    if (DirectoryExists(path))
+        return true;
+    // The nearest folder that exists is where the first new folder goes.
+    QString existing = QFileInfo(path).absoluteFilePath();
+    while (!QFileInfo::exists(existing)) {
+        const QString parent = QFileInfo(existing).absolutePath();
+        if (parent == existing)
+            break;
+        existing = parent;
+    }
+    if (IsWriteProtected(existing))
         return false;
     QDir().mkpath(path);
     return DirectoryExists(path);
 }
 
-bool DeleteFile(const QString& path)
+bool DeleteFile(const QString& path, QString* reason)
 {
-    return QFile::remove(path);
+    if (IsWriteProtected(path) || IsWriteProtected(QFileInfo(path).absolutePath()))
+        return Fail(reason, EACCES);
+    if (::unlink(Native(path).constData()) != 0)
+        return Fail(reason, errno);
+    return true;
 }
 
 bool ReadWholeFile(const QString& path, QByteArray& data, qint64 maxBytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Looked at before opening, so that no device is ever opened, and again
+    // on the opened file, which may not be the one looked at.  O_NONBLOCK
+    // keeps the open of a FIFO put there in between from waiting for a writer.
+    const QByteArray native = Native(path);
+    struct stat st;
+    if (::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes)
         return false;
-    if (file.size() > maxBytes)
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    data = file.read(maxBytes + 1);
-    if (file.error() != QFile::NoError || data.size() > maxBytes)
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes) {
+        CloseQuietly(fd);
         return false;
+    }
+    // One byte more than allowed is asked for, to see a file that grew.
+    QByteArray bytes(static_cast<qsizetype>(std::min<qint64>(st.st_size, maxBytes) + 1), Qt::Uninitialized);
+    qint64 used = 0;
+    for (;;) {
+        if (used == bytes.size()) {
+            if (used > maxBytes)
+                break;
+            bytes.resize(static_cast<qsizetype>(std::min<qint64>(used * 2, maxBytes + 1)));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + used, static_cast<size_t>(bytes.size() - used));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            CloseQuietly(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        used += n;
+    }
+    ::close(fd);
+    if (used > maxBytes)
+        return false;
+    bytes.truncate(static_cast<qsizetype>(used));
+    data = bytes;
     return true;
 }
 
-bool WriteWholeFile(const QString& path, const QByteArray& data)
+bool WriteWholeFile(const QString& path, const QByteArray& data, QString* reason)
 {
-    // A file or folder without its write permission is read-only for the
-    // program even where the system would let it through (as for root): the
-    // user protected it, and the replacement would drop that protection.
-    QFileInfo info(path);
-    if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner))
-        return false;
-    QFileInfo folder(info.absolutePath());
-    if (!folder.isDir() || !(folder.permissions() & QFileDevice::WriteOwner))
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
+    const QString target = ReplacedFile(path);
+    const QByteArray native = Native(target);
+    struct stat old;
+    const bool exists = ::stat(native.constData(), &old) == 0;
+    if (!exists && errno != ENOENT)
+        return Fail(reason, errno);  // a folder of the path is a file, or cannot be searched
+    if (exists && S_ISDIR(old.st_mode))
+        return Fail(reason, EISDIR);
+    // Renaming over a FIFO or a device would drop what the system made it;
+    // opening it to write would block.
+    if (exists && !S_ISREG(old.st_mode))
+        return Fail(reason, QStringLiteral("Not a regular file"));
+    if (exists && Protected(old))
+        return Fail(reason, EACCES);
+
+    const QFileInfo info(target);
+    const QString folder = info.absolutePath();
+    struct stat dir;
+    if (::stat(Native(folder).constData(), &dir) != 0)
+        return Fail(reason, errno);
+    if (!S_ISDIR(dir.st_mode))
+        return Fail(reason, ENOTDIR);
+    if (Protected(dir))
+        return Fail(reason, EACCES);
+
+    QByteArray tempPath;
+    const int fd = CreateTemporary(folder, info.fileName(), tempPath);
+    if (fd < 0)
+        return Fail(reason, errno);
+    auto abandon = [&](int error) {
+        CloseQuietly(fd);
+        ::unlink(tempPath.constData());
+        return Fail(reason, error);
+    };
+    if (exists) {
+        // The new file takes the old one's permissions and, where the system
+        // allows it (for root), its owner.  Neither touches the content, so a
+        // refusal here does not stop the save.
+        (void)::fchmod(fd, old.st_mode & 07777);
+        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+            (void)::fchown(fd, old.st_uid, old.st_gid);
     }
-    return file.commit();
+    if (!WriteAll(fd, data.constData(), data.size()))
+        return abandon(errno);
+    if (::fsync(fd) != 0)
+        return abandon(errno);
+    // Some file systems report a late write error only when the file is closed.
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(tempPath.constData());
+        return Fail(reason, error);
+    }
+    if (::rename(tempPath.constData(), native.constData()) != 0) {
+        const int error = errno;
+        ::unlink(tempPath.constData());
+        return Fail(reason, error);
+    }
+
+    // The rename reaches the disk with the folder.  A failure here comes
+    // after the old file was replaced: the new content is in place but might
+    // not survive a crash, so the save is not called a success.  File
+    // systems that cannot sync a folder (EINVAL) keep their renames anyway.
+    const int dirFd = ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return Fail(reason, errno);
+    const bool synced = ::fsync(dirFd) == 0 || errno == EINVAL;
+    const int syncError = errno;
+    ::close(dirFd);
+    if (!synced)
+        return Fail(reason, syncError);
+    return true;
 }
 
 }  // namespace platform

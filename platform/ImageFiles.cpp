@@ -131,10 +131,13 @@ QString NativePath(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+// The error names the file and gives the system's reason ("No space left
+// on device", "Permission denied").
 void WriteOrThrow(const QString& path, const QByteArray& data)
 {
-    if (!WriteWholeFile(path, data))
-        throw Error(QStringLiteral("Cannot create file \"%1\".").arg(NativePath(path)));
+    QString reason;
+    if (!WriteWholeFile(path, data, &reason))
+        throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(NativePath(path), reason));
 }
 
 }  // namespace

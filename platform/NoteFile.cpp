@@ -2,25 +2,26 @@
 
 #include "Cp1251.h"
 #include "Files.h"
+#include "TextLines.h"
 
 namespace platform {
 
 QString NoteTextFromBytes(const QByteArray& bytes)
 {
-    const qsizetype nul = bytes.indexOf('\0');
-    const qsizetype end = nul >= 0 ? nul : bytes.size();
-    QString text;
-    text.reserve(end);
-    for (qsizetype i = 0; i < end; ++i) {
-        const unsigned char b = static_cast<unsigned char>(bytes[i]);
-        if (b == '\r') {
-            if (i + 1 < end && bytes[i + 1] == '\n')
-                ++i;
-            text.append(QLatin1Char('\n'));
-        } else {
-            text.append(QChar(Cp1251ToUnicode(b)));
-        }
+    const TextLines split = SplitTextLines(std::string_view(bytes.constData(), bytes.size()));
+    // One character a byte, and a line break for each line end: at most one
+    // character more than there are bytes.
+    QString text(bytes.size() + 1, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (std::size_t i = 0; i < split.Lines.size(); ++i) {
+        if (i > 0)
+            *out++ = QLatin1Char('\n');
+        for (const char ch : split.Lines[i])
+            *out++ = QChar(Cp1251ToUnicode(static_cast<unsigned char>(ch)));
     }
+    if (split.EndsWithBreak)
+        *out++ = QLatin1Char('\n');
+    text.truncate(out - text.constData());
     return text;
 }
 
@@ -43,6 +44,29 @@ char16_t StoredNoteChar(char16_t c)
     if (c == 0 || !Cp1251Holds(c))
         return Cp1251Default;
     return c;
+}
+
+QString StoredNoteText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r')) {
+            if (i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            out.append(QLatin1Char('\n'));
+        } else if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+            out.append(QLatin1Char('\n'));
+        } else if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            out.append(QChar(Cp1251Default));
+            ++i;
+        } else {
+            out.append(QChar(StoredNoteChar(c.unicode())));
+        }
+    }
+    return out;
 }
 
 bool ReadNoteFile(const QString& path, QString& text)

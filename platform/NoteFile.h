@@ -9,10 +9,10 @@
 
 namespace platform {
 
-// The largest note file the note window loads.  A note is a few pages of
-// text; a file beyond this is no note the editor can hold comfortably, and
-// loading it is refused like a file that cannot be read.
-constexpr qint64 MaxNoteBytes = 4 * 1024 * 1024;
+// The largest note file the note window loads: the editor opens a note of
+// this size, in lines, within about a second (bench/notes_bench.cpp).  A
+// larger file is refused like one that cannot be read.
+constexpr qint64 MaxNoteBytes = 16 * 1024 * 1024;
 
 // The text of note file content.  The text ends at the first zero byte; CR LF,
 // a lone CR and a lone LF each end a line.  Any bytes give a text: the result
@@ -28,8 +28,14 @@ QByteArray NoteBytesFromText(const QString& text);
 // which would end the text.  Line breaks are no characters of a line here.
 char16_t StoredNoteChar(char16_t c);
 
-// Reads the note file `path`; false when it cannot be read or is larger than
-// MaxNoteBytes.
+// `text` as a note file keeps it, character by character as StoredNoteChar
+// gives it; a surrogate pair (one character outside the code page) becomes
+// one '?', and CR LF, a lone CR and the line and paragraph separators each
+// become '\n', as the file's reader will read them.
+QString StoredNoteText(const QString& text);
+
+// Reads the note file `path`; false when it is no regular file, cannot be
+// read or is larger than MaxNoteBytes.
 bool ReadNoteFile(const QString& path, QString& text);
 
 // Writes `text` as the note file `path`, all or nothing: on failure the file

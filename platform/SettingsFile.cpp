@@ -1,7 +1,5 @@
 #include "SettingsFile.h"
 
-#include <cstdint>
-
 #include "Cp1251.h"
 
 namespace platform {
@@ -22,44 +20,18 @@ void AppendUtf8(std::string& out, char16_t c)  // c < 0x10000, no surrogates in 
     }
 }
 
+constexpr int32_t kShortestSemester = 17;  // weeks of item 0; items 1 and 2 add one each
+
 }  // namespace
 
-std::vector<std::string> SplitTextLines(std::string_view bytes)
+int32_t WeeksOfItem(int32_t item)
 {
-    const std::size_t zero = bytes.find('\0');
-    if (zero != std::string_view::npos)
-        bytes = bytes.substr(0, zero);
-
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const char c = bytes[i];
-        if (c != '\r' && c != '\n') {
-            ++i;
-            continue;
-        }
-        lines.emplace_back(bytes.substr(start, i - start));
-        ++i;
-        if (c == '\r' && i < bytes.size() && bytes[i] == '\n')
-            ++i;
-        start = i;
-    }
-    if (start < bytes.size())  // a last line without its line end
-        lines.emplace_back(bytes.substr(start));
-    return lines;
+    return item >= 0 && item <= 2 ? kShortestSemester + item : 0;
 }
 
-std::string_view TrimLine(std::string_view line)
+int32_t FirstWeekOfItem(int32_t item)
 {
-    auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-    std::size_t b = 0;
-    std::size_t e = line.size();
-    while (b < e && blank(line[b]))
-        ++b;
-    while (e > b && blank(line[e - 1]))
-        --e;
-    return line.substr(b, e - b);
+    return item >= 0 && item <= 1 ? 1 + item : 0;
 }
 
 std::string Cp1251ToUtf8(std::string_view bytes)
@@ -78,10 +50,43 @@ std::string Cp1251ToUtf8(std::string_view bytes)
 
 std::vector<std::string> ReadSettingsLines(std::string_view bytes)
 {
-    std::vector<std::string> lines = SplitTextLines(bytes);
-    for (std::string& line : lines)
-        line = Cp1251ToUtf8(TrimLine(line));
+    std::vector<std::string> lines;
+    for (const std::string_view line : SplitTextLines(bytes).Lines)
+        lines.push_back(Cp1251ToUtf8(TrimLine(line)));
     return lines;
+}
+
+bool ApplySettingsLines(const std::vector<std::string>& lines, SettingsTarget& target)
+{
+    if (lines.size() != SettingsLineCount)
+        return true;
+    for (std::size_t i = 0; i < SettingsLineCount; ++i) {
+        const int semester = SemesterOfLine(i);
+        const SemesterField field = FieldOfLine(i);
+        if (field == SemesterField::StartDay || field == SemesterField::StartMonth) {
+            target.SetText(semester, field, lines[i]);
+            continue;
+        }
+        int32_t item = 0;
+        if (!StrToInt32(lines[i], item))
+            return false;
+        target.SetItem(semester, field, item);
+    }
+    return true;
+}
+
+void AppendSemesterLines(std::vector<std::string>& lines, const TSemester& sem)
+{
+    for (const int32_t value : {sem.StartDay, sem.StartMonth, sem.WeeksIndex, sem.FirstWeekIndex})
+        lines.push_back(IntToStr(value));
+}
+
+std::string SettingsFileBytes(const std::vector<std::string>& lines)
+{
+    std::string bytes;
+    for (const std::string& line : lines)
+        bytes += line + "\r\n";
+    return bytes;
 }
 
 }  // namespace platform

@@ -1,30 +1,43 @@
 // The workbook export: the automation client, the calls of one export
-// against a recording server, the failure messages, and a real .xlsx written
-// through the program's own spreadsheet server and read back by openpyxl.
+// against a recording server, the failure messages, a real .xlsx written
+// through the program's own spreadsheet server and its writer program and
+// read back by openpyxl, where the workbook file goes, and the faults of
+// that place (read-only, a file for a folder, a full disk).
 #include <gtest/gtest.h>
 
 #include <QDate>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <functional>
 #include <map>
+#include <optional>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Automation.h"
+#include "Files.h"
 #include "Main.h"
 #include "MainData.h"
 #include "ScriptedDialogs.h"
+#include "SpreadsheetDesktop.h"
 #include "SpreadsheetServer.h"
 #include "TempProgramDir.h"
 #include "ToExcel.h"
+#include "WorkbookFile.h"
+#include "XlsxBook.h"
 
 using namespace platform;
 
@@ -41,6 +54,8 @@ struct CallLog {
     Status FailWith = Status::Failed;
     QString Unknown;             // a member name no object knows
     bool CreateFails = false;
+    int FinishFailsWith = 0;     // a system code the release of an object fails with; 0: none
+    std::vector<QString> Finished;  // objects released through Variant::Release, in order
     int Alive = 0;               // objects not yet released
     std::map<QString, int> Serial;
     std::vector<QString> Members;
@@ -52,6 +67,8 @@ struct CallLog {
         FailAt = 0;
         Unknown.clear();
         CreateFails = false;
+        FinishFailsWith = 0;
+        Finished.clear();
     }
 };
 
@@ -105,6 +122,16 @@ public:
         if (kind != CallKind::PropertyPut)
             result = Variant(DispatchPtr(std::make_shared<RecObject>(log_, NextLabel(member, args.empty()))));
         return Status::Ok;
+    }
+
+    Status Finish(ServerFault& fault) override
+    {
+        log_->Finished.push_back(label_);
+        if (!log_->FinishFailsWith)
+            return Status::Ok;
+        fault.Description = QStringLiteral("simulated failure on release");
+        fault.SystemCode = log_->FinishFailsWith;
+        return Status::ServerFault;
     }
 
 private:
@@ -314,7 +341,7 @@ TEST(AutomationClient, FailureStatusAndServerErrorAreSystemFailures)
 TEST(AutomationClient, CreationLooksTheIdentifierUpThenCreates)
 {
     int created = 0;
-    RegisterServer(QStringLiteral("Test.Server"), [&](DispatchPtr& object) {
+    RegisterServer(QStringLiteral("Test.Server"), [&](DispatchPtr& object, ServerFault&) {
         ++created;
         object = std::make_shared<RecObject>(std::make_shared<CallLog>(), QStringLiteral("T"));
         return Status::Ok;
@@ -322,12 +349,16 @@ TEST(AutomationClient, CreationLooksTheIdentifierUpThenCreates)
     EXPECT_TRUE(CreateOleObject(QStringLiteral("test.SERVER")).IsObject());
     EXPECT_EQ(created, 1);
 
-    RegisterServer(QStringLiteral("Test.Server"), [](DispatchPtr&) { return Status::ServerNotStarted; });
+    RegisterServer(QStringLiteral("Test.Server"), [](DispatchPtr&, ServerFault& fault) {
+        fault.SystemCode = EPERM;
+        return Status::ServerNotStarted;
+    });
     try {
         CreateOleObject(QStringLiteral("Test.Server"));
         ADD_FAILURE() << "no failure";
     } catch (const AutomationSysError& e) {
         EXPECT_EQ(e.Code(), Status::ServerNotStarted);
+        EXPECT_EQ(e.SystemCode(), EPERM) << "the server's own code";
     }
 
     UnregisterServer(QStringLiteral("Test.Server"));
@@ -337,7 +368,7 @@ TEST(AutomationClient, CreationLooksTheIdentifierUpThenCreates)
         ADD_FAILURE() << "no failure";
     } catch (const AutomationSysError& e) {
         EXPECT_EQ(e.Code(), Status::ClassNotRegistered);
-        EXPECT_EQ(errno, ENOENT);
+        EXPECT_EQ(e.SystemCode(), ENOENT);
     }
 }
 
@@ -351,6 +382,40 @@ TEST(AutomationClient, IntegerByReferenceIsReadAtTheCall)
     object.Set(QStringLiteral("Cells"), {ref, 3}, QStringLiteral("x"));
     ASSERT_EQ(log->Calls.size(), 1u);
     EXPECT_EQ(log->Calls[0], QStringLiteral("T.Cells put &15, 3, 'x'"));
+}
+
+TEST(AutomationClient, ReleaseFinishesOnlyTheLastReferenceAndReportsItsFailure)
+{
+    auto log = std::make_shared<CallLog>();
+    {
+        Variant object(DispatchPtr(std::make_shared<RecObject>(log, QStringLiteral("T"))));
+        Variant copy = object;
+        object.Release();
+        EXPECT_EQ(object.Type(), VarType::Empty);
+        EXPECT_TRUE(log->Finished.empty()) << "the copy still holds the object";
+        object.Release();  // an empty value: nothing happens
+        copy.Release();
+        EXPECT_EQ(log->Finished, std::vector<QString>{QStringLiteral("T")});
+        EXPECT_EQ(log->Alive, 0);
+    }
+    {
+        const Variant dropped(DispatchPtr(std::make_shared<RecObject>(log, QStringLiteral("D"))));
+    }
+    EXPECT_EQ(log->Finished.size(), 1u) << "an object merely dropped is not finished";
+
+    log->FinishFailsWith = ENOSPC;
+    Variant failing(DispatchPtr(std::make_shared<RecObject>(log, QStringLiteral("F"))));
+    errno = EIO;
+    try {
+        failing.Release();
+        ADD_FAILURE() << "no failure";
+    } catch (const AutomationSysError& e) {
+        EXPECT_EQ(e.Code(), Status::ServerFault);
+        EXPECT_EQ(e.SystemCode(), ENOSPC) << "the server's code wins over errno";
+        EXPECT_TRUE(e.Text().contains(QStringLiteral("simulated failure on release"))) << e.what();
+    }
+    EXPECT_EQ(failing.Type(), VarType::Empty);
+    EXPECT_EQ(log->Alive, 0) << "released even when finishing failed";
 }
 
 TEST(AutomationClient, SystemTextLosesTrailingBlanksBreaksAndStops)
@@ -379,7 +444,7 @@ protected:
     }
     void Register()
     {
-        RegisterServer(kProgId, [log = log](DispatchPtr& object) {
+        RegisterServer(kProgId, [log = log](DispatchPtr& object, ServerFault&) {
             if (log->CreateFails) {
                 errno = EIO;
                 return Status::ServerNotStarted;
@@ -449,6 +514,8 @@ TEST_P(ExcelSequence, WholeExportInOrder)
 
     EXPECT_TRUE(dialogs.Messages.empty());
     EXPECT_EQ(log->Alive, 0) << "every object is released when the export ends";
+    EXPECT_EQ(log->Finished, std::vector<QString>{QStringLiteral("A")})
+        << "the application is let go of last, through Release";
     TMonthPage december;
     FillMonthPage(12, december);
     for (int r = 1; r <= 9; ++r)
@@ -513,10 +580,28 @@ TEST_F(ExcelExport, FailingCallStopsTheExportWithFirstMessage)
 
         EXPECT_EQ(static_cast<int>(log->Calls.size()), step) << "nothing after the failing call";
         EXPECT_EQ(log->Alive, 0);
+        EXPECT_TRUE(log->Finished.empty()) << "after a failure the application is dropped, not finished";
         ASSERT_EQ(dialogs.Messages.size(), 1u);
         ExpectWarning(dialogs.Messages[0], FirstMessage(EIO));
         ExpectNextExportCompletes();
     }
+}
+
+TEST_F(ExcelExport, ReleaseFailureShowsFirstMessage)
+{
+    BuildYear(2024, true);
+    WithSemInfo = 1;
+    log->FinishFailsWith = ENOSPC;
+    errno = 0;
+
+    ExportToExcel();
+
+    EXPECT_EQ(log->Calls.size(), ExpectedCalls(2024, true).size());
+    EXPECT_EQ(log->Finished, std::vector<QString>{QStringLiteral("A")});
+    EXPECT_EQ(log->Alive, 0);
+    ASSERT_EQ(dialogs.Messages.size(), 1u);
+    ExpectWarning(dialogs.Messages[0], FirstMessage(ENOSPC));
+    ExpectNextExportCompletes();
 }
 
 TEST_F(ExcelExport, UnknownMemberShowsSecondMessage)
@@ -598,31 +683,108 @@ print(json.dumps({"sheets": wb.sheetnames, "cells": cells, "halign": halign,
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }
 
+// A documents folder and a temporary folder of the test's own.  The
+// documents folder is named in user-dirs.dirs under XDG_CONFIG_HOME, where
+// the desktop names it, and TMPDIR points to the temporary folder, so that
+// a test sees every file an export leaves.  Child processes inherit both.
+class TempHome {
+public:
+    TempHome() : savedConfig_(qgetenv("XDG_CONFIG_HOME")), savedTmp_(qgetenv("TMPDIR"))
+    {
+        QDir(root_.path()).mkpath(QStringLiteral("config"));
+        QDir(root_.path()).mkpath(QStringLiteral("tmp"));
+        QFile dirs(root_.filePath(QStringLiteral("config/user-dirs.dirs")));
+        EXPECT_TRUE(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(Documents()) + "\"\n");
+        dirs.close();
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(root_.filePath(QStringLiteral("config"))));
+        qputenv("TMPDIR", QFile::encodeName(Temp()));
+    }
+    ~TempHome()
+    {
+        Restore("XDG_CONFIG_HOME", savedConfig_);
+        Restore("TMPDIR", savedTmp_);
+        // A test may have taken permissions away; give them back for removal.
+        QFile::setPermissions(Documents(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // Named in Cyrillic: the path travels through the writer's argument
+    // list, the file system and the desktop as it is.
+    QString Documents() const { return root_.filePath(QStringLiteral("Документы")); }
+    QString Temp() const { return root_.filePath(QStringLiteral("tmp")); }
+    QString Root() const { return root_.path(); }
+
+    // Names in a folder, sorted; empty when it is no folder.
+    static QStringList Names(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                      QDir::Name);
+    }
+    // What exports left in the temporary folder (other parts of the program
+    // and of the test keep folders of their own there).
+    QStringList ExportLeftovers() const
+    {
+        return QDir(Temp()).entryList({QStringLiteral("godnik-*")},
+                                      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
+private:
+    static void Restore(const char* name, const QByteArray& value)
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+
+    QTemporaryDir root_;
+    QByteArray savedConfig_, savedTmp_;
+};
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(data);
+}
+
+// The program's own server with a desktop of the test: an application is
+// found unless `application` is emptied, and opening records the file and
+// its bytes at that moment.
 class OwnServer : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ResetProgramState();
-        spreadsheet::RegisterSpreadsheetServer();
+        spreadsheet::RegisterSpreadsheetServer(ExcelFileTitle);
         spreadsheet::SetDesktop({[this] { return application; },
-                                 [this](const QString& file) {
+                                 [this](const QString& file) -> std::optional<spreadsheet::Failure> {
                                      opened.push_back(file);
-                                     errno = EACCES;
-                                     return openSucceeds;
+                                     openedBytes.push_back(ReadAll(file));
+                                     if (openSucceeds)
+                                         return std::nullopt;
+                                     return spreadsheet::Failure{EACCES, QStringLiteral("test: not started")};
                                  }});
     }
     void TearDown() override
     {
         spreadsheet::SetDesktop({});
+        spreadsheet::SetXlsxWriterPath(QString());
         UnregisterServer(kProgId);
-        for (const QString& file : opened)
-            QDir(QFileInfo(file).path()).removeRecursively();
         ResetProgramState();
     }
 
+    TempHome home;
     QString application = QStringLiteral("test-spreadsheet.desktop");
     bool openSucceeds = true;
     std::vector<QString> opened;
+    std::vector<QByteArray> openedBytes;
     ScriptedDialogs dialogs;
 };
 
@@ -635,8 +797,9 @@ TEST_F(OwnServer, WorkbookReadsBackWithTheLayout)
 
     EXPECT_TRUE(dialogs.Messages.empty());
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_TRUE(opened[0].startsWith(QDir::tempPath() + QStringLiteral("/godnik-"))) << opened[0].toStdString();
-    EXPECT_TRUE(opened[0].endsWith(QStringLiteral(".xlsx")));
+    EXPECT_EQ(opened[0], home.Documents() + QStringLiteral("/Календарь 2024.xlsx"));
+    EXPECT_EQ(openedBytes[0], ReadAll(opened[0])) << "the file is complete when it is opened";
+    EXPECT_EQ(TempHome::Names(home.Temp()), QStringList()) << "no temporary folder is left";
     const QJsonObject book = ReadWorkbook(opened[0]);
     const QJsonObject cells = book[QStringLiteral("cells")].toObject();
     const auto cell = [&](const char* at) { return cells[QLatin1String(at)].toVariant(); };
@@ -679,7 +842,60 @@ TEST_F(OwnServer, WorkbookReadsBackWithTheLayout)
     EXPECT_EQ(valign[QStringLiteral("T33")].toString(), QStringLiteral("center"));
 }
 
-TEST_F(OwnServer, DesktopFailuresShowFirstMessage)
+TEST_F(OwnServer, NewNameEachTimeAndNothingThereIsTouched)
+{
+    BuildYear(2024, false);
+    // The first four names are taken: a read-only workbook of the user, a
+    // pipe (opening it would block), a folder and a link to nowhere.
+    const QString docs = home.Documents();
+    ASSERT_TRUE(QDir().mkpath(docs));
+    const QString taken = docs + QStringLiteral("/Календарь 2024.xlsx");
+    WriteAll(taken, "the user's own workbook");
+    QFile::setPermissions(taken, QFile::ReadOwner);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(docs + QStringLiteral("/Календарь 2024 (2).xlsx")).constData(), 0644), 0);
+    ASSERT_TRUE(QDir(docs).mkdir(QStringLiteral("Календарь 2024 (3).xlsx")));
+    ASSERT_TRUE(QFile::link(docs + QStringLiteral("/nowhere"), docs + QStringLiteral("/Календарь 2024 (4).xlsx")));
+
+    ExportToExcel();
+    ExportToExcel();
+
+    EXPECT_TRUE(dialogs.Messages.empty());
+    EXPECT_EQ(opened, (std::vector<QString>{docs + QStringLiteral("/Календарь 2024 (5).xlsx"),
+                                            docs + QStringLiteral("/Календарь 2024 (6).xlsx")}));
+    EXPECT_EQ(ReadAll(taken), QByteArray("the user's own workbook"));
+    EXPECT_EQ(QFileInfo(taken).permissions() & QFile::WriteOwner, 0);
+    EXPECT_FALSE(QFileInfo(docs + QStringLiteral("/Календарь 2024 (2).xlsx")).isFile()) << "the pipe stays a pipe";
+    EXPECT_TRUE(QFileInfo(docs + QStringLiteral("/Календарь 2024 (3).xlsx")).isDir());
+    EXPECT_TRUE(QFileInfo(docs + QStringLiteral("/Календарь 2024 (4).xlsx")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(docs + QStringLiteral("/nowhere")));
+    EXPECT_EQ(home.ExportLeftovers(), QStringList());
+}
+
+TEST_F(OwnServer, DocumentsFolderIsMadeWhenMissing)
+{
+    BuildYear(2031, false);
+    ASSERT_FALSE(QFileInfo::exists(home.Documents()));
+
+    ExportToExcel();
+
+    EXPECT_TRUE(dialogs.Messages.empty());
+    EXPECT_EQ(opened, std::vector<QString>{home.Documents() + QStringLiteral("/Календарь 2031.xlsx")});
+}
+
+// A writer program of the test: reads its input, says what the library
+// would say, then reports `code` as the writer does.
+QString FailingWriter(const QString& folder, int code)
+{
+    const QString path = folder + QStringLiteral("/failing-writer");
+    WriteAll(path, QStringLiteral("#!/bin/sh\ncat >/dev/null\necho '[ERROR] a line of the library' >&2\n"
+                                  "printf '%1\\tsimulated\\n' >&2\nexit 1\n")
+                       .arg(code)
+                       .toUtf8());
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+TEST_F(OwnServer, DesktopAndWriterFailuresShowFirstMessage)
 {
     BuildYear(2024, false);
     struct Case {
@@ -687,38 +903,63 @@ TEST_F(OwnServer, DesktopFailuresShowFirstMessage)
         QString Application;
         bool OpenSucceeds;
         bool TempIsFile;  // the temporary folder is a file
+        QString Writer;   // the writer program in place of the real one
         int Code;
         size_t Opened;
     };
+    const QString notAFolder = home.Root() + QStringLiteral("/not-a-folder");
+    WriteAll(notAFolder, "x");
+    const QString app = QStringLiteral("x.desktop");
     const Case cases[] = {
-        {"no spreadsheet application", QString(), true, false, ENOENT, 0},
-        {"application does not start", QStringLiteral("x.desktop"), false, false, EACCES, 1},
-        {"temporary folder unusable", QStringLiteral("x.desktop"), true, true, ENOTDIR, 0},
+        {"no spreadsheet application", QString(), true, false, QString(), ENOENT, 0},
+        {"application does not start", app, false, false, QString(), EACCES, 1},
+        {"temporary folder unusable", app, true, true, QString(), ENOTDIR, 0},
+        {"writer missing", app, true, false, home.Root() + QStringLiteral("/none/godnik-xlsx"), ENOENT, 0},
+        {"writer fails", app, true, false, FailingWriter(home.Root(), ENOSPC), ENOSPC, 0},
     };
-    QTemporaryFile notAFolder;
-    ASSERT_TRUE(notAFolder.open());
-    const QByteArray savedTmp = qgetenv("TMPDIR");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         dialogs.Messages.clear();
         const size_t openedBefore = opened.size();
         application = c.Application;
         openSucceeds = c.OpenSucceeds;
+        spreadsheet::SetXlsxWriterPath(c.Writer);
         if (c.TempIsFile)
-            qputenv("TMPDIR", QFile::encodeName(notAFolder.fileName()));
+            qputenv("TMPDIR", QFile::encodeName(notAFolder));
 
         ExportToExcel();
 
-        if (savedTmp.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", savedTmp);
+        qputenv("TMPDIR", QFile::encodeName(home.Temp()));
         EXPECT_EQ(opened.size() - openedBefore, c.Opened);
-        if (c.Opened)
-            EXPECT_FALSE(QFileInfo::exists(opened.back())) << "a workbook nobody opens is removed";
         ASSERT_EQ(dialogs.Messages.size(), 1u);
         ExpectWarning(dialogs.Messages[0], FirstMessage(c.Code));
+        EXPECT_EQ(TempHome::Names(home.Documents()), QStringList()) << "a failed export leaves no workbook";
+        EXPECT_EQ(home.ExportLeftovers(), QStringList());
     }
+}
+
+TEST_F(OwnServer, FailedExportShowsAndLeavesNothing)
+{
+    // A failure on the way drops the application: the half-filled workbook
+    // is neither saved nor opened.
+    {
+        const Variant app = CreateOleObject(kProgId);
+        app.Set(QStringLiteral("Visible"), {}, true);
+        app.Call(QStringLiteral("Workbooks")).Call(QStringLiteral("Add"), {-4167});
+        app.Get(QStringLiteral("Workbooks"), {1})
+            .Get(QStringLiteral("WorkSheets"), {1})
+            .Set(QStringLiteral("Cells"), {1, 1}, "half");
+        EXPECT_THROW(app.Get(QStringLiteral("Workbooks"), {2}), AutomationSysError);
+    }
+    {
+        // Released on purpose, but never made visible: nothing to show.
+        Variant app = CreateOleObject(kProgId);
+        app.Call(QStringLiteral("Workbooks")).Call(QStringLiteral("Add"), {-4167});
+        app.Release();
+    }
+    EXPECT_TRUE(opened.empty());
+    EXPECT_FALSE(QFileInfo::exists(home.Documents()));
+    EXPECT_EQ(home.ExportLeftovers(), QStringList());
 }
 
 // Creates the server's application with a workbook and hands its first
@@ -773,6 +1014,265 @@ TEST_F(OwnServer, AnswersOnlyWhatTheExportUses)
         }
     }
     EXPECT_TRUE(opened.empty());
+}
+
+// ---------------------------------------------------------------- faults of the workbook file
+
+// Each row spoils the place the workbook goes, runs the export through the
+// button of the real window, and checks: what was there is byte for byte
+// the same, the first message with the system's reason is shown, no
+// workbook and no temporary folder is left, and the program goes on: once
+// the fault is gone the next export succeeds.
+struct FaultRow {
+    const char* Name;
+    int Code;
+    std::function<void(const TempHome&)> Spoil;
+    std::function<void(const TempHome&)> Mend;
+};
+
+// Paths and bytes of every file under `folder`, to compare before and after.
+std::map<QString, QByteArray> Snapshot(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[path] = ReadAll(path);
+    }
+    return files;
+}
+
+void PrintTo(const FaultRow& row, std::ostream* os)
+{
+    *os << row.Name;
+}
+
+class WorkbookFaults : public OwnServer, public ::testing::WithParamInterface<FaultRow> {};
+
+TEST_P(WorkbookFaults, OldFilesStayMessageShownProgramGoesOn)
+{
+    const FaultRow& row = GetParam();
+    TempProgramDir programDir;
+    TForm1 form;
+    ASSERT_TRUE(QDir().mkpath(home.Documents()));
+    WriteAll(home.Documents() + QStringLiteral("/Календарь %1.xlsx").arg(SelYear), "an earlier export");
+    row.Spoil(home);
+    const auto before = Snapshot(home.Root());
+
+    form.ui.SpButExcel->click();
+
+    EXPECT_EQ(Snapshot(home.Root()), before);
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(dialogs.Messages.size(), 1u);
+    ExpectWarning(dialogs.Messages[0], FirstMessage(row.Code));
+    EXPECT_EQ(home.ExportLeftovers(), QStringList());
+
+    row.Mend(home);
+    dialogs.Messages.clear();
+    form.ui.SpButExcel->click();
+    EXPECT_TRUE(dialogs.Messages.empty());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(QFileInfo(opened[0]).isFile());
+}
+
+void SetWritable(const QString& folder, bool writable)
+{
+    QFile::Permissions p = QFile::ReadOwner | QFile::ExeOwner;
+    if (writable)
+        p |= QFile::WriteOwner;
+    ASSERT_TRUE(QFile::setPermissions(folder, p));
+}
+
+// A user-dirs.dirs that names `folder` as the documents folder.
+void NameDocuments(const TempHome& home, const QString& folder)
+{
+    WriteAll(home.Root() + QStringLiteral("/config/user-dirs.dirs"),
+             "XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(folder) + "\"\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WorkbookFaults,
+    ::testing::Values(
+        FaultRow{"ReadOnlyDocumentsFolder", EACCES,
+                 [](const TempHome& h) { SetWritable(h.Documents(), false); },
+                 [](const TempHome& h) { SetWritable(h.Documents(), true); }},
+        FaultRow{"FileWhereTheDocumentsFolderShouldBe", ENOTDIR,
+                 [](const TempHome& h) {
+                     NameDocuments(h, h.Root() + QStringLiteral("/Документы.txt"));
+                     WriteAll(h.Root() + QStringLiteral("/Документы.txt"), "a file of the user");
+                 },
+                 [](const TempHome& h) { NameDocuments(h, h.Documents()); }},
+        FaultRow{"FileWhereAParentFolderShouldBe", ENOTDIR,
+                 [](const TempHome& h) {
+                     NameDocuments(h, h.Root() + QStringLiteral("/notes.txt/Документы"));
+                     WriteAll(h.Root() + QStringLiteral("/notes.txt"), "a file of the user");
+                 },
+                 [](const TempHome& h) { NameDocuments(h, h.Documents()); }}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// A full disk, without root: the row runs this test in a child process
+// with a small RLIMIT_FSIZE and SIGXFSZ ignored, so that every write beyond
+// the limit fails with EFBIG as it would with ENOSPC on a full disk.  The
+// writer program, started by the child, inherits the limit.
+constexpr rlim_t kFullDiskBytes = 4096;
+const char* const kFullDiskChild = "GODNIK_FULL_DISK_CHILD";
+
+TEST_F(OwnServer, FullDiskChild)
+{
+    if (qEnvironmentVariableIsEmpty(kFullDiskChild))
+        GTEST_SKIP() << "the child of the full-disk row";
+    TempProgramDir programDir;
+    TForm1 form;
+    form.ui.RdButPrint2->setChecked(true);
+
+    form.ui.SpButExcel->click();
+
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(dialogs.Messages.size(), 1u);
+    ExpectWarning(dialogs.Messages[0], FirstMessage(EFBIG));
+}
+
+TEST(WorkbookFullDisk, OldFilesStayMessageShownProgramAlive)
+{
+    TempHome home;
+    ASSERT_TRUE(QDir().mkpath(home.Documents()));
+    WriteAll(home.Documents() + QStringLiteral("/Календарь 2024.xlsx"), QByteArray(8000, 'x'));
+    const auto before = Snapshot(home.Root());
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kFullDiskChild), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setChildProcessModifier([] {
+        struct rlimit limit {};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = kFullDiskBytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, SIG_IGN);
+    });
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=OwnServer.FullDiskChild")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
+
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    EXPECT_EQ(Snapshot(home.Root()), before);
+    EXPECT_EQ(home.ExportLeftovers(), QStringList());
+}
+
+// A full disk under the documents folder: as root, a small tmpfs filled up.
+// The writer succeeds in the temporary folder, and the final write fails.
+TEST_F(OwnServer, FullDocumentsDiskAsRoot)
+{
+    const QString disk = home.Root() + QStringLiteral("/disk");
+    ASSERT_TRUE(QDir().mkpath(disk));
+    if (::geteuid() != 0 || ::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "needs root and a tmpfs; the full-disk row without root is WorkbookFullDisk";
+    const std::unique_ptr<const char, std::function<void(const char*)>> unmount(
+        "disk", [&](const char*) { ::umount2(QFile::encodeName(disk).constData(), MNT_DETACH); });
+    NameDocuments(home, disk + QStringLiteral("/Документы"));
+    ASSERT_TRUE(QDir().mkpath(disk + QStringLiteral("/Документы")));
+    WriteAll(disk + QStringLiteral("/Документы/Календарь 2024.xlsx"), QByteArray(8000, 'x'));
+    {
+        // Fill the disk to the last byte.
+        QFile filler(disk + QStringLiteral("/filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(512, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+    // The row needs a replace that notices the full disk: one that says it
+    // wrote a file it could not fill makes the row meaningless.
+    const QString probe = disk + QStringLiteral("/probe");
+    if (platform::WriteWholeFile(probe, QByteArray(8000, 'p'))) {
+        QFile::remove(probe);
+        GTEST_SKIP() << "WriteWholeFile reports success on a full disk";
+    }
+    const auto before = Snapshot(home.Root());
+    BuildYear(2024, true);
+    WithSemInfo = 1;
+
+    ExportToExcel();
+
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(dialogs.Messages.size(), 1u);
+    ExpectWarning(dialogs.Messages[0], FirstMessage(ENOSPC));
+    EXPECT_EQ(Snapshot(home.Root()), before);
+    EXPECT_EQ(home.ExportLeftovers(), QStringList());
+}
+
+// ---------------------------------------------------------------- the writer program
+
+TEST(XlsxBookText, ReadsBackWhatItWrote)
+{
+    xlsx::Book book;
+    xlsx::Sheet sheet;
+    sheet.Name = QStringLiteral("Календарь");
+    sheet.Columns = {{3, 4, xlsx::HAlign::Right, xlsx::VAlign::Center}, {16384, -1, xlsx::HAlign::None, xlsx::VAlign::Top}};
+    xlsx::Cell text;
+    text.Row = 1048576, text.Col = 2, text.What = xlsx::Cell::Kind::Text, text.Text = QStringLiteral(" \"ГОД\"\t\n");
+    text.H = xlsx::HAlign::Distributed;
+    xlsx::Cell number;
+    number.Row = 5, number.Col = 3, number.What = xlsx::Cell::Kind::Number, number.Number = -123456789012345.0;
+    xlsx::Cell boolean;
+    boolean.What = xlsx::Cell::Kind::Boolean, boolean.Bool = true, boolean.V = xlsx::VAlign::Distributed;
+    xlsx::Cell blank;
+    blank.Row = 7, blank.H = xlsx::HAlign::CenterAcross;
+    sheet.Cells = {text, number, boolean, blank};
+    book.Sheets = {sheet, xlsx::Sheet{QStringLiteral("Лист2"), {}, {}}};
+
+    xlsx::Book back;
+    QString error;
+    ASSERT_TRUE(xlsx::Decode(xlsx::Encode(book), back, &error)) << error.toStdString();
+    EXPECT_TRUE(back == book);
+}
+
+TEST(XlsxBookText, RefusesWhatIsNoWorkbook)
+{
+    const char* const cases[] = {
+        "",
+        "not json",
+        "[]",
+        R"({"sheets":{}})",
+        R"({"sheets":[{"columns":[],"cells":[]}]})",
+        R"({"sheets":[{"name":"a","columns":[],"cells":[{"row":0,"col":1}]}]})",
+        R"({"sheets":[{"name":"a","columns":[],"cells":[{"row":1,"col":16385}]}]})",
+        R"({"sheets":[{"name":"a","columns":[],"cells":[{"row":1.5,"col":1}]}]})",
+        R"({"sheets":[{"name":"a","columns":[],"cells":[{"row":"1","col":1}]}]})",
+        R"({"sheets":[{"name":"a","columns":[],"cells":[{"row":1,"col":1,"h":"middle"}]}]})",
+        R"({"sheets":[{"name":"a","columns":[{"col":0}],"cells":[]}]})",
+        R"({"sheets":[{"name":"a","columns":[{"col":1,"width":"wide"}],"cells":[]}]})",
+    };
+    for (const char* text : cases) {
+        xlsx::Book book;
+        QString error;
+        EXPECT_FALSE(xlsx::Decode(QByteArray(text), book, &error)) << text;
+        EXPECT_FALSE(error.isEmpty()) << text;
+    }
+}
+
+TEST(XlsxWriterProgram, ReportsItsFailureOnItsLastLine)
+{
+    const QString writer = spreadsheet::FindXlsxWriter();
+    ASSERT_FALSE(writer.isEmpty()) << "godnik-xlsx is built into ../libexec/godnik";
+    QTemporaryDir dir;
+    const std::pair<QByteArray, QString> cases[] = {
+        {"not json", dir.filePath(QStringLiteral("a.xlsx"))},                       // EINVAL
+        {xlsx::Encode({}), dir.filePath(QStringLiteral("missing/a.xlsx"))},         // ENOENT
+    };
+    const int codes[] = {EINVAL, ENOENT};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        QProcess p;
+        p.start(writer, {cases[i].second});
+        p.write(cases[i].first);
+        p.closeWriteChannel();
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 1);
+        const QList<QByteArray> lines = p.readAllStandardError().trimmed().split('\n');
+        EXPECT_TRUE(lines.last().startsWith(QByteArray::number(codes[i]) + '\t')) << lines.last().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("a.xlsx"))));
+    }
 }
 
 }  // namespace

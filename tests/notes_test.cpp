@@ -2,15 +2,22 @@
 // window, its printout and the grid's note commands.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <fcntl.h>
 #include <iconv.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include "Cp1251.h"
 #include "Environment.h"
@@ -335,6 +342,43 @@ TEST_F(NoteWindow, FailedSavesLoseNothing)
     }
 }
 
+// Ways text comes into the memo, as the user's input arrives.
+void TypeKey(QWidget* memo, const QString& text)
+{
+    QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(memo, &key);
+}
+
+void Compose(QWidget* memo, const QString& text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QCoreApplication::sendEvent(memo, &event);
+}
+
+void Paste(QPlainTextEdit* memo, const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    memo->paste();
+}
+
+// A program folder the user made read-only gets no notes folder, as it gets
+// no settings file: the folder error, nothing written, the text kept.
+TEST_F(NoteWindow, ReadOnlyProgramFolderGetsNoNotesFolder)
+{
+    ASSERT_TRUE(QFile::setPermissions(dir.Path(), QFile::ReadOwner | QFile::ExeOwner));
+    bool visible = false;
+    Show([&](TFormNote& f) {
+        f.ui.BitBtnSaveNote->click();
+        visible = f.isVisible();
+    });
+    QFile::setPermissions(dir.Path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(visible);
+    EXPECT_FALSE(QFileInfo::exists(NotesDir()));
+    ASSERT_EQ(dialogs.Messages.size(), 1u);
+    EXPECT_EQ(dialogs.Messages[0].Text, QString::fromUtf8("Ошибка создания директории заметок:\r\n") + NotesDir());
+}
+
 // What the memo shows is what the file keeps: characters the code page lacks
 // turn into '?' as they come in, typed or pasted.
 TEST_F(NoteWindow, MemoShowsAtOnceWhatTheFileWillKeep)
@@ -342,15 +386,13 @@ TEST_F(NoteWindow, MemoShowsAtOnceWhatTheFileWillKeep)
     Show([](TFormNote& f) {
         QPlainTextEdit* memo = f.ui.MemoNote;
         memo->clear();
-        for (const char* typed : {"ł", "я"}) {
-            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8(typed));
-            QCoreApplication::sendEvent(memo, &key);
-        }
+        for (const char* typed : {"ł", "я"})
+            TypeKey(memo, QString::fromUtf8(typed));
         EXPECT_EQ(f.MemoText(), QString::fromUtf8("?я"));
 
         // a paste: emoji, Greek, a line separator, a no-break space, a zero character
-        memo->insertPlainText(QString::fromUtf8("😀α") + QChar(QChar::LineSeparator) +
-                              QChar(QChar::Nbsp) + QChar(0) + QStringLiteral("z"));
+        Paste(memo, QString::fromUtf8("😀α") + QChar(QChar::LineSeparator) + QChar(QChar::Nbsp) +
+                        QChar(0) + QStringLiteral("z"));
         const QString shown = QString::fromUtf8("?я??\n") + QChar(QChar::Nbsp) + QStringLiteral("?z");
         EXPECT_EQ(f.MemoText(), shown);
         EXPECT_EQ(memo->document()->blockCount(), 2);
@@ -360,12 +402,68 @@ TEST_F(NoteWindow, MemoShowsAtOnceWhatTheFileWillKeep)
         EXPECT_TRUE(platform::ReadNoteFile(platform::FromStd(NoteFileName), reread));
         EXPECT_EQ(reread, shown);
 
-        // undo takes the paste back with its replacements, never bringing
-        // back a character the file cannot keep
+        // undo takes the paste back with its replacements
         memo->undo();
-        const QString undone = f.MemoText();
-        EXPECT_FALSE(undone.contains(QLatin1Char('z')));
-        EXPECT_EQ(platform::NoteTextFromBytes(platform::NoteBytesFromText(undone)), undone);
+        EXPECT_EQ(f.MemoText(), QString::fromUtf8("?я"));
+    });
+}
+
+// Undo and redo step through the replaced text as through any other: they
+// never bring back a character the file cannot keep and never lose their way.
+TEST_F(NoteWindow, UndoAndRedoWorkAcrossReplacedCharacters)
+{
+    struct Way {
+        const char* name;
+        std::function<void(QPlainTextEdit*, const QString&)> enter;
+    };
+    const std::vector<Way> ways = {
+        {"typed", [](QPlainTextEdit* m, const QString& t) { TypeKey(m, t); }},
+        {"input method", [](QPlainTextEdit* m, const QString& t) { Compose(m, t); }},
+        {"pasted", [](QPlainTextEdit* m, const QString& t) { Paste(m, t); }},
+    };
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        Show([&](TFormNote& f) {
+            QPlainTextEdit* memo = f.ui.MemoNote;
+            memo->clear();
+            memo->document()->clearUndoRedoStacks();
+            for (const char* piece : {"a", "😀", "b"})
+                way.enter(memo, QString::fromUtf8(piece));
+            ASSERT_EQ(f.MemoText(), QStringLiteral("a?b"));
+
+            QStringList seen;
+            while (memo->document()->isUndoAvailable() && seen.size() < 10) {
+                memo->undo();
+                seen << f.MemoText();
+            }
+            EXPECT_EQ(f.MemoText(), QString());
+            for (const QString& text : seen)
+                EXPECT_TRUE(QStringLiteral("a?b").startsWith(text)) << text.toStdString();
+            while (memo->document()->isRedoAvailable())
+                memo->redo();
+            EXPECT_EQ(f.MemoText(), QStringLiteral("a?b"));
+        });
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(warnings, QStringList());
+}
+
+// Shift+Enter starts a new line like Enter: the file knows no other break.
+TEST_F(NoteWindow, ShiftEnterStartsANewLine)
+{
+    Show([](TFormNote& f) {
+        QPlainTextEdit* memo = f.ui.MemoNote;
+        memo->clear();
+        TypeKey(memo, QStringLiteral("a"));
+        QKeyEvent shiftEnter(QEvent::KeyPress, Qt::Key_Return, Qt::ShiftModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(memo, &shiftEnter);
+        TypeKey(memo, QStringLiteral("b"));
+        EXPECT_EQ(memo->document()->blockCount(), 2);
+        EXPECT_EQ(f.MemoText(), QStringLiteral("a\nb"));
     });
 }
 
@@ -716,17 +814,66 @@ TEST_F(NoteCommands, DeleteAsksFirst)
     EXPECT_EQ(CellText("6"), QStringLiteral("6"));
 }
 
-TEST_F(NoteCommands, ProtectedNoteIsNotDeletedAndKeepsItsMarker)
+// Sets or clears the immutable flag (as chattr does); false where the file
+// system or the user's rights do not allow it.
+bool SetImmutable(const QString& path, bool on)
 {
-    WriteBytes(NoteOf5th(), QByteArray("note"));
-    QFile::setPermissions(NoteOf5th(), QFile::ReadOwner);
-    main->ShowMonth(grid, SelMonth);
-    Current("5");
-    dialogs.Answers.push_back(MsgResult::Yes);
-    main->PUMenuDeleteClick();
-    EXPECT_TRUE(platform::FileExists(NoteOf5th()));
-    EXPECT_EQ(CellText("5"), QStringLiteral("5 #"));
-    QFile::setPermissions(NoteOf5th(), QFile::ReadOwner | QFile::WriteOwner);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+// A note that cannot be deleted keeps its marker, and the user is told
+// which file and why.
+TEST_F(NoteCommands, FailedDeleteNamesTheFileAndTheReason)
+{
+    struct Case {
+        const char* name;
+        std::function<bool()> protect;  // false: not possible here
+        std::function<void()> unprotect;
+        int error;
+    };
+    const QString notes = dir.File(QStringLiteral("NOTEs"));
+    const std::vector<Case> cases = {
+        {"read-only note", [&] { return QFile::setPermissions(NoteOf5th(), QFile::ReadOwner); },
+         [&] { QFile::setPermissions(NoteOf5th(), QFile::ReadOwner | QFile::WriteOwner); }, EACCES},
+        {"read-only notes folder",
+         [&] { return QFile::setPermissions(notes, QFile::ReadOwner | QFile::ExeOwner); },
+         [&] { QFile::setPermissions(notes, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); },
+         EACCES},
+        {"immutable note", [&] { return SetImmutable(NoteOf5th(), true); },
+         [&] { SetImmutable(NoteOf5th(), false); }, EPERM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(NoteOf5th(), QByteArray("note"));
+        if (!c.protect()) {
+            std::printf("%s: not possible here, left out\n", c.name);
+            continue;
+        }
+        main->ShowMonth(grid, SelMonth);
+        Current("5");
+        dialogs.Messages.clear();
+        dialogs.Answers.push_back(MsgResult::Yes);
+        main->PUMenuDeleteClick();
+        c.unprotect();
+        EXPECT_EQ(ReadBytes(NoteOf5th()), QByteArray("note"));
+        EXPECT_EQ(CellText("5"), QStringLiteral("5 #"));
+        ASSERT_EQ(dialogs.Messages.size(), 2u);
+        EXPECT_EQ(dialogs.Messages[1].Text, QString::fromUtf8("Ошибка удаления файла заметок:\r\n") +
+                                                NoteOf5th() + QStringLiteral("\r\n") +
+                                                platform::SystemErrorText(c.error));
+        EXPECT_EQ(dialogs.Messages[1].Type, MsgDlgType::Error);
+        EXPECT_EQ(dialogs.Messages[1].Buttons, platform::MsgButtons::Ok);
+    }
 }
 
 TEST_F(NoteCommands, RightClickDoesNotMoveTheDayTheCommandsActOn)

@@ -1,14 +1,25 @@
-// The platform layer: message boxes, the default error handler, the combo box.
+// The platform layer: message boxes, the default error handler, the combo
+// box, and the file helpers' rules for what they read and replace.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QLineEdit>
 #include <QTimer>
+#include <csignal>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "Application.h"
 #include "ComboBox.h"
 #include "Environment.h"
+#include "Files.h"
 #include "Dialogs.h"
 #include "ScriptedDialogs.h"
 
@@ -93,6 +104,133 @@ TEST(Environment, LongTimeHasNoTimeZone)
     EXPECT_EQ(text, text.trimmed());
     EXPECT_EQ(platform::WeekDayOf(QDate(2024, 12, 15)), 1);  // a Sunday
     EXPECT_EQ(platform::WeekDayOf(QDate(2024, 12, 14)), 7);  // a Saturday
+}
+
+}  // namespace
+
+namespace {
+
+QByteArray Native(const QString& path) { return QFile::encodeName(path); }
+
+void Write(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(data), data.size());
+}
+
+QByteArray Read(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
+mode_t ModeOf(const QString& path)
+{
+    struct stat st {};
+    ::stat(Native(path).constData(), &st);
+    return st.st_mode & 07777;
+}
+
+// Only a regular file is read, and nothing named like one makes the reader
+// wait: a FIFO without a writer, a socket, an endless device.
+TEST(Files, ReadersTakeOnlyRegularFiles)
+{
+    ::alarm(60);  // a reader that blocks ends the test here
+    QTemporaryDir dir;
+    const QString file = dir.filePath("file");
+    Write(file, "12345");
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_EQ(::mkfifo(Native(fifo).constData(), 0644), 0);
+    const QString socketPath = dir.filePath("socket");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, Native(socketPath).constData(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+
+    struct Case {
+        const char* name;
+        QString path;
+        qint64 limit;
+        bool read;
+    };
+    const std::vector<Case> cases = {
+        {"regular file", file, 5, true},
+        {"one byte over the limit", file, 4, false},
+        {"FIFO", fifo, 100, false},
+        {"socket", socketPath, 100, false},
+        {"folder", dir.path(), 100, false},
+        {"endless device", "/dev/zero", 100, false},
+        {"missing", dir.filePath("missing"), 100, false},
+    };
+    for (const Case& c : cases) {
+        QByteArray data = "untouched";
+        EXPECT_EQ(platform::ReadWholeFile(c.path, data, c.limit), c.read) << c.name;
+        EXPECT_EQ(data, c.read ? QByteArray("12345") : QByteArray("untouched")) << c.name;
+    }
+    ::close(sock);
+    ::alarm(0);
+}
+
+// A save through a symbolic link replaces the file the link names, keeps the
+// link, and keeps the file's permissions; a new file gets those of the umask.
+TEST(Files, SaveKeepsLinksAndPermissions)
+{
+    QTemporaryDir dir;
+    const QString real = dir.filePath("real.txt");
+    const QString link = dir.filePath("link.txt");
+    Write(real, "old");
+    ASSERT_EQ(::chmod(Native(real).constData(), 0640), 0);
+    ASSERT_TRUE(QFile::link(real, link));
+    ASSERT_TRUE(platform::WriteWholeFile(link, "new"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(Read(real), QByteArray("new"));
+    EXPECT_EQ(ModeOf(real), 0640u);
+
+    const QString dangling = dir.filePath("dangling.txt");
+    const QString named = dir.filePath("named.txt");
+    ASSERT_TRUE(QFile::link(named, dangling));
+    ASSERT_TRUE(platform::WriteWholeFile(dangling, "made"));
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+    EXPECT_EQ(Read(named), QByteArray("made"));
+
+    const mode_t previous = ::umask(027);
+    const QString fresh = dir.filePath("fresh.txt");
+    const bool written = platform::WriteWholeFile(fresh, "");
+    ::umask(previous);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(ModeOf(fresh), 0640u);
+    EXPECT_EQ(QFileInfo(fresh).size(), 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 5);
+}
+
+// One rule for "read-only": without its owner's write permission a file is
+// neither replaced nor deleted, and a folder gets no new file or folder.
+TEST(Files, ProtectedFilesAndFoldersAreLeftAlone)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("file.txt");
+    Write(file, "old");
+    ASSERT_EQ(::chmod(Native(file).constData(), 0444), 0);
+    QString reason;
+    EXPECT_TRUE(platform::IsWriteProtected(file));
+    EXPECT_FALSE(platform::WriteWholeFile(file, "new", &reason));
+    EXPECT_EQ(reason, platform::SystemErrorText(EACCES));
+    EXPECT_FALSE(platform::DeleteFile(file, &reason));
+    EXPECT_EQ(Read(file), QByteArray("old"));
+    ASSERT_EQ(::chmod(Native(file).constData(), 0644), 0);
+
+    const QString folder = dir.filePath("folder");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::chmod(Native(folder).constData(), 0555), 0);
+    EXPECT_TRUE(platform::IsWriteProtected(folder));
+    EXPECT_FALSE(platform::ForceDirectories(folder + "/a/b"));
+    EXPECT_FALSE(platform::WriteWholeFile(folder + "/new.txt", "new"));
+    EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    ASSERT_EQ(::chmod(Native(folder).constData(), 0755), 0);
+    EXPECT_TRUE(platform::ForceDirectories(folder + "/a/b"));
+    EXPECT_FALSE(platform::IsWriteProtected(dir.filePath("missing")));
 }
 
 }  // namespace

@@ -287,18 +287,25 @@ TEST_F(SettingsTest, IndexOutsideTheListIsSavedAsMinusOne)
     EXPECT_EQ(ReadFile(IniPath()), "1\r\n9\r\n-1\r\n0\r\n1\r\n2\r\n1\r\n0\r\n");
 }
 
-TEST_F(SettingsTest, SavingWhileTheDayHoldsLettersWritesZeros)
+// Writing the zeros that an unconvertible edit leaves would wipe the
+// semester from the file: the save writes nothing and reports no success.
+TEST_F(SettingsTest, SavingWhileAnEditHoldsLettersWritesNothing)
 {
-    TForm1& form = Start();
-    form.ui.EdSem1BDay->setText("abc");
-    form.ui.CmbBoxSem1LMonth->SetItemIndex(2);
-    form.SpdButSaveIniClick();
-    EXPECT_EQ(ReadFile(IniPath()), "0\r\n0\r\n0\r\n0\r\n1\r\n2\r\n1\r\n0\r\n");
-    EXPECT_EQ(Messages(), QStringList({kNotANumber, kSaved}));
-    EXPECT_EQ(ControlsOf(form).edits, QStringList({"0", "0", "1", "2"}));
-    EXPECT_EQ(ControlsOf(form).items, std::vector<int>({0, 0, 1, 0}));
-    EXPECT_EQ(RecordOf(Sem1), std::vector<int>({0, 0, 17, 1, 0, 0}));
-    EXPECT_FALSE(IsPink(form.ui.EdSem1BDay));
+    const QByteArray old = Fixture("settings_wednesday.ini");
+    WriteFile(IniPath(), old);
+    for (const bool firstSemester : {true, false}) {
+        SCOPED_TRACE(firstSemester ? "first semester" : "second semester");
+        TForm1& form = Restart();
+        QLineEdit* edit = firstSemester ? form.ui.EdSem1BDay : form.ui.EdSem2BMonth;
+        edit->setText("1.9");
+        form.SpdButSaveIniClick();
+        EXPECT_EQ(ReadFile(IniPath()), old);
+        EXPECT_EQ(Messages(), QStringList({kNotANumber}));
+        EXPECT_EQ(edit->text(), "1.9");
+        EXPECT_TRUE(IsPink(edit));
+        EXPECT_EQ(RecordOf(firstSemester ? Sem1 : Sem2), kZeroSem);
+        dialogs_.Messages.clear();
+    }
 }
 
 TEST_F(SettingsTest, SavingRebuildsNothing)

@@ -83,7 +83,7 @@ public:
     static QString GetIniFileName();
     void ReadSemesters();
     void LoadSemesters();
-    void AddSemester(QStringList& lines, TSemester sem);
+    void AddSemester(std::vector<std::string>& lines, TSemester sem);
     void SpdButSaveIniClick();
 
     // note commands

@@ -3,7 +3,6 @@
 // leave the cell showing the note marker exactly when the note file exists.
 #include "Main.h"
 
-#include <QFileInfo>
 #include <QMenu>
 
 #include "Dialogs.h"
@@ -18,6 +17,7 @@ namespace {
 
 const char* const kDeleteQuestion = "Вы собираетесь УДАЛИТЬ заметку:\r\n";
 const char* const kDeleteGoOn = "ВЫПОЛНЯТЬ?";
+const char* const kDeleteError = "Ошибка удаления файла заметок:\r\n";
 
 // The cell text of a day: its number, with the marker when it has a note.
 QString DayCellText()
@@ -82,11 +82,12 @@ void TForm1::PUMenuDeleteClick()
     if (platform::MessageDlg(question, platform::MsgDlgType::Confirmation,
                              platform::MsgButtons::YesNo) != platform::MsgResult::Yes)
         return;
-    // A note without its write permission is protected, as the save treats it.
-    const QFileInfo info(path);
-    if (platform::FileExists(path) && (info.permissions() & QFileDevice::WriteOwner))
-        platform::DeleteFile(path);
-    // The marker stays when the file could not be deleted.
+    // A note that cannot be deleted (protected, or refused by the system)
+    // is still there: the user is told why, and the marker stays.
+    QString reason;
+    if (platform::FileExists(path) && !platform::DeleteFile(path, &reason))
+        platform::MessageDlg(QString::fromUtf8(kDeleteError) + path + QStringLiteral("\r\n") + reason,
+                             platform::MsgDlgType::Error, platform::MsgButtons::Ok);
     grid->SetCells(col, row, DayCellText());
 }
 

@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QFileInfo>
-#include <QStringList>
 #include <string>
 #include <vector>
 
@@ -33,28 +32,41 @@ QString TForm1::GetIniFileName()
 
 namespace {
 
-void TakeOver(TForm1& form, QLineEdit* dayEdit, QLineEdit* monthEdit, platform::ComboBox* weeks,
+// Takes one semester's controls over into its record; false when an edit
+// does not convert, which leaves the record all zero.
+bool TakeOver(TForm1& form, QLineEdit* dayEdit, QLineEdit* monthEdit, platform::ComboBox* weeks,
               platform::ComboBox* firstWeek, TSemester& sem)
 {
     sem = TSemester{};
     int32_t day = 0;
     int32_t month = 0;
     if (!form.EditToInt(dayEdit, day) || !form.EditToInt(monthEdit, month))
-        return;
+        return false;
     sem.StartDay = day;
     sem.StartMonth = month;
     sem.WeeksIndex = weeks->ItemIndex();
-    sem.Weeks = (sem.WeeksIndex >= 0 && sem.WeeksIndex <= 2) ? 17 + sem.WeeksIndex : 0;
+    sem.Weeks = platform::WeeksOfItem(sem.WeeksIndex);
     sem.FirstWeekIndex = firstWeek->ItemIndex();
-    sem.FirstWeek = (sem.FirstWeekIndex >= 0 && sem.FirstWeekIndex <= 1) ? 1 + sem.FirstWeekIndex : 0;
+    sem.FirstWeek = platform::FirstWeekOfItem(sem.FirstWeekIndex);
+    return true;
+}
+
+// Both semesters, the second also when the first fails; true when both converted.
+bool TakeOverSemesters(TForm1& form)
+{
+    Ui::TForm1& ui = form.ui;
+    const bool first =
+        TakeOver(form, ui.EdSem1BDay, ui.EdSem1BMonth, ui.CmbBoxSem1LMonth, ui.CmbBoxSem1BWeek, Sem1);
+    const bool second =
+        TakeOver(form, ui.EdSem2BDay, ui.EdSem2BMonth, ui.CmbBoxSem2LMonth, ui.CmbBoxSem2BWeek, Sem2);
+    return first && second;
 }
 
 }  // namespace
 
 void TForm1::ReadSemesters()
 {
-    TakeOver(*this, ui.EdSem1BDay, ui.EdSem1BMonth, ui.CmbBoxSem1LMonth, ui.CmbBoxSem1BWeek, Sem1);
-    TakeOver(*this, ui.EdSem2BDay, ui.EdSem2BMonth, ui.CmbBoxSem2LMonth, ui.CmbBoxSem2BWeek, Sem2);
+    TakeOverSemesters(*this);
 }
 
 namespace {
@@ -64,32 +76,34 @@ const char* const kLoadAdvice = "\r\nПереустановите и занов�
 const char* const kSaved = "Параметры успешно сохранены.";
 const char* const kSaveFailed = "Ошибка сохранения параметров в файл:\r\n";
 
-// Puts the eight lines into the controls in file order; false at the first
-// line that cannot be used, the controls before it keeping their new values.
-bool ApplySettingsLines(Ui::TForm1& ui, const std::vector<std::string>& lines)
-{
-    struct Slot {
-        QLineEdit* edit;
-        platform::ComboBox* combo;
-    };
-    const Slot targets[8] = {
-        {ui.EdSem1BDay, nullptr},       {ui.EdSem1BMonth, nullptr},
-        {nullptr, ui.CmbBoxSem1LMonth}, {nullptr, ui.CmbBoxSem1BWeek},
-        {ui.EdSem2BDay, nullptr},       {ui.EdSem2BMonth, nullptr},
-        {nullptr, ui.CmbBoxSem2LMonth}, {nullptr, ui.CmbBoxSem2BWeek},
-    };
-    for (size_t i = 0; i < 8; ++i) {
-        if (targets[i].edit) {
-            targets[i].edit->setText(QString::fromStdString(lines[i]));
-            continue;
-        }
-        int32_t index = 0;
-        if (!StrToInt32(lines[i], index))
-            return false;
-        targets[i].combo->SetItemIndex(index);  // outside the list: no item
+// The semester tab's controls as the settings file fills them.
+class SemesterControls final : public platform::SettingsTarget {
+public:
+    explicit SemesterControls(Ui::TForm1& ui) : ui_(ui) {}
+
+    void SetText(int semester, platform::SemesterField field, const std::string& text) override
+    {
+        QLineEdit* edit = nullptr;
+        if (field == platform::SemesterField::StartDay)
+            edit = semester == 0 ? ui_.EdSem1BDay : ui_.EdSem2BDay;
+        else
+            edit = semester == 0 ? ui_.EdSem1BMonth : ui_.EdSem2BMonth;
+        edit->setText(QString::fromStdString(text));
     }
-    return true;
-}
+
+    void SetItem(int semester, platform::SemesterField field, int32_t item) override
+    {
+        platform::ComboBox* list = nullptr;
+        if (field == platform::SemesterField::WeeksItem)
+            list = semester == 0 ? ui_.CmbBoxSem1LMonth : ui_.CmbBoxSem2LMonth;
+        else
+            list = semester == 0 ? ui_.CmbBoxSem1BWeek : ui_.CmbBoxSem2BWeek;
+        list->SetItemIndex(item);  // outside the list: no item
+    }
+
+private:
+    Ui::TForm1& ui_;
+};
 
 }  // namespace
 
@@ -100,10 +114,9 @@ void TForm1::LoadSemesters()
         QByteArray data;
         bool ok = platform::ReadWholeFile(fileName, data, platform::SettingsFileMaxBytes);
         if (ok) {
-            const std::vector<std::string> lines =
-                platform::ReadSettingsLines(std::string_view(data.constData(), data.size()));
-            if (lines.size() == 8)
-                ok = ApplySettingsLines(ui, lines);
+            SemesterControls controls(ui);
+            ok = platform::ApplySettingsLines(
+                platform::ReadSettingsLines(std::string_view(data.constData(), data.size())), controls);
         }
         if (!ok) {
             ui.PageControl1->setCurrentWidget(ui.TabSheet3);
@@ -114,21 +127,21 @@ void TForm1::LoadSemesters()
     ReadSemesters();
 }
 
-void TForm1::AddSemester(QStringList& lines, TSemester sem)
+void TForm1::AddSemester(std::vector<std::string>& lines, TSemester sem)
 {
-    lines << QString::number(sem.StartDay) << QString::number(sem.StartMonth)
-          << QString::number(sem.WeeksIndex) << QString::number(sem.FirstWeekIndex);
+    platform::AppendSemesterLines(lines, sem);
 }
 
 void TForm1::SpdButSaveIniClick()
 {
-    ReadSemesters();
-    QStringList lines;
+    // An edit that does not convert has shown its message; saving the zeros
+    // it leaves would wipe that semester from the file, so nothing is written.
+    if (!TakeOverSemesters(*this))
+        return;
+    std::vector<std::string> lines;
     AddSemester(lines, Sem1);
     AddSemester(lines, Sem2);
-    QByteArray data;
-    for (const QString& line : lines)
-        data += line.toLatin1() + "\r\n";  // decimal numbers: plain ASCII
+    const std::string bytes = platform::SettingsFileBytes(lines);
 
     // All or nothing: a failed save leaves the previous file as it was.
     const QString fileName = QString::fromStdString(IniFileName);
@@ -136,7 +149,7 @@ void TForm1::SpdButSaveIniClick()
     const QString folder = QFileInfo(fileName).absolutePath();
     if (!platform::DirectoryExists(folder))
         platform::ForceDirectories(folder);
-    if (!platform::WriteWholeFile(fileName, data)) {
+    if (!platform::WriteWholeFile(fileName, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())))) {
         platform::MessageDlg(QString::fromUtf8(kSaveFailed) + fileName, platform::MsgDlgType::Error,
                              platform::MsgButtons::Ok);
         return;

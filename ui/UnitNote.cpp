@@ -4,9 +4,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <vector>
 
-#include "Cp1251.h"
 #include "Dialogs.h"
 #include "Files.h"
 #include "Icons.h"
@@ -23,6 +21,8 @@ const char* const kLoadError = "Ошибка загрузки файла зам�
 const char* const kLoadAdvice = "Эту заметку лучше пересоздать ...";
 const char* const kFolderError = "Ошибка создания директории заметок:\r\n";
 const char* const kSaveError = "Ошибка сохранения файла заметок:\r\n";
+const char* const kNotReplaced =
+    "Заметка не была загружена и не заменена. Чтобы создать её заново, удалите эту заметку.";
 const char* const kPageLabel = "Стр.";
 constexpr int kRuleLength = 80;  // the line of '~' under the heading and in the footer
 
@@ -68,8 +68,6 @@ TFormNote::TFormNote(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(ui.BitBtnSaveNote, &QPushButton::clicked, this, &TFormNote::BitBtnSaveNoteClick);
     connect(ui.BitBtnCloseNote, &QPushButton::clicked, this, &TFormNote::BitBtnCloseNoteClick);
     connect(ui.BitBtnPrintNone, &QPushButton::clicked, this, &TFormNote::BitBtnPrintNoneClick);
-    connect(ui.MemoNote->document(), &QTextDocument::contentsChange, this,
-            &TFormNote::MemoNoteContentsChange);
 }
 
 TFormNote::~TFormNote()
@@ -90,14 +88,17 @@ void TFormNote::showEvent(QShowEvent* event)
 void TFormNote::FormShow()
 {
     ui.MemoNote->clear();
+    loadFailed_ = false;
     const QString path = platform::FromStd(NoteFileName);
     if (platform::FileExists(path)) {
         QString text;
-        if (platform::ReadNoteFile(path, text))
+        if (platform::ReadNoteFile(path, text)) {
             ui.MemoNote->setPlainText(text);
-        else
+        } else {
+            loadFailed_ = true;
             ShowError(QString::fromUtf8(kLoadError) + path + QStringLiteral("\r\n") +
                       QString::fromUtf8(kLoadAdvice));
+        }
     } else {
         const QString heading = QString::fromUtf8(kHeading) + platform::FromStd(NoteDay) +
                                 QLatin1Char('-') + platform::FromStd(NoteMonth) +
@@ -124,60 +125,6 @@ QString TFormNote::MemoText() const
     return text;
 }
 
-void TFormNote::MemoNoteContentsChange(int position, int charsRemoved, int charsAdded)
-{
-    Q_UNUSED(charsRemoved);
-    if (filtering_ || charsAdded <= 0)
-        return;
-    QTextDocument* doc = ui.MemoNote->document();
-    struct Fix {
-        int Pos;
-        int Len;
-        QString With;
-    };
-    std::vector<Fix> fixes;
-    // The text that came in, one character per document position (block
-    // breaks read as paragraph separators).
-    QTextCursor added(doc);
-    added.setPosition(position);
-    added.setPosition(std::min(position + charsAdded, doc->characterCount() - 1),
-                      QTextCursor::KeepAnchor);
-    const QString text = added.selectedText();
-    const int n = static_cast<int>(text.size());
-    for (int i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c == QChar::ParagraphSeparator)
-            continue;  // a line break of the memo
-        if (c == QChar::LineSeparator) {
-            fixes.push_back({position + i, 1, QStringLiteral("\n")});  // a line break of the file
-            continue;
-        }
-        if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
-            fixes.push_back({position + i, 2, QString(QChar(platform::Cp1251Default))});
-            ++i;
-            continue;
-        }
-        const char16_t stored = platform::StoredNoteChar(c.unicode());
-        if (stored != c.unicode())
-            fixes.push_back({position + i, 1, QString(QChar(stored))});
-    }
-    if (fixes.empty())
-        return;
-    // Replace from the back so the positions before stay valid; the
-    // replacement joins the edit that brought the characters, so one undo
-    // takes both back.
-    filtering_ = true;
-    QTextCursor cursor(doc);
-    cursor.joinPreviousEditBlock();
-    for (auto it = fixes.rbegin(); it != fixes.rend(); ++it) {
-        cursor.setPosition(it->Pos);
-        cursor.setPosition(it->Pos + it->Len, QTextCursor::KeepAnchor);
-        cursor.insertText(it->With);
-    }
-    cursor.endEditBlock();
-    filtering_ = false;
-}
-
 void TFormNote::BitBtnCloseNoteClick()
 {
     close();
@@ -187,13 +134,19 @@ void TFormNote::BitBtnSaveNoteClick()
 {
     // A save that fails leaves the note file as it was and the window open
     // with the text, so the user can try again or copy the text elsewhere.
+    const QString path = platform::FromStd(NoteFileName);
+    if (loadFailed_ && platform::FileExists(path)) {
+        // The memo does not hold that note, so saving would lose it.
+        ShowError(QString::fromUtf8(kSaveError) + path + QStringLiteral("\r\n") +
+                  QString::fromUtf8(kNotReplaced));
+        return;
+    }
     const QString folder =
         platform::FromStd(ExeDir) + QLatin1Char(PathDelim) + QString::fromUtf8(NotesFolderName);
     if (!platform::DirectoryExists(folder) && !platform::ForceDirectories(folder)) {
         ShowError(QString::fromUtf8(kFolderError) + folder);
         return;
     }
-    const QString path = platform::FromStd(NoteFileName);
     if (!platform::WriteNoteFile(path, MemoText())) {
         ShowError(QString::fromUtf8(kSaveError) + path);
         return;

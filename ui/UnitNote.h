@@ -7,9 +7,14 @@
 // save the memo into the note file (platform/NoteFile), close without saving,
 // or print the memo on the program's printer.
 //
-// The memo holds only what a note file can store: a character that
-// Windows-1251 lacks is replaced, as it is typed or pasted, by the character
-// the file will keep, so the text on screen is the text saved.
+// The memo (platform::NoteMemo) holds only what a note file can store: a
+// character that Windows-1251 lacks is replaced, as it is typed or pasted,
+// by the character the file will keep, so the text on screen is the text
+// saved.
+//
+// A note file that exists but could not be loaded is never replaced by the
+// memo's text: saving it is refused with a message, and the user deletes
+// the note first to start it anew.
 
 #include <QWidget>
 
@@ -35,8 +40,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void MemoNoteContentsChange(int position, int charsRemoved, int charsAdded);
-    bool filtering_ = false;
+    // The note file of this showing exists but could not be loaded.
+    bool loadFailed_ = false;
 };
 
 extern TFormNote* FormNote;

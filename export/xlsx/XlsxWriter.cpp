@@ -1,11 +1,11 @@
-#include "XlsxFile.h"
+#include "XlsxWriter.h"
 
 #include <QFile>
 #include <cerrno>
 #include <map>
 #include <xlsxwriter.h>
 
-namespace platform {
+namespace xlsx {
 
 namespace {
 
@@ -68,29 +68,26 @@ private:
 
 bool InRange(int32_t row, int32_t col)
 {
-    return row >= 1 && row <= XlsxMaxRow && col >= 1 && col <= XlsxMaxCol;
+    return row >= 1 && row <= MaxRow && col >= 1 && col <= MaxCol;
 }
 
 }  // namespace
 
-bool WriteXlsx(const XlsxBook& book, const QString& path, QString* error)
+std::optional<WriteFailure> Write(const Book& book, const QString& path, const QString& tempFolder)
 {
-    auto fail = [&](const QString& text, int code) {
-        if (error)
-            *error = text;
-        errno = code;
-        return false;
-    };
-
     const QByteArray fileName = QFile::encodeName(path);
-    lxw_workbook* wb = workbook_new(fileName.constData());
+    QByteArray tmpdir = QFile::encodeName(tempFolder);
+    lxw_workbook_options options{};
+    options.tmpdir = tmpdir.data();
+    errno = 0;
+    lxw_workbook* wb = workbook_new_opt(fileName.constData(), &options);
     if (!wb)
-        return fail(QStringLiteral("Cannot start the workbook %1").arg(path), ENOMEM);
+        return WriteFailure{errno ? errno : ENOMEM, QStringLiteral("Cannot start the workbook %1").arg(path)};
     Formats formats(wb);
     lxw_error status = LXW_NO_ERROR;
     QString problem;
 
-    for (const XlsxSheet& sheet : book.Sheets) {
+    for (const Sheet& sheet : book.Sheets) {
         const QByteArray name = sheet.Name.toUtf8();
         lxw_worksheet* ws = workbook_add_worksheet(wb, name.isEmpty() ? nullptr : name.constData());
         if (!ws) {
@@ -98,14 +95,14 @@ bool WriteXlsx(const XlsxBook& book, const QString& path, QString* error)
             status = LXW_ERROR_PARAMETER_VALIDATION;
             break;
         }
-        for (const XlsxColumn& c : sheet.Columns) {
+        for (const Column& c : sheet.Columns) {
             if (!InRange(1, c.Col))
                 continue;
             const auto col = static_cast<lxw_col_t>(c.Col - 1);
             const double width = c.Width < 0 ? LXW_DEF_COL_WIDTH : c.Width;
             worksheet_set_column(ws, col, col, width, formats.Of(c.H, c.V));
         }
-        for (const XlsxCell& c : sheet.Cells) {
+        for (const Cell& c : sheet.Cells) {
             if (!InRange(c.Row, c.Col))
                 continue;
             const auto row = static_cast<lxw_row_t>(c.Row - 1);
@@ -113,14 +110,14 @@ bool WriteXlsx(const XlsxBook& book, const QString& path, QString* error)
             lxw_format* f = formats.Of(c.H, c.V);
             lxw_error e = LXW_NO_ERROR;
             switch (c.What) {
-            case XlsxCell::Kind::Blank: e = worksheet_write_blank(ws, row, col, f); break;
-            case XlsxCell::Kind::Text: {
+            case Cell::Kind::Blank: e = worksheet_write_blank(ws, row, col, f); break;
+            case Cell::Kind::Text: {
                 const QByteArray text = c.Text.toUtf8();
                 e = worksheet_write_string(ws, row, col, text.constData(), f);
                 break;
             }
-            case XlsxCell::Kind::Number: e = worksheet_write_number(ws, row, col, c.Number, f); break;
-            case XlsxCell::Kind::Boolean: e = worksheet_write_boolean(ws, row, col, c.Bool, f); break;
+            case Cell::Kind::Number: e = worksheet_write_number(ws, row, col, c.Number, f); break;
+            case Cell::Kind::Boolean: e = worksheet_write_boolean(ws, row, col, c.Bool, f); break;
             }
             if (e != LXW_NO_ERROR && status == LXW_NO_ERROR) {
                 status = e;
@@ -134,15 +131,13 @@ bool WriteXlsx(const XlsxBook& book, const QString& path, QString* error)
     errno = 0;
     // The workbook is freed by workbook_close, also when writing fails.
     const lxw_error closed = workbook_close(wb);
-    const int closeErrno = errno;
-    if (status != LXW_NO_ERROR) {
-        QFile::remove(path);
-        return fail(problem, EINVAL);
-    }
+    const int closeErrno = errno;  // the system's reason when the file could not be written
+    if (status != LXW_NO_ERROR)
+        return WriteFailure{EINVAL, problem};
     if (closed != LXW_NO_ERROR)
-        return fail(QStringLiteral("%1: %2").arg(path, QString::fromUtf8(lxw_strerror(closed))),
-                    closeErrno ? closeErrno : EIO);
-    return true;
+        return WriteFailure{closeErrno ? closeErrno : EIO,
+                            QStringLiteral("%1: %2").arg(path, QString::fromUtf8(lxw_strerror(closed)))};
+    return std::nullopt;
 }
 
-}  // namespace platform
+}  // namespace xlsx

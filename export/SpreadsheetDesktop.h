@@ -1,0 +1,33 @@
+#pragma once
+// SpreadsheetDesktop: the desktop's spreadsheet application, as the
+// program's own spreadsheet server needs it: is there one, and open a file
+// in it.
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "SpreadsheetFailure.h"
+
+namespace spreadsheet {
+
+// What the server asks of the desktop; tests put their own in place so that
+// no real application is ever started.
+struct Desktop {
+    // Desktop entry of the application that opens .xlsx files; empty when
+    // the desktop has none.
+    std::function<QString()> FindApplication;
+    // Opens a file in that application without waiting for it; nothing when
+    // the application was started.
+    std::function<std::optional<Failure>(const QString& file)> Open;
+};
+
+// The system's desktop: xdg-mime for the look-up, xdg-open (started
+// detached, without a shell) for opening.
+Desktop SystemDesktop();
+// Replaces the desktop; an empty function falls back to the system's one.
+void SetDesktop(Desktop desktop);
+// The desktop in use: the one set, completed by the system's.
+Desktop CurrentDesktop();
+
+}  // namespace spreadsheet

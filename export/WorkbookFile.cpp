@@ -1,0 +1,211 @@
+#include "WorkbookFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Files.h"
+
+namespace spreadsheet {
+
+namespace {
+
+// The writer starts in milliseconds and writes a year in well under a
+// second; these limits only keep a hung writer from hanging the program.
+constexpr int kWriterStartMs = 10000;
+constexpr int kWriterFinishMs = 60000;
+// A workbook of the program is some ten kilobytes; anything near this is
+// not one of its files.
+constexpr qint64 kMaxXlsxBytes = 64 * 1024 * 1024;
+// "<title> (9999).xlsx" is the last name tried.
+constexpr int kMaxCopies = 9999;
+
+QString& WriterOverride()
+{
+    static QString path;
+    return path;
+}
+
+// A folder of our own under the system's temporary folder, removed with
+// everything in it when the object goes.
+class PrivateFolder {
+public:
+    PrivateFolder()
+    {
+        QByteArray pattern = QFile::encodeName(QDir::tempPath() + QStringLiteral("/godnik-XXXXXX"));
+        if (::mkdtemp(pattern.data()))
+            path_ = QFile::decodeName(pattern);
+        else
+            code_ = errno;
+    }
+    ~PrivateFolder()
+    {
+        if (!path_.isEmpty())
+            QDir(path_).removeRecursively();
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+    bool Made() const { return !path_.isEmpty(); }
+    const QString& Path() const { return path_; }
+    int Code() const { return code_; }
+
+private:
+    QString path_;
+    int code_ = 0;
+};
+
+// The writer's report: its last line "<code>\t<reason>" on standard error
+// (the library may have written lines of its own before).
+Failure WriterFailure(const QString& writer, const QByteArray& errorOutput)
+{
+    static const QRegularExpression kReport(QStringLiteral("^(\\d{1,4})\\t(.*)$"),
+                                            QRegularExpression::MultilineOption);
+    const QString text = QString::fromUtf8(errorOutput);
+    QRegularExpressionMatch last;
+    for (auto it = kReport.globalMatch(text); it.hasNext();)
+        last = it.next();
+    if (last.hasMatch() && last.captured(1).toInt() > 0)
+        return {last.captured(1).toInt(), QStringLiteral("%1: %2").arg(writer, last.captured(2))};
+    return {EIO, QStringLiteral("%1 failed: %2").arg(writer, text.trimmed())};
+}
+
+}  // namespace
+
+QString FindXlsxWriter()
+{
+    if (!WriterOverride().isEmpty())
+        return QFileInfo(WriterOverride()).isExecutable() ? WriterOverride() : QString();
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const QString name = QString::fromLatin1(kXlsxWriterName);
+    for (const QString& candidate : {programFolder + QLatin1Char('/') + name,
+                                     programFolder + QStringLiteral("/../libexec/godnik/") + name}) {
+        const QFileInfo info(candidate);
+        if (info.isFile() && info.isExecutable())
+            return info.absoluteFilePath();
+    }
+    return QString();
+}
+
+void SetXlsxWriterPath(const QString& path)
+{
+    WriterOverride() = path;
+}
+
+Result<QByteArray> XlsxBytes(const xlsx::Book& book)
+{
+    const QString writer = FindXlsxWriter();
+    if (writer.isEmpty())
+        return Failure{ENOENT, QStringLiteral("The workbook writer %1 is neither beside the program nor in "
+                                              "../libexec/godnik")
+                                   .arg(QLatin1String(kXlsxWriterName))};
+    const PrivateFolder folder;
+    if (!folder.Made())
+        return Failure{folder.Code(), QStringLiteral("Cannot make a temporary folder in %1").arg(QDir::tempPath())};
+    const QString output = folder.Path() + QStringLiteral("/book.xlsx");
+
+    QProcess process;
+    process.setProgram(writer);
+    process.setArguments({output});  // no shell: the path is passed as it is
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted(kWriterStartMs))
+        return Failure{EIO, QStringLiteral("Cannot start %1: %2").arg(writer, process.errorString())};
+    process.write(xlsx::Encode(book));
+    process.closeWriteChannel();
+    if (!process.waitForFinished(kWriterFinishMs)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return Failure{ETIMEDOUT, QStringLiteral("%1 did not finish").arg(writer)};
+    }
+    if (process.exitStatus() != QProcess::NormalExit)
+        return Failure{EIO, QStringLiteral("%1 stopped: %2").arg(writer, process.errorString())};
+    if (process.exitCode() != 0)
+        return WriterFailure(writer, process.readAllStandardError());
+
+    QFile file(output);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxXlsxBytes)
+        return Failure{EIO, QStringLiteral("Cannot read back %1: %2").arg(output, file.errorString())};
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return Failure{EIO, QStringLiteral("Cannot read back %1: %2").arg(output, file.errorString())};
+    return bytes;
+}
+
+namespace {
+
+// Makes `path` and its missing parents; the reason when one cannot be made.
+std::optional<Failure> MakeFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return std::nullopt;
+    if (info.exists() || info.isSymLink())
+        return Failure{ENOTDIR, QStringLiteral("%1 is not a folder").arg(path)};
+    const QString parent = info.absolutePath();
+    if (parent != info.absoluteFilePath()) {
+        if (auto failure = MakeFolder(parent))
+            return failure;
+    }
+    if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0 && errno != EEXIST)
+        return Failure{errno, QStringLiteral("Cannot make the folder %1").arg(path)};
+    return std::nullopt;
+}
+
+// A title as a file name: no folder separators, never empty.
+QString FileNameOf(QString title)
+{
+    title.replace(QLatin1Char('/'), QLatin1Char('-'));
+    title.remove(QChar(0));
+    return title.trimmed().isEmpty() ? QStringLiteral("Книга") : title;
+}
+
+}  // namespace
+
+Result<QString> DocumentsFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        return Failure{ENOENT, QStringLiteral("The user has no documents folder")};
+    if (auto failure = MakeFolder(folder))
+        return *failure;
+    return folder;
+}
+
+Result<QString> SaveNewFile(const QString& folder, const QString& title, const QByteArray& bytes)
+{
+    const QString name = FileNameOf(title);
+    for (int n = 1; n <= kMaxCopies; ++n) {
+        const QString path = QDir(folder).filePath(
+            n == 1 ? name + QStringLiteral(".xlsx") : QStringLiteral("%1 (%2).xlsx").arg(name).arg(n));
+        // Taking the name by creating an empty file, exclusively: whatever
+        // holds the name already (even a link to nowhere) is left alone.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return Failure{errno, QStringLiteral("Cannot create %1").arg(path)};
+        }
+        ::close(fd);
+        // WriteWholeFile tells only whether it worked: the system's reason
+        // is the errno it leaves, and a refusal made without a system call
+        // (the program's read-only rule) is a matter of permission.
+        errno = 0;
+        if (platform::WriteWholeFile(path, bytes))
+            return path;
+        const int code = errno ? errno : EACCES;
+        ::unlink(QFile::encodeName(path).constData());  // the empty file is ours
+        return Failure{code, QStringLiteral("Cannot write %1").arg(path)};
+    }
+    return Failure{EEXIST, QStringLiteral("%1 has no free name for %2.xlsx").arg(folder, name)};
+}
+
+}  // namespace spreadsheet
