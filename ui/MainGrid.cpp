@@ -36,7 +36,7 @@ void TForm1::ShowMonth(platform::StringGrid* grid, int32_t month)
                                 : kNoDays;
 
     // Grid column 1 holds the month's first week column.
-    const TMonthColumns columns = MonthColumns(days.empty() ? 0 : month);
+    const TMonthColumns columns = MonthColumns(month);
     int col = 1;
     for (const TWeekColumn& column : columns) {
         for (int32_t d = column.FirstDay; d <= column.LastDay; ++d) {
