@@ -1,5 +1,7 @@
 #include "UnitNote.h"
 
+#include <QKeySequence>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -25,6 +27,7 @@ const char* const kFolderError = "Ошибка создания директор
 const char* const kSaveError = "Ошибка сохранения файла заметок:\r\n";
 const char* const kPageLabel = "Стр.";
 constexpr int kRuleLength = 80;  // the line of '~' under the heading and in the footer
+constexpr int kNewNoteTextLine = 2;  // a new note: heading, rule, then its first line of text
 
 QString Rule()
 {
@@ -70,6 +73,13 @@ TFormNote::TFormNote(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(ui.BitBtnPrintNone, &QPushButton::clicked, this, &TFormNote::BitBtnPrintNoneClick);
     connect(ui.MemoNote->document(), &QTextDocument::contentsChange, this,
             &TFormNote::MemoNoteContentsChange);
+
+    // Enter presses the button that has the focus, as Space does; in the
+    // memo it starts a new line.  Ctrl+S saves from anywhere in the window.
+    for (QPushButton* button : {ui.BitBtnSaveNote, ui.BitBtnCloseNote, ui.BitBtnPrintNone})
+        button->setAutoDefault(true);
+    auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    connect(save, &QShortcut::activated, this, &TFormNote::BitBtnSaveNoteClick);
 }
 
 TFormNote::~TFormNote()
@@ -91,7 +101,8 @@ void TFormNote::FormShow()
 {
     ui.MemoNote->clear();
     const QString path = platform::FromStd(NoteFileName);
-    if (platform::FileExists(path)) {
+    const bool exists = platform::FileExists(path);
+    if (exists) {
         QString text;
         if (platform::ReadNoteFile(path, text))
             ui.MemoNote->setPlainText(text);
@@ -105,7 +116,12 @@ void TFormNote::FormShow()
         ui.MemoNote->setPlainText(heading + QLatin1Char('\n') + Rule() + QLatin1Char('\n') +
                                   QLatin1Char('\n'));
     }
-    ui.MemoNote->moveCursor(QTextCursor::Start);
+    // An existing note opens at its start; a new one on the empty line
+    // under the heading's rule, where its text begins.
+    QTextCursor caret(ui.MemoNote->document());
+    if (!exists)
+        caret.setPosition(ui.MemoNote->document()->findBlockByNumber(kNewNoteTextLine).position());
+    ui.MemoNote->setTextCursor(caret);
     ui.MemoNote->setFocus();
 }
 
