@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include <QLibraryInfo>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStyleOption>
@@ -46,10 +47,10 @@ void KeepInsideScreen(QWidget* window)
 
 namespace {
 
-// Fusion draws the focus of a flat (auto-raise) tool button as a thin frame
+// Fusion draws the focus of a flat (auto-raise) tool button as a faint frame
 // in the highlight colour, hard to see around a picture, and only after a
-// key has moved the focus.  Here a focused flat button stands raised, with
-// the focus frame, as long as it has the focus.
+// key has moved the focus.  Here a focused flat button stands raised, with a
+// dotted frame in the text colour, as long as it has the focus.
 class FocusStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
@@ -60,8 +61,15 @@ public:
         if (control == CC_ToolButton && (option->state & State_HasFocus) && (option->state & State_AutoRaise)) {
             if (const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option)) {
                 QStyleOptionToolButton focused = *button;
-                focused.state |= State_Raised | State_KeyboardFocusChange;
+                focused.state |= State_Raised;
                 QProxyStyle::drawComplexControl(control, &focused, painter, widget);
+                painter->save();
+                QPen pen(option->palette.color(QPalette::WindowText), 1);
+                pen.setDashPattern({1.0, 1.0});  // every other pixel, the classic focus frame
+                painter->setPen(pen);
+                painter->setBrush(Qt::NoBrush);
+                painter->drawRect(option->rect.adjusted(2, 2, -3, -3));
+                painter->restore();
                 return;
             }
         }

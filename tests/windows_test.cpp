@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 #include <memory>
 
@@ -308,6 +309,35 @@ TEST_F(Windows, LabelsSizeToTheirTextUnlessFixed)
         const std::string name = c.label->objectName().toStdString();
         EXPECT_EQ(c.label->pos(), c.designed.topLeft()) << name;
         EXPECT_EQ(c.label->size(), c.fixed ? c.designed.size() : c.label->sizeHint()) << name;
+    }
+}
+
+// A flat picture button with the keyboard focus stands out from one without.
+TEST_F(Windows, FlatButtonsShowTheFocus)
+{
+    main->show();
+    QApplication::setActiveWindow(main.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    main->ui.PageControl1->setCurrentWidget(main->ui.TabSheet4);
+    for (QToolButton* button : {main->ui.SpeedButton1, main->ui.SpdButPrintYear, main->ui.SpButExcel}) {
+        main->ui.CmbBoxPrintStyle->setFocus();
+        const QImage without = button->grab().toImage();
+        button->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(button->hasFocus());
+        const QImage with = button->grab().toImage();
+        // a dotted frame around the picture: every other pixel of its outline
+        // changes, on every side
+        int changed = 0;
+        QRect where;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x)
+                if (with.pixel(x, y) != without.pixel(x, y)) {
+                    ++changed;
+                    where |= QRect(x, y, 1, 1);
+                }
+        EXPECT_GE(changed, 2 * (button->width() - 10)) << button->objectName().toStdString();
+        EXPECT_GE(where.width(), button->width() - 6) << button->objectName().toStdString();
+        EXPECT_GE(where.height(), button->height() - 6) << button->objectName().toStdString();
     }
 }
 
