@@ -1,4 +1,9 @@
 // Godnik: a year calendar for university teachers.
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTextStream>
+#include <cstdio>
+
 #include "Application.h"
 #include "Dialogs.h"
 #include "Fonts.h"
@@ -9,6 +14,17 @@
 
 int main(int argc, char** argv)
 {
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    if (IsCommandLineRun(args)) {
+        // No window and no display: a core application only.
+        QCoreApplication core(argc, argv);
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return RunCommandLine(QCoreApplication::arguments(), out, err);
+    }
+
     platform::Application app(argc, argv);
     platform::SetAppTitle(QStringLiteral("Годник"));
     platform::InstallFontSubstitutes();

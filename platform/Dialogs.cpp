@@ -70,13 +70,14 @@ public:
         return dialog.exec() == QDialog::Accepted;
     }
 
-    std::optional<QString> SaveFileName(QWidget* parent, const QString& filter) override
+    std::optional<QString> SaveFileName(QWidget* parent, const QString& filter,
+                                        const QString& defaultName) override
     {
         // No default extension and no overwrite question: the caller decides
         // the name.  The list of types shows each description alone; the
         // patterns behind it, in every letter case, stay out of sight.
         QString name = QFileDialog::getSaveFileName(
-            parent, QString(), QString(), QtFileFilter(filter), nullptr,
+            parent, QString(), defaultName, QtFileFilter(filter), nullptr,
             QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails);
         if (name.isEmpty())
             return std::nullopt;

@@ -33,8 +33,10 @@ public:
     virtual MsgResult Message(const MessageRequest& request) = 0;
     // The print dialog for `printer`; true when the user confirmed it.
     virtual bool Print(QPrinter& printer, QWidget* parent) = 0;
-    // The save-file dialog; the chosen name, or nothing when cancelled.
-    virtual std::optional<QString> SaveFileName(QWidget* parent, const QString& filter) = 0;
+    // The save-file dialog, offering `defaultName` when one is given; the
+    // chosen name, or nothing when cancelled.
+    virtual std::optional<QString> SaveFileName(QWidget* parent, const QString& filter,
+                                                const QString& defaultName = QString()) = 0;
     // The colour dialog, opened with `initial`; nothing when cancelled.
     virtual std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) = 0;
     // Shows `window` modally and returns when it has been closed.

@@ -1,7 +1,16 @@
 #include "Environment.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <vector>
 
 namespace platform {
 
@@ -20,6 +29,67 @@ QString ProgramFilePath()
 void SetProgramFilePath(const QString& path)
 {
     g_programPath = path;
+}
+
+namespace {
+
+bool UserInGroup(gid_t gid)
+{
+    if (getegid() == gid)
+        return true;
+    const int count = getgroups(0, nullptr);
+    if (count <= 0)
+        return false;
+    std::vector<gid_t> groups(static_cast<size_t>(count));
+    const int got = getgroups(count, groups.data());
+    for (int i = 0; i < got; ++i)
+        if (groups[static_cast<size_t>(i)] == gid)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+bool FolderWritableByBits(const QString& folder)
+{
+    const QByteArray native = QFile::encodeName(folder);
+    struct stat st {};
+    if (native.isEmpty() || stat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    struct statvfs fs {};
+    if (statvfs(native.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY))
+        return false;
+    // Only the first class that applies counts, as for the kernel: an owner
+    // without the write bit may not write even when others may.
+    mode_t need = S_IWOTH | S_IXOTH;
+    if (geteuid() == st.st_uid)
+        need = S_IWUSR | S_IXUSR;
+    else if (UserInGroup(st.st_gid))
+        need = S_IWGRP | S_IXGRP;
+    return (st.st_mode & need) == need;
+}
+
+QString UserDataFolder()
+{
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return QDir::cleanPath(base + QStringLiteral("/godnik"));
+}
+
+QString DataFolderOutsideProgram()
+{
+    const QString path = ProgramFilePath();
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QString();
+    const QString folder = slash == 0 ? QStringLiteral("/") : path.left(slash);
+    const QFileInfo info(folder);
+    if (!info.isDir())
+        return QString();
+    if (info.fileName() != QLatin1String("bin") && FolderWritableByBits(folder))
+        return QString();
+    return UserDataFolder();
 }
 
 QDateTime Now()

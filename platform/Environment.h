@@ -1,6 +1,7 @@
 #pragma once
-// What the program asks of the system: its own path, the local date and
-// time, the user's date and time formats.  Tests put fixed values in place.
+// What the program asks of the system: its own path, the folder for its
+// notes and settings, the local date and time, the user's date and time
+// formats.  Tests put fixed values in place.
 
 #include <QDateTime>
 #include <QString>
@@ -12,6 +13,27 @@ namespace platform {
 QString ProgramFilePath();
 // Replaces the program path (tests: a temporary program folder); empty restores.
 void SetProgramFilePath(const QString& path);
+
+// The folder that keeps the notes and the settings file when the program's
+// own folder may not; empty while the program's folder keeps them.
+//
+// The program's folder keeps them when the user may create files in it: by
+// its permission bits, root judged by the same bits as anyone, on a file
+// system mounted for writing.  A folder named `bin` never keeps them: it is
+// the programs folder of an installation shared by many packages, writable
+// for root by its bits.  A program path without a folder, or a folder that
+// does not exist, leaves them beside the program.  Otherwise they go to the
+// user's data folder, UserDataFolder(), where the run command's install
+// keeps them too, so a user who moves to a system-wide install keeps them.
+QString DataFolderOutsideProgram();
+// $XDG_DATA_HOME/godnik, or ~/.local/share/godnik when XDG_DATA_HOME is
+// unset, empty or not an absolute path.
+QString UserDataFolder();
+// Whether the user may create files in `folder` by its permission bits
+// (write and search for the owner, group or others, whichever applies to the
+// effective user; root is no exception) on a file system mounted for writing.
+// False for a path that is no folder.
+bool FolderWritableByBits(const QString& folder);
 
 // The current local date and time.
 QDateTime Now();

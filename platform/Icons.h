@@ -6,7 +6,8 @@
 namespace platform {
 
 QIcon ProgramIcon();
-// A 16 x 16 picture: "save", "undo", "close", "print", "spreadsheet", "picture", "note".
+// A 16 x 16 picture: "save", "undo", "close", "print", "spreadsheet", "picture", "note",
+// "calendar".
 QIcon ButtonIcon(const char* name);
 
 }  // namespace platform

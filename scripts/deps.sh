@@ -1,17 +1,28 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Godnik needs to build, run and test, when any
 # is missing.  Runs apt-get as root, or through sudo.
+#   deps.sh            what building and running need
+#   deps.sh --package  and what building the Debian package needs
+#   deps.sh --tests    and what the tests need (the package checks included)
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev
-  libjpeg62-turbo-dev libjpeg-turbo-progs libxlsxwriter-dev zlib1g-dev
+  libjpeg62-turbo-dev libjpeg-turbo-progs libxlsxwriter-dev zlib1g-dev libical-dev
   fonts-liberation fonts-dejavu-core fontconfig qt6-translations-l10n
   xdg-utils
 )
+# CPack's Debian generator: dpkg-shlibdeps computes Depends, file finds the
+# programs among the installed files.
+package_tools=(dpkg-dev file)
+if [ "${1:-}" = "--package" ]; then
+  packages+=("${package_tools[@]}")
+fi
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-dev xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick poppler-utils python3 python3-openpyxl)
+  packages+=("${package_tools[@]}" lintian desktop-file-utils appstream
+    libgtest-dev libbenchmark-dev clang libclang-rt-dev xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick poppler-utils python3 python3-openpyxl
+    khal python3-icalendar libxcb1-dev)
 fi
 
 missing=()

@@ -11,6 +11,5 @@ prefix="${GODNIK_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/godnik}"
 build="$src/build/release"
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build"
-cmake --install "$build" --prefix "$prefix"
-echo "Godnik is installed in $prefix"
+"$src/scripts/install-user.sh" "$build" "$prefix"
 exec "$prefix/godnik"

@@ -1,5 +1,6 @@
 // The semester settings file: its name, the reader's rules, loading into the
 // semester controls, and saving them back.
+#include <QDir>
 #include <QFileInfo>
 #include <QRadioButton>
 #include <string>
@@ -326,8 +327,9 @@ class SettingsReadOnlyTest : public MainFormTest, public ::testing::WithParamInt
 protected:
     void TearDown() override
     {
-        QFile::setPermissions(dir_.Path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                               QFileDevice::ExeOwner);
+        for (const QString& folder : {dir_.Path(), dir_.UserData()})
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner);
         MainFormTest::TearDown();
     }
 };
@@ -335,9 +337,17 @@ protected:
 TEST_P(SettingsReadOnlyTest, FailedSaveKeepsTheOldFile)
 {
     const QByteArray old = Fixture("settings_blanks.ini");
-    WriteFile(IniPath(), old);
     const bool folder = GetParam();
-    const QString target = folder ? dir_.Path() : IniPath();
+    // A read-only program folder sends the settings to the user's data
+    // folder: the old file waits there, in a folder made read-only in turn.
+    QString ini = IniPath();
+    if (folder) {
+        ASSERT_TRUE(QFile::setPermissions(dir_.Path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        ini = dir_.UserData("godnik.ini");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(ini).path()));
+    }
+    WriteFile(ini, old);
+    const QString target = folder ? QFileInfo(ini).path() : ini;
     QFile::Permissions perms = QFileInfo(target).permissions();
     perms &= ~(QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther |
                QFileDevice::WriteUser);
@@ -348,10 +358,10 @@ TEST_P(SettingsReadOnlyTest, FailedSaveKeepsTheOldFile)
     form.SpdButSaveIniClick();
 
     EXPECT_EQ(Messages(),
-              QStringList({"Error|Ошибка сохранения параметров в файл:\r\n" + IniPath()}));
+              QStringList({"Error|Ошибка сохранения параметров в файл:\r\n" + ini}));
     EXPECT_EQ(dialogs_.Messages[0].Type, platform::MsgDlgType::Error);
-    EXPECT_EQ(ReadFile(IniPath()), old);
-    EXPECT_EQ(QDir(dir_.Path()).entryList(QDir::Files | QDir::Hidden), QStringList({"godnik.ini"}));
+    EXPECT_EQ(ReadFile(ini), old);
+    EXPECT_EQ(QDir(QFileInfo(ini).path()).entryList(QDir::Files | QDir::Hidden), QStringList({"godnik.ini"}));
     // the controls are not read back; the records hold what the save took over
     EXPECT_EQ(form.ui.EdSem1BDay->text(), "12");
     EXPECT_EQ(RecordOf(Sem1), std::vector<int>({12, 10, 18, 2, 1, 1}));

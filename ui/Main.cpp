@@ -57,6 +57,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     ui.SpdButPrintYear->setIcon(platform::ButtonIcon("print"));
     ui.SpeedButton1->setIcon(platform::ButtonIcon("picture"));
     ui.SpButExcel->setIcon(platform::ButtonIcon("spreadsheet"));
+    ui.SpButIcs->setIcon(platform::ButtonIcon("calendar"));
 
     PopupMenuNotes = new QMenu(this);
     PUMenuOpen = PopupMenuNotes->addAction(QStringLiteral("Открыть заметку"));
@@ -67,6 +68,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     Timer1->setInterval(500);
 
     ConnectHandlers();
+    AddNotesYearCommand();
+    ConnectDayStatus();
     FormCreate();
     Timer1->start();
 }
@@ -87,6 +90,7 @@ void TForm1::ConnectHandlers()
     connect(ui.SpdButPrintYear, &QToolButton::clicked, this, &TForm1::SpdButPrintYearClick);
     connect(ui.SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
     connect(ui.SpButExcel, &QToolButton::clicked, this, &TForm1::SpButExcelClick);
+    connect(ui.SpButIcs, &QToolButton::clicked, this, &TForm1::SpButIcsClick);
     connect(PUMenuOpen, &QAction::triggered, this, &TForm1::PUMenuOpenClick);
     connect(PUMenuDelete, &QAction::triggered, this, &TForm1::PUMenuDeleteClick);
     connect(ui.StringGrid1, &platform::StringGrid::ContextMenu, this,
@@ -119,6 +123,10 @@ void TForm1::FormCreate()
     QString exe = platform::ProgramFilePath();
     const int slash = exe.lastIndexOf(QLatin1Char(PathDelim));
     exe = slash > 0 ? exe.left(slash) : (slash == 0 ? QStringLiteral("/") : QString());
+    // The notes go to the user's data folder when the program's folder is
+    // not the user's to write (a system-wide install).
+    if (const QString data = platform::DataFolderOutsideProgram(); !data.isEmpty())
+        exe = data;
     ExeDir = exe.toStdString();
     // 2. hints everywhere
     setAttribute(Qt::WA_AlwaysShowToolTips, true);

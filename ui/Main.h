@@ -11,15 +11,20 @@
 //   Main.cpp           creation, year edit, month list, timer, EditToInt
 //   MainGrid.cpp       the month grid and its three week numberings
 //   MainSemesters.cpp  the semester tab and its settings file
-//   MainNotes.cpp      the grid's note commands (note window: UnitNote)
+//   MainNotes.cpp      the grid's note commands (note window: UnitNote) and
+//                      the notes of the year (list window: NotesYear)
+//   MainStatus.cpp     the status line of the grid's current day
 //   MainPrint.cpp      the year printout
 //   MainImage.cpp      the picture command (image export window: ToView)
 //   MainExcel.cpp      the workbook command (export/ToExcel)
+//   MainIcs.cpp        the calendar file of the semester weeks, also from the
+//                      command line
 
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
 
+#include "DayStatus.h"
 #include "MainData.h"
 #include "ui_Main.h"
 
@@ -31,6 +36,7 @@ class QAction;
 namespace platform {
 class StringGrid;
 }
+class TFormNotesYear;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -44,6 +50,10 @@ public:
     QAction* PUMenuOpen = nullptr;
     QAction* PUMenuSep = nullptr;
     QAction* PUMenuDelete = nullptr;
+    QAction* PUMenuSep2 = nullptr;
+    QAction* PUMenuNotesYear = nullptr;
+    TFormNotesYear* FormNotesYear = nullptr;  // the notes of the year, made on first use
+    TBuiltYear BuiltYear;                     // what ArrYear was last built from (SetMonth)
 
     // creation and the top of the window
     void FormCreate();
@@ -64,7 +74,8 @@ public:
     void RdButShow3Click();
 
     // semester settings
-    QString GetIniFileName();
+    // Needs no window: the command line finds the settings file with it too.
+    static QString GetIniFileName();
     void ReadSemesters();
     void LoadSemesters();
     void AddSemester(QStringList& lines, TSemester sem);
@@ -74,6 +85,15 @@ public:
     void MakeNotePath();
     void PUMenuOpenClick();
     void PUMenuDeleteClick();
+    void AddNotesYearCommand();
+    void PUMenuNotesYearClick();
+    // Makes day `day` of `month` in `year` the grid's current day, on the
+    // calendar tab, and opens its note as PUMenuOpenClick does.
+    void ShowDayNote(int32_t year, int32_t month, int32_t day);
+
+    // status line of the grid's current day
+    void ConnectDayStatus();
+    void UpdateDayStatus();
 
     // year printout
     void SpdButPrintYearClick();
@@ -84,6 +104,8 @@ public:
     // picture and workbook
     void SpeedButton1Click();
     void SpButExcelClick();
+    // calendar file of the semester weeks
+    void SpButIcsClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -96,3 +118,12 @@ private:
 
 // The main window of the run (the first window created).
 extern TForm1* Form1;
+
+// The command line (ui/MainIcs.cpp).  `godnik --export-ics FILE --year YYYY`
+// writes the calendar file of the semester weeks without any window;
+// `godnik --help` lists the options.
+class QTextStream;
+// True when the arguments ask for a run without a window.
+bool IsCommandLineRun(const QStringList& args);
+// Runs it (a QCoreApplication exists): the exit status, messages on `err`.
+int RunCommandLine(const QStringList& args, QTextStream& out, QTextStream& err);

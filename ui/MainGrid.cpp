@@ -16,6 +16,8 @@ void TForm1::ClearGrid(platform::StringGrid* grid)
     for (int c = 0; c < grid->ColCount(); ++c)
         for (int r = 0; r < grid->RowCount(); ++r)
             grid->SetCells(c, r, QString());
+    if (grid == ui.StringGrid1)
+        UpdateDayStatus();
 }
 
 void TForm1::ShowMonth(platform::StringGrid* grid, int32_t month)
@@ -77,6 +79,8 @@ void TForm1::ShowMonth(platform::StringGrid* grid, int32_t month)
 
     grid->SetCurrentCell(focusCol, focusRow);
     grid->viewport()->update();
+    if (grid == ui.StringGrid1)
+        UpdateDayStatus();  // the cell may stay where it was while its day changed
 }
 
 void TForm1::SetMonth(int32_t year, int32_t month, platform::StringGrid* grid)
@@ -86,7 +90,10 @@ void TForm1::SetMonth(int32_t year, int32_t month, platform::StringGrid* grid)
         platform::ShowMessage(QString::fromUtf8(kMonthOutOfRange));
         return;
     }
-    if (!CalcYear(year))
+    const TSemester first = Sem1;  // the status line names the semesters of this build
+    if (CalcYear(year))
+        BuiltYear = {year, first};
+    else
         platform::MessageDlg(QString::fromUtf8(YearTooSmallMessage), platform::MsgDlgType::Information,
                              platform::MsgButtons::Ok);
     ShowMode = 3;

@@ -5,12 +5,15 @@
 #include "Main.h"
 
 #include <QFileInfo>
+#include <QMenu>
 
 #include "Dialogs.h"
 #include "Files.h"
 #include "MainData.h"
+#include "NotesYear.h"
 #include "StringGrid.h"
 #include "UnitNote.h"
+#include "YearNotes.h"
 
 namespace {
 
@@ -89,4 +92,55 @@ void TForm1::PUMenuDeleteClick()
         platform::DeleteFile(path);
     // The marker stays when the file could not be deleted.
     grid->SetCells(col, row, DayCellText());
+}
+
+// ---------------------------------------------------------------- notes of the year
+
+void TForm1::AddNotesYearCommand()
+{
+    PUMenuSep2 = PopupMenuNotes->addSeparator();
+    PUMenuNotesYear = PopupMenuNotes->addAction(QStringLiteral("Заметки года…"));
+    connect(PUMenuNotesYear, &QAction::triggered, this, &TForm1::PUMenuNotesYearClick);
+}
+
+void TForm1::PUMenuNotesYearClick()
+{
+    if (!FormNotesYear) {
+        FormNotesYear = new TFormNotesYear(this);
+        connect(FormNotesYear, &TFormNotesYear::DayChosen, this, &TForm1::ShowDayNote);
+    }
+    FormNotesYear->ShowYear(SelYear);
+}
+
+void TForm1::ShowDayNote(int32_t year, int32_t month, int32_t day)
+{
+    if (year < LowestYear || day < 1 || day > DaysInMonth(year, month))
+        return;
+    ui.PageControl1->setCurrentWidget(ui.TabSheet1);
+    if (year != SelYear || BuiltYear.Year != year) {
+        // The year edit's handler builds the year and shows SelMonth.
+        ui.CmbBoxRqMonth->SetItemIndex(month - 1);
+        SelMonth = month;
+        const QString text = QString::number(year);
+        if (ui.EdYear->text() == text)
+            EdYearChange();
+        else
+            ui.EdYear->setText(text);
+    } else if (month != SelMonth) {
+        ui.CmbBoxRqMonth->SetItemIndex(month - 1);
+        CmbBoxRqMonthClick();
+    }
+    if (BuiltYear.Year != year || SelYear != year || SelMonth != month || ArrYear.size() != 12)
+        return;  // the year could not be shown
+    const TArrMonth& days = ArrYear[static_cast<size_t>(month - 1)];
+    if (static_cast<size_t>(day) > days.size())
+        return;
+    // The day's cell: the column of its week, the row of its weekday.
+    int col = 1;  // [1, 6]
+    for (int32_t d = 1; d < day; ++d)
+        if (days[static_cast<size_t>(d - 1)].IsSunday)
+            ++col;
+    const TDayDesc& target = days[static_cast<size_t>(day - 1)];
+    ui.StringGrid1->SetCurrentCell(col, DowRows[target.WeekDay].Row);
+    PUMenuOpenClick();
 }

@@ -3,6 +3,7 @@
 #include "Main.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QStringList>
 #include <string>
 #include <vector>
@@ -15,6 +16,10 @@
 
 QString TForm1::GetIniFileName()
 {
+    // Beside the notes in the user's data folder when the program's folder
+    // is not the user's to write.
+    if (const QString data = platform::DataFolderOutsideProgram(); !data.isEmpty())
+        return data + QStringLiteral("/godnik.ini");
     const QString path = platform::ProgramFilePath();
     // Compared letter by letter: an upper-case copy can be longer than the
     // path (ß becomes SS), and a position found in it would cut the path in
@@ -127,6 +132,10 @@ void TForm1::SpdButSaveIniClick()
 
     // All or nothing: a failed save leaves the previous file as it was.
     const QString fileName = QString::fromStdString(IniFileName);
+    // The user's data folder may not exist before the first save.
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (!platform::DirectoryExists(folder))
+        platform::ForceDirectories(folder);
     if (!platform::WriteWholeFile(fileName, data)) {
         platform::MessageDlg(QString::fromUtf8(kSaveFailed) + fileName, platform::MsgDlgType::Error,
                              platform::MsgButtons::Ok);

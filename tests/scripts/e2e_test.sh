@@ -15,11 +15,18 @@ if [ "${GODNIK_E2E_INNER:-}" != 1 ]; then
   work="$(mktemp -d)"
   trap 'rm -rf "$work"' EXIT
   # Install as the run command does, into a temporary program folder.
-  XDG_DATA_HOME="$work/data" cmake --install "$build" --prefix "$work/prog" >/dev/null
+  XDG_DATA_HOME="$work/data" bash "$src/scripts/install-user.sh" "$build" "$work/prog" >/dev/null
   test -x "$work/prog/godnik"
-  test -f "$work/data/applications/godnik.desktop"
+  launcher="$work/data/applications/org.example.godnik.desktop"
+  test -f "$launcher"
   test -f "$work/data/icons/hicolor/32x32/apps/godnik.png"
-  grep -q "^Exec=\"$work/prog/godnik\"$" "$work/data/applications/godnik.desktop"
+  test -f "$work/data/icons/hicolor/scalable/apps/godnik.svg"
+  grep -q "^Exec=\"$work/prog/godnik\"$" "$launcher"
+  grep -q "^Path=$work/prog$" "$launcher"
+  desktop-file-validate "$launcher"
+  # Only the program and its helpers, side by side: no folders.
+  extra="$(find "$work/prog" -mindepth 1 ! -type f)"
+  [ -z "$extra" ] || { echo "FAIL: not files in the program folder: $extra" >&2; exit 1; }
   unset QT_QPA_PLATFORM
   GODNIK_E2E_INNER=1 GODNIK_E2E_WORK="$work" \
     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash "$0" "$@"

@@ -41,9 +41,11 @@ bool ScriptedDialogs::Print(QPrinter& printer, QWidget*)
     return ok;
 }
 
-std::optional<QString> ScriptedDialogs::SaveFileName(QWidget*, const QString& filter)
+std::optional<QString> ScriptedDialogs::SaveFileName(QWidget*, const QString& filter,
+                                                     const QString& defaultName)
 {
     LastSaveFilter = filter;
+    LastSaveDefaultName = defaultName;
     if (SaveAnswers.empty())
         return std::nullopt;
     QString name = SaveAnswers.front();

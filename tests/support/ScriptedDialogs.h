@@ -34,12 +34,14 @@ public:
     std::vector<platform::MessageRequest> Messages;
     int PrintCount = 0;
     QString LastSaveFilter;
+    QString LastSaveDefaultName;
     std::vector<QColor> ColorInitials;
     int ModalCount = 0;
 
     platform::MsgResult Message(const platform::MessageRequest& request) override;
     bool Print(QPrinter& printer, QWidget* parent) override;
-    std::optional<QString> SaveFileName(QWidget* parent, const QString& filter) override;
+    std::optional<QString> SaveFileName(QWidget* parent, const QString& filter,
+                                        const QString& defaultName) override;
     std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) override;
     void ShowModal(QWidget* window) override;
 

@@ -1,0 +1,115 @@
+// Speed of the list of a year's notes: a year with a note of 4 KiB on every
+// day, opened in a new window (made, read, laid out and painted) and read
+// again in an open one, and searched.  The list is meant to open in well
+// under 100 ms.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "MainData.h"
+#include "NoteFile.h"
+#include "NotesYear.h"
+#include "YearNotes.h"
+
+namespace {
+
+constexpr int32_t kYear = 2027;
+
+// A folder with the note of every day of kYear: the heading, its rule and
+// Cyrillic lines of text, 4 KiB in all.
+class YearOfNotes {
+public:
+    YearOfNotes()
+    {
+        ExeDir = dir_.path().toStdString();
+        QDir().mkpath(dir_.filePath(QStringLiteral("NOTEs")));
+        const QByteArray body = Body();
+        for (int32_t m = 1; m <= 12; ++m) {
+            for (int32_t d = 1; d <= DaysInMonth(kYear, m); ++d) {
+                const QString heading =
+                    QString::fromUtf8("            ЗАМЕТКИ К %1-%2-%3").arg(d).arg(m).arg(kYear);
+                QByteArray bytes = platform::NoteBytesFromText(heading) + "\r\n" +
+                                   QByteArray(80, '~') + "\r\n\r\n" + body;
+                bytes.truncate(4096);
+                QFile file(QString::fromStdString(
+                    NotePath(ExeDir, IntToStr(kYear), IntToStr(m), IntToStr(d))));
+                if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != 4096)
+                    ok_ = false;
+            }
+        }
+    }
+    ~YearOfNotes() { ResetProgramState(); }
+    bool Ok() const { return ok_; }
+
+private:
+    // Cyrillic lines of text in Windows-1251, CR LF, more than 4 KiB.
+    static QByteArray Body()
+    {
+        const QByteArray line = platform::NoteBytesFromText(
+            QString::fromUtf8("Лекция по матанализу, аудитория 312, принести мел и тряпку.\n"));
+        QByteArray body;
+        while (body.size() < 4096)
+            body += line;
+        return body;
+    }
+
+    QTemporaryDir dir_;
+    bool ok_ = true;
+};
+
+void BM_OpenNotesYear(benchmark::State& state)
+{
+    YearOfNotes notes;
+    if (!notes.Ok())
+        state.SkipWithError("notes not written");
+    for (auto _ : state) {
+        TFormNotesYear window;
+        window.ShowYear(kYear);
+        QApplication::processEvents();  // layout and the first paint
+        if (window.VisibleRows().size() != 365)
+            state.SkipWithError("not every note listed");
+    }
+}
+BENCHMARK(BM_OpenNotesYear)->Unit(benchmark::kMillisecond);
+
+void BM_ReadNotesAgain(benchmark::State& state)
+{
+    YearOfNotes notes;
+    TFormNotesYear window;
+    window.ShowYear(kYear);
+    for (auto _ : state)
+        window.ReadNotes();
+}
+BENCHMARK(BM_ReadNotesAgain)->Unit(benchmark::kMillisecond);
+
+// The first letter typed into the filter, which folds every text once, and
+// a search in the folded texts.
+void BM_FirstSearch(benchmark::State& state)
+{
+    YearOfNotes notes;
+    TFormNotesYear window;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.ShowYear(kYear);
+        state.ResumeTiming();
+        window.ui.EdFilter->setText(QString::fromUtf8("М"));
+        window.ui.EdFilter->setText(QString::fromUtf8("МЕЛ И"));
+    }
+}
+BENCHMARK(BM_FirstSearch)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,99 @@
+#include "DayStatus.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// The day record of (month, day), or nullptr when the model has none.
+const TDayDesc* DayOf(const TArrYear& model, int32_t month, int32_t day)
+{
+    if (model.size() != 12 || month < 1 || month > 12 || day < 1)
+        return nullptr;
+    const TArrMonth& days = model[static_cast<size_t>(month - 1)];
+    if (static_cast<size_t>(day) > days.size())
+        return nullptr;
+    return &days[static_cast<size_t>(day - 1)];
+}
+
+}  // namespace
+
+TDaySemester SemesterOfDay(const TArrYear& model, const TSemester& first, int32_t month, int32_t day)
+{
+    const TDayDesc* target = DayOf(model, month, day);
+    if (!target)
+        return TDaySemester::None;
+    // Replay the first semester alone over the days up to the target.  The
+    // marking of a semester reads only the day's date, weekend and Sunday
+    // flags and its own record, so this retraces exactly the days it wrote
+    // in the build, whatever the second semester did on them.
+    TSemester sem = first;
+    sem.Armed = 0;
+    sem.Counting = 0;
+    sem.WeeksLeft = 0;
+    sem.CurStudyWeek = 0;
+    for (const TArrMonth& days : model) {
+        for (const TDayDesc& d : days) {
+            TDayDesc probe = d;
+            probe.SemWeek = 0;
+            probe.StudyWeek = 0;
+            MarkSemester(probe, sem);
+            if (&d == target) {
+                // A counted day always gets a week of 1 or more.
+                if (probe.SemWeek > 0)
+                    return TDaySemester::First;
+                return target->SemWeek > 0 ? TDaySemester::Second : TDaySemester::None;
+            }
+        }
+    }
+    return TDaySemester::None;
+}
+
+std::string DateText(int32_t year, int32_t month, int32_t day)
+{
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", static_cast<int>(day), static_cast<int>(month),
+                  static_cast<int>(year));
+    return buf;
+}
+
+std::string DayStatusText(const TArrYear& model, const TBuiltYear& built, int32_t shownYear,
+                          int32_t month, int32_t day)
+{
+    if (built.Year < LowestYear || built.Year != shownYear)
+        return {};
+    const TDayDesc* d = DayOf(model, month, day);
+    if (!d)
+        return {};
+    std::string text = DateText(built.Year, month, day);
+    if (d->SemWeek > 0) {
+        const bool autumn = SemesterOfDay(model, built.First, month, day) == TDaySemester::First;
+        text += autumn ? " — осенний семестр: неделя " : " — весенний семестр: неделя ";
+        text += IntToStr(d->SemWeek);
+        text += ", учебная неделя ";
+        text += IntToStr(d->StudyWeek);
+        text += ", неделя года ";
+    } else {
+        text += " — вне семестра, неделя года ";
+    }
+    text += IntToStr(d->WeekOfYear);
+    return text;
+}
+
+int32_t DayOfCellText(std::string_view text)
+{
+    // A marked cell ends in the marker's last character; both go, as for the
+    // note commands.
+    const std::string_view marker(NoteMarker);
+    if (!text.empty() && text.back() == marker.back())
+        text.remove_suffix(std::min(text.size(), marker.size()));
+    if (text.empty() || text.size() > 2 || text[0] == '0')
+        return 0;
+    int32_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return 0;
+        value = value * 10 + (c - '0');  // [1, 99]
+    }
+    return value;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// DayStatus: one day of the year model in words.
+//
+//   DayStatusText   the status line under the main window's tabs, for the
+//                   grid's current day: its date, the semester that numbers
+//                   it with its week and study week, and its week of the year
+//   SemesterOfDay   which of the two semesters numbered a day
+//   DayOfCellText   the day number a grid cell stands for
+//   DateText        dd.mm.yyyy
+//
+// The numbers are those of ArrYear, the same the grid and the outputs show.
+// Pure C++ over the records of MainData; the window (ui/MainStatus.cpp)
+// shows the text.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "MainData.h"
+
+// What the year model was built from.  The window records it after every
+// build it asks for: the semester records change without a build (the save
+// button and a refused year take the controls over again), so the model's
+// own year and first semester are kept here.
+struct TBuiltYear {
+    int32_t Year = 0;   // 0: no year built yet
+    TSemester First{};  // the first semester as it entered the build
+};
+
+enum class TDaySemester { None, First, Second };
+
+// The semester whose numbers a day of `model` carries.  The first semester is
+// marked last, so its numbers stand wherever it counts the day, also where
+// the second semester counts it too; elsewhere a numbered day is the second
+// semester's.  `first` is the first semester the model was built with (its
+// running fields are ignored: every build starts them at zero).  A month or
+// day outside the model gives None.
+TDaySemester SemesterOfDay(const TArrYear& model, const TSemester& first, int32_t month, int32_t day);
+
+// The status line for day `day` of month `month`, shown while the window's
+// year is `shownYear`:
+//   "15.03.2027 — весенний семестр: неделя 6, учебная неделя 1, неделя года 12"
+//   "04.08.2027 — вне семестра, неделя года 32"
+// Empty for day 0 (an empty cell), for a day or month the model does not
+// hold, and when the model is not the shown year's (nothing built yet, or a
+// year below LowestYear typed, whose grid keeps the days of the last year
+// built).
+std::string DayStatusText(const TArrYear& model, const TBuiltYear& built, int32_t shownYear,
+                          int32_t month, int32_t day);
+
+// The day number of a grid cell's text: "5" and "5 #" (the note marker) give
+// 5; an empty text, or one that is no day number, gives 0.
+int32_t DayOfCellText(std::string_view text);
+
+// "05.03.2027": day and month with two digits, the year with at least four.
+std::string DateText(int32_t year, int32_t month, int32_t day);

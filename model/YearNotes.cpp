@@ -1,0 +1,57 @@
+#include "YearNotes.h"
+
+#include "DayStatus.h"
+#include "MainData.h"
+
+namespace {
+
+constexpr std::string_view kHeadingWords = "ЗАМЕТКИ К";
+
+std::string_view Trimmed(std::string_view s)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool IsRule(std::string_view line)  // a line of '~' only
+{
+    return !line.empty() && line.find_first_not_of('~') == std::string_view::npos;
+}
+
+}  // namespace
+
+int32_t DaysInMonth(int32_t year, int32_t month)
+{
+    if (month < 1 || month > 12)
+        return 0;
+    return MonthDescs[month].Days + ((month == 2 && IsLeapYear(year)) ? 1 : 0);
+}
+
+std::string WeekDayDateText(int32_t year, int32_t month, int32_t day)
+{
+    int64_t dayOfYear = day;  // [1, 366]
+    for (int32_t m = 1; m < month; ++m)
+        dayOfYear += DaysInMonth(year, m);
+    const int32_t weekDay =
+        static_cast<int32_t>((WeekDayOfNewYear(year) - 1 + dayOfYear - 1) % 7) + 1;  // [1, 7]
+    return std::string(WeekDayNames[weekDay]) + ". " + DateText(year, month, day);
+}
+
+std::string_view NoteSummaryLine(std::string_view text)
+{
+    bool firstLine = true;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        const std::string_view line = Trimmed(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        const bool heading = firstLine && line.substr(0, kHeadingWords.size()) == kHeadingWords;
+        firstLine = false;
+        if (!heading && !line.empty() && !IsRule(line))
+            return line;
+    }
+    return {};
+}

@@ -1,0 +1,25 @@
+#pragma once
+// YearNotes: the texts of the list of a year's notes (ui/NotesYear).
+//
+//   DaysInMonth      the days a month has in the calendar the grid shows
+//   WeekDayDateText  "Пн. 15.03.2027", a note's date with its weekday
+//   NoteSummaryLine  the line that stands for a note in the list
+//
+// Pure C++; the window reads the files (platform/NoteFile) and shows the rows.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Days of `month` (1 .. 12) in `year`, with the leap rule of the year
+// builder; 0 for a month outside 1 .. 12.
+int32_t DaysInMonth(int32_t year, int32_t month);
+
+// The weekday name, ". " and DateText: "Пн. 15.03.2027".  The day must exist.
+std::string WeekDayDateText(int32_t year, int32_t month, int32_t day);
+
+// The first line of a note's own text: past the heading a new note starts
+// with ("ЗАМЕТКИ К 15-3-2027" after blanks, as the first line), past its
+// line of '~' and past blank lines; blanks around it removed.  Lines are
+// separated by '\n' (UTF-8 text).  Empty when the note has no such line.
+std::string_view NoteSummaryLine(std::string_view text);

@@ -1,0 +1,543 @@
+// The calendar file of the semester weeks: its text, the days it covers
+// against the year model for many semester settings, the command line and the
+// button of the output tab.  The file is read back by a small reader of the
+// test's own; tests/scripts/ics_readers_test.sh has python3-icalendar and khal read it.
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTextStream>
+#include <map>
+#include <random>
+#include <set>
+
+#include "IcsFile.h"
+#include "MainFormFixture.h"
+#include "SemesterWeeks.h"
+
+namespace {
+
+const QDateTime kStamp(QDate(2024, 9, 10), QTime(8, 30, 5), Qt::UTC);
+
+struct Event {
+    QString uid;
+    QString summary;  // unescaped
+    QDate start;      // first day
+    QDate end;        // the day after the last day
+    int semWeek = 0;
+    int studyWeek = -1;
+};
+
+struct Calendar {
+    QString error;  // empty when the text was read
+    QStringList props;  // "NAME:value" of the calendar's own properties
+    std::vector<Event> events;
+};
+
+QDate DateValue(const QString& value)
+{
+    return QDate::fromString(value, QStringLiteral("yyyyMMdd"));
+}
+
+// Reads the text as RFC 5545 lays it out: CR LF lines of at most 75 octets,
+// folded lines continued by a blank, UTF-8 throughout.
+Calendar ReadCalendar(const QByteArray& bytes)
+{
+    Calendar cal;
+    if (!bytes.endsWith("\r\n")) {
+        cal.error = "no CR LF at the end";
+        return cal;
+    }
+    const QList<QByteArray> physical = bytes.first(bytes.size() - 2).split('\n');
+    for (const QByteArray& line : physical) {
+        if (!line.endsWith('\r') && &line != &physical.back()) {
+            cal.error = "a line without CR LF: " + QString::fromUtf8(line);
+            return cal;
+        }
+        const QByteArray content = line.endsWith('\r') ? line.chopped(1) : line;
+        if (content.contains('\r') || content.size() > 75) {
+            cal.error = "a line of " + QString::number(content.size()) + " octets";
+            return cal;
+        }
+    }
+    QByteArray unfolded = bytes;
+    unfolded.replace("\r\n ", "");
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(unfolded);
+    if (utf8.hasError()) {
+        cal.error = "not UTF-8";
+        return cal;
+    }
+    static const QRegularExpression summaryRe(
+        QStringLiteral("^Неделя семестра (\\d+), учебная неделя (\\d+)$"));
+    const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    if (lines.value(0) != "BEGIN:VCALENDAR" || lines.value(lines.size() - 1) != "END:VCALENDAR") {
+        cal.error = "not one VCALENDAR";
+        return cal;
+    }
+    Event* event = nullptr;
+    for (const QString& line : lines.mid(1, lines.size() - 2)) {
+        if (line == "BEGIN:VEVENT") {
+            cal.events.emplace_back();
+            event = &cal.events.back();
+        } else if (line == "END:VEVENT") {
+            event = nullptr;
+        } else if (!event) {
+            cal.props << line;
+        } else if (line.startsWith("UID:")) {
+            event->uid = line.mid(4);
+        } else if (line.startsWith("DTSTART;VALUE=DATE:")) {
+            event->start = DateValue(line.mid(19));
+        } else if (line.startsWith("DTEND;VALUE=DATE:")) {
+            event->end = DateValue(line.mid(17));
+        } else if (line.startsWith("SUMMARY:")) {
+            QString value = line.mid(8);
+            if (value.contains(QRegularExpression(QStringLiteral("(^|[^\\\\]),")))) {
+                cal.error = "a comma not escaped: " + value;
+                return cal;
+            }
+            value.replace(QStringLiteral("\\,"), QStringLiteral(","));
+            event->summary = value;
+            const auto m = summaryRe.match(value);
+            if (m.hasMatch()) {
+                event->semWeek = m.captured(1).toInt();
+                event->studyWeek = m.captured(2).toInt();
+            }
+        }
+    }
+    return cal;
+}
+
+QDate DateOf(int32_t year, int32_t month, int32_t day)
+{
+    return QDate(year, month, day);
+}
+
+// Every day an event covers carries the event's numbers in the model, every
+// numbered day is covered exactly once, an event stays inside one Monday to
+// Sunday week, and the identifiers differ.
+void ExpectCalendarAgreesWithModel(const Calendar& cal, int32_t year)
+{
+    ASSERT_TRUE(cal.error.isEmpty()) << cal.error.toStdString();
+    std::map<QDate, int> covered;
+    std::set<QString> uids;
+    for (const Event& e : cal.events) {
+        ASSERT_TRUE(e.start.isValid() && e.end.isValid()) << e.uid.toStdString();
+        ASSERT_GT(e.semWeek, 0) << e.summary.toStdString();
+        EXPECT_TRUE(uids.insert(e.uid).second) << "repeated " << e.uid.toStdString();
+        EXPECT_TRUE(e.uid.endsWith("@godnik"));
+        const QDate last = e.end.addDays(-1);
+        EXPECT_LE(e.start, last);
+        EXPECT_EQ(e.start.weekNumber(), last.weekNumber()) << e.start.toString().toStdString();
+        EXPECT_LE(e.start.daysTo(last), 6);
+        for (QDate d = e.start; d < e.end; d = d.addDays(1)) {
+            ASSERT_EQ(d.year(), year) << d.toString(Qt::ISODate).toStdString();
+            const TDayDesc& day = ArrYear[d.month() - 1][d.day() - 1];
+            EXPECT_EQ(day.SemWeek, e.semWeek) << d.toString(Qt::ISODate).toStdString();
+            EXPECT_EQ(day.StudyWeek, e.studyWeek) << d.toString(Qt::ISODate).toStdString();
+            ++covered[d];
+        }
+    }
+    for (const TArrMonth& month : ArrYear)
+        for (const TDayDesc& day : month) {
+            const QDate d = DateOf(year, day.Month, day.Day);
+            const int times = covered.count(d) ? covered[d] : 0;
+            EXPECT_EQ(times, day.SemWeek != 0 ? 1 : 0) << d.toString(Qt::ISODate).toStdString();
+        }
+}
+
+class IcsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetProgramState(); }
+    void TearDown() override { ResetProgramState(); }
+
+    QByteArray Build(int32_t year, const TSemester& first, const TSemester& second)
+    {
+        Sem1 = first;
+        Sem2 = second;
+        EXPECT_TRUE(CalcYear(year));
+        return platform::SemesterWeeksCalendar(year, SemesterWeekRuns(ArrYear, Sem1), kStamp);
+    }
+};
+
+TSemester Semester(int32_t day, int32_t month, int32_t weeksIndex, int32_t firstWeekIndex)
+{
+    TSemester s{};
+    s.StartDay = day;
+    s.StartMonth = month;
+    s.WeeksIndex = weeksIndex;
+    s.Weeks = weeksIndex >= 0 ? 17 + weeksIndex : 0;
+    s.FirstWeekIndex = firstWeekIndex;
+    s.FirstWeek = firstWeekIndex >= 0 ? 1 + firstWeekIndex : 0;
+    return s;
+}
+
+TEST_F(IcsFileTest, TextOfTheDefaultSemesters)
+{
+    const QByteArray bytes = Build(2024, Semester(1, 9, 0, 0), Semester(1, 2, 1, 0));
+    const Calendar cal = ReadCalendar(bytes);
+    ASSERT_TRUE(cal.error.isEmpty()) << cal.error.toStdString();
+    EXPECT_TRUE(cal.props.contains("VERSION:2.0"));
+    EXPECT_EQ(cal.props.filter(QRegularExpression("^PRODID:.+")).size(), 1);
+    ASSERT_EQ(cal.events.size(), 35u);
+    // The first week of the second semester starts on Thursday 1 February;
+    // the first semester's counts from Monday 2 September.
+    EXPECT_EQ(cal.events[0].summary, "Неделя семестра 1, учебная неделя 1");
+    EXPECT_EQ(cal.events[0].start, QDate(2024, 2, 1));
+    EXPECT_EQ(cal.events[0].end, QDate(2024, 2, 5));
+    EXPECT_EQ(cal.events[18].start, QDate(2024, 9, 2));
+    EXPECT_EQ(cal.events[34].summary, "Неделя семестра 17, учебная неделя 1");
+    EXPECT_EQ(cal.events[34].end, QDate(2024, 12, 30));
+    // Each event carries its stamp; the comma is escaped in the file itself.
+    EXPECT_EQ(bytes.count("DTSTAMP:20240910T083005Z\r\n"), 35);
+    EXPECT_EQ(bytes.count("TRANSP:TRANSPARENT\r\n"), 35);
+    EXPECT_TRUE(bytes.contains("SUMMARY:Неделя семестра 17\\, учебная неделя 1\r\n"));
+    ExpectCalendarAgreesWithModel(cal, 2024);
+
+    // Another export, another stamp: the same identifiers.
+    const QByteArray later = platform::SemesterWeeksCalendar(2024, SemesterWeekRuns(ArrYear, Sem1),
+                                                             kStamp.addDays(40));
+    const Calendar again = ReadCalendar(later);
+    ASSERT_EQ(again.events.size(), cal.events.size());
+    for (size_t i = 0; i < cal.events.size(); ++i)
+        EXPECT_EQ(again.events[i].uid, cal.events[i].uid);
+    EXPECT_NE(later, bytes);
+}
+
+TEST_F(IcsFileTest, YearsTheFileCannotHold)
+{
+    Sem1 = Semester(1, 9, 2, 0);
+    for (int32_t year : {1582, 2999}) {
+        ASSERT_TRUE(CalcYear(year));
+        const Calendar cal =
+            ReadCalendar(platform::SemesterWeeksCalendar(year, SemesterWeekRuns(ArrYear, Sem1), kStamp));
+        ExpectCalendarAgreesWithModel(cal, year);
+        EXPECT_FALSE(cal.events.empty());
+    }
+    // 2999's last week ends on 1 January 3000; the library takes no later date.
+    EXPECT_TRUE(platform::SemesterWeeksCalendar(3000, {}, kStamp).isEmpty());
+    EXPECT_TRUE(platform::SemesterWeeksCalendar(1581, {}, kStamp).isEmpty());
+}
+
+// Random semester settings in random years, day by day against the model.
+TEST_F(IcsFileTest, EveryNumberedDayOnceForRandomSettings)
+{
+    std::mt19937 random(20240910);
+    auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    int weekendStarts = 0, cutByNewYear = 0, overlaps = 0;
+    std::set<int> lengths, firstWeeks;
+    for (int round = 0; round < 300; ++round) {
+        const int32_t year = round % 3 == 0 ? pick(1582, 2999) : pick(1990, 2060);
+        // Mostly real semesters: a length from the list, study week 1 or 2;
+        // now and then no item chosen.
+        auto semester = [&](int month) {
+            return Semester(pick(1, 31), month, pick(0, 9) == 0 ? -1 : pick(0, 2),
+                            pick(0, 9) == 0 ? -1 : pick(0, 1));
+        };
+        const TSemester first = semester(round % 4 == 0 ? pick(8, 10) : pick(1, 12));
+        const TSemester second = semester(pick(1, 12));
+        SCOPED_TRACE(testing::Message() << "year " << year << ", first " << first.StartDay << "."
+                                        << first.StartMonth << " x" << first.Weeks << " w"
+                                        << first.FirstWeek << ", second " << second.StartDay << "."
+                                        << second.StartMonth << " x" << second.Weeks << " w"
+                                        << second.FirstWeek);
+        const Calendar cal = ReadCalendar(Build(year, first, second));
+        ExpectCalendarAgreesWithModel(cal, year);
+        if (HasFailure())
+            return;
+
+        // What the sweep went through.
+        for (const TSemester& s : {first, second}) {
+            const QDate start(year, s.StartMonth, 1);
+            if (s.StartDay <= start.daysInMonth() && QDate(year, s.StartMonth, s.StartDay).dayOfWeek() >= 6)
+                ++weekendStarts;
+            lengths.insert(s.Weeks);
+            firstWeeks.insert(s.FirstWeek);
+        }
+        for (const Event& e : cal.events)
+            if (e.end == QDate(year + 1, 1, 1) && QDate(year, 12, 31).dayOfWeek() != 7)
+                ++cutByNewYear;
+        std::set<QDate> firstDays, secondDays;
+        for (const TWeekRun& r : SemesterWeekRuns(ArrYear, Sem1))
+            (r.Semester == 1 ? firstDays : secondDays).insert(DateOf(year, r.FirstMonth, r.FirstDay));
+        if (!firstDays.empty() && !secondDays.empty() &&
+            *firstDays.begin() < *secondDays.rbegin() && *secondDays.begin() < *firstDays.rbegin())
+            ++overlaps;
+    }
+    EXPECT_GT(weekendStarts, 20);
+    EXPECT_GT(cutByNewYear, 10);
+    EXPECT_GT(overlaps, 5);
+    EXPECT_EQ(lengths, (std::set<int>{0, 17, 18, 19}));
+    EXPECT_EQ(firstWeeks, (std::set<int>{0, 1, 2}));
+}
+
+// ---------------------------------------------------------------- command line
+
+struct CommandResult {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+CommandResult RunCommand(const QStringList& options)
+{
+    CommandResult r;
+    QTextStream out(&r.out);
+    QTextStream err(&r.err);
+    r.status = RunCommandLine(QStringList{QStringLiteral("godnik")} + options, out, err);
+    out.flush();
+    err.flush();
+    return r;
+}
+
+QByteArray Fixture(const QString& name)
+{
+    QFile f(QStringLiteral(GODNIK_FIXTURES "/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "missing fixture " << name.toStdString();
+    return f.readAll();
+}
+
+// Every field of a semester record, the running ones included.
+std::vector<int> FieldsOf(const TSemester& s)
+{
+    return {s.StartDay, s.StartMonth,  s.Weeks,    s.FirstWeek,   s.WeeksIndex,
+            s.FirstWeekIndex, s.Armed, s.Counting, s.WeeksLeft, s.CurStudyWeek};
+}
+
+class IcsCommandTest : public MainFormTest {
+protected:
+    QString Target() const { return dir_.File(QStringLiteral("weeks.ics")); }
+};
+
+TEST_F(IcsCommandTest, WritesTheWeeksOfTheSettingsFile)
+{
+    // 19 weeks from Thursday 4 September 2025, first study week 2.
+    WriteFile(IniPath(), "4\r\n9\r\n2\r\n1\r\n1\r\n2\r\n1\r\n0\r\n");
+    const CommandResult r = RunCommand({"--export-ics", Target(), "--year=2025"});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.err.isEmpty());
+    EXPECT_EQ(QString::fromStdString(IniFileName), IniPath());
+    EXPECT_EQ(Sem1.Weeks, 19);
+    const Calendar cal = ReadCalendar(ReadFile(Target()));
+    ExpectCalendarAgreesWithModel(cal, 2025);
+    ASSERT_FALSE(cal.events.empty());
+    EXPECT_EQ(cal.events.back().summary, "Неделя семестра 18, учебная неделя 1");
+    EXPECT_EQ(cal.events.back().start, QDate(2025, 12, 29));
+    EXPECT_EQ(cal.events.back().end, QDate(2026, 1, 1));
+
+    const CommandResult help = RunCommand({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.contains("--export-ics ФАЙЛ"));
+    EXPECT_TRUE(help.out.contains("--year ГГГГ"));
+    EXPECT_TRUE(IsCommandLineRun({"godnik", "--export-ics=x"}));
+    EXPECT_TRUE(IsCommandLineRun({"godnik", "-h"}));
+    EXPECT_FALSE(IsCommandLineRun({"godnik"}));
+    EXPECT_FALSE(IsCommandLineRun({"godnik", "-platform", "offscreen"}));
+}
+
+// The command line takes the semesters over exactly as the window does at
+// start-up: a file the window loads without a word gives the same records
+// and the same weeks; a file the window complains about writes nothing.
+TEST_F(IcsCommandTest, SettingsAsStartUpTakesThemOver)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;  // empty name of a fixture: no file
+    };
+    const Case cases[] = {
+        {"no file", {}},
+        {"defaults", "1\r\n9\r\n0\r\n0\r\n1\r\n2\r\n1\r\n0\r\n"},
+        {"lone LF and no last line end", "30\n8\n2\n1\n28\n2\n0\n1"},
+        {"same start", "1\r\n9\r\n0\r\n0\r\n1\r\n9\r\n2\r\n1\r\n"},
+        {"settings_blanks.ini", Fixture("settings_blanks.ini")},
+        {"settings_empty.ini", Fixture("settings_empty.ini")},
+        {"settings_index5.ini", Fixture("settings_index5.ini")},
+        {"settings_ninth_line.ini", Fixture("settings_ninth_line.ini")},
+        {"settings_seven_lines.ini", Fixture("settings_seven_lines.ini")},
+        {"settings_wednesday.ini", Fixture("settings_wednesday.ini")},
+        {"settings_letter_line3.ini", Fixture("settings_letter_line3.ini")},
+        {"settings_letters_line1.ini", Fixture("settings_letters_line1.ini")},
+        {"a start month that is no number", "1\r\n9\r\n0\r\n0\r\n1\r\n-\r\n1\r\n0\r\n"},
+        {"larger than a settings file", QByteArray(70 * 1024, ' ')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(IniPath());
+        QFile::remove(Target());
+        if (std::string(c.name) != "no file")
+            WriteFile(IniPath(), c.bytes);
+
+        Start();  // today is 10 September 2024
+        const bool complained = !dialogs_.Messages.empty();
+        const TSemester first = Sem1, second = Sem2;
+        const QByteArray shown =
+            platform::SemesterWeeksCalendar(2024, SemesterWeekRuns(ArrYear, Sem1), kStamp);
+        form_.reset();
+        dialogs_.Messages.clear();
+        ResetProgramState();
+
+        const CommandResult r = RunCommand({"--export-ics", Target(), "--year", "2024"});
+        EXPECT_EQ(r.status == 0, !complained) << r.err.toStdString();
+        if (complained) {
+            EXPECT_EQ(r.err, "godnik: файл параметров семестров повреждён: " + IniPath() + "\n");
+            EXPECT_FALSE(QFileInfo::exists(Target()));
+            continue;
+        }
+        EXPECT_EQ(FieldsOf(Sem1), FieldsOf(first));
+        EXPECT_EQ(FieldsOf(Sem2), FieldsOf(second));
+        EXPECT_EQ(platform::SemesterWeeksCalendar(2024, SemesterWeekRuns(ArrYear, Sem1), kStamp), shown);
+        ExpectCalendarAgreesWithModel(ReadCalendar(ReadFile(Target())), 2024);
+    }
+}
+
+TEST_F(IcsCommandTest, BadInputsWriteNothing)
+{
+    QDir(dir_.Path()).mkdir("folder.ics");
+    WriteFile(dir_.File("plain"), "x");
+    const QByteArray old = "an older file\r\n";
+    struct Case {
+        QStringList options;  // {T}: the target
+        int status;
+        const char* message;  // the start of the one line on stderr
+    };
+    const Case cases[] = {
+        {{"--export-ics", "{T}", "--year", "1581"}, 1, "godnik: год 1581 вне пределов"},
+        {{"--export-ics", "{T}", "--year", "0"}, 1, "godnik: год 0 вне пределов"},
+        {{"--export-ics", "{T}", "--year", "-2024"}, 1, "godnik: год -2024 вне пределов"},
+        {{"--export-ics", "{T}", "--year", "3000"}, 1, "godnik: год 3000 вне пределов"},
+        {{"--export-ics", "{T}", "--year", "2147483647"}, 1, "godnik: год 2147483647 вне пределов"},
+        {{"--export-ics", "{T}", "--year", "2147483648"}, 2, "godnik: год «2147483648» - не число"},
+        {{"--export-ics", "{T}", "--year", "20x4"}, 2, "godnik: год «20x4» - не число"},
+        {{"--export-ics", "{T}", "--year="}, 2, "godnik: год «» - не число"},
+        {{"--export-ics", "{T}"}, 2, "godnik: не задан год"},
+        {{"--year", "2024"}, 2, "godnik: не задан файл календаря"},
+        {{"--export-ics=", "--year", "2024"}, 2, "godnik: не задан файл календаря"},
+        {{"--year", "2024", "--export-ics"}, 2, "godnik: у параметра --export-ics нет значения"},
+        {{"--export-ics", "{T}", "--year", "2024", "--year", "2025"}, 2, "godnik: параметр --year задан дважды"},
+        {{"--export-ics", "{T}", "--year", "2024", "--weeks"}, 2, "godnik: неизвестный параметр «--weeks»"},
+        {{"--export-ics", "{D}/missing/weeks.ics", "--year", "2024"}, 1, "godnik: не удалось записать файл календаря: "},
+        {{"--export-ics", "{D}/folder.ics", "--year", "2024"}, 1, "godnik: не удалось записать файл календаря: "},
+        {{"--export-ics", "{D}/plain/weeks.ics", "--year", "2024"}, 1, "godnik: не удалось записать файл календаря: "},
+    };
+    for (const Case& c : cases) {
+        QStringList options;
+        for (QString o : c.options)
+            options << o.replace("{T}", Target()).replace("{D}", dir_.Path());
+        SCOPED_TRACE(options.join(' ').toStdString());
+        WriteFile(Target(), old);
+        const CommandResult r = RunCommand(options);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_TRUE(r.err.startsWith(QString::fromUtf8(c.message))) << r.err.toStdString();
+        EXPECT_EQ(r.err.count('\n'), 1);
+        EXPECT_TRUE(r.err.endsWith('\n'));
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_EQ(ReadFile(Target()), old);  // the target of a refused export is not touched
+        EXPECT_TRUE(QFileInfo(dir_.File("folder.ics")).isDir());
+        EXPECT_FALSE(QFileInfo::exists(dir_.File("missing")));
+        EXPECT_EQ(ReadFile(dir_.File("plain")), "x");
+        EXPECT_EQ(QDir(dir_.Path()).entryList(QDir::Files | QDir::Hidden).size(), 2)  // plain, weeks.ics
+            << QDir(dir_.Path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+    }
+}
+
+// ---------------------------------------------------------------- the button
+
+class IcsButtonTest : public MainFormTest {};
+
+TEST_F(IcsButtonTest, SavesUnderTheChosenNameWithItsExtension)
+{
+    TForm1& form = Start();  // today is 10 September 2024
+    EXPECT_EQ(form.ui.LbIcs->text(), "Экспорт недель семестров в календарь  *.ics");
+    EXPECT_EQ(form.ui.LbIcs->parentWidget(), form.ui.TabSheet4);
+    EXPECT_FALSE(form.ui.SpButIcs->icon().pixmap(16, 16).isNull());
+    EXPECT_TRUE(form.ui.SpButIcs->autoRaise());
+    // below the workbook row
+    EXPECT_GE(form.ui.SpButIcs->y(), form.ui.SpButExcel->geometry().bottom());
+    EXPECT_LE(form.ui.LbIcs->geometry().right(), form.ui.TabSheet4->width());
+    EXPECT_LE(form.ui.LbIcs->sizeHint().width(), form.ui.LbIcs->width());  // the text is not cut
+
+    struct Case {
+        const char* answer;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"Семестры", "Семестры.ics"},
+        {"upper.ICS", "upper.ics"},
+        {"plain.ics", "plain.ics"},
+        {"notes.txt", "notes.txt.ics"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        dialogs_.SaveAnswers = {dir_.File(QString::fromUtf8(c.answer))};
+        form.ui.SpButIcs->click();
+        EXPECT_EQ(dialogs_.LastSaveDefaultName, "Семестры 2024.ics");
+        EXPECT_TRUE(dialogs_.LastSaveFilter.contains("*.ics"));
+        EXPECT_TRUE(dialogs_.Messages.empty()) << Messages().join('\n').toStdString();
+        const QByteArray bytes = ReadFile(dir_.File(QString::fromUtf8(c.written)));
+        const Calendar cal = ReadCalendar(bytes);
+        ExpectCalendarAgreesWithModel(cal, 2024);
+        EXPECT_EQ(cal.events.size(), 35u);
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir_.File("upper.ICS.ics")));
+
+    // Cancelled: nothing written, nothing said.
+    const int files = QDir(dir_.Path()).entryList(QDir::Files).size();
+    dialogs_.SaveAnswers = {QString()};
+    form.ui.SpButIcs->click();
+    EXPECT_EQ(QDir(dir_.Path()).entryList(QDir::Files).size(), files);
+    EXPECT_TRUE(dialogs_.Messages.empty());
+
+    // The year shown: its days and its name.
+    ShowYearMonth(2031, 3);
+    dialogs_.SaveAnswers = {dir_.File("2031")};
+    form.ui.SpButIcs->click();
+    EXPECT_EQ(dialogs_.LastSaveDefaultName, "Семестры 2031.ics");
+    ExpectCalendarAgreesWithModel(ReadCalendar(ReadFile(dir_.File("2031.ics"))), 2031);
+}
+
+TEST_F(IcsButtonTest, FailedWriteNamesThePath)
+{
+    TForm1& form = Start();
+    QDir(dir_.Path()).mkdir("folder.ics");
+    for (const QString& answer : {dir_.File("missing/weeks"), dir_.File("folder")}) {
+        SCOPED_TRACE(answer.toStdString());
+        dialogs_.Messages.clear();
+        dialogs_.SaveAnswers = {answer};
+        form.ui.SpButIcs->click();
+        EXPECT_EQ(Messages(), QStringList{"Error|Ошибка записи календаря в файл:\r\n" + answer + ".ics"});
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir_.File("missing")));
+    EXPECT_TRUE(QFileInfo(dir_.File("folder.ics")).isDir());
+    EXPECT_EQ(QDir(dir_.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+// A year the builder refused leaves the model on another year, and a year
+// past 2999 does not fit the file: a message and no dialog.
+TEST_F(IcsButtonTest, YearsWithoutAFile)
+{
+    TForm1& form = Start();
+    struct Case {
+        const char* year;
+        QString message;
+    };
+    const Case cases[] = {
+        {"1581", "Information|" + QString::fromUtf8(YearTooSmallMessage)},
+        {"-4", "Information|" + QString::fromUtf8(YearTooSmallMessage)},
+        {"3000", "Information|Календарь *.ics можно записать только для годов с 1582 по 2999."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.year);
+        form.ui.EdYear->setText(QString::fromUtf8(c.year));
+        dialogs_.Messages.clear();
+        dialogs_.LastSaveFilter.clear();
+        dialogs_.SaveAnswers = {dir_.File("weeks")};
+        form.ui.SpButIcs->click();
+        EXPECT_EQ(Messages(), QStringList{c.message});
+        EXPECT_TRUE(dialogs_.LastSaveFilter.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(dir_.File("weeks.ics")));
+    }
+}
+
+}  // namespace

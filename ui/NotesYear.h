@@ -1,0 +1,68 @@
+#pragma once
+// NotesYear: the window TFormNotesYear, every note of one year in a list.
+//
+// The grid's command "Заметки года…" (MainNotes.cpp) shows it for the year
+// the main window shows.  It looks up the note file of every day of that
+// year by the note path rule (NotePath, the rule the grid's markers follow),
+// so a file named otherwise, or for a day the year does not have, is no
+// note of the year.  A row shows the date with its weekday and the first
+// line of the note's own text (model/YearNotes); rows run in date order.
+// The filter edit keeps the rows whose note holds the typed text in any
+// letter case.  Enter or a double click on a row emits DayChosen, on which
+// the main window shows that day and opens its note; the list is read again
+// afterwards, and whenever the window becomes active, so it follows notes
+// saved or deleted in the meantime.
+//
+// The window is modeless: the main window stays usable beside it.
+
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <vector>
+
+#include "ui_NotesYear.h"
+
+class TFormNotesYear : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormNotesYear(QWidget* parent = nullptr);
+
+    Ui::TFormNotesYear ui;
+
+    // Lists the notes of `year` with an empty filter and shows the window,
+    // raised and with the focus in the filter edit.
+    void ShowYear(int32_t year);
+    // Reads the notes of the year shown again, keeping the filter, the
+    // current row's day (when it is still listed) and the scroll position.
+    void ReadNotes();
+    int32_t Year() const { return year_; }
+
+    // Shows only the rows whose note holds the filter text.
+    void EdFilterChange();
+    // Emits DayChosen for the current row, when there is a visible one.
+    void OpenCurrentRow();
+
+    // The texts of the visible rows, "Пн. 15.03.2027|first line", for checks.
+    QStringList VisibleRows() const;
+
+signals:
+    void DayChosen(int32_t year, int32_t month, int32_t day);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct Note {
+        bool Readable;
+        QString Text;  // the whole text; case-folded once folded_ is set
+    };
+    std::vector<Note> notes_;  // one per row of the list, in the same order
+    int32_t year_ = 0;
+    bool placed_ = false;  // placed beside the main window at its first showing
+    bool reading_ = false;
+    bool stale_ = false;
+    bool folded_ = false;  // the texts are case-folded for the filter   // the window was left since the notes were read
+
+    void MakeCurrentVisible();
+};
