@@ -132,7 +132,7 @@ echo "note saved: $name"
 # --- the delete question: captioned "Confirm", Enter answers No ------------
 xdotool mousemove "$(cell_x 2)" "$(cell_y 1)" click 3   # the right click opens the menu on that day
 sleep 0.3
-xdotool key Up Return                                     # "Удалить заметку"
+xdotool key Down Down Return                              # "Удалить заметку"
 confirm="$(wait_window "^Confirm$")" || fail "the delete question did not show"
 expect_title "$confirm" "Confirm"
 sleep 0.3
