@@ -155,6 +155,10 @@ void TForm1::SpdButSaveIniClick()
         return;
     }
     LoadSemesters();
+    // The saved semesters number the grid at once, as a year change would
+    // number it; a year too small to be built has nothing to renumber.
+    if (SelYear >= LowestYear)
+        SetMonth(SelYear, SelMonth, ui.StringGrid1);
     platform::MessageDlg(QString::fromUtf8(kSaved), platform::MsgDlgType::Information,
                          platform::MsgButtons::Ok);
 }

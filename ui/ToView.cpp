@@ -9,6 +9,7 @@
 #include "Icons.h"
 #include "Image.h"
 #include "ImageFiles.h"
+#include "Labels.h"
 #include "MainData.h"
 #include "StaticText.h"
 
@@ -43,6 +44,7 @@ TToViewForm1::TToViewForm1(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     ToViewForm1 = this;
     ui.setupUi(this);
+    platform::AutoSizeLabels(this, {});  // the colour names show whole in the font in use
     // What the window description holds beyond the form file.
     ui.StTxtFon->SetSystemColor(kWindowBackground);
     ui.StTxtField->SetSystemColor(kWindowBackground);
