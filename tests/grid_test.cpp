@@ -25,7 +25,7 @@ QRadioButton* ModeButton(TForm1& form, int mode)
 
 class GridTest : public MainFormTest {};
 
-TEST_F(GridTest, LooksAsTheWindowDescribesIt)
+TEST_F(GridTest, SevenColumnsOfEightFixedSizeReadOnlyRows)
 {
     Start();
     platform::StringGrid& g = Grid();

@@ -486,7 +486,7 @@ TEST_F(NoteWindow, LayoutOfTheWindow)
     EXPECT_EQ(memo->font().family(), QStringLiteral("Tahoma"));
     EXPECT_EQ(memo->font().pointSize(), 9);
 
-    // The window where it was designed, the client area of a 628 x 484 frame.
+    // The note window opens at this place and size: the client area of a 628 x 484 frame.
     EXPECT_EQ(form.pos(), QPoint(428, 107));
     EXPECT_EQ(form.size(), QSize(620, 457));
     EXPECT_EQ(form.font().family(), QStringLiteral("Tahoma"));
