@@ -6,34 +6,35 @@
 #include <string_view>
 
 #include "MainData.h"
+#include "SemesterSettings.h"
 #include "SettingsFile.h"
 
 namespace {
 
 // Counts what loading puts where, in the order it comes.
-class Recorder final : public platform::SettingsTarget {
+class Recorder final : public SettingsTarget {
 public:
     std::size_t Next = 0;  // the line expected next
 
-    void SetText(int semester, platform::SemesterField field, const std::string& text) override
+    void SetText(int semester, SemesterField field, const std::string& text) override
     {
         Check(semester, field);
-        if (field != platform::SemesterField::StartDay && field != platform::SemesterField::StartMonth)
+        if (field != SemesterField::StartDay && field != SemesterField::StartMonth)
             std::abort();
         (void)text;
     }
-    void SetItem(int semester, platform::SemesterField field, int32_t) override
+    void SetItem(int semester, SemesterField field, int32_t) override
     {
         Check(semester, field);
-        if (field != platform::SemesterField::WeeksItem && field != platform::SemesterField::FirstWeekItem)
+        if (field != SemesterField::WeeksItem && field != SemesterField::FirstWeekItem)
             std::abort();
     }
 
 private:
-    void Check(int semester, platform::SemesterField field)
+    void Check(int semester, SemesterField field)
     {
-        if (Next >= platform::SettingsLineCount || semester != platform::SemesterOfLine(Next) ||
-            field != platform::FieldOfLine(Next))
+        if (Next >= SettingsLineCount || semester != SemesterOfLine(Next) ||
+            field != FieldOfLine(Next))
             std::abort();
         ++Next;
     }
@@ -69,17 +70,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Loading takes eight lines in file order, or none; it stops only at an
     // item line that is no integer.
     Recorder target;
-    const bool ok = platform::ApplySettingsLines(lines, target);
-    if (lines.size() != platform::SettingsLineCount) {
+    const bool ok = ApplySettingsLines(lines, target);
+    if (lines.size() != SettingsLineCount) {
         if (!ok || target.Next != 0)
             std::abort();
-    } else if (ok != (target.Next == platform::SettingsLineCount)) {
+    } else if (ok != (target.Next == SettingsLineCount)) {
         std::abort();
     }
 
     // Eight integers written back come back as the same integers.
-    if (lines.size() == platform::SettingsLineCount) {
-        int32_t values[platform::SettingsLineCount] = {};
+    if (lines.size() == SettingsLineCount) {
+        int32_t values[SettingsLineCount] = {};
         bool numbers = true;
         for (std::size_t i = 0; i < lines.size(); ++i)
             numbers = numbers && StrToInt32(lines[i], values[i]);
@@ -91,10 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 sem.StartMonth = values[4 * s + 1];
                 sem.WeeksIndex = values[4 * s + 2];
                 sem.FirstWeekIndex = values[4 * s + 3];
-                platform::AppendSemesterLines(written, sem);
+                AppendSemesterLines(written, sem);
             }
             const auto back = platform::ReadSettingsLines(platform::SettingsFileBytes(written));
-            if (back.size() != platform::SettingsLineCount)
+            if (back.size() != SettingsLineCount)
                 std::abort();
             for (std::size_t i = 0; i < back.size(); ++i) {
                 int32_t value = 0;

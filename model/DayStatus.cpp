@@ -18,37 +18,6 @@ const TDayDesc* DayOf(const TArrYear& model, int32_t month, int32_t day)
 
 }  // namespace
 
-TDaySemester SemesterOfDay(const TArrYear& model, const TSemester& first, int32_t month, int32_t day)
-{
-    const TDayDesc* target = DayOf(model, month, day);
-    if (!target)
-        return TDaySemester::None;
-    // Replay the first semester alone over the days up to the target.  The
-    // marking of a semester reads only the day's date, weekend and Sunday
-    // flags and its own record, so this retraces exactly the days it wrote
-    // in the build, whatever the second semester did on them.
-    TSemester sem = first;
-    sem.Armed = 0;
-    sem.Counting = 0;
-    sem.WeeksLeft = 0;
-    sem.CurStudyWeek = 0;
-    for (const TArrMonth& days : model) {
-        for (const TDayDesc& d : days) {
-            TDayDesc probe = d;
-            probe.SemWeek = 0;
-            probe.StudyWeek = 0;
-            MarkSemester(probe, sem);
-            if (&d == target) {
-                // A counted day always gets a week of 1 or more.
-                if (probe.SemWeek > 0)
-                    return TDaySemester::First;
-                return target->SemWeek > 0 ? TDaySemester::Second : TDaySemester::None;
-            }
-        }
-    }
-    return TDaySemester::None;
-}
-
 std::string DateText(int32_t year, int32_t month, int32_t day)
 {
     char buf[48];

@@ -4,7 +4,6 @@
 //   DayStatusText   the status line under the main window's tabs, for the
 //                   grid's current day: its date, the semester that numbers
 //                   it with its week and study week, and its week of the year
-//   SemesterOfDay   which of the two semesters numbered a day
 //   DayOfCellText   the day number a grid cell stands for
 //   DateText        dd.mm.yyyy
 //
@@ -16,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "DaySemester.h"
 #include "MainData.h"
 
 // What the year model was built from.  The window records it after every
@@ -26,16 +26,6 @@ struct TBuiltYear {
     int32_t Year = 0;   // 0: no year built yet
     TSemester First{};  // the first semester as it entered the build
 };
-
-enum class TDaySemester { None, First, Second };
-
-// The semester whose numbers a day of `model` carries.  The first semester is
-// marked last, so its numbers stand wherever it counts the day, also where
-// the second semester counts it too; elsewhere a numbered day is the second
-// semester's.  `first` is the first semester the model was built with (its
-// running fields are ignored: every build starts them at zero).  A month or
-// day outside the model gives None.
-TDaySemester SemesterOfDay(const TArrYear& model, const TSemester& first, int32_t month, int32_t day);
 
 // The status line for day `day` of month `month`, shown while the window's
 // year is `shownYear`:

@@ -1,16 +1,16 @@
 #include "SemesterSettings.h"
 
-#include <string_view>
-
 namespace {
+
+constexpr int32_t kShortestSemester = 17;  // weeks of item 0; items 1 and 2 add one each
 
 // What the tab holds for one semester: the texts of its two edits and the
 // item indexes of its two lists (-1: no item chosen).
 struct Controls {
     std::string DayText;
     std::string MonthText;
-    int32_t WeeksIndex;      // list "17", "18", "19"
-    int32_t FirstWeekIndex;  // list "1", "2"
+    int32_t WeeksIndex = -1;
+    int32_t FirstWeekIndex = -1;
 };
 
 // A list takes an index only inside its items; any other leaves no item chosen.
@@ -19,14 +19,25 @@ int32_t ListIndex(int32_t index, int32_t count)
     return (index >= 0 && index < count) ? index : -1;
 }
 
-bool ReadListLine(std::string_view line, int32_t count, int32_t& index)
-{
-    int32_t value = 0;
-    if (!StrToInt32(line, value))
-        return false;
-    index = ListIndex(value, count);
-    return true;
-}
+// The tab without its widgets, filled as loading fills the real one.
+class TabControls final : public SettingsTarget {
+public:
+    Controls Semester[2];
+
+    void SetText(int semester, SemesterField field, const std::string& text) override
+    {
+        Controls& c = Semester[semester];
+        (field == SemesterField::StartDay ? c.DayText : c.MonthText) = text;
+    }
+    void SetItem(int semester, SemesterField field, int32_t item) override
+    {
+        Controls& c = Semester[semester];
+        if (field == SemesterField::WeeksItem)
+            c.WeeksIndex = ListIndex(item, WeeksItemCount);
+        else
+            c.FirstWeekIndex = ListIndex(item, FirstWeekItemCount);
+    }
+};
 
 // The take-over of one semester: a start day or month that is no number
 // leaves the record all zero.
@@ -40,35 +51,82 @@ bool TakeOver(const Controls& c, TSemester& sem)
     sem.StartDay = day;
     sem.StartMonth = month;
     sem.WeeksIndex = c.WeeksIndex;
-    sem.Weeks = c.WeeksIndex >= 0 ? 17 + c.WeeksIndex : 0;          // 17, 18, 19 or 0
+    sem.Weeks = WeeksOfItem(c.WeeksIndex);
     sem.FirstWeekIndex = c.FirstWeekIndex;
-    sem.FirstWeek = c.FirstWeekIndex >= 0 ? 1 + c.FirstWeekIndex : 0;  // 1, 2 or 0
+    sem.FirstWeek = FirstWeekOfItem(c.FirstWeekIndex);
     return true;
 }
 
 }  // namespace
 
+int32_t WeeksOfItem(int32_t item)
+{
+    return item >= 0 && item < WeeksItemCount ? kShortestSemester + item : 0;
+}
+
+int32_t FirstWeekOfItem(int32_t item)
+{
+    return item >= 0 && item < FirstWeekItemCount ? 1 + item : 0;
+}
+
+std::vector<std::string> DefaultSettingsLines()
+{
+    TSemester autumn{};
+    autumn.StartDay = 1;
+    autumn.StartMonth = 9;
+    autumn.WeeksIndex = 0;  // 17 weeks
+    autumn.FirstWeekIndex = 0;
+    TSemester spring{};
+    spring.StartDay = 1;
+    spring.StartMonth = 2;
+    spring.WeeksIndex = 1;  // 18 weeks
+    spring.FirstWeekIndex = 0;
+    std::vector<std::string> lines;
+    AppendSemesterLines(lines, autumn);
+    AppendSemesterLines(lines, spring);
+    return lines;
+}
+
+bool ApplySettingsLines(const std::vector<std::string>& lines, SettingsTarget& target)
+{
+    if (lines.size() != SettingsLineCount)
+        return true;
+    for (std::size_t i = 0; i < SettingsLineCount; ++i) {
+        const int semester = SemesterOfLine(i);
+        const SemesterField field = FieldOfLine(i);
+        if (field == SemesterField::StartDay || field == SemesterField::StartMonth) {
+            target.SetText(semester, field, lines[i]);
+            continue;
+        }
+        int32_t item = 0;
+        if (!StrToInt32(lines[i], item))
+            return false;
+        target.SetItem(semester, field, item);
+    }
+    return true;
+}
+
+void AppendSemesterLines(std::vector<std::string>& lines, const TSemester& sem)
+{
+    for (const int32_t value : {sem.StartDay, sem.StartMonth, sem.WeeksIndex, sem.FirstWeekIndex})
+        lines.push_back(IntToStr(value));
+}
+
 SettingsUse SemestersFromSettingsLines(const std::vector<std::string>& lines, TSemester& sem1,
                                        TSemester& sem2)
 {
-    // The tab's defaults: 1 September, 17 weeks, study week 1; 1 February, 18 weeks, study week 1.
-    Controls tab[2] = {{"1", "9", 0, 0}, {"1", "2", 1, 0}};
+    TabControls tab;
+    ApplySettingsLines(DefaultSettingsLines(), tab);
     SettingsUse use = SettingsUse::Ignored;
-    if (lines.size() == 8) {
-        for (size_t s = 0; s < 2; ++s) {
-            const size_t first = 4 * s;
-            tab[s].DayText = lines[first];
-            tab[s].MonthText = lines[first + 1];
-            if (!ReadListLine(lines[first + 2], 3, tab[s].WeeksIndex) ||
-                !ReadListLine(lines[first + 3], 2, tab[s].FirstWeekIndex)) {
-                sem1 = TSemester{};
-                sem2 = TSemester{};
-                return SettingsUse::Damaged;
-            }
+    if (lines.size() == SettingsLineCount) {
+        if (!ApplySettingsLines(lines, tab)) {
+            sem1 = TSemester{};
+            sem2 = TSemester{};
+            return SettingsUse::Damaged;
         }
         use = SettingsUse::Used;
     }
-    const bool firstOk = TakeOver(tab[0], sem1);
-    const bool secondOk = TakeOver(tab[1], sem2);
+    const bool firstOk = TakeOver(tab.Semester[0], sem1);
+    const bool secondOk = TakeOver(tab.Semester[1], sem2);
     return (firstOk && secondOk) ? use : SettingsUse::Damaged;
 }

@@ -1,15 +1,74 @@
 #pragma once
-// SemesterSettings: the semester records that the lines of the semester
-// settings file give, for a run that shows no window.  Start-up puts the
-// lines into the semester tab's edits and lists and takes the tab over into
-// Sem1 and Sem2; this does the same without the controls: the same defaults,
-// the same conversion, list indexes outside a list leaving no item chosen.
+// SemesterSettings: the semester settings file's lines and what they mean,
+// in one place for the window, the run without a window and the fuzz target.
+//
+// The file is eight lines, one decimal integer each: for the first and then
+// the second semester its start day, start month, length item and
+// first-week item.  The two items are the item indexes of the semester
+// tab's lists, not the week counts.  The bytes of the file (encoding, line
+// ends) are platform/SettingsFile's.
+//
+//   ApplySettingsLines          puts the lines into the semester controls
+//   SemestersFromSettingsLines  the records the controls would give, for a
+//                               run that shows no window
+//   DefaultSettingsLines        what the tab holds before any file
+//   WeeksOfItem, FirstWeekOfItem  the list items as numbers
+//
 // Pure C++, no Qt.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "MainData.h"
+
+// Lines 1-4 are the first semester, 5-8 the second.
+constexpr std::size_t SettingsLineCount = 8;
+constexpr std::size_t SettingsLinesPerSemester = 4;
+
+// What a line holds, in the order of a semester's four lines.
+enum class SemesterField { StartDay, StartMonth, WeeksItem, FirstWeekItem };
+
+// The semester of a line index (0 for lines 0-3, 1 for lines 4-7) and its field.
+constexpr int SemesterOfLine(std::size_t line) { return static_cast<int>(line / SettingsLinesPerSemester); }
+constexpr SemesterField FieldOfLine(std::size_t line)
+{
+    return static_cast<SemesterField>(line % SettingsLinesPerSemester);
+}
+
+// The items of the two lists: length "17", "18", "19"; first week "1", "2".
+constexpr int32_t WeeksItemCount = 3;
+constexpr int32_t FirstWeekItemCount = 2;
+
+// The week count of a length item: 17, 18 or 19 for the items 0 to 2, and 0
+// for any other item (-1: none selected, or a list of typed text).
+int32_t WeeksOfItem(int32_t item);
+// The first study week of a first-week item: 1 or 2 for the items 0 and 1, else 0.
+int32_t FirstWeekOfItem(int32_t item);
+
+// The eight lines of the tab's defaults: 1 September, 17 weeks, study week 1;
+// 1 February, 18 weeks, study week 1.
+std::vector<std::string> DefaultSettingsLines();
+
+// Where loading puts the values: the semester tab's controls.
+class SettingsTarget {
+public:
+    virtual ~SettingsTarget() = default;
+    // The start day and month go in as text; they are checked when taken over.
+    virtual void SetText(int semester, SemesterField field, const std::string& text) = 0;
+    // A list item; one outside the list leaves the list with no selection.
+    virtual void SetItem(int semester, SemesterField field, int32_t item) = 0;
+};
+
+// Puts the lines of a settings file into `target` in file order.  A file of
+// other than eight lines is left alone without complaint on purpose: it is
+// no settings file of this program, and the controls keep their values.
+// False at the first item line that is no integer; the lines before it are in.
+bool ApplySettingsLines(const std::vector<std::string>& lines, SettingsTarget& target);
+
+// Appends a semester's four lines in file order.
+void AppendSemesterLines(std::vector<std::string>& lines, const TSemester& sem);
 
 enum class SettingsUse {
     Used,     // eight usable lines
@@ -18,7 +77,8 @@ enum class SettingsUse {
 };
 
 // `lines` as the settings file reader gives them (split and trimmed; empty
-// when there is no file).  Fills both records as the tab takes them over; on
-// Damaged their contents are not meant to be used.
+// when there is no file).  Fills both records as the tab takes them over
+// after start-up loaded the file; on Damaged their contents are not meant
+// to be used.
 SettingsUse SemestersFromSettingsLines(const std::vector<std::string>& lines, TSemester& sem1,
                                        TSemester& sem2);

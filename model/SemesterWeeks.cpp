@@ -3,30 +3,23 @@
 #include <map>
 #include <utility>
 
+#include "DaySemester.h"
+
 std::vector<TWeekRun> SemesterWeekRuns(const TArrYear& year, const TSemester& sem1)
 {
-    // Replaying the first semester alone tells which days it numbered; the
-    // builder marks it last, so on those days its numbers are the ones shown.
-    TSemester first = sem1;
-    first.Armed = 0;
-    first.Counting = 0;
-    first.WeeksLeft = 0;
-    first.CurStudyWeek = 0;
+    const std::vector<std::vector<TDaySemester>> semesters = SemestersOfDays(year, sem1);
 
     std::vector<TWeekRun> runs;
     std::map<std::pair<int32_t, int32_t>, int32_t> parts;  // (semester, week) -> stretches so far
     bool open = false;
-    for (const TArrMonth& month : year) {
-        for (const TDayDesc& day : month) {
-            TDayDesc probe = day;
-            probe.SemWeek = 0;
-            probe.StudyWeek = 0;
-            MarkSemester(probe, first);
+    for (size_t m = 0; m < year.size(); ++m) {
+        for (size_t d = 0; d < year[m].size(); ++d) {
+            const TDayDesc& day = year[m][d];
             if (day.SemWeek == 0) {
                 open = false;
                 continue;
             }
-            const int32_t semester = probe.SemWeek != 0 ? 1 : 2;
+            const int32_t semester = semesters[m][d] == TDaySemester::First ? 1 : 2;
             const bool monday = day.WeekDay == 2;
             if (open && !monday) {
                 TWeekRun& run = runs.back();

@@ -26,13 +26,16 @@ void ComboBox::SetItemIndex(int index)
 
 void ComboBox::OnTextEdited(const QString& text)
 {
-    if (currentIndex() < 0)
+    const int typed = findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (typed == currentIndex())
         return;
+    // Changing the index rewrites the field; keep the text and the caret
+    // where the user has them.
     QLineEdit* edit = lineEdit();
     const int cursor = edit->cursorPosition();
     {
         QSignalBlocker block(this);
-        setCurrentIndex(-1);
+        setCurrentIndex(typed);
         setEditText(text);
     }
     edit->setCursorPosition(cursor);

@@ -1,6 +1,8 @@
 #pragma once
-// A drop-down list with an edit field.  Typing into the field leaves no item
-// selected (ItemIndex -1); choosing an item in the list emits Click.
+// A drop-down list with an edit field.  Typing into the field selects the
+// item whose text is exactly the text typed ("18" in a list of 17, 18, 19)
+// and otherwise leaves no item selected (ItemIndex -1); typing never emits
+// Click.  Choosing an item in the list emits Click.
 
 #include <QComboBox>
 

@@ -52,7 +52,7 @@ public:
         }
         if (r.Buttons == MsgButtons::YesNo) {
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            box.setDefaultButton(QMessageBox::Yes);
+            box.setDefaultButton(r.Default == MsgResult::No ? QMessageBox::No : QMessageBox::Yes);
         } else {
             box.setStandardButtons(QMessageBox::Ok);
         }
@@ -73,9 +73,12 @@ public:
     std::optional<QString> SaveFileName(QWidget* parent, const QString& filter,
                                         const QString& defaultName) override
     {
-        // No default extension and no overwrite question: the caller decides the name.
-        QString name = QFileDialog::getSaveFileName(parent, QString(), defaultName, QtFileFilter(filter), nullptr,
-                                                    QFileDialog::DontConfirmOverwrite);
+        // No default extension and no overwrite question: the caller decides
+        // the name.  The list of types shows each description alone; the
+        // patterns behind it, in every letter case, stay out of sight.
+        QString name = QFileDialog::getSaveFileName(
+            parent, QString(), defaultName, QtFileFilter(filter), nullptr,
+            QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails);
         if (name.isEmpty())
             return std::nullopt;
         return name;
@@ -131,8 +134,9 @@ QString AppTitle()
 
 void SetAppTitle(const QString& title)
 {
+    // Only kept for the boxes: as the application's display name, Qt would
+    // append it to every window caption (" — Годник").
     g_title = title;
-    QApplication::setApplicationDisplayName(title);
 }
 
 QString CaptionOf(MsgDlgType type)
@@ -152,9 +156,9 @@ void ShowMessage(const QString& text)
     Dialogs().Message({AppTitle(), text, MsgDlgType::Plain, MsgButtons::Ok});
 }
 
-MsgResult MessageDlg(const QString& text, MsgDlgType type, MsgButtons buttons)
+MsgResult MessageDlg(const QString& text, MsgDlgType type, MsgButtons buttons, MsgResult defaultButton)
 {
-    return Dialogs().Message({CaptionOf(type), text, type, buttons});
+    return Dialogs().Message({CaptionOf(type), text, type, buttons, defaultButton});
 }
 
 }  // namespace platform

@@ -21,6 +21,8 @@ struct MessageRequest {
     QString Text;  // as the program words it, line breaks as "\r\n"
     MsgDlgType Type = MsgDlgType::Plain;
     MsgButtons Buttons = MsgButtons::Ok;
+    // The button that Enter presses: the first one (OK, or Yes) unless set.
+    MsgResult Default = MsgResult::None;
 };
 
 class DialogLayer {
@@ -46,7 +48,8 @@ DialogLayer& Dialogs();
 // Installs `layer` (not owned); nullptr restores the Qt layer.
 void SetDialogs(DialogLayer* layer);
 
-// The application title: caption of the plain boxes.
+// The application title: caption of the plain boxes.  It is not appended to
+// window captions: every window and box shows exactly its own caption.
 QString AppTitle();
 void SetAppTitle(const QString& title);
 
@@ -55,12 +58,15 @@ QString CaptionOf(MsgDlgType type);
 
 // The program writes file filters as "description|patterns" pairs joined by
 // "|", patterns separated by ";"; Qt wants "description (patterns)" entries
-// joined by ";;", each pattern in the letter cases a file may have.
+// joined by ";;", each pattern in the letter cases a file may have.  The save
+// dialog shows only the description, as the program words it.
 QString QtFileFilter(const QString& filter);
 
 // A plain box: the application title as caption, one OK button.
 void ShowMessage(const QString& text);
-// A typed box with its standard caption.
-MsgResult MessageDlg(const QString& text, MsgDlgType type, MsgButtons buttons);
+// A typed box with its standard caption; `defaultButton` is the button that
+// Enter presses (None: the first one).
+MsgResult MessageDlg(const QString& text, MsgDlgType type, MsgButtons buttons,
+                     MsgResult defaultButton = MsgResult::None);
 
 }  // namespace platform

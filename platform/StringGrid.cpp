@@ -1,7 +1,9 @@
 #include "StringGrid.h"
 
 #include <QHeaderView>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace platform {
 
@@ -19,7 +21,9 @@ StringGrid::StringGrid(QWidget* parent) : QTableWidget(8, 7, parent)
     setShowGrid(true);
     setWordWrap(false);
     setTextElideMode(Qt::ElideNone);  // a text wider than its cell is cut, as in a grid
-    setContextMenuPolicy(Qt::CustomContextMenu);
+    // Tab leaves the grid as it leaves any other control; the arrow keys
+    // move between the cells.
+    setTabKeyNavigation(false);
     // The selection looks the same whether or not the grid has the focus, so
     // today's cell shows as selected from the start.
     QPalette pal = palette();
@@ -82,7 +86,7 @@ void StringGrid::SetCurrentCell(int col, int row)
 void StringGrid::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::RightButton) {
-        event->accept();  // the context menu comes by customContextMenuRequested
+        event->accept();  // the context menu event that follows moves the current cell
         return;
     }
     const QModelIndex index = indexAt(event->position().toPoint());
@@ -91,6 +95,42 @@ void StringGrid::mousePressEvent(QMouseEvent* event)
         return;
     }
     QTableWidget::mousePressEvent(event);
+}
+
+void StringGrid::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        // The menu acts on the day under the mouse; a fixed cell or the
+        // space beside the cells is no day, and there is no menu.
+        const QModelIndex index = indexAt(event->pos());
+        if (!index.isValid() || index.row() == 0 || index.column() == 0)
+            return;
+        SetCurrentCell(index.column(), index.row());
+        emit ContextMenu(event->globalPos());
+        return;
+    }
+    // The Menu key: the current cell.
+    const QRect cell = visualRect(currentIndex());
+    emit ContextMenu(cell.isValid() ? viewport()->mapToGlobal(cell.center()) : event->globalPos());
+}
+
+void StringGrid::paintEvent(QPaintEvent* event)
+{
+    QTableWidget::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // The current cell is always drawn selected, so the style's focus frame
+    // (in the selection colour) would not show on it: a dotted frame in the
+    // selected text's colour does.
+    const QRect cell = visualRect(currentIndex());
+    if (!cell.isValid())
+        return;
+    QPainter p(viewport());
+    QPen pen(palette().color(QPalette::HighlightedText), 1);
+    pen.setDashPattern({1.0, 1.0});  // every other pixel, the classic focus frame
+    p.setPen(pen);
+    p.drawRect(cell.adjusted(1, 1, -3, -3));
 }
 
 QModelIndex StringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)

@@ -1,8 +1,12 @@
 #pragma once
 // A grid of texts with one fixed (header) row and column, addressed as
 // Cells(column, row) like the month grid describes it.  Fixed cells never
-// become current; a right click opens the context menu without moving the
-// current cell.
+// become current.  A right click on a cell that is not fixed makes it the
+// current cell and then asks for the context menu (ContextMenu), so a menu
+// command acts on the cell under the mouse; the Menu key asks for it at the
+// current cell.  Tab and Shift+Tab move the focus out of the grid, not from
+// cell to cell.  While the grid has the focus, its current cell carries a
+// dotted focus frame.
 
 #include <QTableWidget>
 
@@ -24,8 +28,14 @@ public:
     // Makes (col, row) the current cell and the whole selection.
     void SetCurrentCell(int col, int row);
 
+signals:
+    // The context menu is wanted at `globalPos` (screen coordinates).
+    void ContextMenu(const QPoint& globalPos);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:

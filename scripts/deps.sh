@@ -10,7 +10,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev
   libjpeg62-turbo-dev libjpeg-turbo-progs libxlsxwriter-dev zlib1g-dev libical-dev
-  fonts-liberation fonts-dejavu-core fontconfig
+  fonts-liberation fonts-dejavu-core fontconfig qt6-translations-l10n
   xdg-utils
 )
 # CPack's Debian generator: dpkg-shlibdeps computes Depends, file finds the
@@ -21,7 +21,7 @@ if [ "${1:-}" = "--package" ]; then
 fi
 if [ "${1:-}" = "--tests" ]; then
   packages+=("${package_tools[@]}" lintian desktop-file-utils appstream
-    libgtest-dev libbenchmark-dev clang libclang-rt-dev xvfb xauth xdotool x11-utils x11-xserver-utils poppler-utils python3 python3-openpyxl
+    libgtest-dev libbenchmark-dev clang libclang-rt-dev xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick poppler-utils python3 python3-openpyxl
     khal python3-icalendar libxcb1-dev)
 fi
 

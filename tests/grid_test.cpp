@@ -1,9 +1,14 @@
 // The month grid: layout of the days, the three week numberings in the
 // header row, the note marker, the current cell, and the grid's look.
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
 
 #include "MainFormFixture.h"
 
@@ -20,7 +25,7 @@ QRadioButton* ModeButton(TForm1& form, int mode)
 
 class GridTest : public MainFormTest {};
 
-TEST_F(GridTest, HasItsSizeFontFixedCellsAndWeekdayColumn)
+TEST_F(GridTest, SevenColumnsOfEightFixedSizeReadOnlyRows)
 {
     Start();
     platform::StringGrid& g = Grid();
@@ -35,7 +40,7 @@ TEST_F(GridTest, HasItsSizeFontFixedCellsAndWeekdayColumn)
     EXPECT_EQ(g.selectionMode(), QAbstractItemView::ContiguousSelection);
     EXPECT_TRUE(g.showGrid());
     EXPECT_EQ(g.textElideMode(), Qt::ElideNone);
-    EXPECT_EQ(g.contextMenuPolicy(), Qt::CustomContextMenu);
+    EXPECT_FALSE(g.tabKeyNavigation());  // Tab leaves the grid
     // fixed row and column: never selectable; the others are, none editable
     for (int r = 0; r < 8; ++r) {
         for (int c = 0; c < 7; ++c) {
@@ -264,28 +269,101 @@ TEST_F(GridTest, TodaysCellIsCurrentOnlyInTodaysMonth)
     EXPECT_EQ(current(), std::pair(6, 7));
 }
 
-TEST_F(GridTest, FixedCellsAndRightClicksNeverMoveTheCurrentCell)
+// A left click moves the current cell to a day, never to a fixed cell.  A
+// right click does the same and then opens the menu; on a fixed cell it does
+// neither.  The Menu key opens the menu at the current cell.
+TEST_F(GridTest, ClicksMoveTheCurrentCellToDaysOnly)
 {
     SetToday(QDate(2025, 3, 10));
-    Start();
+    TForm1& form = Start();
     Grid().resize(300, 200);
-    auto press = [&](Qt::MouseButton button, int col, int row) {
-        const QPoint at = Grid().visualItemRect(Grid().item(row, col)).center();
-        QMouseEvent down(QEvent::MouseButtonPress, at, Grid().viewport()->mapToGlobal(at), button,
-                         button, Qt::NoModifier);
-        QCoreApplication::sendEvent(Grid().viewport(), &down);
-        QMouseEvent up(QEvent::MouseButtonRelease, at, Grid().viewport()->mapToGlobal(at), button,
-                       Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(Grid().viewport(), &up);
+    auto at = [&](int col, int row) { return Grid().visualItemRect(Grid().item(row, col)).center(); };
+    auto click = [&](int col, int row) {
+        QTest::mouseClick(Grid().viewport(), Qt::LeftButton, Qt::NoModifier, at(col, row));
     };
-    press(Qt::RightButton, 5, 5);
-    EXPECT_EQ(std::pair(Grid().Col(), Grid().Row()), std::pair(3, 1));
-    press(Qt::LeftButton, 0, 4);
-    press(Qt::LeftButton, 2, 0);
-    EXPECT_EQ(std::pair(Grid().Col(), Grid().Row()), std::pair(3, 1));
-    press(Qt::LeftButton, 5, 5);
-    EXPECT_EQ(std::pair(Grid().Col(), Grid().Row()), std::pair(5, 5));
+    // What a right click brings: the press, then the context menu event.
+    auto rightClick = [&](int col, int row) {
+        QTest::mousePress(Grid().viewport(), Qt::RightButton, Qt::NoModifier, at(col, row));
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at(col, row),
+                               Grid().viewport()->mapToGlobal(at(col, row)));
+        QCoreApplication::sendEvent(Grid().viewport(), &menu);
+        QTest::mouseRelease(Grid().viewport(), Qt::RightButton, Qt::NoModifier, at(col, row));
+    };
+    QSignalSpy menus(&Grid(), &platform::StringGrid::ContextMenu);
+    auto current = [&] { return std::pair(Grid().Col(), Grid().Row()); };
+
+    click(0, 4);
+    click(2, 0);
+    rightClick(0, 4);
+    rightClick(2, 0);
+    EXPECT_EQ(current(), std::pair(3, 1));
+    EXPECT_EQ(menus.count(), 0);
+
+    click(5, 5);
+    EXPECT_EQ(current(), std::pair(5, 5));
+    rightClick(2, 3);
+    EXPECT_EQ(current(), std::pair(2, 3));
     EXPECT_EQ(Grid().selectedItems().size(), 1);
+    ASSERT_EQ(menus.count(), 1);
+    EXPECT_EQ(menus[0][0].toPoint(), Grid().viewport()->mapToGlobal(at(2, 3)));
+    EXPECT_TRUE(form.PopupMenuNotes->isVisible());
+    form.PopupMenuNotes->close();
+
+    // the Menu key: at the current cell, which stays
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1), Grid().mapToGlobal(QPoint(1, 1)));
+    QCoreApplication::sendEvent(&Grid(), &key);
+    EXPECT_EQ(current(), std::pair(2, 3));
+    ASSERT_EQ(menus.count(), 2);
+    EXPECT_EQ(menus[1][0].toPoint(), Grid().viewport()->mapToGlobal(at(2, 3)));
+    form.PopupMenuNotes->close();
+}
+
+// Tab and Shift+Tab leave the grid for its neighbours in the tab order; the
+// arrow keys move between days.
+TEST_F(GridTest, TabLeavesTheGrid)
+{
+    TForm1& form = Start();  // today: Tuesday 10 September 2024, column 3, row 2
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    Grid().setFocus();
+    QTest::keyClick(&Grid(), Qt::Key_Down);
+    EXPECT_EQ(std::pair(Grid().Col(), Grid().Row()), std::pair(3, 3));
+    QTest::keyClick(&Grid(), Qt::Key_Tab);
+    EXPECT_TRUE(form.ui.CmbBoxRqMonth->hasFocus()) << QApplication::focusWidget()->objectName().toStdString();
+    EXPECT_EQ(std::pair(Grid().Col(), Grid().Row()), std::pair(3, 3));
+    Grid().setFocus();
+    QTest::keyClick(&Grid(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_FALSE(Grid().hasFocus());
+    EXPECT_FALSE(form.ui.TabSheet1->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(std::pair(Grid().Col(), Grid().Row()), std::pair(3, 3));
+}
+
+// With the focus, the current cell carries a frame that shows on the
+// selection colour; without it, the cell looks as before.
+TEST_F(GridTest, CurrentCellShowsTheFocus)
+{
+    TForm1& form = Start();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const QRect cell = Grid().visualItemRect(Grid().currentItem());
+    auto cellPixels = [&] {
+        return Grid().viewport()->grab(cell).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    form.ui.EdYear->setFocus();
+    const QImage without = cellPixels();
+    Grid().setFocus();
+    ASSERT_TRUE(Grid().hasFocus());
+    const QImage with = cellPixels();
+    const QRgb frame = Grid().palette().color(QPalette::HighlightedText).rgb();
+    int framePixels = 0;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            if (with.pixel(x, y) != without.pixel(x, y) && with.pixel(x, y) == frame)
+                ++framePixels;
+    // a dotted line around the cell: every other pixel of its outline
+    EXPECT_GT(framePixels, (cell.width() + cell.height()) * 2 / 3);
 }
 
 class GridMonthRangeTest : public MainFormTest, public ::testing::WithParamInterface<int> {};

@@ -1,8 +1,16 @@
 // The main window: start-up, the year edit, the month list, the date caption.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTest>
+#include <QWheelEvent>
+#include <cstring>
+#include <string>
+
+#include "ComboBox.h"
 
 #include "Environment.h"
 #include "Main.h"
@@ -197,6 +205,152 @@ TEST_F(MainWindowTest, DateCaptionAppearsWithTheFirstTick)
     EXPECT_EQ(form->ui.stxtDateNow->text(), "Пн. " + platform::ShortDateText(QDate(2024, 1, 1)));
     // the grid keeps the start-up day after the date has moved on
     EXPECT_EQ(NowDay, 13);
+}
+
+}  // namespace
+
+namespace {
+
+// The window shown and active, as the user has it; keys reach the focus.
+class MainWindowKeys : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    QWidget* Focus() const { return QApplication::focusWidget(); }
+};
+
+// The date caption is no tab stop: Tab goes from the year edit to the tabs.
+TEST_F(MainWindowKeys, TabSkipsTheDateCaption)
+{
+    EXPECT_EQ(form->ui.stxtDateNow->focusPolicy(), Qt::NoFocus);
+    form->ui.EdYear->setFocus();
+    QTest::keyClick(Focus(), Qt::Key_Tab);
+    EXPECT_TRUE(form->ui.PageControl1->isAncestorOf(Focus())) << Focus()->metaObject()->className();
+    QTest::keyClick(Focus(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(Focus(), form->ui.EdYear);
+    // the window keeps its designed size as its smallest
+    EXPECT_EQ(form->minimumSize(), QSize(359, 420));
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab turn the pages from every control inside the
+// tab control, the grid included, and around from the last to the first.
+TEST_F(MainWindowKeys, CtrlTabTurnsThePagesFromEveryControl)
+{
+    QTabWidget* tabs = form->ui.PageControl1;
+    const int pages = tabs->count();
+    for (int page = 0; page < pages; ++page) {
+        tabs->setCurrentIndex(page);
+        QList<QWidget*> controls;
+        for (QWidget* w : tabs->widget(page)->findChildren<QWidget*>())
+            if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisibleTo(tabs))
+                controls << w;
+        controls << tabs->tabBar();
+        if (page == 0)
+            EXPECT_TRUE(controls.contains(form->ui.StringGrid1));
+        for (QWidget* w : controls) {
+            const std::string name = w->objectName().toStdString() + " on page " + std::to_string(page);
+            tabs->setCurrentIndex(page);
+            w->setFocus();
+            QTest::keyClick(w, Qt::Key_Tab, Qt::ControlModifier);
+            EXPECT_EQ(tabs->currentIndex(), (page + 1) % pages) << name;
+            tabs->setCurrentIndex(page);
+            w->setFocus();
+            QTest::keyClick(w, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+            EXPECT_EQ(tabs->currentIndex(), (page + pages - 1) % pages) << name;
+        }
+    }
+    EXPECT_TRUE(dialogs.Messages.empty());
+}
+
+// Up/Down and the wheel step the year by one, PageUp/PageDown by ten,
+// never below 1582; each step rebuilds the year as typing it does, and none
+// raises a message box.
+TEST_F(MainWindowKeys, YearStepsByKeysAndWheel)
+{
+    struct Case {
+        const char* from;
+        int key;  // a key, or 0 for one notch of the wheel up (1) / down (-1)
+        int wheel;
+        const char* to;
+    };
+    const Case cases[] = {
+        {"2024", Qt::Key_Up, 0, "2025"},        {"2024", Qt::Key_Down, 0, "2023"},
+        {"2024", Qt::Key_PageUp, 0, "2034"},    {"2024", Qt::Key_PageDown, 0, "2014"},
+        {"2024", 0, 1, "2025"},                 {"2024", 0, -1, "2023"},
+        {"1583", Qt::Key_Down, 0, "1582"},      {"1582", Qt::Key_Down, 0, "1582"},
+        {"1590", Qt::Key_PageDown, 0, "1582"},  {"1582", 0, -1, "1582"},
+        {"4", Qt::Key_Up, 0, "1582"},           {"2147483647", Qt::Key_Up, 0, "2147483647"},
+        {"2147483640", Qt::Key_PageUp, 0, "2147483647"},
+    };
+    QLineEdit* edit = form->ui.EdYear;
+    edit->setFocus();
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.from) + " key " + std::to_string(c.key) + " wheel " +
+                                 std::to_string(c.wheel);
+        edit->setText(QString::fromLatin1(c.from));
+        dialogs.Messages.clear();
+        ArrYear.clear();  // shows whether the step rebuilt the year
+        if (c.key) {
+            QTest::keyClick(edit, Qt::Key(c.key));
+        } else {
+            const QPoint at = edit->rect().center();
+            QWheelEvent wheel(at, edit->mapToGlobal(at), QPoint(), QPoint(0, 120 * c.wheel), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(edit, &wheel);
+        }
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.to)) << name;
+        EXPECT_TRUE(dialogs.Messages.empty()) << name;
+        const bool stepped = std::strcmp(c.from, c.to) != 0;
+        EXPECT_EQ(ArrYear.size() == 12, stepped) << name;
+        if (stepped)
+            EXPECT_EQ(SelYear, std::stoi(c.to)) << name;
+    }
+    // half notches of a fine wheel add up to one step
+    edit->setText("2024");
+    for (int i = 0; i < 2; ++i) {
+        const QPoint at = edit->rect().center();
+        QWheelEvent wheel(at, edit->mapToGlobal(at), QPoint(), QPoint(0, 60), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(edit, &wheel);
+    }
+    EXPECT_EQ(edit->text(), "2025");
+    // typed text is taken as before: digit by digit, with the year message
+    dialogs.Messages.clear();
+    TypeYear("2023");
+    EXPECT_EQ(dialogs.Messages.size(), 3u);
+    EXPECT_EQ(SelYear, 2023);
+}
+
+// Typing an item's text into a semester list selects that item; other text
+// leaves none selected.
+TEST_F(MainWindowTest, TypedLengthSelectsItsItem)
+{
+    struct Case {
+        platform::ComboBox* combo;
+        const char* typed;
+        int index;
+    };
+    const Case cases[] = {{form->ui.CmbBoxSem1LMonth, "18", 1}, {form->ui.CmbBoxSem2LMonth, "19", 2},
+                          {form->ui.CmbBoxSem1LMonth, "20", -1}, {form->ui.CmbBoxSem1BWeek, "2", 1},
+                          {form->ui.CmbBoxSem2BWeek, "1", 0},    {form->ui.CmbBoxSem2BWeek, "3", -1},
+                          {form->ui.CmbBoxSem1LMonth, "1", -1}};
+    for (const Case& c : cases) {
+        c.combo->SetItemIndex(0);
+        c.combo->lineEdit()->selectAll();
+        QTest::keyClicks(c.combo->lineEdit(), c.typed);
+        EXPECT_EQ(c.combo->ItemIndex(), c.index) << c.combo->objectName().toStdString() << " " << c.typed;
+        EXPECT_EQ(c.combo->currentText(), c.typed);
+    }
+    form->ReadSemesters();
+    EXPECT_EQ(Sem1.Weeks, 0);  // "1" is no length
+    EXPECT_EQ(Sem1.FirstWeek, 2);
+    EXPECT_EQ(Sem2.Weeks, 19);
+    EXPECT_EQ(Sem2.FirstWeek, 0);  // "3" is no study week
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST_F(YearTest, WeekOfYearRunsToWeek54WhenALeapYearStartsOnSunday)
     EXPECT_EQ(At(12, 31).WeekDay, 2);
 }
 
-// The semesters the semester tab starts with, in 2024.
+// The default semesters in 2024: where each starts, alternates and ends.
 TEST_F(YearTest, DefaultSemestersIn2024)
 {
     Build(2024, Semester(1, 9, 17, 1), Semester(1, 2, 18, 1));

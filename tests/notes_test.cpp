@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -484,7 +486,7 @@ TEST_F(NoteWindow, LayoutOfTheWindow)
     EXPECT_EQ(memo->font().family(), QStringLiteral("Tahoma"));
     EXPECT_EQ(memo->font().pointSize(), 9);
 
-    // The window where it was designed, the client area of a 628 x 484 frame.
+    // The note window opens at this place and size: the client area of a 628 x 484 frame.
     EXPECT_EQ(form.pos(), QPoint(428, 107));
     EXPECT_EQ(form.size(), QSize(620, 457));
     EXPECT_EQ(form.font().family(), QStringLiteral("Tahoma"));
@@ -876,21 +878,25 @@ TEST_F(NoteCommands, FailedDeleteNamesTheFileAndTheReason)
     }
 }
 
-TEST_F(NoteCommands, RightClickDoesNotMoveTheDayTheCommandsActOn)
+// A right click makes the day under the mouse current before the menu opens,
+// so the command acts on that day.
+TEST_F(NoteCommands, RightClickActsOnTheDayUnderTheMouse)
 {
-    const QPoint current = Current("5");
+    Current("5");
     const QPoint other = CellOf("12");
     const QRect rect = grid->visualRect(grid->model()->index(other.y(), other.x()));
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(rect.center()),
-                      grid->viewport()->mapToGlobal(QPointF(rect.center())), Qt::RightButton,
-                      Qt::RightButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(grid->viewport(), &press);
-    EXPECT_EQ(QPoint(grid->Col(), grid->Row()), current);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, rect.center(), grid->viewport()->mapToGlobal(rect.center()));
+    QCoreApplication::sendEvent(grid->viewport(), &menu);
+    EXPECT_EQ(QPoint(grid->Col(), grid->Row()), other);
+    EXPECT_TRUE(main->PopupMenuNotes->isVisible());
+    main->PopupMenuNotes->close();
 
     dialogs.Answers.push_back(MsgResult::No);
-    main->PUMenuDeleteClick();
+    main->PUMenuDelete->trigger();
     ASSERT_EQ(dialogs.Messages.size(), 1u);
-    EXPECT_EQ(dialogs.Messages[0].Text, DeleteQuestion(NoteOf5th()));
+    EXPECT_EQ(dialogs.Messages[0].Text, DeleteQuestion(dir.File(QStringLiteral("NOTEs/2025-3-12.txt"))));
+    // Enter in the question answers No
+    EXPECT_EQ(dialogs.Messages[0].Default, MsgResult::No);
 }
 
 TEST_F(NoteCommands, EmptyCellDoesNothing)

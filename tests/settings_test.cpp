@@ -308,16 +308,25 @@ TEST_F(SettingsTest, SavingWhileAnEditHoldsLettersWritesNothing)
     }
 }
 
-TEST_F(SettingsTest, SavingRebuildsNothing)
+TEST_F(SettingsTest, SavingRenumbersTheGridAtOnce)
 {
     TForm1& form = Start();  // September 2024
     form.ui.EdSem1BDay->setText("4");
     form.ui.CmbBoxSem1BWeek->SetItemIndex(1);
     form.SpdButSaveIniClick();
-    EXPECT_EQ(GridRow(0), QStringList({"", "1", "2", "1", "2", "1"}));
-    EXPECT_EQ(Sem1.FirstWeek, 2);
-    form.EdYearChange();  // the next year change takes the new semester
     EXPECT_EQ(GridRow(0), QStringList({"", "2", "1", "2", "1", "2"}));
+    EXPECT_EQ(Sem1.FirstWeek, 2);
+    EXPECT_EQ(Messages(), QStringList{kSaved});
+    // the same numbering a year change gives
+    form.EdYearChange();
+    EXPECT_EQ(GridRow(0), QStringList({"", "2", "1", "2", "1", "2"}));
+
+    // A year too small to be built is not built again by a save: no year
+    // message, only the saved one.
+    form.ui.EdYear->setText("1581");
+    dialogs_.Messages.clear();
+    form.SpdButSaveIniClick();
+    EXPECT_EQ(Messages(), QStringList{kSaved});
 }
 
 // A read-only settings file or folder: the error, and the old file intact.

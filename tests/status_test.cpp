@@ -91,8 +91,7 @@ TEST_F(StatusLineTest, FollowsMonthAndYearChangesAndIsEmptyForARefusedYear)
 
 // The numbers are the model's whatever the header row shows, and they are
 // the numbers of the semesters the model was built with: saving new
-// settings rebuilds nothing, so the line keeps naming the old semester
-// until the year is built again.
+// settings builds the year again, so the line names the new semester.
 TEST_F(StatusLineTest, NumbersComeFromTheModelBuilt)
 {
     Start();
@@ -105,7 +104,7 @@ TEST_F(StatusLineTest, NumbersComeFromTheModelBuilt)
     Form().ui.SpdButSaveIni->click();
     ClickDay(11);
     ClickDay(10);
-    EXPECT_EQ(Status(), QString::fromUtf8(kToday));
+    EXPECT_EQ(Status(), QString::fromUtf8("10.09.2024 — вне семестра, неделя года 37"));
 
     ShowYearMonth(2025, 9);
     ShowYearMonth(2024, 9);

@@ -1,16 +1,21 @@
 #include "Main.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStyle>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
+#include <QWheelEvent>
+#include <algorithm>
+#include <limits>
 
 #include "AnalogClock.h"
 #include "Dialogs.h"
 #include "Environment.h"
 #include "Icons.h"
+#include "Labels.h"
 #include "MainData.h"
 
 TForm1* Form1 = nullptr;
@@ -34,6 +39,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     Form1 = this;
     ui.setupUi(this);
     move(265, 109);  // the form file keeps only the size of a window
+    // Smaller, the window would cut its controls off.
+    setMinimumSize(size());
+    // Labels show their whole text in the font in use; these four wrap or
+    // keep a place of their own, and the date caption is a framed box.
+    platform::AutoSizeLabels(this, {ui.Label1, ui.Label13, ui.Label15, ui.Label16, ui.stxtDateNow});
     // What the window description holds beyond the form file.
     ui.Label1->hide();
     ui.CmbBoxSem1LMonth->SetItemIndex(0);
@@ -83,9 +93,9 @@ void TForm1::ConnectHandlers()
     connect(ui.SpButIcs, &QToolButton::clicked, this, &TForm1::SpButIcsClick);
     connect(PUMenuOpen, &QAction::triggered, this, &TForm1::PUMenuOpenClick);
     connect(PUMenuDelete, &QAction::triggered, this, &TForm1::PUMenuDeleteClick);
-    connect(ui.StringGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        PopupMenuNotes->popup(ui.StringGrid1->viewport()->mapToGlobal(pos));
-    });
+    connect(ui.StringGrid1, &platform::StringGrid::ContextMenu, this,
+            [this](const QPoint& globalPos) { PopupMenuNotes->popup(globalPos); });
+    ui.EdYear->installEventFilter(this);
 }
 
 QSize TForm1::TabSheetSize(QWidget* page)
@@ -168,6 +178,50 @@ void TForm1::EdYearChange()
     ui.Label1->setVisible(ShowsLeapLabel(SelYear));
     ReadSemesters();
     SetMonth(SelYear, SelMonth, ui.StringGrid1);
+}
+
+void TForm1::EdYearStep(int delta)
+{
+    // From the year in the edit, or from the last one taken when the text is
+    // no number.  A step never goes below the first year that can be built
+    // (nor past the 32-bit range), so stepping never raises the year box.
+    int32_t year = SelYear;
+    StrToInt32(ui.EdYear->text().toStdString(), year);
+    const int64_t wanted = int64_t{year} + delta;  // [INT32_MIN - 10, INT32_MAX + 10]
+    const auto next = static_cast<int32_t>(
+        std::clamp<int64_t>(wanted, LowestYear, std::numeric_limits<int32_t>::max()));
+    const QString text = QString::number(next);
+    if (text == ui.EdYear->text())
+        return;  // the Down key at 1582
+    ui.EdYear->setText(text);  // EdYearChange takes it
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui.EdYear) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->modifiers() & ~Qt::KeypadModifier)
+                return false;
+            switch (key->key()) {
+            case Qt::Key_Up: EdYearStep(1); return true;
+            case Qt::Key_Down: EdYearStep(-1); return true;
+            case Qt::Key_PageUp: EdYearStep(10); return true;
+            case Qt::Key_PageDown: EdYearStep(-10); return true;
+            default: return false;
+            }
+        }
+        if (event->type() == QEvent::Wheel) {
+            // One notch is 120 eighths of a degree; finer wheels add up.
+            yearWheel_ += static_cast<QWheelEvent*>(event)->angleDelta().y();
+            const int steps = yearWheel_ / 120;  // [-a few, a few]
+            yearWheel_ -= steps * 120;
+            if (steps != 0)
+                EdYearStep(steps);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::Timer1Timer()

@@ -67,6 +67,9 @@ public:
     void FormCreate();
     void CmbBoxRqMonthClick();
     void EdYearChange();
+    // Up/Down and the mouse wheel step the year edit by 1, PageUp/PageDown
+    // by 10; the new text goes through EdYearChange as typed text does.
+    void EdYearStep(int delta);
     void Timer1Timer();
     bool EditToInt(QLineEdit* edit, int32_t& value);
 
@@ -110,8 +113,12 @@ public:
     // calendar file of the semester weeks
     void SpButIcsClick();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void ConnectHandlers();
+    int yearWheel_ = 0;  // wheel turn not yet taken as a step, in eighths of a degree
     QSize TabSheetSize(QWidget* page);
 };
 

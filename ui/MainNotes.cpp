@@ -1,6 +1,7 @@
 // The grid's note commands: open a day's note in the note window, delete it.
-// Both act on the grid's current cell (a right click does not move it) and
-// leave the cell showing the note marker exactly when the note file exists.
+// Both act on the grid's current cell (a right click makes the day under the
+// mouse current first) and leave the cell showing the note marker exactly
+// when the note file exists.
 #include "Main.h"
 
 #include <QMenu>
@@ -79,8 +80,9 @@ void TForm1::PUMenuDeleteClick()
     const QString path = platform::FromStd(NoteFileName);
     const QString question = QString::fromUtf8(kDeleteQuestion) + path + QStringLiteral("\r\n") +
                              QString::fromUtf8(kDeleteGoOn);
-    if (platform::MessageDlg(question, platform::MsgDlgType::Confirmation,
-                             platform::MsgButtons::YesNo) != platform::MsgResult::Yes)
+    // Enter answers No: a note is deleted only by choosing Yes.
+    if (platform::MessageDlg(question, platform::MsgDlgType::Confirmation, platform::MsgButtons::YesNo,
+                             platform::MsgResult::No) != platform::MsgResult::Yes)
         return;
     // A note that cannot be deleted (protected, or refused by the system)
     // is still there: the user is told why, and the marker stays.

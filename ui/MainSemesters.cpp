@@ -11,6 +11,7 @@
 #include "Environment.h"
 #include "Files.h"
 #include "MainData.h"
+#include "SemesterSettings.h"
 #include "SettingsFile.h"
 
 QString TForm1::GetIniFileName()
@@ -45,9 +46,9 @@ bool TakeOver(TForm1& form, QLineEdit* dayEdit, QLineEdit* monthEdit, platform::
     sem.StartDay = day;
     sem.StartMonth = month;
     sem.WeeksIndex = weeks->ItemIndex();
-    sem.Weeks = platform::WeeksOfItem(sem.WeeksIndex);
+    sem.Weeks = WeeksOfItem(sem.WeeksIndex);
     sem.FirstWeekIndex = firstWeek->ItemIndex();
-    sem.FirstWeek = platform::FirstWeekOfItem(sem.FirstWeekIndex);
+    sem.FirstWeek = FirstWeekOfItem(sem.FirstWeekIndex);
     return true;
 }
 
@@ -77,24 +78,24 @@ const char* const kSaved = "Параметры успешно сохранены
 const char* const kSaveFailed = "Ошибка сохранения параметров в файл:\r\n";
 
 // The semester tab's controls as the settings file fills them.
-class SemesterControls final : public platform::SettingsTarget {
+class SemesterControls final : public SettingsTarget {
 public:
     explicit SemesterControls(Ui::TForm1& ui) : ui_(ui) {}
 
-    void SetText(int semester, platform::SemesterField field, const std::string& text) override
+    void SetText(int semester, SemesterField field, const std::string& text) override
     {
         QLineEdit* edit = nullptr;
-        if (field == platform::SemesterField::StartDay)
+        if (field == SemesterField::StartDay)
             edit = semester == 0 ? ui_.EdSem1BDay : ui_.EdSem2BDay;
         else
             edit = semester == 0 ? ui_.EdSem1BMonth : ui_.EdSem2BMonth;
         edit->setText(QString::fromStdString(text));
     }
 
-    void SetItem(int semester, platform::SemesterField field, int32_t item) override
+    void SetItem(int semester, SemesterField field, int32_t item) override
     {
         platform::ComboBox* list = nullptr;
-        if (field == platform::SemesterField::WeeksItem)
+        if (field == SemesterField::WeeksItem)
             list = semester == 0 ? ui_.CmbBoxSem1LMonth : ui_.CmbBoxSem2LMonth;
         else
             list = semester == 0 ? ui_.CmbBoxSem1BWeek : ui_.CmbBoxSem2BWeek;
@@ -109,13 +110,15 @@ private:
 
 void TForm1::LoadSemesters()
 {
+    // The tab starts from the defaults; a file, when there is one, goes over them.
+    SemesterControls controls(ui);
+    ApplySettingsLines(DefaultSettingsLines(), controls);
     const QString fileName = QString::fromStdString(IniFileName);
     if (platform::FileExists(fileName)) {
         QByteArray data;
         bool ok = platform::ReadWholeFile(fileName, data, platform::SettingsFileMaxBytes);
         if (ok) {
-            SemesterControls controls(ui);
-            ok = platform::ApplySettingsLines(
+            ok = ApplySettingsLines(
                 platform::ReadSettingsLines(std::string_view(data.constData(), data.size())), controls);
         }
         if (!ok) {
@@ -129,7 +132,7 @@ void TForm1::LoadSemesters()
 
 void TForm1::AddSemester(std::vector<std::string>& lines, TSemester sem)
 {
-    platform::AppendSemesterLines(lines, sem);
+    AppendSemesterLines(lines, sem);
 }
 
 void TForm1::SpdButSaveIniClick()
@@ -155,6 +158,10 @@ void TForm1::SpdButSaveIniClick()
         return;
     }
     LoadSemesters();
+    // The saved semesters number the grid at once, as a year change would
+    // number it; a year too small to be built has nothing to renumber.
+    if (SelYear >= LowestYear)
+        SetMonth(SelYear, SelMonth, ui.StringGrid1);
     platform::MessageDlg(QString::fromUtf8(kSaved), platform::MsgDlgType::Information,
                          platform::MsgButtons::Ok);
 }

@@ -9,6 +9,7 @@
 #include "Icons.h"
 #include "Image.h"
 #include "ImageFiles.h"
+#include "Labels.h"
 #include "MainData.h"
 #include "StaticText.h"
 #include "YearDrawing.h"
@@ -44,6 +45,7 @@ TToViewForm1::TToViewForm1(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     ToViewForm1 = this;
     ui.setupUi(this);
+    platform::AutoSizeLabels(this, {});  // the colour names show whole in the font in use
     // Control states the form file cannot hold: system colours, list choices, icons.
     ui.StTxtFon->SetSystemColor(kWindowBackground);
     ui.StTxtField->SetSystemColor(kWindowBackground);

@@ -1,5 +1,7 @@
 #include "UnitNote.h"
 
+#include <QKeySequence>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -25,6 +27,7 @@ const char* const kNotReplaced =
     "Заметка не была загружена и не заменена. Чтобы создать её заново, удалите эту заметку.";
 const char* const kPageLabel = "Стр.";
 constexpr int kRuleLength = 80;  // the line of '~' under the heading and in the footer
+constexpr int kNewNoteTextLine = 2;  // a new note: heading, rule, then its first line of text
 
 QString Rule()
 {
@@ -68,6 +71,13 @@ TFormNote::TFormNote(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(ui.BitBtnSaveNote, &QPushButton::clicked, this, &TFormNote::BitBtnSaveNoteClick);
     connect(ui.BitBtnCloseNote, &QPushButton::clicked, this, &TFormNote::BitBtnCloseNoteClick);
     connect(ui.BitBtnPrintNone, &QPushButton::clicked, this, &TFormNote::BitBtnPrintNoneClick);
+
+    // Enter presses the button that has the focus, as Space does; in the
+    // memo it starts a new line.  Ctrl+S saves from anywhere in the window.
+    for (QPushButton* button : {ui.BitBtnSaveNote, ui.BitBtnCloseNote, ui.BitBtnPrintNone})
+        button->setAutoDefault(true);
+    auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    connect(save, &QShortcut::activated, this, &TFormNote::BitBtnSaveNoteClick);
 }
 
 TFormNote::~TFormNote()
@@ -90,7 +100,8 @@ void TFormNote::FormShow()
     ui.MemoNote->clear();
     loadFailed_ = false;
     const QString path = platform::FromStd(NoteFileName);
-    if (platform::FileExists(path)) {
+    const bool exists = platform::FileExists(path);
+    if (exists) {
         QString text;
         if (platform::ReadNoteFile(path, text)) {
             ui.MemoNote->setPlainText(text);
@@ -106,7 +117,12 @@ void TFormNote::FormShow()
         ui.MemoNote->setPlainText(heading + QLatin1Char('\n') + Rule() + QLatin1Char('\n') +
                                   QLatin1Char('\n'));
     }
-    ui.MemoNote->moveCursor(QTextCursor::Start);
+    // An existing note opens at its start; a new one on the empty line
+    // under the heading's rule, where its text begins.
+    QTextCursor caret(ui.MemoNote->document());
+    if (!exists)
+        caret.setPosition(ui.MemoNote->document()->findBlockByNumber(kNewNoteTextLine).position());
+    ui.MemoNote->setTextCursor(caret);
     ui.MemoNote->setFocus();
 }
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The installed program in a real window under Xvfb, driven as a user drives
 # it: start it in a fresh program folder, open a day's note from the grid,
-# type and save it, switch the week numberings, export the year picture, and
-# close the program.  Arguments: the built godnik binary, the source folder.
+# type and save it, answer the delete question with Enter, switch the week
+# numberings, turn the pages with Ctrl+Tab from the grid, export the year
+# picture, and close the program.  Every caption is checked as the window
+# system shows it.  Arguments: the built godnik binary, the source folder.
 set -euo pipefail
 
 binary="$1"
@@ -56,6 +58,12 @@ wait_window() {
   done
   return 1
 }
+# The window $1 has exactly the caption $2, nothing appended.
+expect_title() {
+  local title
+  title="$(xdotool getwindowname "$1")"
+  [ "$title" = "$2" ] || fail "caption \"$title\", expected \"$2\""
+}
 # Waits until no visible window matches $1.
 wait_gone() {
   for _ in $(seq 1 100); do
@@ -79,6 +87,7 @@ trap 'kill $pid 2>/dev/null || true' EXIT
 main="$(wait_window "Календарь преподавателя")" || fail "the main window did not show"
 shown_ms=$(( ($(date +%s%N) - start_ns) / 1000000 ))
 echo "main window shown after ${shown_ms} ms"
+expect_title "$main" "  Календарь преподавателя ОРТИЛ, 2024"
 [ "$shown_ms" -le 1000 ] || echo "note: start-up took longer than a second on this machine"
 sleep 0.5
 
@@ -94,6 +103,7 @@ xdotool key Menu
 sleep 0.3
 xdotool key Down Return
 note="$(wait_window "Текущие заметки")" || fail "the note window did not open"
+expect_title "$note" "  Текущие заметки к выбранному дню"
 sleep 0.3
 xdotool key ctrl+End
 xdotool type --delay 20 "Lecture 7, room 12"
@@ -119,6 +129,18 @@ assert not data.startswith(b"\xef\xbb\xbf")
 PY
 echo "note saved: $name"
 
+# --- the delete question: captioned "Confirm", Enter answers No ------------
+xdotool mousemove "$(cell_x 2)" "$(cell_y 1)" click 3   # the right click opens the menu on that day
+sleep 0.3
+xdotool key Down Down Return                              # "Удалить заметку"
+confirm="$(wait_window "^Confirm$")" || fail "the delete question did not show"
+expect_title "$confirm" "Confirm"
+sleep 0.3
+xdotool key Return
+wait_gone "^Confirm$" || fail "the delete question did not close on Enter"
+[ -f "${notes[0]}" ] || fail "Enter in the delete question deleted the note"
+echo "delete question: Enter kept the note"
+
 # --- the week numberings --------------------------------------------------
 for y in 336 354 373; do           # the three radio buttons under the grid
   xdotool mousemove $(( 265 + 25 )) $(( 109 + y )) click 1
@@ -128,10 +150,19 @@ kill -0 $pid || fail "the program ended while switching numberings"
 
 # --- the year picture -----------------------------------------------------
 mkdir -p "$work/out"
-xdotool mousemove 540 178 click 1              # the tab "Печать ( Экспорт )"
+# From the grid, Ctrl+Shift+Tab turns back to the last page, "Печать ( Экспорт )";
+# Ctrl+Tab goes on to "Календарь", and back again.
+xdotool mousemove "$(cell_x 3)" "$(cell_y 4)" click 1
+sleep 0.2
+xdotool key ctrl+shift+Tab
+sleep 0.2
+xdotool key ctrl+Tab
+sleep 0.2
+xdotool key ctrl+shift+Tab
 sleep 0.3
 xdotool mousemove 302 296 click 1              # "Экспорт календаря в изображение"
-view="$(wait_window "Подготовка изображения")" || fail "the image export window did not open"
+view="$(wait_window "Подготовка изображения")" || fail "the image export window did not open (Ctrl+Tab from the grid)"
+expect_title "$view" " Подготовка изображения для сохранения в файл формата  *.jpg"
 sleep 0.5
 xdotool mousemove $(( 212 + 431 )) $(( 135 + 42 )) click 1   # the diskette
 sleep 1

@@ -1,0 +1,24 @@
+#pragma once
+// DaySemester: which of the two semesters numbered each day of a built year.
+//
+// The builder marks the second semester first and the first semester last,
+// so the first semester's numbers stand wherever it counts a day, also where
+// the second counts it too; every other numbered day is the second
+// semester's.  The iCalendar export and the status line both ask this.
+// Pure C++, no Qt.
+
+#include <cstdint>
+#include <vector>
+
+#include "MainData.h"
+
+enum class TDaySemester { None, First, Second };
+
+// One entry per day of `model`, in the model's own shape: element [m][d-1]
+// is day d of month m+1.  `first` is the first semester the model was built
+// with; only its parameters are read (its running fields may hold what the
+// build left behind: every build starts them at zero).
+std::vector<std::vector<TDaySemester>> SemestersOfDays(const TArrYear& model, const TSemester& first);
+
+// The semester of one day; None for a month or day outside the model.
+TDaySemester SemesterOfDay(const TArrYear& model, const TSemester& first, int32_t month, int32_t day);

@@ -1,0 +1,28 @@
+#include "Labels.h"
+
+#include <QLabel>
+#include <algorithm>
+
+#include "StaticText.h"
+
+namespace platform {
+
+void AutoSize(QLabel* label)
+{
+    label->resize(label->sizeHint());
+}
+
+void AutoSizeLabels(QWidget* window, std::initializer_list<const QWidget*> fixedSize)
+{
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (std::find(fixedSize.begin(), fixedSize.end(), label) != fixedSize.end())
+            continue;
+        // An empty label is filled later by its window, which sizes it then;
+        // until that it keeps its place.
+        if (label->wordWrap() || label->text().isEmpty() || qobject_cast<TStaticText*>(label))
+            continue;
+        AutoSize(label);
+    }
+}
+
+}  // namespace platform

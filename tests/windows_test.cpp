@@ -1,0 +1,451 @@
+// What the user sees of the three windows and of Qt's own dialogs: exact
+// captions, whole texts in the font really shown, Russian texts in the
+// standard dialogs, windows inside the screen, and the note window's caret
+// and keys.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyleOptionFrame>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+
+#include "Application.h"
+#include "Dialogs.h"
+#include "Environment.h"
+#include "Files.h"
+#include "Main.h"
+#include "MainData.h"
+#include "ScriptedDialogs.h"
+#include "StaticText.h"
+#include "TempProgramDir.h"
+#include "ToView.h"
+#include "UnitNote.h"
+
+using platform::MsgButtons;
+using platform::MsgDlgType;
+using platform::MsgResult;
+
+namespace {
+
+// The three windows as start-up creates them, in a temporary program folder.
+class Windows : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetProgramState();
+        platform::SetNowProvider([] { return QDateTime(QDate(2024, 12, 13), QTime(10, 0)); });
+        main = std::make_unique<TForm1>();
+        view = std::make_unique<TToViewForm1>();
+        note = std::make_unique<TFormNote>();
+    }
+    void TearDown() override
+    {
+        note.reset();
+        view.reset();
+        main.reset();
+        platform::SetNowProvider({});
+        ResetProgramState();
+    }
+
+    TempProgramDir dir;
+    std::unique_ptr<TForm1> main;
+    std::unique_ptr<TToViewForm1> view;
+    std::unique_ptr<TFormNote> note;
+};
+
+// Runs `inspect` on the next modal dialog that Qt opens; `inspect` closes it.
+void OnNextModal(std::function<void(QWidget*)> inspect)
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, inspect] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        inspect(w);
+    });
+    timer->start();
+}
+
+// ---------------------------------------------------------------- captions
+
+TEST_F(Windows, CaptionsAreExactlyTheirOwn)
+{
+    struct Case {
+        QWidget* window;
+        const char* caption;
+    };
+    const Case windows[] = {
+        {main.get(), "  Календарь преподавателя ОРТИЛ, 2024"},
+        {note.get(), "  Текущие заметки к выбранному дню"},
+        {view.get(), " Подготовка изображения для сохранения в файл формата  *.jpg"},
+    };
+    for (const Case& c : windows)
+        EXPECT_EQ(c.window->windowTitle(), QString::fromUtf8(c.caption));
+    // Qt appends a display name that has been set to every window caption
+    // (" — Годник"); the program sets none.
+    EXPECT_NE(QGuiApplication::applicationDisplayName(), platform::AppTitle());
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+}
+
+// The real message boxes: caption, buttons, and the button Enter presses.
+TEST(QtMessageBoxes, CaptionsAndDefaultButtons)
+{
+    struct Case {
+        MsgDlgType type;
+        MsgButtons buttons;
+        MsgResult defaultButton;
+        const char* caption;
+        MsgResult enter;  // what pressing Enter answers
+    };
+    const Case cases[] = {
+        {MsgDlgType::Plain, MsgButtons::Ok, MsgResult::None, "Годник", MsgResult::Ok},
+        {MsgDlgType::Information, MsgButtons::Ok, MsgResult::None, "Information", MsgResult::Ok},
+        {MsgDlgType::Warning, MsgButtons::Ok, MsgResult::None, "Warning", MsgResult::Ok},
+        {MsgDlgType::Error, MsgButtons::Ok, MsgResult::None, "Error", MsgResult::Ok},
+        {MsgDlgType::Confirmation, MsgButtons::YesNo, MsgResult::None, "Confirm", MsgResult::Yes},
+        {MsgDlgType::Confirmation, MsgButtons::YesNo, MsgResult::No, "Confirm", MsgResult::No},
+    };
+    for (const Case& c : cases) {
+        QString caption;
+        QStringList buttons;
+        OnNextModal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_TRUE(box);
+            caption = box->windowTitle();
+            for (QAbstractButton* b : box->buttons())
+                buttons << b->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        const MsgResult answer =
+            c.type == MsgDlgType::Plain
+                ? (platform::ShowMessage(QStringLiteral("text")), MsgResult::Ok)
+                : platform::MessageDlg(QStringLiteral("text"), c.type, c.buttons, c.defaultButton);
+        EXPECT_EQ(caption, QString::fromUtf8(c.caption));
+        EXPECT_EQ(answer, c.enter) << c.caption;
+        if (c.buttons == MsgButtons::YesNo) {
+            buttons.sort();
+            EXPECT_EQ(buttons, QStringList({QStringLiteral("&Да"), QStringLiteral("&Нет")}));  // Qt's Russian
+        }
+    }
+}
+
+// Qt's own dialogs speak Russian and keep their own captions; the save
+// dialog shows the file type as the program words it, once.
+TEST(QtDialogs, SpeakRussian)
+{
+    auto* app = static_cast<platform::Application*>(QCoreApplication::instance());
+    ASSERT_TRUE(app->HasQtTranslations());
+
+    QString caption;
+    QStringList texts;
+    auto inspect = [&](QWidget* w) {
+        caption = w->windowTitle();
+        texts.clear();
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            texts << b->text();
+        if (auto* types = w->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+            texts << types->currentText();
+        static_cast<QDialog*>(w)->reject();
+    };
+
+    OnNextModal(inspect);
+    EXPECT_FALSE(platform::Dialogs().ChooseColor(nullptr, Qt::red));
+    EXPECT_EQ(caption, QStringLiteral("Выбор цвета"));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Отмена")));
+
+    OnNextModal(inspect);
+    EXPECT_FALSE(platform::Dialogs().SaveFileName(nullptr, QStringLiteral("JPEG files (*.jpg)|*.JPG")));
+    EXPECT_EQ(caption, QStringLiteral("Сохранить как"));
+    EXPECT_TRUE(texts.contains(QStringLiteral("&Сохранить")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("JPEG files (*.jpg)"))) << texts.join('|').toStdString();
+
+    OnNextModal(inspect);
+    QPrinter printer;
+    EXPECT_FALSE(platform::Dialogs().Print(printer, nullptr));
+    EXPECT_EQ(caption, QStringLiteral("Печать"));
+    EXPECT_TRUE(texts.contains(QStringLiteral("&Печать")));
+}
+
+// ---------------------------------------------------------------- whole texts
+
+// The room a control gives its text, against what the text needs in the
+// font in use, for every label, radio button, check box, button and list
+// item of the three windows.  A text must fit its control, and the control's
+// text area must lie inside every parent up to the window (a panel's frame
+// and a page's edge cut what reaches past them).
+struct Clip {
+    QString name;
+    QSize needed;
+    QSize room;
+    bool insideParents;
+};
+
+// The part of `w` (in its own coordinates) that its parents leave visible.
+QRect VisibleRect(const QWidget* w)
+{
+    QRect visible = w->rect();
+    QPoint offset(0, 0);
+    for (const QWidget* c = w; !c->isWindow(); c = c->parentWidget()) {
+        offset += c->pos();
+        const QWidget* parent = c->parentWidget();
+        visible &= parent->contentsRect().translated(-offset);
+    }
+    return visible;
+}
+
+void Measure(QWidget* root, std::vector<Clip>& out,
+             Qt::FindChildOptions which = Qt::FindChildrenRecursively)
+{
+    for (QWidget* w : root->findChildren<QWidget*>(QString(), which)) {
+        if (!w->isVisibleTo(root) || qobject_cast<platform::TStaticText*>(w))
+            continue;
+        const QString name = root->objectName() + QLatin1Char('.') + w->objectName();
+        const QRect visible = VisibleRect(w);
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (label->text().isEmpty())
+                continue;
+            QSize needed = label->sizeHint();
+            if (label->wordWrap())
+                needed = QSize(label->width(), label->heightForWidth(label->width()));
+            const QRect text(QPoint(0, 0), needed);
+            out.push_back({name, needed, label->size(), visible.contains(text)});
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            if (button->text().isEmpty())
+                continue;  // a picture button
+            const QSize needed(button->sizeHint().width(), std::min(button->sizeHint().height(), button->height()));
+            out.push_back({name, needed, button->size(), visible.contains(QRect(QPoint(0, 0), needed))});
+        } else if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit()) {
+            // every item whole in the edit field
+            QLineEdit* edit = combo->lineEdit();
+            QStyleOptionFrame option;
+            option.initFrom(edit);
+            const QRect field = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+            const int room = field.width() - 2 * 2;  // the edit's own margin on either side
+            for (int i = 0; i < combo->count(); ++i) {
+                const int needed = qCeil(QFontMetricsF(edit->font()).horizontalAdvance(combo->itemText(i)));
+                out.push_back({name + QLatin1Char('[') + QString::number(i) + QLatin1Char(']'),
+                               QSize(needed, 0), QSize(room, 0), visible.contains(edit->geometry())});
+            }
+        }
+    }
+}
+
+TEST_F(Windows, EveryTextIsWhole)
+{
+    ASSERT_EQ(main->ui.Label17->font().family(), QStringLiteral("MS Sans Serif"));
+    ASSERT_EQ(QFontInfo(main->ui.Label17->font()).family(), QStringLiteral("Liberation Sans"));
+    main->Timer1Timer();  // the date caption
+    std::vector<Clip> clips;
+    main->show();
+    QTabWidget* tabs = main->ui.PageControl1;
+    for (int page = 0; page < tabs->count(); ++page) {
+        tabs->setCurrentIndex(page);  // a page is laid out when it shows
+        QCoreApplication::processEvents();
+        Measure(tabs->widget(page), clips);
+    }
+    Measure(main.get(), clips, Qt::FindDirectChildrenOnly);
+    view->show();
+    Measure(view.get(), clips);
+    note->show();
+    Measure(note.get(), clips);
+
+    QStringList names;
+    for (const Clip& c : clips) {
+        names << c.name;
+        EXPECT_LE(c.needed.width(), c.room.width()) << c.name.toStdString();
+        EXPECT_LE(c.needed.height(), c.room.height()) << c.name.toStdString();
+        EXPECT_TRUE(c.insideParents) << c.name.toStdString();
+    }
+    // The table covers the controls of every window, those that once lost a
+    // letter among them.
+    for (const char* expected :
+         {"TabSheet4.Label17", "TabSheet4.Label20", "TabSheet4.Label14", "TabSheet4.Label19",
+          "TabSheet4.RdButPrint1", "TabSheet1.RdButShow2", "TabSheet3.Label13", "TabSheet3.Label5",
+          "TabSheet3.CmbBoxSem1LMonth[2]", "TForm1.Label12", "TForm1.stxtDateNow", "ToViewForm1.Label4",
+          "ToViewForm1.CmbBoxBolds[1]", "TFormNote.Label1", "TFormNote.BitBtnPrintNone"})
+        EXPECT_TRUE(names.contains(QString::fromLatin1(expected))) << expected;
+    EXPECT_GE(clips.size(), 50u);
+}
+
+// A label keeps its place and size to its text; the fixed ones keep theirs.
+TEST_F(Windows, LabelsSizeToTheirTextUnlessFixed)
+{
+    struct Case {
+        QLabel* label;
+        QRect designed;
+        bool fixed;
+    };
+    const Case cases[] = {
+        {main->ui.Label17, QRect(10, 12, 135, 13), false},  {main->ui.Label20, QRect(7, 20, 97, 13), false},
+        {main->ui.Label14, QRect(42, 52, 219, 13), false},  {main->ui.Label19, QRect(51, 219, 222, 13), false},
+        {main->ui.Label1, QRect(103, 27, 73, 16), true},    {main->ui.Label13, QRect(40, 271, 257, 34), true},
+        {main->ui.Label15, QRect(7, 11, 289, 41), true},    {main->ui.Label16, QRect(7, 143, 289, 41), true},
+        {main->ui.stxtDateNow, QRect(200, 24, 113, 17), true}, {note->ui.Label1, QRect(9, 8, 600, 33), true},
+        {view->ui.Label4, QRect(134, 27, 78, 13), false},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.label->objectName().toStdString();
+        EXPECT_EQ(c.label->pos(), c.designed.topLeft()) << name;
+        EXPECT_EQ(c.label->size(), c.fixed ? c.designed.size() : c.label->sizeHint()) << name;
+    }
+}
+
+// A flat picture button with the keyboard focus stands out from one without.
+TEST_F(Windows, FlatButtonsShowTheFocus)
+{
+    main->show();
+    QApplication::setActiveWindow(main.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    main->ui.PageControl1->setCurrentWidget(main->ui.TabSheet4);
+    for (QToolButton* button : {main->ui.SpeedButton1, main->ui.SpdButPrintYear, main->ui.SpButExcel}) {
+        main->ui.CmbBoxPrintStyle->setFocus();
+        const QImage without = button->grab().toImage();
+        button->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(button->hasFocus());
+        const QImage with = button->grab().toImage();
+        // a dotted frame around the picture: every other pixel of its outline
+        // changes, on every side
+        int changed = 0;
+        QRect where;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x)
+                if (with.pixel(x, y) != without.pixel(x, y)) {
+                    ++changed;
+                    where |= QRect(x, y, 1, 1);
+                }
+        EXPECT_GE(changed, 2 * (button->width() - 10)) << button->objectName().toStdString();
+        EXPECT_GE(where.width(), button->width() - 6) << button->objectName().toStdString();
+        EXPECT_GE(where.height(), button->height() - 6) << button->objectName().toStdString();
+    }
+}
+
+// ---------------------------------------------------------------- on the screen
+
+TEST_F(Windows, OpenInsideTheScreen)
+{
+    // The screen of the tests is 800 pixels wide: the note window, designed
+    // at 428, 107 with 620 x 457, reaches past its right edge.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(area.topLeft(), QPoint(0, 0));
+    ASSERT_LT(area.width(), 428 + 620);
+    ASSERT_GE(area.height(), 135 + 460);
+    main->show();
+    view->show();
+    note->show();
+    EXPECT_EQ(main->pos(), QPoint(265, 109));  // fits: stays where designed
+    EXPECT_EQ(view->pos(), QPoint(212, 135));
+    // moved in as little as needed: to the right edge, at its own height
+    EXPECT_EQ(note->frameGeometry().right(), area.right());
+    EXPECT_EQ(note->geometry().top(), 107);
+    for (QWidget* w : {static_cast<QWidget*>(main.get()), static_cast<QWidget*>(view.get()),
+                       static_cast<QWidget*>(note.get())})
+        EXPECT_TRUE(area.contains(w->frameGeometry())) << w->objectName().toStdString();
+
+    // A window larger than the screen shrinks to it, down to its smallest size.
+    note->hide();
+    note->setGeometry(-50, 500, area.width() + 200, area.height() + 100);
+    note->show();
+    EXPECT_EQ(note->frameGeometry(), area);
+    main->hide();
+    main->move(700, -20);
+    main->show();
+    EXPECT_EQ(main->frameGeometry().topRight(), area.topRight());
+}
+
+// ---------------------------------------------------------------- note window
+
+class NoteKeys : public Windows {
+protected:
+    void SetUp() override
+    {
+        Windows::SetUp();
+        ExeDir = platform::ToStd(dir.Path());
+        NoteDay = "5";
+        NoteMonth = "3";
+        NoteYear = "2025";
+        NoteFileName = NotePath(ExeDir, NoteYear, NoteMonth, NoteDay);
+    }
+    // Shows the note window active, as the grid's command does.
+    void Open()
+    {
+        note->show();
+        QApplication::setActiveWindow(note.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(note.get()));
+    }
+    QString NoteFile() const { return platform::FromStd(NoteFileName); }
+
+    ScriptedDialogs dialogs;
+};
+
+// A new note takes what is typed at once on the empty line under its rule;
+// an existing note opens at its start.
+TEST_F(NoteKeys, NewNoteCaretUnderTheRule)
+{
+    Open();
+    QPlainTextEdit* memo = note->ui.MemoNote;
+    EXPECT_EQ(QApplication::focusWidget(), memo);
+    EXPECT_EQ(memo->textCursor().blockNumber(), 2);
+    EXPECT_EQ(memo->textCursor().positionInBlock(), 0);
+    QTest::keyClicks(memo, QStringLiteral("Lecture"));
+    EXPECT_EQ(note->MemoText(), QString::fromUtf8("            ЗАМЕТКИ К 5-3-2025\n") + QString(80, '~') +
+                                    QStringLiteral("\nLecture\n"));
+    note->hide();
+
+    ASSERT_TRUE(platform::ForceDirectories(dir.File(QStringLiteral("NOTEs"))));
+    QFile file(NoteFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("first\r\nsecond\r\n");
+    file.close();
+    Open();
+    EXPECT_EQ(memo->textCursor().position(), 0);
+}
+
+// Enter presses the button with the focus; Ctrl+S saves from the memo.
+TEST_F(NoteKeys, EnterPressesTheFocusedButtonAndCtrlSSaves)
+{
+    Open();
+    note->ui.BitBtnCloseNote->setFocus();
+    QTest::keyClick(note->ui.BitBtnCloseNote, Qt::Key_Return);
+    EXPECT_FALSE(note->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(NoteFile()));
+
+    Open();
+    note->ui.BitBtnSaveNote->setFocus();
+    QTest::keyClick(note->ui.BitBtnSaveNote, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(note->isVisible());
+    EXPECT_TRUE(QFileInfo::exists(NoteFile()));
+    QFile::remove(NoteFile());
+
+    Open();
+    QTest::keyClicks(note->ui.MemoNote, QStringLiteral("x"));
+    QTest::keyClick(note->ui.MemoNote, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(note->isVisible());
+    QFile file(NoteFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().endsWith("\r\nx\r\n"));
+    EXPECT_TRUE(dialogs.Messages.empty());
+}
+
+}  // namespace
