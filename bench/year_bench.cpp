@@ -1,7 +1,25 @@
-// One year build and its twelve month pages, as every output and year change does.
+// One year build and its twelve month pages, as every output and year change
+// does, against the floor of writing the same day records: a memset of the
+// year model's month arrays, in the same run.
+//
+//   BM_YearAndPages/2024      one year, again and again
+//   BM_YearAndPages/INT32_MAX-7
+//   BM_YearsAndPages          a different year each time (2000 .. 2027: all
+//                             fourteen kinds of year, semesters on every
+//                             weekday), as typing through years does
+//   BM_NewSemesters           a year whose semesters changed since it was
+//                             last built: the builder marks it afresh
+//   BM_CalcYear, BM_MonthPages  the two halves
+//   BM_MemsetFloor            memset of the day records of one year
+//
+// At the end the program prints the ratios of the year-and-pages runs to the
+// memset floor (median times of the same run).
 #include <benchmark/benchmark.h>
 
 #include <climits>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 #include "MainData.h"
 
@@ -21,20 +39,52 @@ void SetDefaultSemesters()
     Sem2.FirstWeek = 1;
 }
 
+void YearAndPages(int32_t year)
+{
+    SetDefaultSemesters();
+    CalcYear(year);
+    for (int m = 1; m <= 12; ++m) {
+        FillMonthPage(m, MonthPage);
+        benchmark::DoNotOptimize(MonthPage);
+    }
+}
+
 void BM_YearAndPages(benchmark::State& state)
 {
     const auto year = static_cast<int32_t>(state.range(0));
     WithSemInfo = 1;
+    for (auto _ : state)
+        YearAndPages(year);
+}
+BENCHMARK(BM_YearAndPages)->Arg(2024)->Arg(INT32_MAX - 7);
+
+void BM_YearsAndPages(benchmark::State& state)
+{
+    WithSemInfo = 1;
+    int32_t year = 2000;
+    for (auto _ : state) {
+        YearAndPages(year);
+        year = year == 2027 ? 2000 : year + 1;
+    }
+}
+BENCHMARK(BM_YearsAndPages);
+
+void BM_NewSemesters(benchmark::State& state)
+{
+    WithSemInfo = 1;
+    int32_t shift = 0;
     for (auto _ : state) {
         SetDefaultSemesters();
-        CalcYear(year);
+        Sem1.StartDay += shift;  // 1 .. 3 September
+        shift = (shift + 1) % 3;
+        CalcYear(2024);
         for (int m = 1; m <= 12; ++m) {
             FillMonthPage(m, MonthPage);
             benchmark::DoNotOptimize(MonthPage);
         }
     }
 }
-BENCHMARK(BM_YearAndPages)->Arg(2024)->Arg(INT32_MAX - 7);
+BENCHMARK(BM_NewSemesters);
 
 void BM_CalcYear(benchmark::State& state)
 {
@@ -60,6 +110,80 @@ void BM_MonthPages(benchmark::State& state)
 }
 BENCHMARK(BM_MonthPages)->Arg(0)->Arg(1);
 
+// The floor: every day record of a leap year written once, with nothing
+// computed.
+void BM_MemsetFloor(benchmark::State& state)
+{
+    SetDefaultSemesters();
+    CalcYear(2024);
+    for (auto _ : state) {
+        for (TArrMonth& month : ArrYear) {
+            benchmark::DoNotOptimize(month.data());
+            std::memset(static_cast<void*>(month.data()), 0, month.size() * sizeof(TDayDesc));
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MemsetFloor);
+
+// The console report, keeping the times the ratios compare.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
+            const std::string name = run.benchmark_name();
+            const Times t{run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+            if (name.rfind("BM_MemsetFloor", 0) == 0)
+                floor_ = t;
+            else if (name.rfind("BM_YearAndPages/2024", 0) == 0)
+                fixed_ = t;
+            else if (name.rfind("BM_YearsAndPages", 0) == 0)
+                varied_ = t;
+            else if (name.rfind("BM_NewSemesters", 0) == 0)
+                fresh_ = t;
+        }
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        if (floor_.real <= 0 || floor_.cpu <= 0)
+            return;
+        // CPU time as well: on a shared machine the wall clock counts the
+        // time the process waited for a core.
+        const auto ratio = [this](const char* what, const Times& t) {
+            if (t.real > 0)
+                std::printf("%s / memset = %.2f (wall), %.2f (cpu)\n", what, t.real / floor_.real,
+                            t.cpu / floor_.cpu);
+        };
+        ratio("year 2024 + 12 pages", fixed_);
+        ratio("years 2000..2027 + 12 pages", varied_);
+        ratio("new semesters + 12 pages", fresh_);
+    }
+
+private:
+    struct Times {
+        double real = 0;
+        double cpu = 0;
+    };
+    Times floor_;
+    Times fixed_;
+    Times varied_;
+    Times fresh_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

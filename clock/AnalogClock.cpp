@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "Canvas.h"
 #include "Environment.h"
 #include "Image.h"
 
@@ -20,10 +21,13 @@ const QColor kCaptionText(255, 255, 255);
 const QColor kCaptionBack(64, 64, 200);
 
 constexpr int kCaptionLength = 32;
-
-// Dial radius D and hand radius L of a picture W x H.
-int32_t DialRadius(int32_t w, int32_t h) { return (w + h) / 4 - 50; }
-int32_t HandRadius(int32_t w, int32_t h) { return (w + h) / 4 - 60; }
+constexpr int kNumeralPoints = 9;
+// The dots sit this far inside the dial radius; the hour dots' inner edges
+// (radius 4) then lie 2 pixels outside the erasing disc of the hand radius.
+constexpr int32_t kRingInset = 4;
+constexpr int32_t kMinuteDotRadius = 2;
+constexpr int32_t kHourDotRadius = 4;
+constexpr int32_t kCentreDotRadius = 4;
 
 void DrawHand(platform::TCanvas& canvas, int32_t cx, int32_t cy, int32_t angle, int32_t length,
               const QColor& color, int width)
@@ -37,7 +41,10 @@ void DrawHand(platform::TCanvas& canvas, int32_t cx, int32_t cy, int32_t angle, 
 
 }  // namespace
 
-QColor ClockBackground(platform::TImage* image)
+int32_t ClockDialRadius(int32_t w, int32_t h) { return (w + h) / 4 - ClockDialInset; }
+int32_t ClockHandRadius(int32_t w, int32_t h) { return (w + h) / 4 - ClockHandInset; }
+
+QColor ClockBackground(const QWidget* image)
 {
     const QWidget* holder = image->parentWidget() ? image->parentWidget() : image;
     return holder->palette().color(holder->backgroundRole());
@@ -50,44 +57,45 @@ QString ClockCaption(const QString& text)
 
 QPoint AngleToPoint(int32_t angle, int32_t radius)
 {
-    // Extended precision, as the dial has always been computed.
+    // Extended precision.  A point whose exact coordinate is a whole number
+    // (cos 240 degrees * 2 = -1) truncates to one pixel or its neighbour by
+    // the last bit of the computation, so the precision decides where such a
+    // dot or hand end lands; long double keeps them on the pixels they take.
     const long double radians = (2.0L * angle) * std::numbers::pi_v<long double> / 360.0L;
     const long double dx = std::cos(radians) * radius;  // |dx| <= |radius|
     const long double dy = std::sin(radians) * radius;
     return {static_cast<int>(std::trunc(dx)), static_cast<int>(std::trunc(dy))};
 }
 
-void FillClockBackground(platform::TImage* image)
+void FillClockBackground(platform::TCanvas& canvas, int width, int height, const QColor& background)
 {
-    platform::TCanvas& canvas = image->Canvas();
-    canvas.SetBrushColor(ClockBackground(image));
+    canvas.SetBrushColor(background);
     canvas.SetPenStyle(platform::PenStyle::Clear);
-    canvas.FillRect(0, 0, image->PictureWidth(), image->PictureHeight());
+    canvas.FillRect(0, 0, width, height);
 }
 
-void DrawDot(platform::TImage* image, int32_t x, int32_t y, int32_t radius, const QColor& color)
+void DrawDot(platform::TCanvas& canvas, int32_t x, int32_t y, int32_t radius, const QColor& color)
 {
-    platform::TCanvas& canvas = image->Canvas();
     canvas.SetBrushColor(color);
     canvas.SetPenMode(platform::PenMode::Copy);
     canvas.SetPenStyle(platform::PenStyle::Clear);
     canvas.Ellipse(x - radius, y - radius, x + radius, y + radius);
 }
 
-void DrawDial(platform::TImage* image, int32_t cx, int32_t cy, int32_t d)
+void DrawDial(platform::TCanvas& canvas, int32_t cx, int32_t cy, int32_t d)
 {
     for (int i = 0; i < 60; ++i) {
-        const QPoint p = AngleToPoint(6 * i, d - 4);
-        DrawDot(image, cx + p.x(), cy - p.y(), 2, kDotColor);
+        const QPoint p = AngleToPoint(6 * i, d - kRingInset);
+        DrawDot(canvas, cx + p.x(), cy - p.y(), kMinuteDotRadius, kDotColor);
     }
     for (int i = 0; i < 12; ++i) {
-        const QPoint p = AngleToPoint(30 * i, d - 4);
-        DrawDot(image, cx + p.x(), cy - p.y(), 4, kDotColor);
+        const QPoint p = AngleToPoint(30 * i, d - kRingInset);
+        DrawDot(canvas, cx + p.x(), cy - p.y(), kHourDotRadius, kDotColor);
     }
 
-    platform::TCanvas& canvas = image->Canvas();
+    // The numerals in the canvas's own face, without a background box.
     canvas.SetBrushStyle(platform::BrushStyle::Clear);
-    canvas.SetFontSize(9);
+    canvas.SetFontSize(kNumeralPoints);
     canvas.SetFontBold(true);
     canvas.SetFontColor(kNumeralColor);
     for (int i = 0; i < 12; ++i) {
@@ -97,19 +105,19 @@ void DrawDial(platform::TImage* image, int32_t cx, int32_t cy, int32_t d)
     }
 }
 
-void DrawDateTime(platform::TImage* image, const QDateTime& moment)
+void DrawDateTime(platform::TCanvas& canvas, int height, const QDateTime& moment)
 {
-    platform::TCanvas& canvas = image->Canvas();
+    // Opaque captions in the face and size the dial left.
     canvas.SetBrushColor(kCaptionBack);
     canvas.SetFontColor(kCaptionText);
-    canvas.TextOut(15, 15, ClockCaption(platform::ShortDateText(moment.date())));
-    canvas.TextOut(15, image->PictureHeight() - 30, ClockCaption(platform::LongTimeText(moment.time())));
+    canvas.TextOut(ClockCaptionLeft, ClockCaptionLeft, ClockCaption(platform::ShortDateText(moment.date())));
+    canvas.TextOut(ClockCaptionLeft, height - ClockTimeAboveBottom,
+                   ClockCaption(platform::LongTimeText(moment.time())));
 }
 
-void DrawHands(platform::TImage* image, int32_t cx, int32_t cy, int32_t l, int hour, int minute,
+void DrawHands(platform::TCanvas& canvas, int32_t cx, int32_t cy, int32_t l, int hour, int minute,
                int second)
 {
-    platform::TCanvas& canvas = image->Canvas();
     canvas.SetBrushStyle(platform::BrushStyle::Clear);
     canvas.SetPenStyle(platform::PenStyle::Solid);
     canvas.SetPenMode(platform::PenMode::Copy);
@@ -117,27 +125,43 @@ void DrawHands(platform::TImage* image, int32_t cx, int32_t cy, int32_t l, int h
     DrawHand(canvas, cx, cy, 90 - (hour % 12) * 30 - (minute / 12) * 6, l - l / 3, kLongHandColor, 3);
     DrawHand(canvas, cx, cy, 90 - minute * 6, l - l / 6, kLongHandColor, 2);
     DrawHand(canvas, cx, cy, 90 - second * 6, l - 2, kSecondHandColor, 1);
-    DrawDot(image, cx, cy, 4, kCentreColor);
+    DrawDot(canvas, cx, cy, kCentreDotRadius, kCentreColor);
+}
+
+void DrawClockTick(platform::TCanvas& canvas, int width, int height, const QColor& background,
+                   const QDateTime& moment)
+{
+    const QTime time = moment.time();
+    const int32_t l = ClockHandRadius(width, height);
+    DrawDot(canvas, width / 2, height / 2, l, background);
+    DrawDateTime(canvas, height, moment);
+    DrawHands(canvas, width / 2, height / 2, l, time.hour(), time.minute(), time.second());
+}
+
+void DrawClock(platform::TCanvas& canvas, int width, int height, const QColor& background,
+               const QDateTime& moment)
+{
+    FillClockBackground(canvas, width, height, background);
+    DrawDial(canvas, width / 2, height / 2, ClockDialRadius(width, height));
+    DrawClockTick(canvas, width, height, background, moment);
 }
 
 void UpdateClock(platform::TImage* image)
 {
-    const QDateTime now = platform::Now();
-    const QTime time = now.time();
-    const int32_t w = image->PictureWidth();
-    const int32_t h = image->PictureHeight();
-    DrawDot(image, w / 2, h / 2, HandRadius(w, h), ClockBackground(image));
-    DrawDateTime(image, now);
-    DrawHands(image, w / 2, h / 2, HandRadius(w, h), time.hour(), time.minute(), time.second());
+    if (image->DrawingWaits())
+        return;
+    DrawClockTick(image->Canvas(), image->PictureWidth(), image->PictureHeight(),
+                  ClockBackground(image), platform::Now());
     image->update();
 }
 
 void SetupClock(platform::TImage* image, int width, int height)
 {
     image->SetPictureSize(width, height);
-    FillClockBackground(image);
-    const int32_t w = image->PictureWidth();
-    const int32_t h = image->PictureHeight();
-    DrawDial(image, w / 2, h / 2, DialRadius(w, h));
-    UpdateClock(image);
+    // Drawing the clock is a good part of building the main window, and its
+    // tab is not the one shown at start.
+    image->DrawWhenShown([image](platform::TCanvas& canvas) {
+        DrawClock(canvas, image->PictureWidth(), image->PictureHeight(), ClockBackground(image),
+                  platform::Now());
+    });
 }

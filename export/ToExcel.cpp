@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "ExcelConstants.h"
 #include "MainData.h"
+#include "YearLayout.h"
 
 using platform::Variant;
 
@@ -13,10 +14,10 @@ const TExcelBlockPos ExcelBlockPos[12] = {
     {37, 2}, {37, 10}, {37, 18},
 };
 
-const char* const ExcelTitleSuffix = " ГОД";
+const char* const ExcelTitleSuffix = YearTitleSuffix;
 const char* const ExcelSheetName = "Календарь";
-const char* const ExcelLegendLine1 = "*  - Номер учебной недели";
-const char* const ExcelLegendLine2 = "** - Номер недели в семестре";
+const char* const ExcelLegendLine1 = YearLegendLine1;
+const char* const ExcelLegendLine2 = YearLegendLine2;
 
 namespace {
 

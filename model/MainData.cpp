@@ -1,8 +1,11 @@
 #include "MainData.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 // ---------------------------------------------------------------- tables
 
@@ -23,8 +26,6 @@ const TMonthDesc MonthDescs[13] = {
     {"11 ( НОЯБРЬ / ЛИСТОПАД )", 30},
     {"12 ( ДЕКАБРЬ / ГРУДЕНЬ )", 31},
 };
-
-const TDowRow DowRows[8] = {{0, 0}, {1, 7}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5}, {7, 6}};
 
 const char* const YearTooSmallMessage = "Запрошенный год должен быть\r\nбольше или равен 1582 году.";
 const char* const NotesFolderName = "NOTEs";
@@ -50,12 +51,17 @@ std::string NoteMonth;
 std::string NoteYear;
 std::string NoteFileName;
 
+namespace {
+void ForgetFilledYear();
+}
+
 void ResetProgramState()
 {
     SelYear = SelMonth = NowYear = NowMonth = NowDay = 0;
     ExeDir.clear();
     IniFileName.clear();
     ArrYear.clear();
+    ForgetFilledYear();
     MonthPage = TMonthPage{};
     Sem1 = TSemester{};
     Sem2 = TSemester{};
@@ -124,6 +130,14 @@ bool StrToInt32(std::string_view text, int32_t& value)
     return true;
 }
 
+std::string DayCellText(std::string_view day, bool hasNote)
+{
+    std::string text(day);
+    if (hasNote)
+        text += NoteMarker;
+    return text;
+}
+
 std::string NotePath(std::string_view exeDir, std::string_view year, std::string_view month,
                      std::string_view day)
 {
@@ -141,6 +155,28 @@ std::string NotePath(std::string_view exeDir, std::string_view year, std::string
     path += ".txt";
     return path;
 }
+
+// ---------------------------------------------------------------- page copies
+
+namespace {
+
+template <size_t... Piece>
+inline void CopyPieces(unsigned char* to, const unsigned char* from, std::index_sequence<Piece...>)
+{
+    (std::memcpy(to + Piece * 64, from + Piece * 64, 64), ...);
+}
+
+// Copies a page in 64-byte pieces the compiler writes out inline: laying
+// out a month is mostly this copy, and for a page's 576 bytes it is about
+// twice as fast as a call of the library's memcpy.
+inline void CopyPage(TMonthPage& to, const TMonthPage& from)
+{
+    static_assert(sizeof(TMonthPage) % 64 == 0);
+    CopyPieces(reinterpret_cast<unsigned char*>(&to), reinterpret_cast<const unsigned char*>(&from),
+               std::make_index_sequence<sizeof(TMonthPage) / 64>{});
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------- year builder
 
@@ -246,48 +282,124 @@ const TArrYear& PlainYear(bool leap, int32_t firstWeekDay)
     return year;
 }
 
-// Runs MarkSemester over the days of `year` for one semester.  A semester
-// that is neither armed nor counting changes nothing until its start date,
-// which a year holds at most once, and nothing after it has stopped
-// counting: only that stretch of days is visited.
+// Numbers a day: SemWeek and StudyWeek lie side by side, so one store
+// writes both.
+inline void Number(TDayDesc& day, int32_t semWeek, int32_t studyWeek)
+{
+    static_assert(offsetof(TDayDesc, StudyWeek) == offsetof(TDayDesc, SemWeek) + sizeof(int32_t));
+    const int32_t pair[2] = {semWeek, studyWeek};
+    std::memcpy(&day.SemWeek, pair, sizeof pair);
+}
+
+// Runs the semester marking over the days of `year` for one semester, with
+// the result of MarkSemester on every day in order, the running state left
+// in `sem` at the year's end included.
+//
+// The numbers only change on Sundays and at the start date, so a counting
+// semester is numbered a week at a time; a semester that is neither armed
+// nor counting waits for its start date, which a year holds at most once.
 void MarkYear(TArrYear& year, TSemester& sem)
 {
-    size_t m = 0;
-    size_t d = 0;
-    const bool fresh = !sem.Armed && !sem.Counting;
-    if (fresh) {
-        if (sem.StartMonth < 1 || sem.StartMonth > 12)
-            return;
-        m = static_cast<size_t>(sem.StartMonth - 1);
-        if (sem.StartDay < 1 || static_cast<size_t>(sem.StartDay) > year[m].size())
-            return;
-        d = static_cast<size_t>(sem.StartDay - 1);
-    }
-    for (; m < 12; ++m, d = 0) {
-        TArrMonth& month = year[m];
-        for (; d < month.size(); ++d) {
-            MarkSemester(month[d], sem);
-            if (fresh && !sem.Armed && !sem.Counting)
-                return;  // the start date lies behind: nothing more to number
+    // Days of the year are counted from 0 here.
+    int32_t monthStart[13];  // the 1st of month index m; monthStart[12] is the year's length
+    monthStart[0] = 0;
+    for (size_t m = 0; m < 12; ++m)
+        monthStart[m + 1] = monthStart[m] + static_cast<int32_t>(year[m].size());
+    const int32_t days = monthStart[12];  // 365 or 366
+    int32_t start = -1;                   // the start date, -1 when the year has none
+    if (sem.StartMonth >= 1 && sem.StartMonth <= 12 && sem.StartDay >= 1 &&
+        sem.StartDay <= monthStart[sem.StartMonth] - monthStart[sem.StartMonth - 1])
+        start = monthStart[sem.StartMonth - 1] + sem.StartDay - 1;  // [0, 365]
+
+    // The semester in locals: the day records written below cannot change it.
+    const int32_t weeks = sem.Weeks;
+    const int32_t firstWeek = sem.FirstWeek;
+    uint8_t armed = sem.Armed;
+    uint8_t counting = sem.Counting;
+    int32_t weeksLeft = sem.WeeksLeft;
+    int32_t studyWeek = sem.CurStudyWeek;
+
+    size_t month = 0;  // month index of the last day looked at; only moves forward
+    auto dayAt = [&](int32_t q) -> TDayDesc& {
+        while (q >= monthStart[month + 1])
+            ++month;
+        return year[month][static_cast<size_t>(q - monthStart[month])];
+    };
+
+    int32_t p = 0;  // the first day not yet run, [0, days]
+    while (p < days) {
+        if (!armed && !counting) {
+            if (start < p)
+                break;  // nothing happens to the year's end
+            p = start;
         }
+        if (p == start) {
+            weeksLeft = weeks;
+            armed = 1;
+            counting = 0;
+        }
+        TDayDesc& day = dayAt(p);
+        // An armed semester still counting (a record left over from an
+        // earlier build) numbers its weekend days one at a time.
+        bool oneDay = false;
+        if (armed) {
+            if (!day.IsWeekend) {
+                armed = 0;
+                counting = 1;
+                studyWeek = firstWeek;
+            } else if (counting) {
+                oneDay = true;
+            } else {
+                ++p;
+                continue;
+            }
+        }
+        if (weeksLeft <= 0 || oneDay) {
+            // One day at a time: with no week left it is the last one.
+            Number(day, weeks + 1 - weeksLeft, studyWeek);
+            if (day.IsSunday) {
+                weeksLeft -= 1;
+                studyWeek = studyWeek + 1 > 2 ? 1 : studyWeek + 1;
+            }
+            if (weeksLeft <= 0)
+                counting = 0;
+            ++p;
+            continue;
+        }
+        // Counting runs to the Sunday that closes its last week, the year's
+        // end, or the day before the start date, which begins anew.  The
+        // numbers change after each Sunday.
+        int32_t toSunday = (8 - day.WeekDay) % 7;  // [0, 6]
+        const int64_t lastWeekEnd = int64_t{p} + toSunday + 7 * (int64_t{weeksLeft} - 1);
+        int32_t last = static_cast<int32_t>(std::min<int64_t>(lastWeekEnd, days - 1));
+        if (start > p && start <= last)
+            last = start - 1;
+        int32_t semWeek = weeks + 1 - weeksLeft;
+        for (int32_t q = p; q <= last;) {
+            TDayDesc* d = &dayAt(q);
+            const int32_t end = std::min(last + 1, monthStart[month + 1]);
+            for (; q < end; ++q, ++d) {
+                Number(*d, semWeek, studyWeek);
+                if (toSunday-- == 0) {
+                    weeksLeft -= 1;
+                    studyWeek = studyWeek + 1 > 2 ? 1 : studyWeek + 1;
+                    semWeek = weeks + 1 - weeksLeft;
+                    toSunday = 6;
+                }
+            }
+        }
+        if (weeksLeft <= 0)
+            counting = 0;
+        p = last + 1;
     }
+
+    sem.Armed = armed;
+    sem.Counting = counting;
+    sem.WeeksLeft = weeksLeft;
+    sem.CurStudyWeek = studyWeek;
 }
 
 }  // namespace
-
-void FillYear(bool leap, int32_t firstWeekDay, TArrYear& year)
-{
-    if (firstWeekDay < 1 || firstWeekDay > 7)
-        firstWeekDay = 1;
-    const TArrYear& plain = PlainYear(leap, firstWeekDay);
-    year.resize(12);
-    for (size_t m = 0; m < 12; ++m)
-        year[m].assign(plain[m].begin(), plain[m].end());  // keeps the capacity
-    // On a day both semesters count, the first semester's numbers stand:
-    // the second is marked first.
-    MarkYear(year, Sem2);
-    MarkYear(year, Sem1);
-}
 
 // ---------------------------------------------------------------- month page
 
@@ -332,73 +444,257 @@ struct PageTemplates {
                 PutBlank(cell);
         Named = Blank;
         for (int k = 1; k <= 7; ++k)
-            Named(DowRows[k].Row, 1).Assign(WeekDayNames[k]);
+            Named(Number(RowOf(WeekDay{k})), 1).Assign(NameOf(WeekDay{k}));
     }
 };
 
 // The weekday rows and day numbers of a month depend only on its length and
-// the weekday of its 1st: 4 x 7 possible layouts, each made once.
-const TMonthPage& DaysLayout(const PageTemplates& templates, size_t length, int32_t firstWeekDay)
+// the weekday of its 1st: 4 x 7 possible layouts, each made once, from the
+// first month of its kind met.
+const TMonthPage& DaysLayout(const PageTemplates& templates, const TArrMonth& days)
 {
     static TMonthPage layouts[4][8];
     static bool made[4][8] = {};
-    const size_t l = length - 28;  // [0, 3]
-    TMonthPage& page = layouts[l][firstWeekDay];
-    if (!made[l][firstWeekDay]) {
+    const size_t length = days.size() - 28;  // [0, 3]
+    const int32_t firstWeekDay = days[0].WeekDay;  // [1, 7]
+    TMonthPage& page = layouts[length][firstWeekDay];
+    if (!made[length][firstWeekDay]) {
         page = templates.Named;
-        int col = 2;  // [2, 7]: a month spans at most six weeks
-        int32_t weekDay = firstWeekDay;
-        for (size_t d = 1; d <= length; ++d) {
-            const int row = DowRows[weekDay].Row;
-            PutNumber(page(row, col), static_cast<int32_t>(d));
-            if (row >= 7)
-                ++col;
-            if (++weekDay == 8)
-                weekDay = 1;
+        int col = 2;  // [2, 7]: column 1 holds the weekday names
+        for (const TWeekColumn& column : WeekColumns(days)) {
+            for (int32_t d = column.FirstDay; d <= column.LastDay; ++d) {
+                const DayRow row = RowOf(WeekDayOf(days[static_cast<size_t>(d - 1)]));
+                PutNumber(page(Number(row), col), d);
+            }
+            ++col;
         }
-        made[l][firstWeekDay] = true;
+        made[length][firstWeekDay] = true;
     }
     return page;
 }
 
-}  // namespace
+// A month as the builder makes it: 28 to 31 days, weekdays 1 to 7.
+bool IsBuiltMonth(const TArrMonth& days)
+{
+    return days.size() >= 28 && days.size() <= 31 && days[0].WeekDay >= 1 && days[0].WeekDay <= 7;
+}
 
-void FillMonthPage(int32_t month, TMonthPage& page)
+// The labels and numbers of the two semester rows of a page, from its
+// month's week columns: each column shows its first semester day's numbers,
+// and the labels stand only on a page that has one.
+void PutSemesterRows(TMonthPage& page, const TMonthColumns& columns)
+{
+    bool any = false;
+    int col = 2;  // [2, 7]
+    for (const TWeekColumn& column : columns) {
+        if (column.SemWeek > 0) {
+            PutNumber(page(8, col), column.StudyWeek);
+            PutNumber(page(9, col), column.SemWeek);
+            any = true;
+        }
+        ++col;
+    }
+    if (any) {
+        PutLabel(page(8, 1), "*", 1);
+        PutLabel(page(9, 1), "**", 2);
+    }
+}
+
+const PageTemplates& Templates()
 {
     static const PageTemplates templates;
-    if (month < 1 || month > 12 || ArrYear.size() < 12) {
-        page = templates.Blank;  // no such month, or no year built yet
-        return;
-    }
-    const TArrMonth& days = ArrYear[static_cast<size_t>(month - 1)];
-    if (days.size() < 28 || days.size() > 31 || days[0].WeekDay < 1 || days[0].WeekDay > 7) {
-        page = templates.Blank;  // not a month the builder makes
-        return;
-    }
-    page = DaysLayout(templates, days.size(), days[0].WeekDay);
+    return templates;
+}
 
-    if (WithSemInfo <= 0)
-        return;
-    // Each week column shows the numbers of its first day that lies in a
-    // semester.  A column runs to the next Sunday; the days of a column share
-    // their week of the year, so the first semester day of a column is the
-    // one whose week differs from the week last written.
-    const size_t n = days.size();
-    size_t first = 0;  // first day of the current column
-    for (int col = 2; first < n && col <= 7; ++col) {
-        const int32_t weekDay = days[first].WeekDay;              // [1, 7]
-        size_t last = first + static_cast<size_t>((8 - weekDay) % 7);  // its Sunday
+}  // namespace
+
+TMonthColumns WeekColumns(const TArrMonth& days)
+{
+    TMonthColumns out;
+    const auto n = static_cast<int32_t>(days.size());
+    if (n == 0)
+        return out;
+    // A Sunday closes its column: the first column runs from the 1st to the
+    // first Sunday, every later one from a Monday for seven days; the last
+    // stops at the month's end.
+    const int32_t weekDay = days[0].WeekDay;                     // 1 = Sunday
+    int32_t last = weekDay >= 2 && weekDay <= 7 ? 8 - weekDay : 0;  // [0, 6]
+    for (int32_t first = 0; first < n && out.Count < 6; first = last + 1, last += 7) {
         if (last >= n)
             last = n - 1;
-        for (size_t d = first; d <= last; ++d) {
-            if (days[d].SemWeek > 0) {
-                PutLabel(page(8, 1), "*", 1);
-                PutNumber(page(8, col), days[d].StudyWeek);
-                PutLabel(page(9, 1), "**", 2);
-                PutNumber(page(9, col), days[d].SemWeek);
+        TWeekColumn& column = out.Columns[out.Count++];
+        column.FirstDay = first + 1;
+        column.LastDay = last + 1;
+        column.WeekOfYear = days[static_cast<size_t>(first)].WeekOfYear;
+        column.SemWeek = 0;
+        column.StudyWeek = 0;
+        for (int32_t d = first; d <= last; ++d) {
+            const TDayDesc& day = days[static_cast<size_t>(d)];
+            if (day.SemWeek > 0) {
+                column.SemWeek = day.SemWeek;
+                column.StudyWeek = day.StudyWeek;
                 break;
             }
         }
-        first = last + 1;
     }
+    return out;
+}
+
+int ColumnOfDay(const TMonthColumns& columns, int32_t day)
+{
+    for (int k = 0; k < columns.Count; ++k)
+        if (day >= columns.Columns[k].FirstDay && day <= columns.Columns[k].LastDay)
+            return k;
+    return -1;
+}
+
+bool ColumnNumber(const TWeekColumn& column, WeekNumbering numbering, int32_t& number)
+{
+    switch (numbering) {
+    case WeekNumbering::OfYear:
+        number = column.WeekOfYear;
+        return true;
+    case WeekNumbering::InSemester:
+        number = column.SemWeek;
+        return column.SemWeek > 0;
+    case WeekNumbering::Study:
+        number = column.StudyWeek;
+        return column.SemWeek > 0;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- built years
+
+namespace {
+
+bool SameSemester(const TSemester& a, const TSemester& b)
+{
+    return a.StartDay == b.StartDay && a.StartMonth == b.StartMonth && a.Weeks == b.Weeks &&
+           a.FirstWeek == b.FirstWeek && a.WeeksIndex == b.WeeksIndex &&
+           a.FirstWeekIndex == b.FirstWeekIndex && a.Armed == b.Armed && a.Counting == b.Counting &&
+           a.WeeksLeft == b.WeeksLeft && a.CurStudyWeek == b.CurStudyWeek;
+}
+
+// A year as the builder made it for one pair of semester records: its days,
+// the semesters' running state at its end, and what the grid and the
+// outputs read of each month: its week columns and its page with the
+// semester rows.  All of it depends only on the leap flag, the weekday of
+// 1 January and the records, so a year of a kind met before, with the
+// semesters unchanged, is a copy; typing through the years meets the
+// fourteen kinds again and again.
+struct TReadyYear {
+    uint64_t Making = 0;  // which making of the builder this is; 0: none yet
+    TSemester FirstIn{};
+    TSemester SecondIn{};
+    TSemester FirstOut{};
+    TSemester SecondOut{};
+    TArrYear Days;
+    TMonthColumns Columns[12];
+    const TMonthPage* Plain[12] = {};  // the pages without the semester rows
+    TMonthPage Pages[12];              // with the semester rows
+};
+
+uint64_t Makings = 0;  // entries made so far
+
+// The entry the last FillYear copied, its making, and the month arrays it
+// filled.  Only the builder writes the year model, so a month of ArrYear
+// whose array is one of these still holds the entry's days, as long as the
+// entry has not been made again since.
+const TReadyYear* Filled = nullptr;
+uint64_t FilledMaking = 0;
+const TDayDesc* FilledMonths[12] = {};
+
+void ForgetFilledYear()
+{
+    Filled = nullptr;
+}
+
+const TReadyYear& ReadyYear(bool leap, int32_t firstWeekDay)
+{
+    static TReadyYear cache[2][8];  // [leap][weekday of 1 January]
+    TReadyYear& built = cache[leap ? 1 : 0][firstWeekDay];
+    if (built.Making != 0 && SameSemester(built.FirstIn, Sem1) && SameSemester(built.SecondIn, Sem2))
+        return built;
+    built.FirstIn = Sem1;
+    built.SecondIn = Sem2;
+    const TArrYear& plain = PlainYear(leap, firstWeekDay);
+    built.Days.resize(12);
+    for (size_t m = 0; m < 12; ++m)
+        built.Days[m].assign(plain[m].begin(), plain[m].end());  // keeps the capacity
+    // On a day both semesters count, the first semester's numbers stand:
+    // the second is marked first.
+    built.SecondOut = Sem2;
+    built.FirstOut = Sem1;
+    MarkYear(built.Days, built.SecondOut);
+    MarkYear(built.Days, built.FirstOut);
+    for (size_t m = 0; m < 12; ++m) {
+        built.Columns[m] = WeekColumns(built.Days[m]);
+        built.Plain[m] = &DaysLayout(Templates(), built.Days[m]);
+        CopyPage(built.Pages[m], *built.Plain[m]);
+        PutSemesterRows(built.Pages[m], built.Columns[m]);
+    }
+    built.Making = ++Makings;
+    return built;
+}
+
+// The entry month index m of ArrYear was filled from, or nullptr.
+const TReadyYear* FilledFrom(size_t m)
+{
+    if (Filled && Filled->Making == FilledMaking && FilledMonths[m] == ArrYear[m].data())
+        return Filled;
+    return nullptr;
+}
+
+}  // namespace
+
+void FillYear(bool leap, int32_t firstWeekDay, TArrYear& year)
+{
+    if (firstWeekDay < 1 || firstWeekDay > 7)
+        firstWeekDay = 1;
+    const TReadyYear& built = ReadyYear(leap, firstWeekDay);
+    year.resize(12);
+    for (size_t m = 0; m < 12; ++m) {
+        year[m].assign(built.Days[m].begin(), built.Days[m].end());  // keeps the capacity
+        FilledMonths[m] = year[m].data();
+    }
+    Filled = &built;
+    FilledMaking = built.Making;
+    Sem2 = built.SecondOut;
+    Sem1 = built.FirstOut;
+}
+
+const TMonthColumns& MonthColumns(int32_t month)
+{
+    static const TMonthColumns none{};
+    static TMonthColumns made;
+    if (month < 1 || month > 12 || ArrYear.size() < 12)
+        return none;
+    const size_t m = static_cast<size_t>(month - 1);
+    if (const TReadyYear* built = FilledFrom(m))
+        return built->Columns[m];
+    made = WeekColumns(ArrYear[m]);
+    return made;
+}
+
+void FillMonthPage(int32_t month, TMonthPage& page)
+{
+    if (month < 1 || month > 12 || ArrYear.size() < 12) {
+        CopyPage(page, Templates().Blank);  // no such month, or no year built yet
+        return;
+    }
+    const size_t m = static_cast<size_t>(month - 1);
+    const TArrMonth& days = ArrYear[m];
+    if (!IsBuiltMonth(days)) {
+        CopyPage(page, Templates().Blank);
+        return;
+    }
+    const bool semesterRows = WithSemInfo > 0;
+    if (const TReadyYear* built = FilledFrom(m)) {
+        CopyPage(page, semesterRows ? built->Pages[m] : *built->Plain[m]);
+        return;
+    }
+    CopyPage(page, DaysLayout(Templates(), days));
+    if (semesterRows)
+        PutSemesterRows(page, WeekColumns(days));
 }

@@ -28,18 +28,6 @@ public:
 // with the application title).
 void HandleException(const std::exception& e);
 
-// Runs `handler` the way an event handler runs: an error that escapes it goes
-// to HandleException.  For code paths that do not pass through notify().
-template <class F>
-void Guarded(F&& handler)
-{
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        HandleException(e);
-    }
-}
-
 // Moves (and if need be shrinks) a top-level window so that it lies wholly
 // inside the available area of its screen; a window that fits where it is
 // stays there.

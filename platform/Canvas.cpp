@@ -105,10 +105,12 @@ const QFontMetrics& TCanvas::Metrics() const
             return e.Metrics;
         }
     }
-    if (fonts_.size() >= 16)
-        fonts_.clear();  // a drawing uses a handful of fonts; start over past that
-    if (fonts_.size() == fonts_.capacity())
-        fonts_.reserve(16);  // entries stay put: current_ points into the vector
+    // current_ points into the vector, so it must never grow beyond the room
+    // reserved for it: a full cache starts over instead.
+    if (fonts_.size() >= kFontsKept)
+        fonts_.clear();  // a drawing uses a handful of fonts
+    if (fonts_.capacity() < kFontsKept)
+        fonts_.reserve(kFontsKept);
     const QFont font = Font();
     fonts_.push_back({fontName_, fontSize_, fontBold_, dpiX, dpiY, font,
                       device_ ? QFontMetrics(font, device_) : QFontMetrics(font)});

@@ -83,8 +83,6 @@ public:
     // Pen
     QColor PenColor() const { return penColor_; }
     int PenWidth() const { return penWidth_; }
-    PenStyle PenStyleValue() const { return penStyle_; }
-    PenMode PenModeValue() const { return penMode_; }
     void SetPenColor(const QColor& color);
     void SetPenWidth(int width);
     void SetPenStyle(PenStyle style);
@@ -135,7 +133,8 @@ private:
     int penY_ = 0;
     std::vector<CanvasOp>* recorder_ = nullptr;
     // Fonts met on this device, so a drawing that switches between regular
-    // and bold row by row does not look its faces up again every time.
+    // and bold row by row does not look its faces up again every time.  At
+    // most kFontsKept, in room reserved once, so current_ stays valid.
     struct FontEntry {
         QString Name;
         int Size;
@@ -145,6 +144,7 @@ private:
         QFont Font;
         QFontMetrics Metrics;
     };
+    static constexpr size_t kFontsKept = 16;
     mutable std::vector<FontEntry> fonts_;
     mutable const FontEntry* current_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "Image.h"
 
 #include <QPainter>
+#include <utility>
 
 namespace platform {
 
@@ -11,6 +12,7 @@ TImage::TImage(QWidget* parent) : QWidget(parent)
 
 void TImage::SetPictureSize(int width, int height)
 {
+    waiting_ = nullptr;
     canvas_.End();
     picture_ = QImage(width > 0 ? width : 1, height > 0 ? height : 1, QImage::Format_RGB32);
     picture_.fill(Qt::white);
@@ -20,10 +22,34 @@ void TImage::SetPictureSize(int width, int height)
     update();
 }
 
+void TImage::DrawWhenShown(std::function<void(TCanvas&)> drawing)
+{
+    waiting_ = std::move(drawing);
+    if (isVisible())
+        DrawWaiting();
+}
+
+void TImage::DrawWaiting()
+{
+    if (!waiting_)
+        return;
+    // Taken out first: the drawing may read the picture, which would run it again.
+    const std::function<void(TCanvas&)> drawing = std::exchange(waiting_, nullptr);
+    drawing(canvas_);
+    update();
+}
+
 const QImage& TImage::Picture()
 {
+    DrawWaiting();
     canvas_.End();
     return picture_;
+}
+
+void TImage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    DrawWaiting();
 }
 
 void TImage::paintEvent(QPaintEvent*)

@@ -106,6 +106,13 @@ protected:
 
     QColor At(int x, int y) { return image->Picture().pixelColor(x, y); }
 
+    // Sets the clock up on the tab and shows the tab, which draws it.
+    void ShowClock()
+    {
+        SetupClock(image, 300, 300);
+        tab.show();
+    }
+
     // The pixel at distance t from the centre in the direction of `angle`.
     QPoint Along(int angle, double t) const
     {
@@ -129,17 +136,23 @@ protected:
     platform::TImage* image = nullptr;
 };
 
-TEST_F(ClockPicture, SetupSizesThePictureAndDrawsRingAndNumerals)
+TEST_F(ClockPicture, SetupSizesThePictureAndShowingDrawsRingAndNumerals)
 {
     std::vector<platform::CanvasOp> ops;
     image->Canvas().SetRecorder(&ops);
     SetTime(12, 0, 0);
     SetupClock(image, 300, 300);
-    image->Canvas().SetRecorder(nullptr);
     ASSERT_EQ(image->PictureWidth(), 300);
     ASSERT_EQ(image->PictureHeight(), 300);
     EXPECT_EQ(image->width(), 300);
     EXPECT_EQ(image->height(), 300);
+    // Nothing is drawn, ticks included, until the clock is shown.
+    UpdateClock(image);
+    EXPECT_TRUE(ops.empty());
+    EXPECT_TRUE(image->DrawingWaits());
+    tab.show();
+    EXPECT_FALSE(image->DrawingWaits());
+    image->Canvas().SetRecorder(nullptr);
 
     // Background everywhere the clock does not draw.
     EXPECT_EQ(At(0, 0), kTab);
@@ -187,7 +200,7 @@ TEST_P(ClockHands, HandsPointWhereTheTimeSaysWithTheirLengthsAndColours)
 {
     const HandsCase& c = GetParam();
     SetTime(1, 2, 3);
-    SetupClock(image, 300, 300);
+    ShowClock();
     SetTime(c.h, c.m, c.s);
     UpdateClock(image);
 
@@ -231,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ClockPicture, TicksKeepTheRingAndTakeTheBackgroundEachTime)
 {
     SetTime(10, 10, 10);
-    SetupClock(image, 300, 300);
+    ShowClock();
     for (const QTime t : {QTime(10, 10, 11), QTime(15, 45, 30), QTime(23, 59, 59), QTime(6, 30, 0)}) {
         SetTime(t.hour(), t.minute(), t.second());
         UpdateClock(image);
@@ -266,7 +279,7 @@ TEST_F(ClockPicture, TicksKeepTheRingAndTakeTheBackgroundEachTime)
 TEST_F(ClockPicture, CaptionsShowDateAndTimeWhiteOnBlue)
 {
     SetTime(9, 5, 7);
-    SetupClock(image, 300, 300);
+    ShowClock();
     std::vector<platform::CanvasOp> ops;
     image->Canvas().SetRecorder(&ops);
     UpdateClock(image);
@@ -296,19 +309,25 @@ TEST_F(ClockPicture, CaptionsShowDateAndTimeWhiteOnBlue)
 
 // ---------------------------------------------------------------- main window
 
-TEST(ClockTab, MainWindowSetsTheClockUpAndTheTimerMovesIt)
+TEST(ClockTab, MainWindowDrawsTheClockWhenItsTabIsShownAndTheTimerMovesIt)
 {
     ResetProgramState();
     TempProgramDir dir;
     ScriptedDialogs dialogs;
-    QDateTime now(QDate(2025, 3, 5), QTime(12, 0, 0));
+    QDateTime now(QDate(2025, 3, 5), QTime(11, 0, 0));
     platform::SetNowProvider([&now] { return now; });
     {
         TForm1 form;
         platform::TImage* image = form.ui.Image1;
-        // The picture takes the size the page has once the window is shown.
+        // The window opens on the calendar tab: the clock waits, ticks too.
         form.show();
         QCoreApplication::processEvents();
+        form.Timer1Timer();
+        EXPECT_TRUE(image->DrawingWaits());
+        now = QDateTime(QDate(2025, 3, 5), QTime(12, 0, 0));
+        form.ui.PageControl1->setCurrentWidget(form.ui.TabSheet2);
+        EXPECT_FALSE(image->DrawingWaits());
+        // The picture takes the size the page has once the window is shown.
         EXPECT_EQ(image->PictureWidth(), form.ui.TabSheet2->width());
         EXPECT_EQ(image->PictureHeight(), form.ui.TabSheet2->height());
         EXPECT_LT(image->PictureWidth(), form.ui.PageControl1->width());

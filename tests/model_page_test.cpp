@@ -1,6 +1,10 @@
 // The month page: weekday rows, week columns, semester rows.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <tuple>
+#include <vector>
+
 #include "MainData.h"
 #include "support/ModelFixture.h"
 
@@ -126,6 +130,153 @@ TEST_F(PageTest, EveryDayStandsInItsWeekdayRowAndWeekColumn)
             ASSERT_EQ(filled, placed) << y << "-" << m;
         }
     }
+}
+
+// The week columns of a month, which both the grid and the page show.
+struct ColumnsCase {
+    const char* name;
+    int32_t year;
+    int32_t month;
+    TSemester first;
+    // FirstDay, LastDay, WeekOfYear, SemWeek, StudyWeek of each column
+    std::vector<std::array<int32_t, 5>> columns;
+};
+
+void PrintTo(const ColumnsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MonthColumnsTest : public PageTest, public ::testing::WithParamInterface<ColumnsCase> {};
+
+TEST_P(MonthColumnsTest, SplitTheMonthAtItsSundays)
+{
+    const ColumnsCase& c = GetParam();
+    Build(c.year, c.first);
+    const TMonthColumns& columns = MonthColumns(c.month);
+    std::vector<std::array<int32_t, 5>> got;
+    for (const TWeekColumn& k : columns)
+        got.push_back({k.FirstDay, k.LastDay, k.WeekOfYear, k.SemWeek, k.StudyWeek});
+    EXPECT_EQ(got, c.columns);
+    // Every day of the month stands in the column that holds it.
+    for (int32_t d = 1; d <= static_cast<int32_t>(ArrYear[c.month - 1].size()); ++d) {
+        const int k = ColumnOfDay(columns, d);
+        ASSERT_GE(k, 0) << d;
+        EXPECT_LE(columns.Columns[k].FirstDay, d);
+        EXPECT_GE(columns.Columns[k].LastDay, d);
+    }
+    EXPECT_EQ(ColumnOfDay(columns, 0), -1);
+    EXPECT_EQ(ColumnOfDay(columns, 32), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Months, MonthColumnsTest,
+    ::testing::Values(
+        // 1 September 2024 is a Sunday: alone in the first column; the
+        // semester starts on Monday the 2nd.
+        ColumnsCase{"SundayFirst", 2024, 9, MakeSemester(1, 9, 17, 1),
+                    {{1, 1, 35, 0, 0}, {2, 8, 36, 1, 1}, {9, 15, 37, 2, 2}, {16, 22, 38, 3, 1},
+                     {23, 29, 39, 4, 2}, {30, 30, 40, 5, 1}}},
+        // A semester from Wednesday 4 September 2024, first study week 2: the
+        // first column shows the Wednesday's numbers.
+        ColumnsCase{"SemesterFromWednesday", 2024, 9, MakeSemester(4, 9, 17, 2),
+                    {{1, 1, 35, 0, 0}, {2, 8, 36, 1, 2}, {9, 15, 37, 2, 1}, {16, 22, 38, 3, 2},
+                     {23, 29, 39, 4, 1}, {30, 30, 40, 5, 2}}},
+        // February 2021 begins on a Monday: four whole weeks, no semester.
+        ColumnsCase{"FourWholeWeeks", 2021, 2, TSemester{},
+                    {{1, 7, 6, 0, 0}, {8, 14, 7, 0, 0}, {15, 21, 8, 0, 0}, {22, 28, 9, 0, 0}}},
+        // March 2020: 31 days from a Sunday take six columns.
+        ColumnsCase{"SixColumns", 2020, 3, TSemester{},
+                    {{1, 1, 9, 0, 0}, {2, 8, 10, 0, 0}, {9, 15, 11, 0, 0}, {16, 22, 12, 0, 0},
+                     {23, 29, 13, 0, 0}, {30, 31, 14, 0, 0}}}),
+    [](const ::testing::TestParamInfo<ColumnsCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PageTest, ColumnNumbersFollowTheNumbering)
+{
+    const TWeekColumn inSemester{2, 8, 36, 5, 2};
+    const TWeekColumn outside{1, 1, 35, 0, 0};
+    struct Case {
+        const TWeekColumn& column;
+        int32_t numbering;
+        bool shown;
+        int32_t number;
+    };
+    const Case cases[] = {
+        {inSemester, 1, true, 36}, {inSemester, 2, true, 5}, {inSemester, 3, true, 2},
+        {outside, 1, true, 35},    {outside, 2, false, 0},   {outside, 3, false, 0},
+        {inSemester, 0, false, 0}, {inSemester, 4, false, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t number = 0;
+        EXPECT_EQ(ColumnNumber(c.column, static_cast<WeekNumbering>(c.numbering), number), c.shown)
+            << c.numbering;
+        if (c.shown)
+            EXPECT_EQ(number, c.number) << c.numbering;
+    }
+}
+
+TEST_F(PageTest, DayCellTextCarriesTheMarkerForANote)
+{
+    EXPECT_EQ(DayCellText("5", false), "5");
+    EXPECT_EQ(DayCellText("5", true), "5 #");
+    EXPECT_EQ(DayCellText("31", true), std::string("31") + NoteMarker);
+}
+
+// The builder keeps the pages and columns of the years it made; a year model
+// it did not fill (here a copy in other arrays) is laid out from its days.
+// Both must give the same pages, in every kind of year, with semesters
+// starting on every weekday.
+TEST_F(PageTest, KeptPagesAreThePagesOfTheDays)
+{
+    for (int32_t y = 2000; y < 2028; ++y) {
+        Build(y, Sem(static_cast<int>(1 + y % 7), 9, 17 + y % 3, 1 + y % 2),
+              Sem(static_cast<int>(1 + y % 5), 2, 18, 2 - y % 2));
+        for (int32_t withInfo : {0, 1}) {
+            WithSemInfo = withInfo;
+            std::vector<std::vector<std::string>> kept;
+            std::vector<TMonthColumns> keptColumns;
+            for (int m = 1; m <= 12; ++m) {
+                FillMonthPage(m, MonthPage);
+                kept.push_back(Rows(MonthPage));
+                keptColumns.push_back(MonthColumns(m));
+            }
+            TArrYear copy = ArrYear;
+            std::swap(copy, ArrYear);  // the same days in arrays the builder did not fill
+            for (int m = 1; m <= 12; ++m) {
+                FillMonthPage(m, MonthPage);
+                ASSERT_EQ(Rows(MonthPage), kept[m - 1]) << y << "-" << m << " info " << withInfo;
+                const TMonthColumns& columns = MonthColumns(m);
+                ASSERT_EQ(columns.Count, keptColumns[m - 1].Count);
+                for (int k = 0; k < columns.Count; ++k) {
+                    const TWeekColumn& a = columns.Columns[k];
+                    const TWeekColumn& b = keptColumns[m - 1].Columns[k];
+                    ASSERT_EQ(std::tie(a.FirstDay, a.LastDay, a.WeekOfYear, a.SemWeek, a.StudyWeek),
+                              std::tie(b.FirstDay, b.LastDay, b.WeekOfYear, b.SemWeek, b.StudyWeek))
+                        << y << "-" << m << " column " << k;
+                }
+            }
+        }
+    }
+}
+
+// A kind of year made again for other semesters (here into another array)
+// leaves ArrYear with its own days: its pages show its own semesters.
+TEST_F(PageTest, PagesFollowArrYearWhenItsKindIsMadeAgain)
+{
+    Build(2024, Sem(2, 9, 17, 1));
+    WithSemInfo = 1;
+    FillMonthPage(9, MonthPage);
+    const std::vector<std::string> before = Rows(MonthPage);
+    EXPECT_EQ(before[8], "**| |1|2|3|4|5");
+
+    TArrYear other;
+    Sem1 = Sem(16, 9, 17, 1);
+    Sem2 = TSemester{};
+    FillYear(IsLeapYear(2024), WeekDayOfNewYear(2024), other);
+    EXPECT_EQ(other[8][15].SemWeek, 1);  // 16 September in the other year
+    FillMonthPage(9, MonthPage);
+    EXPECT_EQ(Rows(MonthPage), before);
+    EXPECT_EQ(MonthColumns(9).Columns[2].SemWeek, 2);
 }
 
 TEST_F(PageTest, CellsKeepTwoCharacters)

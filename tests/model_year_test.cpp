@@ -273,16 +273,20 @@ TEST_F(YearTest, MarkingMatchesTheDayByDayRule)
                 MarkSemester(day, ref1);
             }
 
-        Sem1 = first;
-        Sem2 = second;
-        ASSERT_TRUE(CalcYear(year));
-        for (size_t m = 0; m < 12; ++m)
-            for (size_t d = 0; d < expected[m].size(); ++d) {
-                ASSERT_EQ(ArrYear[m][d].SemWeek, expected[m][d].SemWeek) << i << " " << m << " " << d;
-                ASSERT_EQ(ArrYear[m][d].StudyWeek, expected[m][d].StudyWeek) << i << " " << m << " " << d;
-            }
-        ASSERT_TRUE(SameRunningState(Sem1, ref1)) << i;
-        ASSERT_TRUE(SameRunningState(Sem2, ref2)) << i;
+        // Built twice: the second build of the same kind of year with the
+        // same records is the one the builder kept.
+        for (int build = 1; build <= 2; ++build) {
+            Sem1 = first;
+            Sem2 = second;
+            ASSERT_TRUE(CalcYear(year));
+            for (size_t m = 0; m < 12; ++m)
+                for (size_t d = 0; d < expected[m].size(); ++d) {
+                    ASSERT_EQ(ArrYear[m][d].SemWeek, expected[m][d].SemWeek) << i << " " << m << " " << d;
+                    ASSERT_EQ(ArrYear[m][d].StudyWeek, expected[m][d].StudyWeek) << i << " " << m << " " << d;
+                }
+            ASSERT_TRUE(SameRunningState(Sem1, ref1)) << i << " build " << build;
+            ASSERT_TRUE(SameRunningState(Sem2, ref2)) << i << " build " << build;
+        }
     }
 }
 

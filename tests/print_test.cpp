@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "Application.h"
+#include "AsHandler.h"
 #include "Environment.h"
 #include "Main.h"
 #include "MainData.h"
@@ -140,7 +141,7 @@ protected:
     {
         (semesterInfo ? form->ui.RdButPrint2 : form->ui.RdButPrint1)->setChecked(true);
         form->ui.CmbBoxPrintStyle->SetItemIndex(styleIndex);
-        platform::Guarded([this] { form->SpdButPrintYearClick(); });
+        AsHandler([this] { form->SpdButPrintYearClick(); });
     }
 
     TempProgramDir dir;
@@ -157,9 +158,9 @@ struct StyleCase {
     int shrink;  // how much narrower and lower than the cell
 };
 
-class PrintStyle : public PrintTest, public testing::WithParamInterface<StyleCase> {};
+class PrintFrames : public PrintTest, public testing::WithParamInterface<StyleCase> {};
 
-TEST_P(PrintStyle, FramesEveryCellOfEveryBlockAsTheStyleSays)
+TEST_P(PrintFrames, FramesEveryCellOfEveryBlockAsTheStyleSays)
 {
     const StyleCase& c = GetParam();
     const QString title = QStringLiteral("2025 ГОД");
@@ -167,7 +168,7 @@ TEST_P(PrintStyle, FramesEveryCellOfEveryBlockAsTheStyleSays)
     QPrinter& printer = platform::Printer().QtPrinter();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dialogs.PdfPath);
-    platform::Guarded([&] { form->PrintYear(c.style, title); });
+    AsHandler([&] { form->PrintYear(static_cast<PrintStyle>(c.style), title); });
     ASSERT_TRUE(dialogs.Messages.empty()) << dialogs.Texts().join(QStringLiteral("; ")).toStdString();
     const Metrics m = Measure(title);
 
@@ -191,7 +192,7 @@ TEST_P(PrintStyle, FramesEveryCellOfEveryBlockAsTheStyleSays)
             }
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, PrintStyle,
+INSTANTIATE_TEST_SUITE_P(Styles, PrintFrames,
                          testing::Values(StyleCase{"None", 0, false, 0},
                                          StyleCase{"Single", 1, true, 0},
                                          StyleCase{"Double", 2, true, 16},

@@ -14,10 +14,12 @@
 #include <jpeglib.h>
 
 #include "Application.h"
+#include "AsHandler.h"
 #include "Image.h"
 #include "ImageFiles.h"
 #include "Main.h"
 #include "MainData.h"
+#include "Printer.h"
 #include "ScriptedDialogs.h"
 #include "StaticText.h"
 #include "TempProgramDir.h"
@@ -479,6 +481,49 @@ TEST_P(LegendTest, LegendAndSemesterRowsOnlyWithSemesterInformation)
 
 INSTANTIATE_TEST_SUITE_P(Content, LegendTest, ::testing::Bool());
 
+// The picture and the printed page are one drawing of the year on two
+// surfaces: the same calls with the same texts in the same order, only the
+// positions and fonts differ.
+TEST_F(ToViewTest, PictureAndPrintedPageAreTheSameDrawing)
+{
+    TempProgramDir dir;
+    TForm1 main;
+    TToViewForm1 form;
+    Sem1 = TSemester{1, 9, 18, 1, 1, 0, 0, 0, 0, 0};
+    Sem2 = TSemester{9, 2, 18, 1, 1, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(CalcYear(2024));
+    SelYear = 2024;
+    WithSemInfo = 1;
+
+    const QImage& pic = Show(form);
+    ASSERT_FALSE(pic.isNull());
+    std::vector<CanvasOp> picture;
+    for (const CanvasOp& op : ops)
+        if (op.Name != "FillRect")  // the picture's background, before the year
+            picture.push_back(op);
+
+    std::vector<CanvasOp> printed;
+    platform::TPrinter& printer = platform::Printer();
+    printer.QtPrinter().setOutputFormat(QPrinter::PdfFormat);
+    printer.QtPrinter().setOutputFileName(dir.File(QStringLiteral("year.pdf")));
+    printer.Canvas().SetRecorder(&printed);
+    AsHandler([&] { main.PrintYear(PrintStyle::Single, QStringLiteral("2024 ГОД")); });
+    printer.Canvas().SetRecorder(nullptr);
+    ASSERT_TRUE(dialogs.Messages.empty()) << dialogs.Texts().join(QStringLiteral("; ")).toStdString();
+
+    // Title, 12 x (month title + 63 framed cells), two legend lines.
+    ASSERT_EQ(picture.size(), 1u + 12u * (1u + 2u * 63u) + 2u);
+    ASSERT_EQ(printed.size(), picture.size());
+    for (size_t i = 0; i < picture.size(); ++i) {
+        ASSERT_EQ(printed[i].Name, picture[i].Name) << i;
+        ASSERT_EQ(printed[i].Text, picture[i].Text) << i;
+    }
+    EXPECT_EQ(picture.front().Text, QStringLiteral("2024 ГОД"));
+    EXPECT_EQ(picture.back().Text, QStringLiteral("** - Номер недели в семестре"));
+    EXPECT_EQ(picture.front().FontName, QStringLiteral("Arial"));
+    EXPECT_EQ(printed.front().FontName, QStringLiteral("MS Sans Serif"));
+}
+
 // ---------------------------------------------------------------- saving
 
 struct TargetCase {
@@ -678,7 +723,7 @@ TEST_F(ToViewTest, WriteErrorReachesTheErrorHandlerAndKeepsTheWindowAndTheFile)
     dialogs.SaveAnswers = {target};
     bool visibleAfter = false;
     dialogs.ModalScripts.push_back([&](QWidget* w) {
-        platform::Guarded([&] { form.ui.SpButSaveImg->click(); });
+        AsHandler([&] { form.ui.SpButSaveImg->click(); });
         visibleAfter = w->isVisible();
     });
     platform::Dialogs().ShowModal(&form);

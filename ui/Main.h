@@ -38,6 +38,14 @@ class StringGrid;
 }
 class TFormNotesYear;
 
+// Cell frames of the year printout, the item index of CmbBoxPrintStyle; any
+// other value prints no frames.
+enum class PrintStyle : int32_t {
+    NoFrame = 0,
+    Single = 1,  // a rectangle the cell's size: neighbours share one line
+    Double = 2,  // a smaller rectangle per cell: two lines between neighbours
+};
+
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -97,9 +105,7 @@ public:
 
     // year printout
     void SpdButPrintYearClick();
-    void PrintYear(int32_t style, const QString& title);
-    void PrintMonth(int32_t style, int32_t left, int32_t top, const QString& title, int32_t& right,
-                    int32_t& bottom);
+    void PrintYear(PrintStyle style, const QString& title);
 
     // picture and workbook
     void SpeedButton1Click();

@@ -26,8 +26,8 @@ void TForm1::ShowMonth(platform::StringGrid* grid, int32_t month)
     int focusCol = grid->ColCount() - 1;
     int focusRow = grid->RowCount() - 1;
     ClearGrid(grid);
-    for (int k = 1; k <= 7; ++k)
-        grid->SetCells(0, DowRows[k].Row, QString::fromUtf8(WeekDayNames[k]));
+    for (int32_t k = 1; k <= 7; ++k)
+        grid->SetCells(0, Number(RowOf(WeekDay{k})), QString::fromUtf8(NameOf(WeekDay{k})));
     grid->SetCells(0, 0, QStringLiteral("Д\\№"));
     // Callers pass SelMonth of a built year; anything else shows no days.
     static const TArrMonth kNoDays;
@@ -35,46 +35,29 @@ void TForm1::ShowMonth(platform::StringGrid* grid, int32_t month)
                                 ? ArrYear[static_cast<size_t>(month - 1)]
                                 : kNoDays;
 
+    // Grid column 1 holds the month's first week column.
+    const TMonthColumns columns = MonthColumns(month);
     int col = 1;
-    for (const TDayDesc& day : days) {
-        const int row = DowRows[day.WeekDay].Row;
-        NoteDay = IntToStr(day.Day);
-        NoteYear = IntToStr(SelYear);
-        NoteMonth = IntToStr(SelMonth);
-        NoteFileName = NotePath(ExeDir, NoteYear, NoteMonth, NoteDay);
-        QString text = QString::fromStdString(NoteDay);
-        if (platform::FileExists(QString::fromStdString(NoteFileName)))
-            text += QString::fromUtf8(NoteMarker);
-        if (col < grid->ColCount())
-            grid->SetCells(col, row, text);
-        if (today && day.Day == NowDay) {
-            focusCol = col;
-            focusRow = row;
-        }
-        if (row >= 7)
-            ++col;
-    }
-
-    col = 1;
-    int32_t lastWeek = 0;
-    if (ShowMode == 1) {
-        for (const TDayDesc& day : days) {
-            if (day.WeekOfYear != lastWeek) {
-                lastWeek = day.WeekOfYear;
-                grid->SetCells(col, 0, QString::number(day.WeekOfYear));
+    for (const TWeekColumn& column : columns) {
+        for (int32_t d = column.FirstDay; d <= column.LastDay; ++d) {
+            const TDayDesc& day = days[static_cast<size_t>(d - 1)];
+            const int row = Number(RowOf(WeekDayOf(day)));
+            NoteDay = IntToStr(day.Day);
+            NoteYear = IntToStr(SelYear);
+            NoteMonth = IntToStr(SelMonth);
+            NoteFileName = NotePath(ExeDir, NoteYear, NoteMonth, NoteDay);
+            const bool hasNote = platform::FileExists(QString::fromStdString(NoteFileName));
+            if (col < grid->ColCount())
+                grid->SetCells(col, row, QString::fromStdString(DayCellText(NoteDay, hasNote)));
+            if (today && day.Day == NowDay) {
+                focusCol = col;
+                focusRow = row;
             }
-            if (day.WeekDay == 1)
-                ++col;
         }
-    } else if (ShowMode == 2 || ShowMode == 3) {
-        for (const TDayDesc& day : days) {
-            if (day.SemWeek > 0 && day.WeekOfYear != lastWeek) {
-                lastWeek = day.WeekOfYear;
-                grid->SetCells(col, 0, QString::number(ShowMode == 2 ? day.SemWeek : day.StudyWeek));
-            }
-            if (day.IsSunday)
-                ++col;
-        }
+        int32_t number = 0;
+        if (col < grid->ColCount() && ColumnNumber(column, static_cast<WeekNumbering>(ShowMode), number))
+            grid->SetCells(col, 0, QString::number(number));
+        ++col;
     }
 
     grid->SetCurrentCell(focusCol, focusRow);
@@ -96,24 +79,25 @@ void TForm1::SetMonth(int32_t year, int32_t month, platform::StringGrid* grid)
     else
         platform::MessageDlg(QString::fromUtf8(YearTooSmallMessage), platform::MsgDlgType::Information,
                              platform::MsgButtons::Ok);
-    ShowMode = 3;
+    // A rebuilt year shows the study weeks, whatever radio button is checked.
+    ShowMode = static_cast<int32_t>(WeekNumbering::Study);
     ShowMonth(grid, month);
 }
 
 void TForm1::RdButShow1Click()
 {
-    ShowMode = 1;
+    ShowMode = static_cast<int32_t>(WeekNumbering::OfYear);
     ShowMonth(ui.StringGrid1, SelMonth);
 }
 
 void TForm1::RdButShow2Click()
 {
-    ShowMode = 2;
+    ShowMode = static_cast<int32_t>(WeekNumbering::InSemester);
     ShowMonth(ui.StringGrid1, SelMonth);
 }
 
 void TForm1::RdButShow3Click()
 {
-    ShowMode = 3;
+    ShowMode = static_cast<int32_t>(WeekNumbering::Study);
     ShowMonth(ui.StringGrid1, SelMonth);
 }

@@ -23,10 +23,8 @@ const char* const kDeleteError = "Ошибка удаления файла за�
 // The cell text of a day: its number, with the marker when it has a note.
 QString DayCellText()
 {
-    QString text = platform::FromStd(NoteDay);
-    if (platform::FileExists(platform::FromStd(NoteFileName)))
-        text += QString::fromUtf8(NoteMarker);
-    return text;
+    const bool hasNote = platform::FileExists(platform::FromStd(NoteFileName));
+    return platform::FromStd(::DayCellText(NoteDay, hasNote));
 }
 
 }  // namespace
@@ -137,11 +135,8 @@ void TForm1::ShowDayNote(int32_t year, int32_t month, int32_t day)
     if (static_cast<size_t>(day) > days.size())
         return;
     // The day's cell: the column of its week, the row of its weekday.
-    int col = 1;  // [1, 6]
-    for (int32_t d = 1; d < day; ++d)
-        if (days[static_cast<size_t>(d - 1)].IsSunday)
-            ++col;
+    const int col = 1 + ColumnOfDay(MonthColumns(month), day);  // [1, 6]
     const TDayDesc& target = days[static_cast<size_t>(day - 1)];
-    ui.StringGrid1->SetCurrentCell(col, DowRows[target.WeekDay].Row);
+    ui.StringGrid1->SetCurrentCell(col, Number(RowOf(WeekDayOf(target))));
     PUMenuOpenClick();
 }

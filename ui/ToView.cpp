@@ -12,6 +12,8 @@
 #include "Labels.h"
 #include "MainData.h"
 #include "StaticText.h"
+#include "YearDrawing.h"
+#include "YearLayout.h"
 
 TToViewForm1* ToViewForm1 = nullptr;
 
@@ -19,6 +21,11 @@ namespace {
 
 constexpr int kPictureWidth = 900;
 constexpr int kPictureHeight = 1420;
+// The year layout in the picture, in pixels.
+constexpr int kPictureMargin = 20;  // around the title and the blocks, between blocks
+constexpr int kCellPadding = 10;    // a cell is the width of "1234" and this much more
+constexpr int kRowPadding = 15;     // a row is the height of "1" and this much more
+constexpr int kTitleGap = 5;        // below a month's (bold) title line
 constexpr int kJpegQuality = 100;
 const QColor kWeekendRed(190, 0, 0);
 
@@ -32,12 +39,6 @@ enum Emphasis { Plain = 0, BoldWeekends = 1, BoldWorkdays = 2, BoldAll = 3 };
 // Frame styles (items of CmbBoxBorder).
 enum Frame { SharedLines = 0, OwnFrames = 1 };
 
-QString CellText(const TPageCell& cell)
-{
-    const std::string_view s = cell.View();
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 }  // namespace
 
 TToViewForm1::TToViewForm1(QWidget* parent) : QWidget(parent, Qt::Window)
@@ -45,7 +46,7 @@ TToViewForm1::TToViewForm1(QWidget* parent) : QWidget(parent, Qt::Window)
     ToViewForm1 = this;
     ui.setupUi(this);
     platform::AutoSizeLabels(this, {});  // the colour names show whole in the font in use
-    // What the window description holds beyond the form file.
+    // Control states the form file cannot hold: system colours, list choices, icons.
     ui.StTxtFon->SetSystemColor(kWindowBackground);
     ui.StTxtField->SetSystemColor(kWindowBackground);
     ui.StTxtWday->SetSystemColor(kTooltipText);
@@ -104,7 +105,7 @@ void TToViewForm1::FormShow()
 void TToViewForm1::RedrawImage()
 {
     FillBackground(ui.Image1, ui.StTxtFon->Color());
-    DrawYear(ui.Image1, QString::number(SelYear) + QStringLiteral(" ГОД"));
+    DrawYear(ui.Image1, QString::number(SelYear) + QString::fromUtf8(YearTitleSuffix));
     ui.Image1->update();
 }
 
@@ -115,83 +116,72 @@ void TToViewForm1::FillBackground(platform::TImage* image, const QColor& color)
     canvas.FillRect(0, 0, image->width(), image->height());
 }
 
-void TToViewForm1::DrawYear(platform::TImage* image, const QString& title)
-{
-    platform::TCanvas& canvas = image->Canvas();
-    canvas.SetFontName(QStringLiteral("Arial"));
-    canvas.SetFontSize(14);
-    canvas.SetFontColor(ui.StTxtText->Color());
-    canvas.SetPenWidth(1);
-    canvas.SetBrushStyle(platform::BrushStyle::Clear);
-    // The title keeps the bold style the previous drawing left on the canvas.
-    canvas.TextOut(image->width() / 2 - canvas.TextWidth(title) / 2, 20, title);
-    const int titleHeight = canvas.TextHeight(title);
-    canvas.SetFontSize(10);
+namespace {
 
-    int y = 2 * titleHeight + 20;
-    for (int r = 1; r <= 4; ++r) {
-        int x = 20;
-        int bottom = y;
-        for (int c = 1; c <= 3; ++c) {
-            const int m = (r - 1) * 3 + c;  // [1, 12]
-            FillMonthPage(m, MonthPage);
-            const auto [right, blockBottom] = DrawMonth(image, QString::fromUtf8(MonthDescs[m].Name),
-                                                        ui.CmbBoxBolds->ItemIndex(), x, y);
-            x = right + 20;
-            bottom = blockBottom;
-        }
-        y = bottom + 20;
+// The picture's texts: the year and month titles and the legend in the text
+// colour, the month titles bold, the cells on the field colour with each
+// row's colour and weight.
+class PictureLook : public YearLook {
+public:
+    explicit PictureLook(TToViewForm1& form) : form_(form), mode_(form.ui.CmbBoxBolds->ItemIndex()) {}
+
+    void YearTitle(platform::TCanvas& canvas) override
+    {
+        canvas.SetFontColor(form_.ui.StTxtText->Color());
+        // The pen's colour is never set: the frames are black.
+        canvas.SetPenWidth(1);
+        // The title keeps the bold style the previous drawing left on the canvas.
     }
-
-    if (WithSemInfo == 1) {
-        canvas.SetFontColor(ui.StTxtText->Color());
+    void MonthTitle(platform::TCanvas& canvas) override
+    {
+        canvas.SetFontColor(form_.ui.StTxtText->Color());
+        canvas.SetFontBold(true);
+    }
+    void Cells(platform::TCanvas& canvas) override
+    {
+        // Cell texts stand on an opaque box of the field colour.
+        canvas.SetBrushColor(form_.ui.StTxtField->Color());
+    }
+    void Row(platform::TCanvas& canvas, int row) override { form_.SetRowFont(canvas, row, mode_); }
+    void Legend(platform::TCanvas& canvas) override
+    {
+        canvas.SetFontColor(form_.ui.StTxtText->Color());
         canvas.SetFontBold(false);
         canvas.SetBrushStyle(platform::BrushStyle::Clear);
-        canvas.TextOut(20, y, QStringLiteral("*  - Номер учебной недели"));
-        canvas.TextOut(20, y + canvas.TextHeight(QStringLiteral("1")),
-                       QStringLiteral("** - Номер недели в семестре"));
     }
-}
 
-std::pair<int, int> TToViewForm1::DrawMonth(platform::TImage* image, const QString& title, int mode,
-                                            int left, int top)
+private:
+    TToViewForm1& form_;
+    int mode_;
+};
+
+}  // namespace
+
+void TToViewForm1::DrawYear(platform::TImage* image, const QString& title)
 {
-    platform::TCanvas& canvas = image->Canvas();
-    canvas.SetBrushStyle(platform::BrushStyle::Clear);
-    // Cell size from the font in effect on entry (Arial 10, normally regular).
-    const int w = canvas.TextWidth(QStringLiteral("1234")) + 10;
-    const int h = canvas.TextHeight(QStringLiteral("1")) + 15;
-
-    canvas.SetFontColor(ui.StTxtText->Color());
-    canvas.SetFontBold(true);
-    canvas.TextOut(left, top, title);
-
-    // Cell texts stand on an opaque box of the field colour.
-    canvas.SetBrushColor(ui.StTxtField->Color());
+    YearGeometry g;
+    g.Width = image->width();
+    g.Margin = kPictureMargin;
+    g.Gap = kPictureMargin;
+    g.CellExtraWidth = kCellPadding;
+    g.RowExtraHeight = kRowPadding;
+    g.TitleGap = kTitleGap;
+    g.LegendLineGap = 0;
     const int frame = ui.CmbBoxBorder->ItemIndex();
-    int y = top + canvas.TextHeight(QStringLiteral("1")) + 5;
-    for (int i = 1; i <= 9; ++i) {
-        SetRowFont(image, i, mode);
-        int x = left;
-        for (int j = 1; j <= 7; ++j) {
-            if (frame == SharedLines)  // outline x..x+w: neighbours share a line
-                canvas.Rectangle(x, y, x + w + 1, y + h + 1);
-            else if (frame == OwnFrames)  // outline x..x+w-2: a pixel of background between
-                canvas.Rectangle(x, y, x + w - 1, y + h - 1);
-            canvas.TextOut(x + w / 4, y + 10, CellText(MonthPage(i, j)));
-            x += w;
-        }
-        y += h;
-    }
-    canvas.SetBrushStyle(platform::BrushStyle::Clear);
-    return {left + 7 * w, y};
+    g.Framed = frame == SharedLines || frame == OwnFrames;
+    // An outline runs through a rectangle's outermost pixels: one pixel more
+    // than the cell puts it on the neighbour's first pixel, one less leaves
+    // that pixel to the background.
+    g.FrameGrowth = frame == SharedLines ? 1 : -1;
+    g.FontName = QStringLiteral("Arial");
+    PictureLook look(*this);
+    DrawYearLayout(image->Canvas(), title, g, look);
 }
 
-void TToViewForm1::SetRowFont(platform::TImage* image, int row, int mode)
+void TToViewForm1::SetRowFont(platform::TCanvas& canvas, int row, int mode)
 {
     if (mode < Plain || mode > BoldAll)
         return;  // no item selected: the font stays as it is
-    platform::TCanvas& canvas = image->Canvas();
     if (row >= 6 && row <= 7) {
         canvas.SetFontColor(ui.StTxtFDay->Color());
         canvas.SetFontBold(mode == BoldWeekends || mode == BoldAll);

@@ -4,7 +4,9 @@
 // The window draws the whole selected year into one 900 x 1420 picture
 // (Image1): a title, twelve month blocks in four rows of three, each laid
 // out from the shared month page (FillMonthPage), and a two-line legend when
-// the outputs carry semester information.  Five colour swatches, the
+// the outputs carry semester information.  The year layout is drawn by
+// DrawYearLayout (YearDrawing), as on the printed page; the picture adds
+// its geometry, colours and emphasis.  Five colour swatches, the
 // emphasis list and the frame list choose how it looks; every change
 // redraws the whole picture.  The save button writes it as a JPEG file
 // (SaveImage).  The window keeps no data of its own: its settings are the
@@ -13,11 +15,11 @@
 #include <QColor>
 #include <QString>
 #include <QWidget>
-#include <utility>
 
 #include "ui_ToView.h"
 
 namespace platform {
+class TCanvas;
 class TImage;
 class TStaticText;
 }  // namespace platform
@@ -36,12 +38,11 @@ public:
     void FormShow();
     void RedrawImage();
     void FillBackground(platform::TImage* image, const QColor& color);
+    // The year layout in the picture's geometry, colours and emphasis.
     void DrawYear(platform::TImage* image, const QString& title);
-    // Draws one month block from MonthPage; returns the x just right of its
-    // last column and the y just below its last row.
-    std::pair<int, int> DrawMonth(platform::TImage* image, const QString& title, int mode, int left,
-                                  int top);
-    void SetRowFont(platform::TImage* image, int row, int mode);
+    // Colour and weight of page row `row` (1 .. 9) in emphasis mode `mode`
+    // (item index of CmbBoxBolds); no item leaves the font as it is.
+    void SetRowFont(platform::TCanvas& canvas, int row, int mode);
 
     // handlers
     void StTxtFonClick();

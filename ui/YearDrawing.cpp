@@ -1,0 +1,77 @@
+#include "YearDrawing.h"
+
+#include "Canvas.h"
+#include "MainData.h"
+#include "YearLayout.h"
+
+namespace {
+
+QString CellText(const TPageCell& cell)
+{
+    const std::string_view s = cell.View();
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+}  // namespace
+
+std::pair<int, int> DrawMonthBlock(platform::TCanvas& canvas, const QString& title, int left, int top,
+                                   const YearGeometry& g, YearLook& look)
+{
+    canvas.SetBrushStyle(platform::BrushStyle::Clear);
+    // The cell size comes from the font in effect on entry, which is what
+    // the drawing before left (normally the regular text font).
+    const int cellWidth = canvas.TextWidth(QStringLiteral("1234")) + g.CellExtraWidth;
+    const int rowHeight = canvas.TextHeight(QStringLiteral("1")) + g.RowExtraHeight;
+
+    look.MonthTitle(canvas);
+    canvas.TextOut(left, top, title);
+
+    look.Cells(canvas);
+    int y = top + canvas.TextHeight(QStringLiteral("1")) + g.TitleGap;
+    for (int r = 1; r <= 9; ++r) {
+        look.Row(canvas, r);
+        int x = left;
+        for (int c = 1; c <= 7; ++c) {
+            if (g.Framed)
+                canvas.Rectangle(x, y, x + cellWidth + g.FrameGrowth, y + rowHeight + g.FrameGrowth);
+            canvas.TextOut(x + cellWidth / 4, y + CellTextTop, CellText(MonthPage(r, c)));
+            x += cellWidth;
+        }
+        y += rowHeight;
+    }
+    canvas.SetBrushStyle(platform::BrushStyle::Clear);
+    return {left + 7 * cellWidth, y};
+}
+
+void DrawYearLayout(platform::TCanvas& canvas, const QString& title, const YearGeometry& g,
+                    YearLook& look)
+{
+    canvas.SetFontName(g.FontName);
+    canvas.SetFontSize(YearTitlePoints);
+    canvas.SetBrushStyle(platform::BrushStyle::Clear);
+    look.YearTitle(canvas);
+    canvas.TextOut(g.Width / 2 - canvas.TextWidth(title) / 2, g.Margin, title);
+    int y = g.Margin + 2 * canvas.TextHeight(title);
+
+    canvas.SetFontSize(YearTextPoints);
+    for (int row = 1; row <= YearBlockRows; ++row) {
+        int x = g.Margin;
+        int bottom = y;
+        for (int column = 1; column <= YearBlockColumns; ++column) {
+            const int32_t month = MonthOfBlock(row, column);
+            FillMonthPage(month, MonthPage);
+            const auto [right, blockBottom] =
+                DrawMonthBlock(canvas, QString::fromUtf8(MonthDescs[month].Name), x, y, g, look);
+            x = right + g.Gap;
+            bottom = blockBottom;
+        }
+        y = bottom + g.Gap;
+    }
+
+    if (YearHasLegend()) {
+        look.Legend(canvas);
+        canvas.TextOut(g.Margin, y, QString::fromUtf8(YearLegendLine1));
+        canvas.TextOut(g.Margin, y + canvas.TextHeight(QStringLiteral("1")) + g.LegendLineGap,
+                       QString::fromUtf8(YearLegendLine2));
+    }
+}

@@ -1,0 +1,66 @@
+#pragma once
+// YearDrawing: draws the year layout (model/YearLayout.h) on a canvas.
+//
+// One routine draws the title, the twelve month blocks and the legend for
+// every surface: the printer page (MainPrint.cpp) and the picture of the
+// image export window (ToView.cpp).  A surface gives its geometry
+// (YearGeometry) and its fonts and colours (YearLook); everything else, the
+// order of the parts and how each position follows from the measured text
+// sizes, is the same on both.
+//
+// Positions are device units of the canvas.  Each block fills the shared
+// MonthPage for its month just before it is drawn, so after a drawing the
+// page holds December.
+
+#include <QString>
+#include <cstdint>
+#include <utility>
+
+namespace platform {
+class TCanvas;
+}
+
+// Where the parts of a year go on one surface.
+struct YearGeometry {
+    int Width = 0;              // the surface's width: the title is centred on it
+    int Margin = 0;             // left edge of the blocks and of the legend, top of the title
+    int Gap = 0;                // between neighbouring blocks, and above the legend
+    int CellExtraWidth = 0;     // a cell is the width of "1234" and this much more
+    int RowExtraHeight = 0;     // a row is the height of "1" and this much more
+    int TitleGap = 0;           // from the bottom of a month's title line to its first row
+    int LegendLineGap = 0;      // between the two legend lines
+    bool Framed = false;        // cells get a rectangle ...
+    int FrameGrowth = 0;        // ... this much wider and higher than the cell (may be negative)
+    QString FontName;           // the face of every text
+};
+
+// Fonts, colours and brushes of one surface, set at the points where the
+// drawing changes what it draws.  A surface without colours (the printer)
+// leaves them all alone.
+class YearLook {
+public:
+    virtual ~YearLook() = default;
+    virtual void YearTitle(platform::TCanvas&) {}
+    virtual void MonthTitle(platform::TCanvas&) {}
+    // Before the first cell row of a block.
+    virtual void Cells(platform::TCanvas&) {}
+    // Before page row `row` (1 .. 9) of a block.
+    virtual void Row(platform::TCanvas&, int /*row*/) {}
+    virtual void Legend(platform::TCanvas&) {}
+};
+
+// Points of the year title and of the month blocks' texts.
+inline constexpr int YearTitlePoints = 14;
+inline constexpr int YearTextPoints = 10;
+// A cell's text stands a quarter of the cell width in and this far down.
+inline constexpr int CellTextTop = 10;
+
+// Draws the whole year layout titled `title`.
+void DrawYearLayout(platform::TCanvas& canvas, const QString& title, const YearGeometry& geometry,
+                    YearLook& look);
+
+// Draws one month block from the current MonthPage with its top-left corner
+// at (left, top); returns the x just right of its last column and the y just
+// below its last row.
+std::pair<int, int> DrawMonthBlock(platform::TCanvas& canvas, const QString& title, int left, int top,
+                                   const YearGeometry& geometry, YearLook& look);
