@@ -1,6 +1,6 @@
 #pragma once
 // A grid of texts with one fixed (header) row and column, addressed as
-// Cells(column, row) like the month grid describes it.  Fixed cells never
+// Cells(column, row), column first, as the month grid reads a week column.  Fixed cells never
 // become current.  A right click on a cell that is not fixed makes it the
 // current cell and then asks for the context menu (ContextMenu), so a menu
 // command acts on the cell under the mouse; the Menu key asks for it at the

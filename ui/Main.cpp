@@ -44,7 +44,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     // Labels show their whole text in the font in use; these four wrap or
     // keep a place of their own, and the date caption is a framed box.
     platform::AutoSizeLabels(this, {ui.Label1, ui.Label13, ui.Label15, ui.Label16, ui.stxtDateNow});
-    // What the window description holds beyond the form file.
+    // Settings a form file cannot hold: the hidden label and the lists' first items.
     ui.Label1->hide();
     ui.CmbBoxSem1LMonth->SetItemIndex(0);
     ui.CmbBoxSem1BWeek->SetItemIndex(0);
@@ -119,7 +119,7 @@ QSize TForm1::TabSheetSize(QWidget* page)
 
 void TForm1::FormCreate()
 {
-    // 1. program folder
+    // The program folder: notes and settings live beside the program.
     QString exe = platform::ProgramFilePath();
     const int slash = exe.lastIndexOf(QLatin1Char(PathDelim));
     exe = slash > 0 ? exe.left(slash) : (slash == 0 ? QStringLiteral("/") : QString());
@@ -128,38 +128,31 @@ void TForm1::FormCreate()
     if (const QString data = platform::DataFolderOutsideProgram(); !data.isEmpty())
         exe = data;
     ExeDir = exe.toStdString();
-    // 2. hints everywhere
+    // Hints everywhere, also over inactive windows.
     setAttribute(Qt::WA_AlwaysShowToolTips, true);
-    // 3. today
+    // Today: the year, the month and the day the window opens on.
     const QDate today = platform::Now().date();
-    // 4.
     NowYear = today.year();
     SelYear = NowYear;
-    // 5.
     ui.Label1->setVisible(ShowsLeapLabel(SelYear));
-    // 6.
     NowMonth = today.month();
     SelMonth = NowMonth;
-    // 7.
     NowDay = today.day();
-    // 8.
+    // The month list, then its handler: setting the first value must not
+    // rebuild a year that is not made yet.
     ui.CmbBoxRqMonth->clear();
     for (int m = 1; m <= 12; ++m)
         ui.CmbBoxRqMonth->addItem(QString::fromUtf8(MonthDescs[m].Name));
     ui.CmbBoxRqMonth->SetItemIndex(SelMonth - 1);
-    // 9.
     connect(ui.CmbBoxRqMonth, &platform::ComboBox::Click, this, &TForm1::CmbBoxRqMonthClick);
-    // 10.
+    // The year edit likewise: its handler builds the year on every change.
     ui.EdYear->setText(QString::number(SelYear));
-    // 11.
     connect(ui.EdYear, &QLineEdit::textChanged, this, &TForm1::EdYearChange);
-    // 12.
+    // The semesters from the settings file, then the year and its month.
     IniFileName = GetIniFileName().toStdString();
-    // 13.
     LoadSemesters();
-    // 14.
     SetMonth(today.year(), today.month(), ui.StringGrid1);
-    // 15.
+    // The clock draws itself when its tab is first shown.
     const QSize clockSize = TabSheetSize(ui.TabSheet2);
     SetupClock(ui.Image1, clockSize.width(), clockSize.height());
 }
