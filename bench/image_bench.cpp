@@ -26,6 +26,7 @@
 #include "ImageFiles.h"
 #include "MainData.h"
 #include "ToView.h"
+#include "ui_ToView.h"
 
 extern char** environ;
 
@@ -40,7 +41,7 @@ void BM_ExportYear(benchmark::State& state)
 {
     for (auto _ : state) {
         g_form->RedrawImage();
-        benchmark::DoNotOptimize(platform::EncodeJpeg(g_form->ui.Image1->Picture(), 100));
+        benchmark::DoNotOptimize(platform::EncodeJpeg(g_form->ui->Image1->Picture(), 100));
     }
 }
 BENCHMARK(BM_ExportYear)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -50,7 +51,7 @@ void BM_SaveYear(benchmark::State& state)
     const QString target = g_dir->filePath(QStringLiteral("export"));
     for (auto _ : state) {
         g_form->RedrawImage();
-        SaveImage(g_form->ui.Image1, target, 'J');
+        SaveImage(g_form->ui->Image1, target, 'J');
     }
 }
 BENCHMARK(BM_SaveYear)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -59,14 +60,14 @@ void BM_DrawYear(benchmark::State& state)
 {
     for (auto _ : state) {
         g_form->RedrawImage();
-        benchmark::DoNotOptimize(g_form->ui.Image1->Picture().constBits());
+        benchmark::DoNotOptimize(g_form->ui->Image1->Picture().constBits());
     }
 }
 BENCHMARK(BM_DrawYear)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_EncodeJpeg(benchmark::State& state)
 {
-    const QImage picture = g_form->ui.Image1->Picture();
+    const QImage picture = g_form->ui->Image1->Picture();
     for (auto _ : state)
         benchmark::DoNotOptimize(platform::EncodeJpeg(picture, 100));
 }
@@ -156,7 +157,7 @@ int main(int argc, char** argv)
     // The same pixels for cjpeg, written once.
     g_ppm = dir.filePath(QStringLiteral("year.ppm")).toStdString();
     g_cjpegOut = dir.filePath(QStringLiteral("cjpeg.jpg")).toStdString();
-    if (!form.ui.Image1->Picture().convertToFormat(QImage::Format_RGB888).save(
+    if (!form.ui->Image1->Picture().convertToFormat(QImage::Format_RGB888).save(
             QString::fromStdString(g_ppm), "PPM"))
         return 1;
 

@@ -11,6 +11,7 @@
 #include "Files.h"
 #include "NoteFile.h"
 #include "UnitNote.h"
+#include "ui_UnitNote.h"
 
 namespace {
 
@@ -81,8 +82,8 @@ void BM_OpenNoteWindow(benchmark::State& state)
         QByteArray read;
         if (!platform::ReadWholeFile(path, read, bytes.size()))
             state.SkipWithError("cannot read the note");
-        form.ui.MemoNote->setPlainText(platform::NoteTextFromBytes(read));
-        form.ui.MemoNote->moveCursor(QTextCursor::Start);
+        form.ui->MemoNote->setPlainText(platform::NoteTextFromBytes(read));
+        form.ui->MemoNote->moveCursor(QTextCursor::Start);
         form.repaint();
         QCoreApplication::processEvents();
     }

@@ -10,6 +10,7 @@
 #include "Environment.h"
 #include "Image.h"
 #include "Main.h"
+#include "ui_Main.h"
 #include "MainData.h"
 #include "ScriptedDialogs.h"
 #include "TempProgramDir.h"
@@ -318,20 +319,20 @@ TEST(ClockTab, MainWindowDrawsTheClockWhenItsTabIsShownAndTheTimerMovesIt)
     platform::SetNowProvider([&now] { return now; });
     {
         TForm1 form;
-        platform::TImage* image = form.ui.Image1;
+        platform::TImage* image = form.ui->Image1;
         // The window opens on the calendar tab: the clock waits, ticks too.
         form.show();
         QCoreApplication::processEvents();
         form.Timer1Timer();
         EXPECT_TRUE(image->DrawingWaits());
         now = QDateTime(QDate(2025, 3, 5), QTime(12, 0, 0));
-        form.ui.PageControl1->setCurrentWidget(form.ui.TabSheet2);
+        form.ui->PageControl1->setCurrentWidget(form.ui->TabSheet2);
         EXPECT_FALSE(image->DrawingWaits());
         // The picture takes the size the page has once the window is shown.
-        EXPECT_EQ(image->PictureWidth(), form.ui.TabSheet2->width());
-        EXPECT_EQ(image->PictureHeight(), form.ui.TabSheet2->height());
-        EXPECT_LT(image->PictureWidth(), form.ui.PageControl1->width());
-        EXPECT_LT(image->PictureHeight(), form.ui.PageControl1->height());
+        EXPECT_EQ(image->PictureWidth(), form.ui->TabSheet2->width());
+        EXPECT_EQ(image->PictureHeight(), form.ui->TabSheet2->height());
+        EXPECT_LT(image->PictureWidth(), form.ui->PageControl1->width());
+        EXPECT_LT(image->PictureHeight(), form.ui->PageControl1->height());
         const int cx = image->PictureWidth() / 2;
         const int cy = image->PictureHeight() / 2;
         const int l = (image->PictureWidth() + image->PictureHeight()) / 4 - 60;

@@ -11,7 +11,9 @@
 
 #include "Files.h"
 #include "MainFormFixture.h"
+#include "ui_Main.h"
 #include "UnitNote.h"
+#include "ui_UnitNote.h"
 
 namespace {
 
@@ -194,7 +196,7 @@ TEST_F(ReadOnlyProgramFolderTest, NotesAndSettingsLiveInTheUsersDataFolder)
     EXPECT_FALSE(QFileInfo::exists(dir_.UserData()));  // nothing written before a save
 
     // The first save creates the data folder.
-    form.ui.EdSem2BDay->setText(QStringLiteral("3"));
+    form.ui->EdSem2BDay->setText(QStringLiteral("3"));
     form.SpdButSaveIniClick();
     EXPECT_EQ(Messages(), QStringList{"Information|Параметры успешно сохранены."});
     EXPECT_EQ(ReadFile(dir_.UserData(QStringLiteral("godnik.ini"))),
@@ -206,7 +208,7 @@ TEST_F(ReadOnlyProgramFolderTest, NotesAndSettingsLiveInTheUsersDataFolder)
     NoteYear = "2025";
     NoteFileName = NotePath(ExeDir, NoteYear, NoteMonth, NoteDay);
     TFormNote note;
-    dialogs_.ModalScripts.push_back([&](QWidget*) { note.ui.BitBtnSaveNote->click(); });
+    dialogs_.ModalScripts.push_back([&](QWidget*) { note.ui->BitBtnSaveNote->click(); });
     platform::Dialogs().ShowModal(&note);
     EXPECT_TRUE(QFileInfo::exists(dir_.UserData(QStringLiteral("NOTEs/2025-3-5.txt"))));
 
@@ -214,7 +216,7 @@ TEST_F(ReadOnlyProgramFolderTest, NotesAndSettingsLiveInTheUsersDataFolder)
 
     // The next run reads them back from there.
     TForm1& again = Restart();
-    EXPECT_EQ(again.ui.EdSem2BDay->text(), "3");
+    EXPECT_EQ(again.ui->EdSem2BDay->text(), "3");
     ShowYearMonth(2025, 3);
     EXPECT_TRUE(GridRow(3).contains("5 #"));  // a Wednesday
 }

@@ -30,6 +30,7 @@
 #include "Automation.h"
 #include "Files.h"
 #include "Main.h"
+#include "ui_Main.h"
 #include "MainData.h"
 #include "ScriptedDialogs.h"
 #include "SpreadsheetDesktop.h"
@@ -635,14 +636,14 @@ TEST_F(ExcelExport, ButtonTakesTheContentChoice)
 {
     TempProgramDir dir;
     TForm1 form;
-    const std::pair<QRadioButton*, int32_t> choices[] = {{form.ui.RdButPrint1, 0}, {form.ui.RdButPrint2, 1}};
+    const std::pair<QRadioButton*, int32_t> choices[] = {{form.ui->RdButPrint1, 0}, {form.ui->RdButPrint2, 1}};
     for (const auto& [button, withSem] : choices) {
         log->Restart();
         dialogs.Messages.clear();
         button->setChecked(true);
         WithSemInfo = 7;
 
-        form.ui.SpButExcel->click();
+        form.ui->SpButExcel->click();
 
         EXPECT_EQ(WithSemInfo, withSem);
         EXPECT_EQ(Count(log->Calls, QStringLiteral("^Sheet2\\.Cells put &4[89], &2, ")), withSem ? 24 : 0);
@@ -1059,7 +1060,7 @@ TEST_P(WorkbookFaults, OldFilesStayMessageShownProgramGoesOn)
     row.Spoil(home);
     const auto before = Snapshot(home.Root());
 
-    form.ui.SpButExcel->click();
+    form.ui->SpButExcel->click();
 
     EXPECT_EQ(Snapshot(home.Root()), before);
     EXPECT_TRUE(opened.empty());
@@ -1069,7 +1070,7 @@ TEST_P(WorkbookFaults, OldFilesStayMessageShownProgramGoesOn)
 
     row.Mend(home);
     dialogs.Messages.clear();
-    form.ui.SpButExcel->click();
+    form.ui->SpButExcel->click();
     EXPECT_TRUE(dialogs.Messages.empty());
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_TRUE(QFileInfo(opened[0]).isFile());
@@ -1123,9 +1124,9 @@ TEST_F(OwnServer, FullDiskChild)
         GTEST_SKIP() << "the child of the full-disk row";
     TempProgramDir programDir;
     TForm1 form;
-    form.ui.RdButPrint2->setChecked(true);
+    form.ui->RdButPrint2->setChecked(true);
 
-    form.ui.SpButExcel->click();
+    form.ui->SpButExcel->click();
 
     EXPECT_TRUE(opened.empty());
     ASSERT_EQ(dialogs.Messages.size(), 1u);

@@ -34,11 +34,14 @@
 #include "Environment.h"
 #include "Files.h"
 #include "Main.h"
+#include "ui_Main.h"
 #include "MainData.h"
 #include "NoteFile.h"
 #include "ScriptedDialogs.h"
 #include "ToView.h"
+#include "ui_ToView.h"
 #include "UnitNote.h"
+#include "ui_UnitNote.h"
 
 namespace {
 
@@ -329,8 +332,8 @@ protected:
         TFormNote form;
         Outcome out;
         dialogs_.ModalScripts.push_back([&](QWidget*) {
-            form.ui.MemoNote->setPlainText(kTypedNote);
-            form.ui.BitBtnSaveNote->click();
+            form.ui->MemoNote->setPlainText(kTypedNote);
+            form.ui->BitBtnSaveNote->click();
             const bool open = form.isVisible();
             const bool kept = form.MemoText() == kTypedNote;
             out.state = open && kept ? kNoteOpenWithText : QStringLiteral("closed or text lost");
@@ -344,10 +347,10 @@ protected:
     {
         platform::SetProgramFilePath(program_ + QStringLiteral("/godnik"));
         TForm1 form;  // loads the settings file as at start-up
-        form.ui.EdSem1BDay->setText(QStringLiteral("12"));
-        form.ui.SpdButSaveIni->click();
+        form.ui->EdSem1BDay->setText(QStringLiteral("12"));
+        form.ui->SpdButSaveIni->click();
         Outcome out;
-        out.state = form.ui.EdSem1BDay->text() == QStringLiteral("12") ? kSettingsNotReadBack
+        out.state = form.ui->EdSem1BDay->text() == QStringLiteral("12") ? kSettingsNotReadBack
                                                                       : QStringLiteral("edits read back");
         out.messages = Messages();
         return out;
@@ -361,20 +364,20 @@ protected:
         const QString chosen = Folder() + QStringLiteral("/calendar");
         Outcome out;
         dialogs_.ModalScripts.push_back([&](QWidget*) {
-            const QImage before = form.ui.Image1->Picture().copy();
+            const QImage before = form.ui->Image1->Picture().copy();
             if (GetParam().writer == Writer::Jpeg) {
                 // The save button, its error reaching the default handler.
                 dialogs_.SaveAnswers = {chosen};
-                QTest::mouseClick(form.ui.SpButSaveImg, Qt::LeftButton);
+                QTest::mouseClick(form.ui->SpButSaveImg, Qt::LeftButton);
             } else {
                 try {
-                    SaveImage(form.ui.Image1, chosen, 'B');
+                    SaveImage(form.ui->Image1, chosen, 'B');
                 } catch (const std::exception& e) {
                     platform::HandleException(e);
                 }
             }
             const bool open = form.isVisible();
-            const bool kept = form.ui.Image1->Picture() == before;
+            const bool kept = form.ui->Image1->Picture() == before;
             out.state = open && kept ? kPictureWindowOpen : QStringLiteral("closed or picture changed");
         });
         platform::Dialogs().ShowModal(&form);

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "MainFormFixture.h"
+#include "ui_Main.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ const QStringList kNoHeader{"", "", "", "", "", ""};
 
 QRadioButton* ModeButton(TForm1& form, int mode)
 {
-    return mode == 1 ? form.ui.RdButShow1 : mode == 2 ? form.ui.RdButShow2 : form.ui.RdButShow3;
+    return mode == 1 ? form.ui->RdButShow1 : mode == 2 ? form.ui->RdButShow2 : form.ui->RdButShow3;
 }
 
 }  // namespace
@@ -145,10 +146,10 @@ TEST_P(GridHeaderTest, NumbersEachWeekColumn)
 {
     const HeaderCase& c = GetParam();
     TForm1& form = Start();
-    form.ui.EdSem1BDay->setText(c.sem1Day);
-    form.ui.EdSem1BMonth->setText(c.sem1Month);
-    form.ui.CmbBoxSem1LMonth->SetItemIndex(c.weeksIndex);
-    form.ui.CmbBoxSem1BWeek->SetItemIndex(c.firstWeekIndex);
+    form.ui->EdSem1BDay->setText(c.sem1Day);
+    form.ui->EdSem1BMonth->setText(c.sem1Month);
+    form.ui->CmbBoxSem1LMonth->SetItemIndex(c.weeksIndex);
+    form.ui->CmbBoxSem1BWeek->SetItemIndex(c.firstWeekIndex);
     ShowYearMonth(c.year, c.month);
     ModeButton(form, c.mode)->click();
     EXPECT_EQ(ShowMode, c.mode);
@@ -184,24 +185,24 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GridTest, YearChangeSwitchesToStudyWeeksWhileTheButtonStays)
 {
     TForm1& form = Start();  // September 2024
-    form.ui.RdButShow1->click();
+    form.ui->RdButShow1->click();
     EXPECT_EQ(GridRow(0), QStringList({"35", "36", "37", "38", "39", "40"}));
 
     // 1 September 2025 is a Monday
-    form.ui.EdYear->setText("2025");
+    form.ui->EdYear->setText("2025");
     EXPECT_EQ(ShowMode, 3);
     EXPECT_EQ(GridRow(0), QStringList({"1", "2", "1", "2", "1", ""}));
-    EXPECT_TRUE(form.ui.RdButShow1->isChecked());
-    EXPECT_FALSE(form.ui.RdButShow3->isChecked());
+    EXPECT_TRUE(form.ui->RdButShow1->isChecked());
+    EXPECT_FALSE(form.ui->RdButShow3->isChecked());
 
-    form.ui.RdButShow2->click();
+    form.ui->RdButShow2->click();
     EXPECT_EQ(GridRow(0), QStringList({"1", "2", "3", "4", "5", ""}));
-    form.ui.RdButShow1->click();
+    form.ui->RdButShow1->click();
     EXPECT_EQ(GridRow(0), QStringList({"36", "37", "38", "39", "40", ""}));
 
     // the month list keeps the numbering
-    form.ui.CmbBoxRqMonth->SetItemIndex(9);
-    emit form.ui.CmbBoxRqMonth->Click();
+    form.ui->CmbBoxRqMonth->SetItemIndex(9);
+    emit form.ui->CmbBoxRqMonth->Click();
     EXPECT_EQ(SelMonth, 10);
     EXPECT_EQ(GridRow(0), QStringList({"40", "41", "42", "43", "44", ""}));
     EXPECT_TRUE(dialogs_.Messages.empty());
@@ -245,7 +246,7 @@ TEST_F(GridTest, TodaysCellIsCurrentOnlyInTodaysMonth)
     EXPECT_EQ(current(), std::pair(3, 1));
     EXPECT_TRUE(selectedOnlyCurrent());
 
-    form.ui.RdButShow1->click();  // redisplay: still today
+    form.ui->RdButShow1->click();  // redisplay: still today
     EXPECT_EQ(current(), std::pair(3, 1));
 
     ShowYearMonth(2025, 4);  // another month: last column, last row
@@ -261,7 +262,7 @@ TEST_F(GridTest, TodaysCellIsCurrentOnlyInTodaysMonth)
 
     // A refused year keeps the model of 2025; notes are looked up under 1581
     // and no cell is today's.
-    form.ui.EdYear->setText("1581");
+    form.ui->EdYear->setText("1581");
     EXPECT_EQ(Messages(), QStringList({"Information|" + QString::fromUtf8(YearTooSmallMessage)}));
     EXPECT_EQ(SelYear, 1581);
     EXPECT_EQ(Grid().Cells(2, 3), "5 #");
@@ -330,12 +331,12 @@ TEST_F(GridTest, TabLeavesTheGrid)
     QTest::keyClick(&Grid(), Qt::Key_Down);
     EXPECT_EQ(std::pair(Grid().Col(), Grid().Row()), std::pair(3, 3));
     QTest::keyClick(&Grid(), Qt::Key_Tab);
-    EXPECT_TRUE(form.ui.CmbBoxRqMonth->hasFocus()) << QApplication::focusWidget()->objectName().toStdString();
+    EXPECT_TRUE(form.ui->CmbBoxRqMonth->hasFocus()) << QApplication::focusWidget()->objectName().toStdString();
     EXPECT_EQ(std::pair(Grid().Col(), Grid().Row()), std::pair(3, 3));
     Grid().setFocus();
     QTest::keyClick(&Grid(), Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_FALSE(Grid().hasFocus());
-    EXPECT_FALSE(form.ui.TabSheet1->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_FALSE(form.ui->TabSheet1->isAncestorOf(QApplication::focusWidget()));
     EXPECT_EQ(std::pair(Grid().Col(), Grid().Row()), std::pair(3, 3));
 }
 
@@ -351,7 +352,7 @@ TEST_F(GridTest, CurrentCellShowsTheFocus)
     auto cellPixels = [&] {
         return Grid().viewport()->grab(cell).toImage().convertToFormat(QImage::Format_RGB32);
     };
-    form.ui.EdYear->setFocus();
+    form.ui->EdYear->setFocus();
     const QImage without = cellPixels();
     Grid().setFocus();
     ASSERT_TRUE(Grid().hasFocus());
@@ -371,7 +372,7 @@ class GridMonthRangeTest : public MainFormTest, public ::testing::WithParamInter
 TEST_P(GridMonthRangeTest, MonthOutsideTheYearEmptiesTheGrid)
 {
     TForm1& form = Start();
-    form.ui.RdButShow1->click();
+    form.ui->RdButShow1->click();
     form.SetMonth(2024, GetParam(), &Grid());
     EXPECT_EQ(Messages(), QStringList({"Годник|Запрошенный месяц должен быть в границах 1..12"}));
     EXPECT_EQ(dialogs_.Messages[0].Type, platform::MsgDlgType::Plain);

@@ -13,6 +13,7 @@
 
 #include "IcsFile.h"
 #include "MainFormFixture.h"
+#include "ui_Main.h"
 #include "SemesterWeeks.h"
 
 namespace {
@@ -449,14 +450,14 @@ class IcsButtonTest : public MainFormTest {};
 TEST_F(IcsButtonTest, SavesUnderTheChosenNameWithItsExtension)
 {
     TForm1& form = Start();  // today is 10 September 2024
-    EXPECT_EQ(form.ui.LbIcs->text(), "Экспорт недель семестров в календарь  *.ics");
-    EXPECT_EQ(form.ui.LbIcs->parentWidget(), form.ui.TabSheet4);
-    EXPECT_FALSE(form.ui.SpButIcs->icon().pixmap(16, 16).isNull());
-    EXPECT_TRUE(form.ui.SpButIcs->autoRaise());
+    EXPECT_EQ(form.ui->LbIcs->text(), "Экспорт недель семестров в календарь  *.ics");
+    EXPECT_EQ(form.ui->LbIcs->parentWidget(), form.ui->TabSheet4);
+    EXPECT_FALSE(form.ui->SpButIcs->icon().pixmap(16, 16).isNull());
+    EXPECT_TRUE(form.ui->SpButIcs->autoRaise());
     // below the workbook row
-    EXPECT_GE(form.ui.SpButIcs->y(), form.ui.SpButExcel->geometry().bottom());
-    EXPECT_LE(form.ui.LbIcs->geometry().right(), form.ui.TabSheet4->width());
-    EXPECT_LE(form.ui.LbIcs->sizeHint().width(), form.ui.LbIcs->width());  // the text is not cut
+    EXPECT_GE(form.ui->SpButIcs->y(), form.ui->SpButExcel->geometry().bottom());
+    EXPECT_LE(form.ui->LbIcs->geometry().right(), form.ui->TabSheet4->width());
+    EXPECT_LE(form.ui->LbIcs->sizeHint().width(), form.ui->LbIcs->width());  // the text is not cut
 
     struct Case {
         const char* answer;
@@ -471,7 +472,7 @@ TEST_F(IcsButtonTest, SavesUnderTheChosenNameWithItsExtension)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         dialogs_.SaveAnswers = {dir_.File(QString::fromUtf8(c.answer))};
-        form.ui.SpButIcs->click();
+        form.ui->SpButIcs->click();
         EXPECT_EQ(dialogs_.LastSaveDefaultName, "Семестры 2024.ics");
         EXPECT_TRUE(dialogs_.LastSaveFilter.contains("*.ics"));
         EXPECT_TRUE(dialogs_.Messages.empty()) << Messages().join('\n').toStdString();
@@ -485,14 +486,14 @@ TEST_F(IcsButtonTest, SavesUnderTheChosenNameWithItsExtension)
     // Cancelled: nothing written, nothing said.
     const int files = QDir(dir_.Path()).entryList(QDir::Files).size();
     dialogs_.SaveAnswers = {QString()};
-    form.ui.SpButIcs->click();
+    form.ui->SpButIcs->click();
     EXPECT_EQ(QDir(dir_.Path()).entryList(QDir::Files).size(), files);
     EXPECT_TRUE(dialogs_.Messages.empty());
 
     // The year shown: its days and its name.
     ShowYearMonth(2031, 3);
     dialogs_.SaveAnswers = {dir_.File("2031")};
-    form.ui.SpButIcs->click();
+    form.ui->SpButIcs->click();
     EXPECT_EQ(dialogs_.LastSaveDefaultName, "Семестры 2031.ics");
     ExpectCalendarAgreesWithModel(ReadCalendar(ReadFile(dir_.File("2031.ics"))), 2031);
 }
@@ -505,7 +506,7 @@ TEST_F(IcsButtonTest, FailedWriteNamesThePath)
         SCOPED_TRACE(answer.toStdString());
         dialogs_.Messages.clear();
         dialogs_.SaveAnswers = {answer};
-        form.ui.SpButIcs->click();
+        form.ui->SpButIcs->click();
         EXPECT_EQ(Messages(), QStringList{"Error|Ошибка записи календаря в файл:\r\n" + answer + ".ics"});
     }
     EXPECT_FALSE(QFileInfo::exists(dir_.File("missing")));
@@ -529,11 +530,11 @@ TEST_F(IcsButtonTest, YearsWithoutAFile)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.year);
-        form.ui.EdYear->setText(QString::fromUtf8(c.year));
+        form.ui->EdYear->setText(QString::fromUtf8(c.year));
         dialogs_.Messages.clear();
         dialogs_.LastSaveFilter.clear();
         dialogs_.SaveAnswers = {dir_.File("weeks")};
-        form.ui.SpButIcs->click();
+        form.ui->SpButIcs->click();
         EXPECT_EQ(Messages(), QStringList{c.message});
         EXPECT_TRUE(dialogs_.LastSaveFilter.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(dir_.File("weeks.ics")));

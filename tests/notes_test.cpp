@@ -25,6 +25,7 @@
 #include "Environment.h"
 #include "Files.h"
 #include "Main.h"
+#include "ui_Main.h"
 #include "MainData.h"
 #include "NoteFile.h"
 #include "Printer.h"
@@ -32,6 +33,7 @@
 #include "StringGrid.h"
 #include "TempProgramDir.h"
 #include "UnitNote.h"
+#include "ui_UnitNote.h"
 
 using platform::MsgDlgType;
 using platform::MsgResult;
@@ -197,7 +199,7 @@ TEST_F(NoteWindow, NewNoteSavedUnchangedGivesExactBytes)
     Show([&](TFormNote& f) {
         EXPECT_EQ(f.MemoText(),
                   QString::fromUtf8("            ЗАМЕТКИ К 5-3-2025\n") + kRule + QStringLiteral("\n\n"));
-        f.ui.BitBtnSaveNote->click();
+        f.ui->BitBtnSaveNote->click();
         visibleAfterSave = f.isVisible();
     });
     EXPECT_FALSE(visibleAfterSave);
@@ -210,8 +212,8 @@ TEST_F(NoteWindow, ClosingWithoutSavingWritesNothing)
 {
     bool visibleAfterClose = true;
     Show([&](TFormNote& f) {
-        f.ui.MemoNote->setPlainText(QStringLiteral("typed"));
-        f.ui.BitBtnCloseNote->click();
+        f.ui->MemoNote->setPlainText(QStringLiteral("typed"));
+        f.ui->BitBtnCloseNote->click();
         visibleAfterClose = f.isVisible();
     });
     EXPECT_FALSE(visibleAfterClose);
@@ -222,8 +224,8 @@ TEST_F(NoteWindow, ClosingWithoutSavingWritesNothing)
 TEST_F(NoteWindow, EmptyMemoStillSavesAFile)
 {
     Show([](TFormNote& f) {
-        f.ui.MemoNote->clear();
-        f.ui.BitBtnSaveNote->click();
+        f.ui->MemoNote->clear();
+        f.ui->BitBtnSaveNote->click();
     });
     EXPECT_TRUE(platform::FileExists(NoteFile()));
     EXPECT_EQ(QFileInfo(NoteFile()).size(), 0);
@@ -256,7 +258,7 @@ TEST_P(NoteRoundTrip, LoadAndSaveUnchanged)
     Show([&](TFormNote& f) {
         if (!c.shown.isEmpty())
             EXPECT_EQ(f.MemoText(), c.shown);
-        f.ui.BitBtnSaveNote->click();
+        f.ui->BitBtnSaveNote->click();
     });
     EXPECT_TRUE(dialogs.Messages.empty());
     EXPECT_EQ(ReadBytes(NoteFile()), c.saved.isEmpty() ? original : c.saved);
@@ -326,8 +328,8 @@ TEST_F(NoteWindow, FailedSavesLoseNothing)
         bool visible = false;
         QString memo;
         Show([&](TFormNote& f) {
-            f.ui.MemoNote->setPlainText(QString::fromUtf8("новый текст"));
-            f.ui.BitBtnSaveNote->click();
+            f.ui->MemoNote->setPlainText(QString::fromUtf8("новый текст"));
+            f.ui->BitBtnSaveNote->click();
             visible = f.isVisible();
             memo = f.MemoText();
         });
@@ -371,7 +373,7 @@ TEST_F(NoteWindow, ReadOnlyProgramFolderGetsNoNotesFolder)
     ASSERT_TRUE(QFile::setPermissions(dir.Path(), QFile::ReadOwner | QFile::ExeOwner));
     bool visible = false;
     Show([&](TFormNote& f) {
-        f.ui.BitBtnSaveNote->click();
+        f.ui->BitBtnSaveNote->click();
         visible = f.isVisible();
     });
     QFile::setPermissions(dir.Path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -386,7 +388,7 @@ TEST_F(NoteWindow, ReadOnlyProgramFolderGetsNoNotesFolder)
 TEST_F(NoteWindow, MemoShowsAtOnceWhatTheFileWillKeep)
 {
     Show([](TFormNote& f) {
-        QPlainTextEdit* memo = f.ui.MemoNote;
+        QPlainTextEdit* memo = f.ui->MemoNote;
         memo->clear();
         for (const char* typed : {"ł", "я"})
             TypeKey(memo, QString::fromUtf8(typed));
@@ -399,7 +401,7 @@ TEST_F(NoteWindow, MemoShowsAtOnceWhatTheFileWillKeep)
         EXPECT_EQ(f.MemoText(), shown);
         EXPECT_EQ(memo->document()->blockCount(), 2);
 
-        f.ui.BitBtnSaveNote->click();
+        f.ui->BitBtnSaveNote->click();
         QString reread;
         EXPECT_TRUE(platform::ReadNoteFile(platform::FromStd(NoteFileName), reread));
         EXPECT_EQ(reread, shown);
@@ -430,7 +432,7 @@ TEST_F(NoteWindow, UndoAndRedoWorkAcrossReplacedCharacters)
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         Show([&](TFormNote& f) {
-            QPlainTextEdit* memo = f.ui.MemoNote;
+            QPlainTextEdit* memo = f.ui->MemoNote;
             memo->clear();
             memo->document()->clearUndoRedoStacks();
             for (const char* piece : {"a", "😀", "b"})
@@ -458,7 +460,7 @@ TEST_F(NoteWindow, UndoAndRedoWorkAcrossReplacedCharacters)
 TEST_F(NoteWindow, ShiftEnterStartsANewLine)
 {
     Show([](TFormNote& f) {
-        QPlainTextEdit* memo = f.ui.MemoNote;
+        QPlainTextEdit* memo = f.ui->MemoNote;
         memo->clear();
         TypeKey(memo, QStringLiteral("a"));
         QKeyEvent shiftEnter(QEvent::KeyPress, Qt::Key_Return, Qt::ShiftModifier, QStringLiteral("\r"));
@@ -477,7 +479,7 @@ TEST_F(NoteWindow, LayoutOfTheWindow)
     EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(form.windowTitle(), QString::fromUtf8("  Текущие заметки к выбранному дню"));
-    QPlainTextEdit* memo = form.ui.MemoNote;
+    QPlainTextEdit* memo = form.ui->MemoNote;
     EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
     EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -492,7 +494,7 @@ TEST_F(NoteWindow, LayoutOfTheWindow)
     EXPECT_EQ(form.font().family(), QStringLiteral("Tahoma"));
     EXPECT_EQ(form.font().pointSize(), 8);
     EXPECT_FALSE(form.windowIcon().isNull());
-    QLabel* label = form.ui.Label1;
+    QLabel* label = form.ui->Label1;
     EXPECT_EQ(label->geometry(), QRect(9, 8, 600, 33));
     EXPECT_TRUE(label->wordWrap());
     EXPECT_EQ(label->text(),
@@ -506,9 +508,9 @@ TEST_F(NoteWindow, LayoutOfTheWindow)
         QRect geometry;
     };
     const std::vector<Button> buttons = {
-        {form.ui.BitBtnSaveNote, "Сохранить изменения", QRect(24, 424, 160, 25)},
-        {form.ui.BitBtnCloseNote, "Закрыть заметку", QRect(232, 424, 160, 25)},
-        {form.ui.BitBtnPrintNone, "Распечатать заметку", QRect(440, 424, 160, 25)}};
+        {form.ui->BitBtnSaveNote, "Сохранить изменения", QRect(24, 424, 160, 25)},
+        {form.ui->BitBtnCloseNote, "Закрыть заметку", QRect(232, 424, 160, 25)},
+        {form.ui->BitBtnPrintNone, "Распечатать заметку", QRect(440, 424, 160, 25)}};
     for (const Button& b : buttons) {
         EXPECT_EQ(b.button->text(), QString::fromUtf8(b.text));
         EXPECT_EQ(b.button->geometry(), b.geometry) << b.text;
@@ -522,12 +524,12 @@ TEST_F(NoteWindow, LayoutOfTheWindow)
     for (QWidget* w = memo->nextInFocusChain(); w != memo; w = w->nextInFocusChain())
         if (w->focusPolicy() & Qt::TabFocus && w->parentWidget() == &form)
             tabStops.push_back(w);
-    EXPECT_EQ(tabStops, (std::vector<QWidget*>{form.ui.BitBtnSaveNote, form.ui.BitBtnCloseNote,
-                                               form.ui.BitBtnPrintNone}));
+    EXPECT_EQ(tabStops, (std::vector<QWidget*>{form.ui->BitBtnSaveNote, form.ui->BitBtnCloseNote,
+                                               form.ui->BitBtnPrintNone}));
     QWidget* focused = nullptr;
     Show([&](TFormNote& f) {
         focused = f.focusWidget();
-        f.ui.BitBtnCloseNote->click();
+        f.ui->BitBtnCloseNote->click();
     });
     EXPECT_EQ(focused, memo);
 }
@@ -548,8 +550,8 @@ protected:
     {
         bool visible = false;
         Show([&](TFormNote& f) {
-            f.ui.MemoNote->setPlainText(text);
-            f.ui.BitBtnPrintNone->click();
+            f.ui->MemoNote->setPlainText(text);
+            f.ui->BitBtnPrintNone->click();
             visible = f.isVisible();
         });
         EXPECT_TRUE(visible) << "printing closed the window";
@@ -694,7 +696,7 @@ protected:
         platform::SetNowProvider([] { return QDateTime(QDate(2025, 3, 10), QTime(12, 0)); });
         main = std::make_unique<TForm1>();
         note = std::make_unique<TFormNote>();
-        grid = main->ui.StringGrid1;
+        grid = main->ui->StringGrid1;
         dialogs.Messages.clear();
         Current("5");
     }
@@ -757,14 +759,14 @@ TEST_F(NoteCommands, MakeNotePathDropsTheMarker)
 TEST_F(NoteCommands, MarkerFollowsTheFileAfterTheWindowCloses)
 {
     dialogs.ModalScripts.push_back([](QWidget* w) {
-        static_cast<TFormNote*>(w)->ui.BitBtnCloseNote->click();
+        static_cast<TFormNote*>(w)->ui->BitBtnCloseNote->click();
     });
     main->PUMenuOpenClick();
     EXPECT_EQ(CellText("5"), QStringLiteral("5"));
     EXPECT_FALSE(QFileInfo::exists(NoteOf5th()));
 
     dialogs.ModalScripts.push_back([](QWidget* w) {
-        static_cast<TFormNote*>(w)->ui.BitBtnSaveNote->click();
+        static_cast<TFormNote*>(w)->ui->BitBtnSaveNote->click();
     });
     main->PUMenuOpenClick();
     EXPECT_EQ(CellText("5"), QStringLiteral("5 #"));
@@ -774,7 +776,7 @@ TEST_F(NoteCommands, MarkerFollowsTheFileAfterTheWindowCloses)
     dialogs.ModalScripts.push_back([](QWidget* w) {
         auto* f = static_cast<TFormNote*>(w);
         EXPECT_TRUE(f->MemoText().startsWith(QString::fromUtf8("            ЗАМЕТКИ К 5-3-2025")));
-        f->ui.BitBtnCloseNote->click();
+        f->ui->BitBtnCloseNote->click();
     });
     main->PUMenuOpenClick();
     EXPECT_EQ(CellText("5"), QStringLiteral("5 #"));

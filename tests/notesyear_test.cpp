@@ -11,9 +11,12 @@
 #include "DayStatus.h"
 #include "Files.h"
 #include "MainFormFixture.h"
+#include "ui_Main.h"
 #include "NoteFile.h"
 #include "NotesYear.h"
+#include "ui_NotesYear.h"
 #include "UnitNote.h"
+#include "ui_UnitNote.h"
 
 namespace {
 
@@ -126,7 +129,7 @@ TEST_F(NotesYearTest, ListsTheYearsNotesByTheNameRuleInDateOrder)
     EXPECT_EQ(Grid().Cells(3, 2), QStringLiteral("16"));
 
     // Rows are cut to the list's width, never scrolled sideways.
-    QTreeWidget* tree = list.ui.LstNotes;
+    QTreeWidget* tree = list.ui->LstNotes;
     EXPECT_EQ(tree->textElideMode(), Qt::ElideRight);
     EXPECT_EQ(tree->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     Note("2027-3-15.txt", QString(300, QLatin1Char('W')));
@@ -148,7 +151,7 @@ TEST_F(NotesYearTest, FilterFindsTextAnywhereInAnyLetterCase)
     WriteFolder();
     Start();
     TFormNotesYear& list = OpenList();
-    QLineEdit* filter = list.ui.EdFilter;
+    QLineEdit* filter = list.ui->EdFilter;
     const struct {
         const char* typed;
         QStringList dates;
@@ -171,7 +174,7 @@ TEST_F(NotesYearTest, FilterFindsTextAnywhereInAnyLetterCase)
             expected << d;
         EXPECT_EQ(dates, expected) << c.typed;
         // the current row is always a visible one
-        const QTreeWidgetItem* cur = list.ui.LstNotes->currentItem();
+        const QTreeWidgetItem* cur = list.ui->LstNotes->currentItem();
         if (expected.isEmpty())
             EXPECT_EQ(cur, nullptr);
         else
@@ -188,31 +191,31 @@ TEST_F(NotesYearTest, EnterOpensTheDaysNoteInTheMainWindow)
     Start();
     TFormNotesYear& list = OpenList();
     ShowYearMonth(2028, 1);  // the main window moves on while the list stays
-    Form().ui.PageControl1->setCurrentIndex(1);
+    Form().ui->PageControl1->setCurrentIndex(1);
 
     QString memo;
     dialogs_.ModalScripts.push_back([&memo](QWidget* w) {
         auto* f = static_cast<TFormNote*>(w);
         memo = f->MemoText();
-        f->ui.MemoNote->setPlainText(QString::fromUtf8("Новая первая строка\nмел"));
-        f->ui.BitBtnSaveNote->click();
+        f->ui->MemoNote->setPlainText(QString::fromUtf8("Новая первая строка\nмел"));
+        f->ui->BitBtnSaveNote->click();
     });
-    Type(list.ui.EdFilter, QString::fromUtf8("МЕЛ"));
+    Type(list.ui->EdFilter, QString::fromUtf8("МЕЛ"));
     ASSERT_EQ(list.VisibleRows().size(), 1);
-    QTest::keyClick(list.ui.EdFilter, Qt::Key_Return);
+    QTest::keyClick(list.ui->EdFilter, Qt::Key_Return);
 
     EXPECT_EQ(dialogs_.ModalCount, 1);
     EXPECT_TRUE(memo.contains(QString::fromUtf8("Купить мел для лекции")));
     EXPECT_EQ(SelYear, 2027);
     EXPECT_EQ(SelMonth, 3);
-    EXPECT_EQ(Form().ui.EdYear->text(), QStringLiteral("2027"));
-    EXPECT_EQ(Form().ui.CmbBoxRqMonth->ItemIndex(), 2);
-    EXPECT_EQ(Form().ui.PageControl1->currentIndex(), 0);
+    EXPECT_EQ(Form().ui->EdYear->text(), QStringLiteral("2027"));
+    EXPECT_EQ(Form().ui->CmbBoxRqMonth->ItemIndex(), 2);
+    EXPECT_EQ(Form().ui->PageControl1->currentIndex(), 0);
     EXPECT_EQ(Grid().Cells(Grid().Col(), Grid().Row()), QStringLiteral("15 #"));
     EXPECT_EQ(platform::FromStd(NoteFileName), NotePath("2027-3-15.txt"));
-    EXPECT_TRUE(Form().ui.LbDayStatus->text().startsWith(QStringLiteral("15.03.2027")));
+    EXPECT_TRUE(Form().ui->LbDayStatus->text().startsWith(QStringLiteral("15.03.2027")));
     // the list reads the saved note again, its filter kept
-    EXPECT_EQ(list.ui.EdFilter->text(), QString::fromUtf8("МЕЛ"));
+    EXPECT_EQ(list.ui->EdFilter->text(), QString::fromUtf8("МЕЛ"));
     EXPECT_EQ(list.VisibleRows(), QStringList({QString::fromUtf8("Пн. 15.03.2027|Новая первая строка")}));
     EXPECT_TRUE(dialogs_.Messages.empty());
 }
@@ -223,15 +226,15 @@ TEST_F(NotesYearTest, DoubleClickAndKeysOfTheList)
     note_ = std::make_unique<TFormNote>();
     Start();
     TFormNotesYear& list = OpenList();
-    QTreeWidget* tree = list.ui.LstNotes;
+    QTreeWidget* tree = list.ui->LstNotes;
 
     // Down from the filter edit moves through the list; Enter in the list opens
-    QTest::keyClick(list.ui.EdFilter, Qt::Key_Down);
+    QTest::keyClick(list.ui->EdFilter, Qt::Key_Down);
     EXPECT_EQ(tree->currentItem()->text(0), QString::fromUtf8("Пн. 15.03.2027"));
-    QTest::keyClick(list.ui.EdFilter, Qt::Key_Down);
+    QTest::keyClick(list.ui->EdFilter, Qt::Key_Down);
     dialogs_.ModalScripts.push_back([](QWidget* w) {
         EXPECT_TRUE(static_cast<TFormNote*>(w)->MemoText().isEmpty());  // unreadable: empty memo
-        static_cast<TFormNote*>(w)->ui.BitBtnCloseNote->click();
+        static_cast<TFormNote*>(w)->ui->BitBtnCloseNote->click();
     });
     QTest::keyClick(tree, Qt::Key_Return);
     EXPECT_EQ(dialogs_.ModalCount, 1);
@@ -243,7 +246,7 @@ TEST_F(NotesYearTest, DoubleClickAndKeysOfTheList)
     QTreeWidgetItem* last = tree->topLevelItem(tree->topLevelItemCount() - 1);
     tree->scrollToItem(last);
     dialogs_.ModalScripts.push_back([](QWidget* w) {
-        static_cast<TFormNote*>(w)->ui.BitBtnCloseNote->click();
+        static_cast<TFormNote*>(w)->ui->BitBtnCloseNote->click();
     });
     const QRect rect = tree->visualItemRect(last);
     // a double click: the first click, then the second reported as a double click
@@ -259,7 +262,7 @@ TEST_F(NotesYearTest, DoubleClickAndKeysOfTheList)
     QTest::keyClick(tree, Qt::Key_Escape);
     EXPECT_FALSE(list.isVisible());
     OpenList();
-    QTest::keyClick(list.ui.EdFilter, Qt::Key_Escape);
+    QTest::keyClick(list.ui->EdFilter, Qt::Key_Escape);
     EXPECT_FALSE(list.isVisible());
     EXPECT_EQ(dialogs_.ModalCount, 2);
 }
@@ -287,12 +290,12 @@ TEST_F(NotesYearTest, NoNotesFolderAndARefusedYear)
     Start();
     TFormNotesYear& list = OpenList();
     EXPECT_TRUE(list.VisibleRows().isEmpty());
-    EXPECT_EQ(list.ui.LstNotes->currentItem(), nullptr);
-    QTest::keyClick(list.ui.EdFilter, Qt::Key_Return);  // nothing to open
+    EXPECT_EQ(list.ui->LstNotes->currentItem(), nullptr);
+    QTest::keyClick(list.ui->EdFilter, Qt::Key_Return);  // nothing to open
     EXPECT_EQ(dialogs_.ModalCount, 0);
 
     WriteFolder();
-    Form().ui.EdYear->setText(QStringLiteral("202"));  // refused: no calendar of it is shown
+    Form().ui->EdYear->setText(QStringLiteral("202"));  // refused: no calendar of it is shown
     Form().PUMenuNotesYear->trigger();
     EXPECT_EQ(list.windowTitle(), QString::fromUtf8("Заметки года 202"));
     EXPECT_TRUE(list.VisibleRows().isEmpty());

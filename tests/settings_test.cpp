@@ -8,6 +8,7 @@
 
 #include "Files.h"
 #include "MainFormFixture.h"
+#include "ui_Main.h"
 #include "SettingsFile.h"
 
 namespace {
@@ -38,10 +39,10 @@ struct Controls {
 
 Controls ControlsOf(TForm1& f)
 {
-    return {{f.ui.EdSem1BDay->text(), f.ui.EdSem1BMonth->text(), f.ui.EdSem2BDay->text(),
-             f.ui.EdSem2BMonth->text()},
-            {f.ui.CmbBoxSem1LMonth->ItemIndex(), f.ui.CmbBoxSem1BWeek->ItemIndex(),
-             f.ui.CmbBoxSem2LMonth->ItemIndex(), f.ui.CmbBoxSem2BWeek->ItemIndex()}};
+    return {{f.ui->EdSem1BDay->text(), f.ui->EdSem1BMonth->text(), f.ui->EdSem2BDay->text(),
+             f.ui->EdSem2BMonth->text()},
+            {f.ui->CmbBoxSem1LMonth->ItemIndex(), f.ui->CmbBoxSem1BWeek->ItemIndex(),
+             f.ui->CmbBoxSem2LMonth->ItemIndex(), f.ui->CmbBoxSem2BWeek->ItemIndex()}};
 }
 
 // StartDay, StartMonth, Weeks, FirstWeek, WeeksIndex, FirstWeekIndex (the
@@ -174,9 +175,9 @@ TEST_P(SettingsLoadTest, LoadsIntoTheControlsAndTakesThemOver)
     if (c.notANumber)
         expected << kNotANumber;
     EXPECT_EQ(Messages(), expected);
-    EXPECT_EQ(form.ui.PageControl1->currentWidget(),
-              c.warning ? form.ui.TabSheet3 : form.ui.TabSheet1);
-    EXPECT_EQ(IsPink(form.ui.EdSem1BDay), c.notANumber);
+    EXPECT_EQ(form.ui->PageControl1->currentWidget(),
+              c.warning ? form.ui->TabSheet3 : form.ui->TabSheet1);
+    EXPECT_EQ(IsPink(form.ui->EdSem1BDay), c.notANumber);
     // the file is only read
     EXPECT_EQ(ReadFile(IniPath()), Fixture(c.fixture));
 }
@@ -223,7 +224,7 @@ TEST_F(SettingsTest, HugeFileIsALoadingProblem)
     WriteFile(IniPath(), huge);
     TForm1& form = Start();
     EXPECT_EQ(Messages(), QStringList({LoadWarning(IniPath())}));
-    EXPECT_EQ(form.ui.PageControl1->currentWidget(), form.ui.TabSheet3);
+    EXPECT_EQ(form.ui->PageControl1->currentWidget(), form.ui->TabSheet3);
     EXPECT_EQ(ControlsOf(form).edits, kDefaultControls.edits);
     EXPECT_EQ(RecordOf(Sem1), kDefaultSem1);
 }
@@ -241,7 +242,7 @@ TEST_F(SettingsTest, LoadsBeforeTheFirstYearIsBuilt)
 TEST_F(SettingsTest, SavingTheDefaultsWritesEightLinesAndComesBack)
 {
     TForm1& form = Start();
-    form.ui.SpdButSaveIni->click();
+    form.ui->SpdButSaveIni->click();
     EXPECT_EQ(ReadFile(IniPath()), kDefaultsFile);
     EXPECT_EQ(Messages(), QStringList({kSaved}));
 
@@ -256,14 +257,14 @@ TEST_F(SettingsTest, SavingTheDefaultsWritesEightLinesAndComesBack)
 TEST_F(SettingsTest, SavesWhatTheControlsHoldAndReadsItBack)
 {
     TForm1& form = Start();
-    form.ui.EdSem1BDay->setText(" 045");  // out of the calendar's range, leading zero
-    form.ui.EdSem1BMonth->setText("-3");
-    form.ui.CmbBoxSem1LMonth->SetItemIndex(2);
-    form.ui.CmbBoxSem1BWeek->SetItemIndex(-1);
-    form.ui.EdSem2BDay->setText("0");
-    form.ui.EdSem2BMonth->setText("+2");
-    form.ui.CmbBoxSem2LMonth->lineEdit()->selectAll();
-    form.ui.CmbBoxSem2LMonth->lineEdit()->insert("20");  // typed: no item
+    form.ui->EdSem1BDay->setText(" 045");  // out of the calendar's range, leading zero
+    form.ui->EdSem1BMonth->setText("-3");
+    form.ui->CmbBoxSem1LMonth->SetItemIndex(2);
+    form.ui->CmbBoxSem1BWeek->SetItemIndex(-1);
+    form.ui->EdSem2BDay->setText("0");
+    form.ui->EdSem2BMonth->setText("+2");
+    form.ui->CmbBoxSem2LMonth->lineEdit()->selectAll();
+    form.ui->CmbBoxSem2LMonth->lineEdit()->insert("20");  // typed: no item
     form.SpdButSaveIniClick();
 
     EXPECT_EQ(ReadFile(IniPath()), "45\r\n-3\r\n2\r\n-1\r\n0\r\n2\r\n-1\r\n0\r\n");
@@ -296,7 +297,7 @@ TEST_F(SettingsTest, SavingWhileAnEditHoldsLettersWritesNothing)
     for (const bool firstSemester : {true, false}) {
         SCOPED_TRACE(firstSemester ? "first semester" : "second semester");
         TForm1& form = Restart();
-        QLineEdit* edit = firstSemester ? form.ui.EdSem1BDay : form.ui.EdSem2BMonth;
+        QLineEdit* edit = firstSemester ? form.ui->EdSem1BDay : form.ui->EdSem2BMonth;
         edit->setText("1.9");
         form.SpdButSaveIniClick();
         EXPECT_EQ(ReadFile(IniPath()), old);
@@ -311,8 +312,8 @@ TEST_F(SettingsTest, SavingWhileAnEditHoldsLettersWritesNothing)
 TEST_F(SettingsTest, SavingRenumbersTheGridAtOnce)
 {
     TForm1& form = Start();  // September 2024
-    form.ui.EdSem1BDay->setText("4");
-    form.ui.CmbBoxSem1BWeek->SetItemIndex(1);
+    form.ui->EdSem1BDay->setText("4");
+    form.ui->CmbBoxSem1BWeek->SetItemIndex(1);
     form.SpdButSaveIniClick();
     EXPECT_EQ(GridRow(0), QStringList({"", "2", "1", "2", "1", "2"}));
     EXPECT_EQ(Sem1.FirstWeek, 2);
@@ -323,7 +324,7 @@ TEST_F(SettingsTest, SavingRenumbersTheGridAtOnce)
 
     // A year too small to be built is not built again by a save: no year
     // message, only the saved one.
-    form.ui.EdYear->setText("1581");
+    form.ui->EdYear->setText("1581");
     dialogs_.Messages.clear();
     form.SpdButSaveIniClick();
     EXPECT_EQ(Messages(), QStringList{kSaved});
@@ -361,7 +362,7 @@ TEST_P(SettingsReadOnlyTest, FailedSaveKeepsTheOldFile)
     ASSERT_TRUE(QFile::setPermissions(target, perms));
 
     TForm1& form = Start();
-    form.ui.EdSem1BDay->setText("12");
+    form.ui->EdSem1BDay->setText("12");
     form.SpdButSaveIniClick();
 
     EXPECT_EQ(Messages(),
@@ -370,7 +371,7 @@ TEST_P(SettingsReadOnlyTest, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(ReadFile(ini), old);
     EXPECT_EQ(QDir(QFileInfo(ini).path()).entryList(QDir::Files | QDir::Hidden), QStringList({"godnik.ini"}));
     // the controls are not read back; the records hold what the save took over
-    EXPECT_EQ(form.ui.EdSem1BDay->text(), "12");
+    EXPECT_EQ(form.ui->EdSem1BDay->text(), "12");
     EXPECT_EQ(RecordOf(Sem1), std::vector<int>({12, 10, 18, 2, 1, 1}));
 }
 

@@ -33,12 +33,15 @@
 #include "Environment.h"
 #include "Files.h"
 #include "Main.h"
+#include "ui_Main.h"
 #include "MainData.h"
 #include "ScriptedDialogs.h"
 #include "StaticText.h"
 #include "TempProgramDir.h"
 #include "ToView.h"
+#include "ui_ToView.h"
 #include "UnitNote.h"
+#include "ui_UnitNote.h"
 
 using platform::MsgButtons;
 using platform::MsgDlgType;
@@ -254,12 +257,12 @@ void Measure(QWidget* root, std::vector<Clip>& out,
 
 TEST_F(Windows, EveryTextIsWhole)
 {
-    ASSERT_EQ(main->ui.Label17->font().family(), QStringLiteral("MS Sans Serif"));
-    ASSERT_EQ(QFontInfo(main->ui.Label17->font()).family(), QStringLiteral("Liberation Sans"));
+    ASSERT_EQ(main->ui->Label17->font().family(), QStringLiteral("MS Sans Serif"));
+    ASSERT_EQ(QFontInfo(main->ui->Label17->font()).family(), QStringLiteral("Liberation Sans"));
     main->Timer1Timer();  // the date caption
     std::vector<Clip> clips;
     main->show();
-    QTabWidget* tabs = main->ui.PageControl1;
+    QTabWidget* tabs = main->ui->PageControl1;
     for (int page = 0; page < tabs->count(); ++page) {
         tabs->setCurrentIndex(page);  // a page is laid out when it shows
         QCoreApplication::processEvents();
@@ -298,12 +301,12 @@ TEST_F(Windows, LabelsSizeToTheirTextUnlessFixed)
         bool fixed;
     };
     const Case cases[] = {
-        {main->ui.Label17, QRect(10, 12, 135, 13), false},  {main->ui.Label20, QRect(7, 20, 97, 13), false},
-        {main->ui.Label14, QRect(42, 52, 219, 13), false},  {main->ui.Label19, QRect(51, 219, 222, 13), false},
-        {main->ui.Label1, QRect(103, 27, 73, 16), true},    {main->ui.Label13, QRect(40, 271, 257, 34), true},
-        {main->ui.Label15, QRect(7, 11, 289, 41), true},    {main->ui.Label16, QRect(7, 143, 289, 41), true},
-        {main->ui.stxtDateNow, QRect(200, 24, 113, 17), true}, {note->ui.Label1, QRect(9, 8, 600, 33), true},
-        {view->ui.Label4, QRect(134, 27, 78, 13), false},
+        {main->ui->Label17, QRect(10, 12, 135, 13), false},  {main->ui->Label20, QRect(7, 20, 97, 13), false},
+        {main->ui->Label14, QRect(42, 52, 219, 13), false},  {main->ui->Label19, QRect(51, 219, 222, 13), false},
+        {main->ui->Label1, QRect(103, 27, 73, 16), true},    {main->ui->Label13, QRect(40, 271, 257, 34), true},
+        {main->ui->Label15, QRect(7, 11, 289, 41), true},    {main->ui->Label16, QRect(7, 143, 289, 41), true},
+        {main->ui->stxtDateNow, QRect(200, 24, 113, 17), true}, {note->ui->Label1, QRect(9, 8, 600, 33), true},
+        {view->ui->Label4, QRect(134, 27, 78, 13), false},
     };
     for (const Case& c : cases) {
         const std::string name = c.label->objectName().toStdString();
@@ -318,9 +321,9 @@ TEST_F(Windows, FlatButtonsShowTheFocus)
     main->show();
     QApplication::setActiveWindow(main.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
-    main->ui.PageControl1->setCurrentWidget(main->ui.TabSheet4);
-    for (QToolButton* button : {main->ui.SpeedButton1, main->ui.SpdButPrintYear, main->ui.SpButExcel}) {
-        main->ui.CmbBoxPrintStyle->setFocus();
+    main->ui->PageControl1->setCurrentWidget(main->ui->TabSheet4);
+    for (QToolButton* button : {main->ui->SpeedButton1, main->ui->SpdButPrintYear, main->ui->SpButExcel}) {
+        main->ui->CmbBoxPrintStyle->setFocus();
         const QImage without = button->grab().toImage();
         button->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(button->hasFocus());
@@ -404,7 +407,7 @@ protected:
 TEST_F(NoteKeys, NewNoteCaretUnderTheRule)
 {
     Open();
-    QPlainTextEdit* memo = note->ui.MemoNote;
+    QPlainTextEdit* memo = note->ui->MemoNote;
     EXPECT_EQ(QApplication::focusWidget(), memo);
     EXPECT_EQ(memo->textCursor().blockNumber(), 2);
     EXPECT_EQ(memo->textCursor().positionInBlock(), 0);
@@ -426,21 +429,21 @@ TEST_F(NoteKeys, NewNoteCaretUnderTheRule)
 TEST_F(NoteKeys, EnterPressesTheFocusedButtonAndCtrlSSaves)
 {
     Open();
-    note->ui.BitBtnCloseNote->setFocus();
-    QTest::keyClick(note->ui.BitBtnCloseNote, Qt::Key_Return);
+    note->ui->BitBtnCloseNote->setFocus();
+    QTest::keyClick(note->ui->BitBtnCloseNote, Qt::Key_Return);
     EXPECT_FALSE(note->isVisible());
     EXPECT_FALSE(QFileInfo::exists(NoteFile()));
 
     Open();
-    note->ui.BitBtnSaveNote->setFocus();
-    QTest::keyClick(note->ui.BitBtnSaveNote, Qt::Key_Enter, Qt::KeypadModifier);
+    note->ui->BitBtnSaveNote->setFocus();
+    QTest::keyClick(note->ui->BitBtnSaveNote, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_FALSE(note->isVisible());
     EXPECT_TRUE(QFileInfo::exists(NoteFile()));
     QFile::remove(NoteFile());
 
     Open();
-    QTest::keyClicks(note->ui.MemoNote, QStringLiteral("x"));
-    QTest::keyClick(note->ui.MemoNote, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClicks(note->ui->MemoNote, QStringLiteral("x"));
+    QTest::keyClick(note->ui->MemoNote, Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(note->isVisible());
     QFile file(NoteFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

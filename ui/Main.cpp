@@ -1,5 +1,7 @@
 #include "Main.h"
 
+#include "ui_Main.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -37,27 +39,28 @@ bool ShowsLeapLabel(int32_t year)
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
     Form1 = this;
-    ui.setupUi(this);
+    ui = std::make_unique<Ui::TForm1>();
+    ui->setupUi(this);
     move(265, 109);  // the form file keeps only the size of a window
     // Smaller, the window would cut its controls off.
     setMinimumSize(size());
     // Labels show their whole text in the font in use; these four wrap or
     // keep a place of their own, and the date caption is a framed box.
-    platform::AutoSizeLabels(this, {ui.Label1, ui.Label13, ui.Label15, ui.Label16, ui.stxtDateNow});
+    platform::AutoSizeLabels(this, {ui->Label1, ui->Label13, ui->Label15, ui->Label16, ui->stxtDateNow});
     // Settings a form file cannot hold: the hidden label and the lists' first items.
-    ui.Label1->hide();
-    ui.CmbBoxSem1LMonth->SetItemIndex(0);
-    ui.CmbBoxSem1BWeek->SetItemIndex(0);
-    ui.CmbBoxSem2LMonth->SetItemIndex(1);
-    ui.CmbBoxSem2BWeek->SetItemIndex(0);
-    ui.CmbBoxPrintStyle->SetItemIndex(0);
-    ui.PageControl1->setCurrentIndex(0);
+    ui->Label1->hide();
+    ui->CmbBoxSem1LMonth->SetItemIndex(0);
+    ui->CmbBoxSem1BWeek->SetItemIndex(0);
+    ui->CmbBoxSem2LMonth->SetItemIndex(1);
+    ui->CmbBoxSem2BWeek->SetItemIndex(0);
+    ui->CmbBoxPrintStyle->SetItemIndex(0);
+    ui->PageControl1->setCurrentIndex(0);
     setWindowIcon(platform::ProgramIcon());
-    ui.SpdButSaveIni->setIcon(platform::ButtonIcon("save"));
-    ui.SpdButPrintYear->setIcon(platform::ButtonIcon("print"));
-    ui.SpeedButton1->setIcon(platform::ButtonIcon("picture"));
-    ui.SpButExcel->setIcon(platform::ButtonIcon("spreadsheet"));
-    ui.SpButIcs->setIcon(platform::ButtonIcon("calendar"));
+    ui->SpdButSaveIni->setIcon(platform::ButtonIcon("save"));
+    ui->SpdButPrintYear->setIcon(platform::ButtonIcon("print"));
+    ui->SpeedButton1->setIcon(platform::ButtonIcon("picture"));
+    ui->SpButExcel->setIcon(platform::ButtonIcon("spreadsheet"));
+    ui->SpButIcs->setIcon(platform::ButtonIcon("calendar"));
 
     PopupMenuNotes = new QMenu(this);
     PUMenuOpen = PopupMenuNotes->addAction(QStringLiteral("Открыть заметку"));
@@ -83,26 +86,26 @@ TForm1::~TForm1()
 void TForm1::ConnectHandlers()
 {
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-    connect(ui.RdButShow1, &QRadioButton::clicked, this, &TForm1::RdButShow1Click);
-    connect(ui.RdButShow2, &QRadioButton::clicked, this, &TForm1::RdButShow2Click);
-    connect(ui.RdButShow3, &QRadioButton::clicked, this, &TForm1::RdButShow3Click);
-    connect(ui.SpdButSaveIni, &QToolButton::clicked, this, &TForm1::SpdButSaveIniClick);
-    connect(ui.SpdButPrintYear, &QToolButton::clicked, this, &TForm1::SpdButPrintYearClick);
-    connect(ui.SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
-    connect(ui.SpButExcel, &QToolButton::clicked, this, &TForm1::SpButExcelClick);
-    connect(ui.SpButIcs, &QToolButton::clicked, this, &TForm1::SpButIcsClick);
+    connect(ui->RdButShow1, &QRadioButton::clicked, this, &TForm1::RdButShow1Click);
+    connect(ui->RdButShow2, &QRadioButton::clicked, this, &TForm1::RdButShow2Click);
+    connect(ui->RdButShow3, &QRadioButton::clicked, this, &TForm1::RdButShow3Click);
+    connect(ui->SpdButSaveIni, &QToolButton::clicked, this, &TForm1::SpdButSaveIniClick);
+    connect(ui->SpdButPrintYear, &QToolButton::clicked, this, &TForm1::SpdButPrintYearClick);
+    connect(ui->SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
+    connect(ui->SpButExcel, &QToolButton::clicked, this, &TForm1::SpButExcelClick);
+    connect(ui->SpButIcs, &QToolButton::clicked, this, &TForm1::SpButIcsClick);
     connect(PUMenuOpen, &QAction::triggered, this, &TForm1::PUMenuOpenClick);
     connect(PUMenuDelete, &QAction::triggered, this, &TForm1::PUMenuDeleteClick);
-    connect(ui.StringGrid1, &platform::StringGrid::ContextMenu, this,
+    connect(ui->StringGrid1, &platform::StringGrid::ContextMenu, this,
             [this](const QPoint& globalPos) { PopupMenuNotes->popup(globalPos); });
-    ui.EdYear->installEventFilter(this);
+    ui->EdYear->installEventFilter(this);
 }
 
 QSize TForm1::TabSheetSize(QWidget* page)
 {
     // A hidden tab control has not laid its pages out yet; ask the style for
     // the contents rectangle it will give them, and give it to the page now.
-    QTabWidget* tabs = ui.PageControl1;
+    QTabWidget* tabs = ui->PageControl1;
     QStyleOptionTabWidgetFrame option;
     option.initFrom(tabs);
     option.lineWidth = tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs);
@@ -134,43 +137,43 @@ void TForm1::FormCreate()
     const QDate today = platform::Now().date();
     NowYear = today.year();
     SelYear = NowYear;
-    ui.Label1->setVisible(ShowsLeapLabel(SelYear));
+    ui->Label1->setVisible(ShowsLeapLabel(SelYear));
     NowMonth = today.month();
     SelMonth = NowMonth;
     NowDay = today.day();
     // The month list, then its handler: setting the first value must not
     // rebuild a year that is not made yet.
-    ui.CmbBoxRqMonth->clear();
+    ui->CmbBoxRqMonth->clear();
     for (int m = 1; m <= 12; ++m)
-        ui.CmbBoxRqMonth->addItem(QString::fromUtf8(MonthDescs[m].Name));
-    ui.CmbBoxRqMonth->SetItemIndex(SelMonth - 1);
-    connect(ui.CmbBoxRqMonth, &platform::ComboBox::Click, this, &TForm1::CmbBoxRqMonthClick);
+        ui->CmbBoxRqMonth->addItem(QString::fromUtf8(MonthDescs[m].Name));
+    ui->CmbBoxRqMonth->SetItemIndex(SelMonth - 1);
+    connect(ui->CmbBoxRqMonth, &platform::ComboBox::Click, this, &TForm1::CmbBoxRqMonthClick);
     // The year edit likewise: its handler builds the year on every change.
-    ui.EdYear->setText(QString::number(SelYear));
-    connect(ui.EdYear, &QLineEdit::textChanged, this, &TForm1::EdYearChange);
+    ui->EdYear->setText(QString::number(SelYear));
+    connect(ui->EdYear, &QLineEdit::textChanged, this, &TForm1::EdYearChange);
     // The semesters from the settings file, then the year and its month.
     IniFileName = GetIniFileName().toStdString();
     LoadSemesters();
-    SetMonth(today.year(), today.month(), ui.StringGrid1);
+    SetMonth(today.year(), today.month(), ui->StringGrid1);
     // The clock draws itself when its tab is first shown.
-    const QSize clockSize = TabSheetSize(ui.TabSheet2);
-    SetupClock(ui.Image1, clockSize.width(), clockSize.height());
+    const QSize clockSize = TabSheetSize(ui->TabSheet2);
+    SetupClock(ui->Image1, clockSize.width(), clockSize.height());
 }
 
 void TForm1::CmbBoxRqMonthClick()
 {
-    SelMonth = ui.CmbBoxRqMonth->ItemIndex() + 1;
-    ClearGrid(ui.StringGrid1);
-    ShowMonth(ui.StringGrid1, SelMonth);
+    SelMonth = ui->CmbBoxRqMonth->ItemIndex() + 1;
+    ClearGrid(ui->StringGrid1);
+    ShowMonth(ui->StringGrid1, SelMonth);
 }
 
 void TForm1::EdYearChange()
 {
-    if (!EditToInt(ui.EdYear, SelYear))
+    if (!EditToInt(ui->EdYear, SelYear))
         return;
-    ui.Label1->setVisible(ShowsLeapLabel(SelYear));
+    ui->Label1->setVisible(ShowsLeapLabel(SelYear));
     ReadSemesters();
-    SetMonth(SelYear, SelMonth, ui.StringGrid1);
+    SetMonth(SelYear, SelMonth, ui->StringGrid1);
 }
 
 void TForm1::EdYearStep(int delta)
@@ -179,19 +182,19 @@ void TForm1::EdYearStep(int delta)
     // no number.  A step never goes below the first year that can be built
     // (nor past the 32-bit range), so stepping never raises the year box.
     int32_t year = SelYear;
-    StrToInt32(ui.EdYear->text().toStdString(), year);
+    StrToInt32(ui->EdYear->text().toStdString(), year);
     const int64_t wanted = int64_t{year} + delta;  // [INT32_MIN - 10, INT32_MAX + 10]
     const auto next = static_cast<int32_t>(
         std::clamp<int64_t>(wanted, LowestYear, std::numeric_limits<int32_t>::max()));
     const QString text = QString::number(next);
-    if (text == ui.EdYear->text())
+    if (text == ui->EdYear->text())
         return;  // the Down key at 1582
-    ui.EdYear->setText(text);  // EdYearChange takes it
+    ui->EdYear->setText(text);  // EdYearChange takes it
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ui.EdYear) {
+    if (watched == ui->EdYear) {
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             if (key->modifiers() & ~Qt::KeypadModifier)
@@ -221,9 +224,9 @@ void TForm1::Timer1Timer()
 {
     const QDateTime now = platform::Now();
     const int weekDay = platform::WeekDayOf(now.date());
-    ui.stxtDateNow->setText(QString::fromUtf8(WeekDayNames[weekDay]) + QStringLiteral(". ") +
+    ui->stxtDateNow->setText(QString::fromUtf8(WeekDayNames[weekDay]) + QStringLiteral(". ") +
                             platform::ShortDateText(now.date()));
-    UpdateClock(ui.Image1);
+    UpdateClock(ui->Image1);
 }
 
 bool TForm1::EditToInt(QLineEdit* edit, int32_t& value)

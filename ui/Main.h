@@ -22,11 +22,14 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 #include <cstdint>
 
 #include "DayStatus.h"
 #include "MainData.h"
-#include "ui_Main.h"
+namespace Ui {
+class TForm1;
+}
 
 class QLineEdit;
 class QMenu;
@@ -52,7 +55,8 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    Ui::TForm1 ui;
+    // The widgets of Main.ui; ui_Main.h has their types.
+    std::unique_ptr<Ui::TForm1> ui;
     QTimer* Timer1 = nullptr;
     QMenu* PopupMenuNotes = nullptr;
     QAction* PUMenuOpen = nullptr;

@@ -1,6 +1,7 @@
 // The month grid: weekday rows by week columns, day numbers with the note
 // marker, and one number per week column in the chosen numbering.
 #include "Main.h"
+#include "ui_Main.h"
 
 #include "Dialogs.h"
 #include "Files.h"
@@ -16,7 +17,7 @@ void TForm1::ClearGrid(platform::StringGrid* grid)
     for (int c = 0; c < grid->ColCount(); ++c)
         for (int r = 0; r < grid->RowCount(); ++r)
             grid->SetCells(c, r, QString());
-    if (grid == ui.StringGrid1)
+    if (grid == ui->StringGrid1)
         UpdateDayStatus();
 }
 
@@ -62,7 +63,7 @@ void TForm1::ShowMonth(platform::StringGrid* grid, int32_t month)
 
     grid->SetCurrentCell(focusCol, focusRow);
     grid->viewport()->update();
-    if (grid == ui.StringGrid1)
+    if (grid == ui->StringGrid1)
         UpdateDayStatus();  // the cell may stay where it was while its day changed
 }
 
@@ -87,17 +88,17 @@ void TForm1::SetMonth(int32_t year, int32_t month, platform::StringGrid* grid)
 void TForm1::RdButShow1Click()
 {
     ShowMode = static_cast<int32_t>(WeekNumbering::OfYear);
-    ShowMonth(ui.StringGrid1, SelMonth);
+    ShowMonth(ui->StringGrid1, SelMonth);
 }
 
 void TForm1::RdButShow2Click()
 {
     ShowMode = static_cast<int32_t>(WeekNumbering::InSemester);
-    ShowMonth(ui.StringGrid1, SelMonth);
+    ShowMonth(ui->StringGrid1, SelMonth);
 }
 
 void TForm1::RdButShow3Click()
 {
     ShowMode = static_cast<int32_t>(WeekNumbering::Study);
-    ShowMonth(ui.StringGrid1, SelMonth);
+    ShowMonth(ui->StringGrid1, SelMonth);
 }

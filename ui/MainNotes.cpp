@@ -3,6 +3,7 @@
 // mouse current first) and leave the cell showing the note marker exactly
 // when the note file exists.
 #include "Main.h"
+#include "ui_Main.h"
 
 #include <QMenu>
 
@@ -10,8 +11,10 @@
 #include "Files.h"
 #include "MainData.h"
 #include "NotesYear.h"
+#include "ui_NotesYear.h"
 #include "StringGrid.h"
 #include "UnitNote.h"
+#include "ui_UnitNote.h"
 #include "YearNotes.h"
 
 namespace {
@@ -46,7 +49,7 @@ namespace {
 // into NoteDay and the note path made from it.  False for an empty cell.
 bool TakeCurrentDay(TForm1& form, int& col, int& row)
 {
-    platform::StringGrid* grid = form.ui.StringGrid1;
+    platform::StringGrid* grid = form.ui->StringGrid1;
     col = grid->Col();
     row = grid->Row();
     NoteDay = platform::ToStd(grid->Cells(col, row));
@@ -60,7 +63,7 @@ bool TakeCurrentDay(TForm1& form, int& col, int& row)
 
 void TForm1::PUMenuOpenClick()
 {
-    platform::StringGrid* grid = ui.StringGrid1;
+    platform::StringGrid* grid = ui->StringGrid1;
     int col = 0;
     int row = 0;
     if (!TakeCurrentDay(*this, col, row))
@@ -72,7 +75,7 @@ void TForm1::PUMenuOpenClick()
 
 void TForm1::PUMenuDeleteClick()
 {
-    platform::StringGrid* grid = ui.StringGrid1;
+    platform::StringGrid* grid = ui->StringGrid1;
     int col = 0;
     int row = 0;
     if (!TakeCurrentDay(*this, col, row))
@@ -115,18 +118,18 @@ void TForm1::ShowDayNote(int32_t year, int32_t month, int32_t day)
 {
     if (year < LowestYear || day < 1 || day > DaysInMonth(year, month))
         return;
-    ui.PageControl1->setCurrentWidget(ui.TabSheet1);
+    ui->PageControl1->setCurrentWidget(ui->TabSheet1);
     if (year != SelYear || BuiltYear.Year != year) {
         // The year edit's handler builds the year and shows SelMonth.
-        ui.CmbBoxRqMonth->SetItemIndex(month - 1);
+        ui->CmbBoxRqMonth->SetItemIndex(month - 1);
         SelMonth = month;
         const QString text = QString::number(year);
-        if (ui.EdYear->text() == text)
+        if (ui->EdYear->text() == text)
             EdYearChange();
         else
-            ui.EdYear->setText(text);
+            ui->EdYear->setText(text);
     } else if (month != SelMonth) {
-        ui.CmbBoxRqMonth->SetItemIndex(month - 1);
+        ui->CmbBoxRqMonth->SetItemIndex(month - 1);
         CmbBoxRqMonthClick();
     }
     if (BuiltYear.Year != year || SelYear != year || SelMonth != month || ArrYear.size() != 12)
@@ -137,6 +140,6 @@ void TForm1::ShowDayNote(int32_t year, int32_t month, int32_t day)
     // The day's cell: the column of its week, the row of its weekday.
     const int col = 1 + ColumnOfDay(MonthColumns(month), day);  // [1, 6]
     const TDayDesc& target = days[static_cast<size_t>(day - 1)];
-    ui.StringGrid1->SetCurrentCell(col, Number(RowOf(WeekDayOf(target))));
+    ui->StringGrid1->SetCurrentCell(col, Number(RowOf(WeekDayOf(target))));
     PUMenuOpenClick();
 }

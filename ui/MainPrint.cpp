@@ -3,6 +3,7 @@
 // semester rows (YearDrawing).  All coordinates are device units of the
 // printer page.
 #include "Main.h"
+#include "ui_Main.h"
 
 #include "Dialogs.h"
 #include "MainData.h"
@@ -46,13 +47,13 @@ YearGeometry PrintGeometry(PrintStyle style, int pageWidth)
 void TForm1::SpdButPrintYearClick()
 {
     WithSemInfo = 0;
-    if (ui.RdButPrint2->isChecked())
+    if (ui->RdButPrint2->isChecked())
         WithSemInfo = 1;
     if (!platform::Dialogs().Print(platform::Printer().QtPrinter(), this))
         return;
     // Any other item index, -1 for a typed text included, prints no frames.
-    const auto style = static_cast<PrintStyle>(ui.CmbBoxPrintStyle->ItemIndex());
-    const QString title = ui.EdYear->text() + QString::fromUtf8(YearTitleSuffix);
+    const auto style = static_cast<PrintStyle>(ui->CmbBoxPrintStyle->ItemIndex());
+    const QString title = ui->EdYear->text() + QString::fromUtf8(YearTitleSuffix);
     PrintYear(style, title);
 }
 

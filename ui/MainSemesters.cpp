@@ -1,6 +1,7 @@
 // The semester tab: taking its controls over into Sem1 and Sem2, and the
 // settings file beside the program that keeps them between runs.
 #include "Main.h"
+#include "ui_Main.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -55,11 +56,11 @@ bool TakeOver(TForm1& form, QLineEdit* dayEdit, QLineEdit* monthEdit, platform::
 // Both semesters, the second also when the first fails; true when both converted.
 bool TakeOverSemesters(TForm1& form)
 {
-    Ui::TForm1& ui = form.ui;
+    const std::unique_ptr<Ui::TForm1>& ui = form.ui;
     const bool first =
-        TakeOver(form, ui.EdSem1BDay, ui.EdSem1BMonth, ui.CmbBoxSem1LMonth, ui.CmbBoxSem1BWeek, Sem1);
+        TakeOver(form, ui->EdSem1BDay, ui->EdSem1BMonth, ui->CmbBoxSem1LMonth, ui->CmbBoxSem1BWeek, Sem1);
     const bool second =
-        TakeOver(form, ui.EdSem2BDay, ui.EdSem2BMonth, ui.CmbBoxSem2LMonth, ui.CmbBoxSem2BWeek, Sem2);
+        TakeOver(form, ui->EdSem2BDay, ui->EdSem2BMonth, ui->CmbBoxSem2LMonth, ui->CmbBoxSem2BWeek, Sem2);
     return first && second;
 }
 
@@ -111,7 +112,7 @@ private:
 void TForm1::LoadSemesters()
 {
     // The tab starts from the defaults; a file, when there is one, goes over them.
-    SemesterControls controls(ui);
+    SemesterControls controls(*ui);
     ApplySettingsLines(DefaultSettingsLines(), controls);
     const QString fileName = QString::fromStdString(IniFileName);
     if (platform::FileExists(fileName)) {
@@ -122,7 +123,7 @@ void TForm1::LoadSemesters()
                 platform::ReadSettingsLines(std::string_view(data.constData(), data.size())), controls);
         }
         if (!ok) {
-            ui.PageControl1->setCurrentWidget(ui.TabSheet3);
+            ui->PageControl1->setCurrentWidget(ui->TabSheet3);
             platform::MessageDlg(QString::fromUtf8(kLoadProblem) + fileName + QString::fromUtf8(kLoadAdvice),
                                  platform::MsgDlgType::Warning, platform::MsgButtons::Ok);
         }
@@ -161,7 +162,7 @@ void TForm1::SpdButSaveIniClick()
     // The saved semesters number the grid at once, as a year change would
     // number it; a year too small to be built has nothing to renumber.
     if (SelYear >= LowestYear)
-        SetMonth(SelYear, SelMonth, ui.StringGrid1);
+        SetMonth(SelYear, SelMonth, ui->StringGrid1);
     platform::MessageDlg(QString::fromUtf8(kSaved), platform::MsgDlgType::Information,
                          platform::MsgButtons::Ok);
 }

@@ -1,5 +1,7 @@
 #include "NotesYear.h"
 
+#include "ui_NotesYear.h"
+
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -59,38 +61,41 @@ QString SummaryOf(const QString& text)
 
 TFormNotesYear::TFormNotesYear(QWidget* parent) : QWidget(parent, Qt::Window)
 {
-    ui.setupUi(this);
+    ui = std::make_unique<Ui::TFormNotesYear>();
+    ui->setupUi(this);
     setWindowIcon(platform::ButtonIcon("note"));
-    QHeaderView* header = ui.LstNotes->header();
+    QHeaderView* header = ui->LstNotes->header();
     header->setSectionResizeMode(0, QHeaderView::Fixed);  // sized by ReadNotes
     header->setSectionResizeMode(1, QHeaderView::Stretch);
-    ui.LstNotes->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui->LstNotes->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    connect(ui.EdFilter, &QLineEdit::textChanged, this, &TFormNotesYear::EdFilterChange);
-    connect(ui.LstNotes, &QTreeWidget::itemDoubleClicked, this,
+    connect(ui->EdFilter, &QLineEdit::textChanged, this, &TFormNotesYear::EdFilterChange);
+    connect(ui->LstNotes, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item, int) {
-                ui.LstNotes->setCurrentItem(item);
+                ui->LstNotes->setCurrentItem(item);
                 OpenCurrentRow();
             });
     // Enter opens the current row from the edit and from the list alike, Esc
     // closes the window from both; the arrow and page keys move through the
     // list while typing in the edit.
-    ui.EdFilter->installEventFilter(this);
-    ui.LstNotes->installEventFilter(this);
+    ui->EdFilter->installEventFilter(this);
+    ui->LstNotes->installEventFilter(this);
 }
+
+TFormNotesYear::~TFormNotesYear() = default;
 
 void TFormNotesYear::ShowYear(int32_t year)
 {
     year_ = year;
     setWindowTitle(QString::fromUtf8(kTitle) + QString::number(year));
-    ui.EdFilter->blockSignals(true);
-    ui.EdFilter->clear();
-    ui.EdFilter->blockSignals(false);
-    ui.LstNotes->clear();
+    ui->EdFilter->blockSignals(true);
+    ui->EdFilter->clear();
+    ui->EdFilter->blockSignals(false);
+    ui->LstNotes->clear();
     notes_.clear();
     ReadNotes();
-    if (ui.LstNotes->topLevelItemCount() > 0)
-        ui.LstNotes->setCurrentItem(ui.LstNotes->topLevelItem(0));
+    if (ui->LstNotes->topLevelItemCount() > 0)
+        ui->LstNotes->setCurrentItem(ui->LstNotes->topLevelItem(0));
     if (!placed_ && parentWidget()) {
         // Beside the main window, inside the screen it is on.
         const QRect main = parentWidget()->frameGeometry();
@@ -106,7 +111,7 @@ void TFormNotesYear::ShowYear(int32_t year)
     show();
     raise();
     activateWindow();
-    ui.EdFilter->setFocus();
+    ui->EdFilter->setFocus();
 }
 
 void TFormNotesYear::ReadNotes()
@@ -114,7 +119,7 @@ void TFormNotesYear::ReadNotes()
     if (reading_)
         return;
     reading_ = true;
-    QTreeWidget* list = ui.LstNotes;
+    QTreeWidget* list = ui->LstNotes;
     // What to keep across the new reading.
     int32_t keepMonth = 0;
     int32_t keepDay = 0;
@@ -183,7 +188,7 @@ void TFormNotesYear::ReadNotes()
 
 void TFormNotesYear::EdFilterChange()
 {
-    const QString needle = ui.EdFilter->text().toCaseFolded();
+    const QString needle = ui->EdFilter->text().toCaseFolded();
     if (!needle.isEmpty() && !folded_) {
         // Folded once, on the first search: a list that is only looked at
         // opens without it.
@@ -191,7 +196,7 @@ void TFormNotesYear::EdFilterChange()
             note.Text = note.Text.toCaseFolded();
         folded_ = true;
     }
-    QTreeWidget* list = ui.LstNotes;
+    QTreeWidget* list = ui->LstNotes;
     const int n = list->topLevelItemCount();
     for (int i = 0; i < n; ++i) {
         const Note& note = notes_[static_cast<size_t>(i)];
@@ -204,7 +209,7 @@ void TFormNotesYear::EdFilterChange()
 
 void TFormNotesYear::MakeCurrentVisible()
 {
-    QTreeWidget* list = ui.LstNotes;
+    QTreeWidget* list = ui->LstNotes;
     QTreeWidgetItem* cur = list->currentItem();
     if (cur && !cur->isHidden()) {
         cur->setSelected(true);
@@ -221,7 +226,7 @@ void TFormNotesYear::MakeCurrentVisible()
 
 void TFormNotesYear::OpenCurrentRow()
 {
-    const QTreeWidgetItem* cur = ui.LstNotes->currentItem();
+    const QTreeWidgetItem* cur = ui->LstNotes->currentItem();
     if (!cur || cur->isHidden())
         return;
     const int32_t month = cur->data(0, kMonthRole).toInt();
@@ -234,8 +239,8 @@ void TFormNotesYear::OpenCurrentRow()
 QStringList TFormNotesYear::VisibleRows() const
 {
     QStringList rows;
-    for (int i = 0; i < ui.LstNotes->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = ui.LstNotes->topLevelItem(i);
+    for (int i = 0; i < ui->LstNotes->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = ui->LstNotes->topLevelItem(i);
         if (!item->isHidden())
             rows << item->text(0) + QLatin1Char('|') + item->text(1);
     }
@@ -258,9 +263,9 @@ bool TFormNotesYear::eventFilter(QObject* watched, QEvent* event)
         case Qt::Key_Down:
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
-            if (watched == ui.EdFilter) {
+            if (watched == ui->EdFilter) {
                 QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text());
-                QCoreApplication::sendEvent(ui.LstNotes, &copy);
+                QCoreApplication::sendEvent(ui->LstNotes, &copy);
                 return true;
             }
             break;

@@ -17,17 +17,22 @@
 
 #include <QString>
 #include <QWidget>
+#include <memory>
 #include <cstdint>
 #include <vector>
 
-#include "ui_NotesYear.h"
+namespace Ui {
+class TFormNotesYear;
+}
 
 class TFormNotesYear : public QWidget {
     Q_OBJECT
 public:
     explicit TFormNotesYear(QWidget* parent = nullptr);
+    ~TFormNotesYear() override;
 
-    Ui::TFormNotesYear ui;
+    // The widgets of NotesYear.ui; ui_NotesYear.h has their types.
+    std::unique_ptr<Ui::TFormNotesYear> ui;
 
     // Lists the notes of `year` with an empty filter and shows the window,
     // raised and with the focus in the filter edit.

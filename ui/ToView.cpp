@@ -1,5 +1,7 @@
 #include "ToView.h"
 
+#include "ui_ToView.h"
+
 #include <QApplication>
 #include <QResizeEvent>
 #include <QShowEvent>
@@ -44,30 +46,31 @@ enum Frame { SharedLines = 0, OwnFrames = 1 };
 TToViewForm1::TToViewForm1(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     ToViewForm1 = this;
-    ui.setupUi(this);
+    ui = std::make_unique<Ui::TToViewForm1>();
+    ui->setupUi(this);
     platform::AutoSizeLabels(this, {});  // the colour names show whole in the font in use
     // Control states the form file cannot hold: system colours, list choices, icons.
-    ui.StTxtFon->SetSystemColor(kWindowBackground);
-    ui.StTxtField->SetSystemColor(kWindowBackground);
-    ui.StTxtWday->SetSystemColor(kTooltipText);
-    ui.StTxtFDay->SetColor(Qt::red);  // FormShow sets the weekend red
-    ui.StTxtText->SetSystemColor(kButtonText);
-    ui.CmbBoxBolds->SetItemIndex(Plain);
-    ui.CmbBoxBorder->SetItemIndex(SharedLines);
-    ui.SpButUnDoColors->setIcon(platform::ButtonIcon("undo"));
-    ui.SpButSaveImg->setIcon(platform::ButtonIcon("save"));
+    ui->StTxtFon->SetSystemColor(kWindowBackground);
+    ui->StTxtField->SetSystemColor(kWindowBackground);
+    ui->StTxtWday->SetSystemColor(kTooltipText);
+    ui->StTxtFDay->SetColor(Qt::red);  // FormShow sets the weekend red
+    ui->StTxtText->SetSystemColor(kButtonText);
+    ui->CmbBoxBolds->SetItemIndex(Plain);
+    ui->CmbBoxBorder->SetItemIndex(SharedLines);
+    ui->SpButUnDoColors->setIcon(platform::ButtonIcon("undo"));
+    ui->SpButSaveImg->setIcon(platform::ButtonIcon("save"));
     setWindowIcon(platform::ButtonIcon("picture"));
     move(212, 135);  // the form file keeps only the size of a window
 
-    connect(ui.StTxtFon, &platform::TStaticText::Click, this, &TToViewForm1::StTxtFonClick);
-    connect(ui.StTxtField, &platform::TStaticText::Click, this, &TToViewForm1::StTxtFieldClick);
-    connect(ui.StTxtWday, &platform::TStaticText::Click, this, &TToViewForm1::StTxtWdayClick);
-    connect(ui.StTxtFDay, &platform::TStaticText::Click, this, &TToViewForm1::StTxtFDayClick);
-    connect(ui.StTxtText, &platform::TStaticText::Click, this, &TToViewForm1::StTxtTextClick);
-    connect(ui.SpButUnDoColors, &QToolButton::clicked, this, &TToViewForm1::SpButUnDoColorsClick);
-    connect(ui.CmbBoxBolds, &platform::ComboBox::Click, this, &TToViewForm1::CmbBoxBoldsClick);
-    connect(ui.CmbBoxBorder, &platform::ComboBox::Click, this, &TToViewForm1::CmbBoxBorderClick);
-    connect(ui.SpButSaveImg, &QToolButton::clicked, this, &TToViewForm1::SpButSaveImgClick);
+    connect(ui->StTxtFon, &platform::TStaticText::Click, this, &TToViewForm1::StTxtFonClick);
+    connect(ui->StTxtField, &platform::TStaticText::Click, this, &TToViewForm1::StTxtFieldClick);
+    connect(ui->StTxtWday, &platform::TStaticText::Click, this, &TToViewForm1::StTxtWdayClick);
+    connect(ui->StTxtFDay, &platform::TStaticText::Click, this, &TToViewForm1::StTxtFDayClick);
+    connect(ui->StTxtText, &platform::TStaticText::Click, this, &TToViewForm1::StTxtTextClick);
+    connect(ui->SpButUnDoColors, &QToolButton::clicked, this, &TToViewForm1::SpButUnDoColorsClick);
+    connect(ui->CmbBoxBolds, &platform::ComboBox::Click, this, &TToViewForm1::CmbBoxBoldsClick);
+    connect(ui->CmbBoxBorder, &platform::ComboBox::Click, this, &TToViewForm1::CmbBoxBorderClick);
+    connect(ui->SpButSaveImg, &QToolButton::clicked, this, &TToViewForm1::SpButSaveImgClick);
 }
 
 TToViewForm1::~TToViewForm1()
@@ -89,7 +92,7 @@ void TToViewForm1::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     // The scroll box keeps its distance to all four sides of the window.
     constexpr int left = 8, top = 72, right = 8, bottom = 8;
-    ui.ScrollBox1->setGeometry(left, top, qMax(0, width() - left - right),
+    ui->ScrollBox1->setGeometry(left, top, qMax(0, width() - left - right),
                                qMax(0, height() - top - bottom));
 }
 
@@ -97,16 +100,16 @@ void TToViewForm1::resizeEvent(QResizeEvent* event)
 
 void TToViewForm1::FormShow()
 {
-    ui.Image1->SetPictureSize(kPictureWidth, kPictureHeight);
-    ui.StTxtFDay->SetColor(kWeekendRed);
+    ui->Image1->SetPictureSize(kPictureWidth, kPictureHeight);
+    ui->StTxtFDay->SetColor(kWeekendRed);
     RedrawImage();
 }
 
 void TToViewForm1::RedrawImage()
 {
-    FillBackground(ui.Image1, ui.StTxtFon->Color());
-    DrawYear(ui.Image1, QString::number(SelYear) + QString::fromUtf8(YearTitleSuffix));
-    ui.Image1->update();
+    FillBackground(ui->Image1, ui->StTxtFon->Color());
+    DrawYear(ui->Image1, QString::number(SelYear) + QString::fromUtf8(YearTitleSuffix));
+    ui->Image1->update();
 }
 
 void TToViewForm1::FillBackground(platform::TImage* image, const QColor& color)
@@ -123,29 +126,29 @@ namespace {
 // row's colour and weight.
 class PictureLook : public YearLook {
 public:
-    explicit PictureLook(TToViewForm1& form) : form_(form), mode_(form.ui.CmbBoxBolds->ItemIndex()) {}
+    explicit PictureLook(TToViewForm1& form) : form_(form), mode_(form.ui->CmbBoxBolds->ItemIndex()) {}
 
     void YearTitle(platform::TCanvas& canvas) override
     {
-        canvas.SetFontColor(form_.ui.StTxtText->Color());
+        canvas.SetFontColor(form_.ui->StTxtText->Color());
         // The pen's colour is never set: the frames are black.
         canvas.SetPenWidth(1);
         // The title keeps the bold style the previous drawing left on the canvas.
     }
     void MonthTitle(platform::TCanvas& canvas) override
     {
-        canvas.SetFontColor(form_.ui.StTxtText->Color());
+        canvas.SetFontColor(form_.ui->StTxtText->Color());
         canvas.SetFontBold(true);
     }
     void Cells(platform::TCanvas& canvas) override
     {
         // Cell texts stand on an opaque box of the field colour.
-        canvas.SetBrushColor(form_.ui.StTxtField->Color());
+        canvas.SetBrushColor(form_.ui->StTxtField->Color());
     }
     void Row(platform::TCanvas& canvas, int row) override { form_.SetRowFont(canvas, row, mode_); }
     void Legend(platform::TCanvas& canvas) override
     {
-        canvas.SetFontColor(form_.ui.StTxtText->Color());
+        canvas.SetFontColor(form_.ui->StTxtText->Color());
         canvas.SetFontBold(false);
         canvas.SetBrushStyle(platform::BrushStyle::Clear);
     }
@@ -167,7 +170,7 @@ void TToViewForm1::DrawYear(platform::TImage* image, const QString& title)
     g.RowExtraHeight = kRowPadding;
     g.TitleGap = kTitleGap;
     g.LegendLineGap = 0;
-    const int frame = ui.CmbBoxBorder->ItemIndex();
+    const int frame = ui->CmbBoxBorder->ItemIndex();
     g.Framed = frame == SharedLines || frame == OwnFrames;
     // An outline runs through a rectangle's outermost pixels: one pixel more
     // than the cell puts it on the neighbour's first pixel, one less leaves
@@ -183,13 +186,13 @@ void TToViewForm1::SetRowFont(platform::TCanvas& canvas, int row, int mode)
     if (mode < Plain || mode > BoldAll)
         return;  // no item selected: the font stays as it is
     if (row >= 6 && row <= 7) {
-        canvas.SetFontColor(ui.StTxtFDay->Color());
+        canvas.SetFontColor(ui->StTxtFDay->Color());
         canvas.SetFontBold(mode == BoldWeekends || mode == BoldAll);
     } else if (row >= 1 && row <= 5) {
-        canvas.SetFontColor(ui.StTxtWday->Color());
+        canvas.SetFontColor(ui->StTxtWday->Color());
         canvas.SetFontBold(mode == BoldWorkdays || mode == BoldAll);
     } else {  // the semester rows are never bold
-        canvas.SetFontColor(ui.StTxtWday->Color());
+        canvas.SetFontColor(ui->StTxtWday->Color());
         canvas.SetFontBold(false);
     }
 }
@@ -207,19 +210,19 @@ void TToViewForm1::PickColor(platform::TStaticText* swatch)
     RedrawImage();
 }
 
-void TToViewForm1::StTxtFonClick() { PickColor(ui.StTxtFon); }
-void TToViewForm1::StTxtFieldClick() { PickColor(ui.StTxtField); }
-void TToViewForm1::StTxtWdayClick() { PickColor(ui.StTxtWday); }
-void TToViewForm1::StTxtFDayClick() { PickColor(ui.StTxtFDay); }
-void TToViewForm1::StTxtTextClick() { PickColor(ui.StTxtText); }
+void TToViewForm1::StTxtFonClick() { PickColor(ui->StTxtFon); }
+void TToViewForm1::StTxtFieldClick() { PickColor(ui->StTxtField); }
+void TToViewForm1::StTxtWdayClick() { PickColor(ui->StTxtWday); }
+void TToViewForm1::StTxtFDayClick() { PickColor(ui->StTxtFDay); }
+void TToViewForm1::StTxtTextClick() { PickColor(ui->StTxtText); }
 
 void TToViewForm1::SpButUnDoColorsClick()
 {
-    ui.StTxtFon->SetSystemColor(kWindowBackground);
-    ui.StTxtField->SetSystemColor(kWindowBackground);
-    ui.StTxtText->SetSystemColor(kButtonText);
-    ui.StTxtWday->SetSystemColor(kButtonText);  // not the tooltip text the window starts with
-    ui.StTxtFDay->SetColor(kWeekendRed);
+    ui->StTxtFon->SetSystemColor(kWindowBackground);
+    ui->StTxtField->SetSystemColor(kWindowBackground);
+    ui->StTxtText->SetSystemColor(kButtonText);
+    ui->StTxtWday->SetSystemColor(kButtonText);  // not the tooltip text the window starts with
+    ui->StTxtFDay->SetColor(kWeekendRed);
     RedrawImage();
 }
 
@@ -231,7 +234,7 @@ void TToViewForm1::SpButSaveImgClick()
     const std::optional<QString> name =
         platform::Dialogs().SaveFileName(this, QStringLiteral("JPEG files (*.jpg)|*.JPG"));
     if (name)
-        SaveImage(ui.Image1, *name, 'J');
+        SaveImage(ui->Image1, *name, 'J');
 }
 
 // ---------------------------------------------------------------- saving

@@ -15,8 +15,11 @@
 #include <QColor>
 #include <QString>
 #include <QWidget>
+#include <memory>
 
-#include "ui_ToView.h"
+namespace Ui {
+class TToViewForm1;
+}
 
 namespace platform {
 class TCanvas;
@@ -30,7 +33,8 @@ public:
     explicit TToViewForm1(QWidget* parent = nullptr);
     ~TToViewForm1() override;
 
-    Ui::TToViewForm1 ui;
+    // The widgets of ToView.ui; ui_ToView.h has their types.
+    std::unique_ptr<Ui::TToViewForm1> ui;
     // The colour last confirmed in the colour dialog; the dialog opens with it.
     QColor ColorDialog1Color = Qt::black;
 

@@ -1,5 +1,7 @@
 #include "UnitNote.h"
 
+#include "ui_UnitNote.h"
+
 #include <QKeySequence>
 #include <QShortcut>
 #include <QShowEvent>
@@ -54,7 +56,8 @@ QStringList NoteLines(const QString& text)
 TFormNote::TFormNote(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     FormNote = this;
-    ui.setupUi(this);
+    ui = std::make_unique<Ui::TFormNote>();
+    ui->setupUi(this);
     // A sizeable window whose caption has minimize and maximize but no close
     // box: the note is closed through its two buttons.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -64,17 +67,17 @@ TFormNote::TFormNote(QWidget* parent) : QWidget(parent, Qt::Window)
     move(428, 107);  // the form file keeps only the size of a window
 
     setWindowIcon(platform::ButtonIcon("note"));
-    ui.BitBtnSaveNote->setIcon(platform::ButtonIcon("save"));
-    ui.BitBtnCloseNote->setIcon(platform::ButtonIcon("close"));
-    ui.BitBtnPrintNone->setIcon(platform::ButtonIcon("print"));
+    ui->BitBtnSaveNote->setIcon(platform::ButtonIcon("save"));
+    ui->BitBtnCloseNote->setIcon(platform::ButtonIcon("close"));
+    ui->BitBtnPrintNone->setIcon(platform::ButtonIcon("print"));
 
-    connect(ui.BitBtnSaveNote, &QPushButton::clicked, this, &TFormNote::BitBtnSaveNoteClick);
-    connect(ui.BitBtnCloseNote, &QPushButton::clicked, this, &TFormNote::BitBtnCloseNoteClick);
-    connect(ui.BitBtnPrintNone, &QPushButton::clicked, this, &TFormNote::BitBtnPrintNoneClick);
+    connect(ui->BitBtnSaveNote, &QPushButton::clicked, this, &TFormNote::BitBtnSaveNoteClick);
+    connect(ui->BitBtnCloseNote, &QPushButton::clicked, this, &TFormNote::BitBtnCloseNoteClick);
+    connect(ui->BitBtnPrintNone, &QPushButton::clicked, this, &TFormNote::BitBtnPrintNoneClick);
 
     // Enter presses the button that has the focus, as Space does; in the
     // memo it starts a new line.  Ctrl+S saves from anywhere in the window.
-    for (QPushButton* button : {ui.BitBtnSaveNote, ui.BitBtnCloseNote, ui.BitBtnPrintNone})
+    for (QPushButton* button : {ui->BitBtnSaveNote, ui->BitBtnCloseNote, ui->BitBtnPrintNone})
         button->setAutoDefault(true);
     auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
     connect(save, &QShortcut::activated, this, &TFormNote::BitBtnSaveNoteClick);
@@ -97,14 +100,14 @@ void TFormNote::showEvent(QShowEvent* event)
 
 void TFormNote::FormShow()
 {
-    ui.MemoNote->clear();
+    ui->MemoNote->clear();
     loadFailed_ = false;
     const QString path = platform::FromStd(NoteFileName);
     const bool exists = platform::FileExists(path);
     if (exists) {
         QString text;
         if (platform::ReadNoteFile(path, text)) {
-            ui.MemoNote->setPlainText(text);
+            ui->MemoNote->setPlainText(text);
         } else {
             loadFailed_ = true;
             ShowError(QString::fromUtf8(kLoadError) + path + QStringLiteral("\r\n") +
@@ -114,16 +117,16 @@ void TFormNote::FormShow()
         const QString heading = QString::fromUtf8(kHeading) + platform::FromStd(NoteDay) +
                                 QLatin1Char('-') + platform::FromStd(NoteMonth) +
                                 QLatin1Char('-') + platform::FromStd(NoteYear);
-        ui.MemoNote->setPlainText(heading + QLatin1Char('\n') + Rule() + QLatin1Char('\n') +
+        ui->MemoNote->setPlainText(heading + QLatin1Char('\n') + Rule() + QLatin1Char('\n') +
                                   QLatin1Char('\n'));
     }
     // An existing note opens at its start; a new one on the empty line
     // under the heading's rule, where its text begins.
-    QTextCursor caret(ui.MemoNote->document());
+    QTextCursor caret(ui->MemoNote->document());
     if (!exists)
-        caret.setPosition(ui.MemoNote->document()->findBlockByNumber(kNewNoteTextLine).position());
-    ui.MemoNote->setTextCursor(caret);
-    ui.MemoNote->setFocus();
+        caret.setPosition(ui->MemoNote->document()->findBlockByNumber(kNewNoteTextLine).position());
+    ui->MemoNote->setTextCursor(caret);
+    ui->MemoNote->setFocus();
 }
 
 QString TFormNote::MemoText() const
@@ -131,7 +134,7 @@ QString TFormNote::MemoText() const
     // The blocks' own texts: QTextDocument::toPlainText would turn a
     // no-break space (a character of the code page) into a blank.
     QString text;
-    const QTextDocument* doc = ui.MemoNote->document();
+    const QTextDocument* doc = ui->MemoNote->document();
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         if (block != doc->begin())
             text += QLatin1Char('\n');

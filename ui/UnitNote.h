@@ -17,8 +17,11 @@
 // the note first to start it anew.
 
 #include <QWidget>
+#include <memory>
 
-#include "ui_UnitNote.h"
+namespace Ui {
+class TFormNote;
+}
 
 class TFormNote : public QWidget {
     Q_OBJECT
@@ -26,7 +29,8 @@ public:
     explicit TFormNote(QWidget* parent = nullptr);
     ~TFormNote() override;
 
-    Ui::TFormNote ui;
+    // The widgets of UnitNote.ui; ui_UnitNote.h has their types.
+    std::unique_ptr<Ui::TFormNote> ui;
 
     void FormShow();
     void BitBtnSaveNoteClick();

@@ -13,6 +13,7 @@
 
 #include "Environment.h"
 #include "Main.h"
+#include "ui_Main.h"
 #include "MainData.h"
 #include "ScriptedDialogs.h"
 #include "StringGrid.h"
@@ -55,7 +56,7 @@ protected:
     }
 
     TForm1& Form() { return *form_; }
-    platform::StringGrid& Grid() { return *form_->ui.StringGrid1; }
+    platform::StringGrid& Grid() { return *form_->ui->StringGrid1; }
 
     // Texts of columns 1 to 6 of a grid row.
     QStringList GridRow(int row)
@@ -69,13 +70,13 @@ protected:
     // Chooses a month in the list and types a year, as the user does.
     void ShowYearMonth(int year, int month)
     {
-        form_->ui.CmbBoxRqMonth->SetItemIndex(month - 1);
-        emit form_->ui.CmbBoxRqMonth->Click();
+        form_->ui->CmbBoxRqMonth->SetItemIndex(month - 1);
+        emit form_->ui->CmbBoxRqMonth->Click();
         const QString text = QString::number(year);
-        if (form_->ui.EdYear->text() == text)
+        if (form_->ui->EdYear->text() == text)
             form_->EdYearChange();
         else
-            form_->ui.EdYear->setText(text);
+            form_->ui->EdYear->setText(text);
     }
 
     // "caption|text" of every message box so far.
