@@ -29,7 +29,7 @@ constexpr int32_t kMinuteDotRadius = 2;
 constexpr int32_t kHourDotRadius = 4;
 constexpr int32_t kCentreDotRadius = 4;
 
-void DrawHand(platform::TCanvas& canvas, int32_t cx, int32_t cy, int32_t angle, int32_t length,
+void DrawHand(platform::Canvas& canvas, int32_t cx, int32_t cy, int32_t angle, int32_t length,
               const QColor& color, int width)
 {
     canvas.SetPenColor(color);
@@ -67,14 +67,14 @@ QPoint AngleToPoint(int32_t angle, int32_t radius)
     return {static_cast<int>(std::trunc(dx)), static_cast<int>(std::trunc(dy))};
 }
 
-void FillClockBackground(platform::TCanvas& canvas, int width, int height, const QColor& background)
+void FillClockBackground(platform::Canvas& canvas, int width, int height, const QColor& background)
 {
     canvas.SetBrushColor(background);
     canvas.SetPenStyle(platform::PenStyle::Clear);
     canvas.FillRect(0, 0, width, height);
 }
 
-void DrawDot(platform::TCanvas& canvas, int32_t x, int32_t y, int32_t radius, const QColor& color)
+void DrawDot(platform::Canvas& canvas, int32_t x, int32_t y, int32_t radius, const QColor& color)
 {
     canvas.SetBrushColor(color);
     canvas.SetPenMode(platform::PenMode::Copy);
@@ -82,7 +82,7 @@ void DrawDot(platform::TCanvas& canvas, int32_t x, int32_t y, int32_t radius, co
     canvas.Ellipse(x - radius, y - radius, x + radius, y + radius);
 }
 
-void DrawDial(platform::TCanvas& canvas, int32_t cx, int32_t cy, int32_t d)
+void DrawDial(platform::Canvas& canvas, int32_t cx, int32_t cy, int32_t d)
 {
     for (int i = 0; i < 60; ++i) {
         const QPoint p = AngleToPoint(6 * i, d - kRingInset);
@@ -105,7 +105,7 @@ void DrawDial(platform::TCanvas& canvas, int32_t cx, int32_t cy, int32_t d)
     }
 }
 
-void DrawDateTime(platform::TCanvas& canvas, int height, const QDateTime& moment)
+void DrawDateTime(platform::Canvas& canvas, int height, const QDateTime& moment)
 {
     // Opaque captions in the face and size the dial left.
     canvas.SetBrushColor(kCaptionBack);
@@ -115,7 +115,7 @@ void DrawDateTime(platform::TCanvas& canvas, int height, const QDateTime& moment
                    ClockCaption(platform::LongTimeText(moment.time())));
 }
 
-void DrawHands(platform::TCanvas& canvas, int32_t cx, int32_t cy, int32_t l, int hour, int minute,
+void DrawHands(platform::Canvas& canvas, int32_t cx, int32_t cy, int32_t l, int hour, int minute,
                int second)
 {
     canvas.SetBrushStyle(platform::BrushStyle::Clear);
@@ -128,7 +128,7 @@ void DrawHands(platform::TCanvas& canvas, int32_t cx, int32_t cy, int32_t l, int
     DrawDot(canvas, cx, cy, kCentreDotRadius, kCentreColor);
 }
 
-void DrawClockTick(platform::TCanvas& canvas, int width, int height, const QColor& background,
+void DrawClockTick(platform::Canvas& canvas, int width, int height, const QColor& background,
                    const QDateTime& moment)
 {
     const QTime time = moment.time();
@@ -138,7 +138,7 @@ void DrawClockTick(platform::TCanvas& canvas, int width, int height, const QColo
     DrawHands(canvas, width / 2, height / 2, l, time.hour(), time.minute(), time.second());
 }
 
-void DrawClock(platform::TCanvas& canvas, int width, int height, const QColor& background,
+void DrawClock(platform::Canvas& canvas, int width, int height, const QColor& background,
                const QDateTime& moment)
 {
     FillClockBackground(canvas, width, height, background);
@@ -146,7 +146,7 @@ void DrawClock(platform::TCanvas& canvas, int width, int height, const QColor& b
     DrawClockTick(canvas, width, height, background, moment);
 }
 
-void UpdateClock(platform::TImage* image)
+void UpdateClock(platform::Image* image)
 {
     if (image->DrawingWaits())
         return;
@@ -155,12 +155,12 @@ void UpdateClock(platform::TImage* image)
     image->update();
 }
 
-void SetupClock(platform::TImage* image, int width, int height)
+void SetupClock(platform::Image* image, int width, int height)
 {
     image->SetPictureSize(width, height);
     // Drawing the clock is a good part of building the main window, and its
     // tab is not the one shown at start.
-    image->DrawWhenShown([image](platform::TCanvas& canvas) {
+    image->DrawWhenShown([image](platform::Canvas& canvas) {
         DrawClock(canvas, image->PictureWidth(), image->PictureHeight(), ClockBackground(image),
                   platform::Now());
     });

@@ -1,7 +1,7 @@
 #pragma once
 // AnalogClock: the analog clock of the clock tab.
 //
-// The clock is drawn on a canvas (platform::TCanvas) of a picture W x H: the
+// The clock is drawn on a canvas (platform::Canvas) of a picture W x H: the
 // background, a ring of white minute and hour dots with the twelve numerals
 // outside it (DrawDial), the date and time captions (DrawDateTime) and the
 // hands (DrawHands).  A tick covers the hand area with a disc of the
@@ -25,8 +25,8 @@
 class QWidget;
 
 namespace platform {
-class TCanvas;
-class TImage;
+class Canvas;
+class Image;
 }  // namespace platform
 
 // The numerals from 3 o'clock backwards around the dial: entry i stands at
@@ -44,31 +44,31 @@ int32_t ClockHandRadius(int32_t width, int32_t height);
 
 // Sizes the picture of `image`; the whole clock is drawn, for the time of
 // that moment, when the image is first shown.
-void SetupClock(platform::TImage* image, int width, int height);
+void SetupClock(platform::Image* image, int width, int height);
 // A tick for the current time; nothing while the clock waits for its first
 // showing, which draws the time of its own.
-void UpdateClock(platform::TImage* image);
+void UpdateClock(platform::Image* image);
 
 // The whole clock in a picture width x height.
-void DrawClock(platform::TCanvas& canvas, int width, int height, const QColor& background,
+void DrawClock(platform::Canvas& canvas, int width, int height, const QColor& background,
                const QDateTime& moment);
 // One tick: the hand area erased, the captions and the hands for `moment`.
-void DrawClockTick(platform::TCanvas& canvas, int width, int height, const QColor& background,
+void DrawClockTick(platform::Canvas& canvas, int width, int height, const QColor& background,
                    const QDateTime& moment);
 
 // The whole picture in the background colour, without outline.
-void FillClockBackground(platform::TCanvas& canvas, int width, int height, const QColor& background);
+void FillClockBackground(platform::Canvas& canvas, int width, int height, const QColor& background);
 // A filled disc without outline in the square (x - radius, y - radius) to
 // (x + radius, y + radius).
-void DrawDot(platform::TCanvas& canvas, int32_t x, int32_t y, int32_t radius, const QColor& color);
+void DrawDot(platform::Canvas& canvas, int32_t x, int32_t y, int32_t radius, const QColor& color);
 // Offsets (dx, dy) of the point at `angle` degrees and `radius` pixels from
 // the centre, each truncated toward zero; dy grows upward.
 QPoint AngleToPoint(int32_t angle, int32_t radius);
-void DrawDial(platform::TCanvas& canvas, int32_t cx, int32_t cy, int32_t d);
+void DrawDial(platform::Canvas& canvas, int32_t cx, int32_t cy, int32_t d);
 // The date caption at the top left, the time caption at the bottom left of
 // a picture `height` pixels high.
-void DrawDateTime(platform::TCanvas& canvas, int height, const QDateTime& moment);
-void DrawHands(platform::TCanvas& canvas, int32_t cx, int32_t cy, int32_t l, int hour, int minute,
+void DrawDateTime(platform::Canvas& canvas, int height, const QDateTime& moment);
+void DrawHands(platform::Canvas& canvas, int32_t cx, int32_t cy, int32_t l, int hour, int minute,
                int second);
 
 // The background colour: that of the control holding the picture, read

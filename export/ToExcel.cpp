@@ -85,7 +85,7 @@ void FillSheet(const Variant& excel)
 void ExportToExcel()
 {
     try {
-        Variant excel = platform::CreateOleObject(QString::fromLatin1(excel::kProgId));
+        Variant excel = platform::CreateAutomationObject(QString::fromLatin1(excel::kProgId));
         {
             // These objects are released when this block ends, before the
             // application.
@@ -101,13 +101,13 @@ void ExportToExcel()
         // go (the program's own server shows the workbook then) is reported
         // as any other.
         excel.Release();
-    } catch (const platform::AutomationSysError& e) {
+    } catch (const platform::AutomationSystemError& e) {
         // Tested first: a system-level failure never gets the second message.
-        platform::MessageDlg(ExcelConnectFailureText(e.SystemCode()), platform::MsgDlgType::Warning,
-                             platform::MsgButtons::Ok);
+        platform::ShowMessageBox(ExcelConnectFailureText(e.SystemCode()), platform::MessageKind::Warning,
+                             platform::MessageButtons::Ok);
     } catch (const platform::AutomationError& e) {
-        platform::MessageDlg(ExcelExportFailureText(e.Text(), e.SystemCode()), platform::MsgDlgType::Warning,
-                             platform::MsgButtons::Ok);
+        platform::ShowMessageBox(ExcelExportFailureText(e.Text(), e.SystemCode()), platform::MessageKind::Warning,
+                             platform::MessageButtons::Ok);
     }
 }
 
@@ -118,7 +118,7 @@ QString ExcelFileTitle()
 
 QString ExcelConnectFailureText(int systemCode)
 {
-    return QStringLiteral("НЕ МОГУ ПОДКЛЮЧИТЬ EXCEL\r\nWin-API : ") + platform::SysErrorMessage(systemCode) +
+    return QStringLiteral("НЕ МОГУ ПОДКЛЮЧИТЬ EXCEL\r\nWin-API : ") + platform::TrimmedSystemErrorText(systemCode) +
            QStringLiteral("\r\n") + QStringLiteral("Попробуйте запустить EXCEL вручную") + QStringLiteral("\r\n") +
            QStringLiteral("после чего повторите операцию ...");
 }
@@ -126,5 +126,5 @@ QString ExcelConnectFailureText(int systemCode)
 QString ExcelExportFailureText(const QString& failure, int systemCode)
 {
     return QStringLiteral("ОШИБКА ЭКСПОРТА ДАННЫХ В EXCEL\r\nExcel : ") + failure + QStringLiteral("\r\n") +
-           QStringLiteral("Win-API : ") + platform::SysErrorMessage(systemCode);
+           QStringLiteral("Win-API : ") + platform::TrimmedSystemErrorText(systemCode);
 }

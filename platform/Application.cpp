@@ -14,7 +14,7 @@ namespace platform {
 
 void HandleException(const std::exception& e)
 {
-    Dialogs().Message({AppTitle(), QString::fromUtf8(e.what()), MsgDlgType::Error, MsgButtons::Ok});
+    Dialogs().Message({AppTitle(), QString::fromUtf8(e.what()), MessageKind::Error, MessageButtons::Ok});
 }
 
 void KeepInsideScreen(QWidget* window)

@@ -72,9 +72,9 @@ namespace {
 
 // The exception for a failure status, with the server's code or, without
 // one, the thread's last system error code as the call left it.
-AutomationSysError SysError(Status status, const QString& text, const ServerFault& fault, int lastError)
+AutomationSystemError SysError(Status status, const QString& text, const ServerFault& fault, int lastError)
 {
-    return AutomationSysError(status, text, fault.SystemCode ? fault.SystemCode : lastError);
+    return AutomationSystemError(status, text, fault.SystemCode ? fault.SystemCode : lastError);
 }
 
 Variant Invoke(const Variant& target, const QString& member, CallKind kind,
@@ -200,12 +200,12 @@ ServerFactory RegisteredServer(const QString& progId)
     return it == Registry().end() ? ServerFactory() : it->second;
 }
 
-Variant CreateOleObject(const QString& progId)
+Variant CreateAutomationObject(const QString& progId)
 {
     // The look-up of the identifier...
     const ServerFactory factory = RegisteredServer(progId);
     if (!factory)
-        throw AutomationSysError(Status::ClassNotRegistered,
+        throw AutomationSystemError(Status::ClassNotRegistered,
                                  QStringLiteral("No server is registered for \"%1\"").arg(progId), ENOENT);
     // ...then the creation.
     DispatchPtr object;
@@ -239,7 +239,7 @@ QString TrimmedSystemText(QString text)
     return text;
 }
 
-QString SysErrorMessage(int code)
+QString TrimmedSystemErrorText(int code)
 {
     return TrimmedSystemText(QString::fromLocal8Bit(std::strerror(code)));
 }

@@ -7,7 +7,7 @@
 // members at run time and calling it as a method, reading it as a property or
 // writing it as a property, each with positional arguments:
 //
-//   Variant app = CreateOleObject("Excel.Application");
+//   Variant app = CreateAutomationObject("Excel.Application");
 //   app.Set("Visible", {}, true);
 //   Variant books = app.Call("Workbooks");
 //   app.Release();
@@ -21,13 +21,13 @@
 // own spreadsheet server shows its workbook then, and that can fail.
 //
 // Failures come in two kinds, kept apart by type:
-//   AutomationSysError  system level: the object cannot be created, a call
+//   AutomationSystemError  system level: the object cannot be created, a call
 //                       returned a failure status, or the server reported an
 //                       error for the call;
 //   AutomationError     the client's own: a member the object does not know,
 //                       a value that holds no object, more than 64 arguments.
-// AutomationSysError derives from AutomationError, so a handler that tells
-// them apart catches AutomationSysError first.  Each carries the system error
+// AutomationSystemError derives from AutomationError, so a handler that tells
+// them apart catches AutomationSystemError first.  Each carries the system error
 // code that was the thread's last when it was raised, for the report: a
 // server's own code where it gave one, else errno read right after the call.
 
@@ -77,7 +77,7 @@ public:
     // Lets go of the object this value holds and leaves the value empty.
     // When this was the client's only reference, the server finishes the
     // object first (Dispatch::Finish); a failure of that throws
-    // AutomationSysError.  An empty value is left as it is.
+    // AutomationSystemError.  An empty value is left as it is.
     void Release();
 
 private:
@@ -131,9 +131,9 @@ private:
 
 // A system-level failure: creation failed, a call returned a failure status
 // or the server reported an error.
-class AutomationSysError : public AutomationError {
+class AutomationSystemError : public AutomationError {
 public:
-    AutomationSysError(Status status, const QString& text, int systemCode)
+    AutomationSystemError(Status status, const QString& text, int systemCode)
         : AutomationError(text, systemCode), status_(status)
     {
     }
@@ -177,14 +177,14 @@ void UnregisterServer(const QString& progId);
 ServerFactory RegisteredServer(const QString& progId);
 
 // Looks `progId` up and has its server create the object.  Throws
-// AutomationSysError when the identifier is unknown or creation fails.
-Variant CreateOleObject(const QString& progId);
+// AutomationSystemError when the identifier is unknown or creation fails.
+Variant CreateAutomationObject(const QString& progId);
 
 // ---------------------------------------------------------------- system text
 
 // A system message without its trailing blanks, line breaks and full stops.
 QString TrimmedSystemText(QString text);
 // The system's message for an error code, trimmed so.
-QString SysErrorMessage(int code);
+QString TrimmedSystemErrorText(int code);
 
 }  // namespace platform

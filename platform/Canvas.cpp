@@ -7,14 +7,14 @@
 
 namespace platform {
 
-TCanvas::TCanvas() = default;
+Canvas::Canvas() = default;
 
-TCanvas::~TCanvas()
+Canvas::~Canvas()
 {
     End();
 }
 
-void TCanvas::SetDevice(QPaintDevice* device)
+void Canvas::SetDevice(QPaintDevice* device)
 {
     End();
     device_ = device;
@@ -22,7 +22,7 @@ void TCanvas::SetDevice(QPaintDevice* device)
     fonts_.clear();
 }
 
-void TCanvas::End()
+void Canvas::End()
 {
     if (painter_) {
         painter_->end();
@@ -30,7 +30,7 @@ void TCanvas::End()
     }
 }
 
-QPainter* TCanvas::Painter()
+QPainter* Canvas::Painter()
 {
     if (!device_)
         return nullptr;
@@ -47,44 +47,44 @@ QPainter* TCanvas::Painter()
     return painter_.get();
 }
 
-void TCanvas::SetFontName(const QString& name)
+void Canvas::SetFontName(const QString& name)
 {
     if (name != fontName_)
         current_ = nullptr;
     fontName_ = name;
 }
 
-void TCanvas::SetFontSize(int points)
+void Canvas::SetFontSize(int points)
 {
     if (points != fontSize_)
         current_ = nullptr;
     fontSize_ = points;
 }
 
-void TCanvas::SetFontBold(bool bold)
+void Canvas::SetFontBold(bool bold)
 {
     if (bold != fontBold_)
         current_ = nullptr;
     fontBold_ = bold;
 }
-void TCanvas::SetFontColor(const QColor& color) { fontColor_ = color; }
-void TCanvas::SetPenColor(const QColor& color) { penColor_ = color; }
-void TCanvas::SetPenWidth(int width) { penWidth_ = width; }
-void TCanvas::SetPenStyle(PenStyle style) { penStyle_ = style; }
-void TCanvas::SetPenMode(PenMode mode) { penMode_ = mode; }
+void Canvas::SetFontColor(const QColor& color) { fontColor_ = color; }
+void Canvas::SetPenColor(const QColor& color) { penColor_ = color; }
+void Canvas::SetPenWidth(int width) { penWidth_ = width; }
+void Canvas::SetPenStyle(PenStyle style) { penStyle_ = style; }
+void Canvas::SetPenMode(PenMode mode) { penMode_ = mode; }
 
-void TCanvas::SetBrushColor(const QColor& color)
+void Canvas::SetBrushColor(const QColor& color)
 {
     brushColor_ = color;
     brushStyle_ = BrushStyle::Solid;
 }
 
-void TCanvas::SetBrushStyle(BrushStyle style)
+void Canvas::SetBrushStyle(BrushStyle style)
 {
     brushStyle_ = style;
 }
 
-QFont TCanvas::Font() const
+QFont Canvas::Font() const
 {
     QFont font(fontName_);
     font.setPointSize(fontSize_ > 0 ? fontSize_ : 1);
@@ -92,7 +92,7 @@ QFont TCanvas::Font() const
     return font;
 }
 
-const QFontMetrics& TCanvas::Metrics() const
+const QFontMetrics& Canvas::Metrics() const
 {
     const int dpiX = device_ ? device_->logicalDpiX() : 0;
     const int dpiY = device_ ? device_->logicalDpiY() : 0;
@@ -118,18 +118,18 @@ const QFontMetrics& TCanvas::Metrics() const
     return current_->Metrics;
 }
 
-int TCanvas::TextWidth(const QString& text) const
+int Canvas::TextWidth(const QString& text) const
 {
     return Metrics().horizontalAdvance(text);
 }
 
-int TCanvas::TextHeight(const QString& text) const
+int Canvas::TextHeight(const QString& text) const
 {
     Q_UNUSED(text);  // every line of a font has the font's height
     return Metrics().height();
 }
 
-void TCanvas::Record(const char* name, QVector<int> args, const QString& text)
+void Canvas::Record(const char* name, QVector<int> args, const QString& text)
 {
     if (!recorder_)
         return;
@@ -150,13 +150,13 @@ void TCanvas::Record(const char* name, QVector<int> args, const QString& text)
     recorder_->push_back(std::move(op));
 }
 
-void TCanvas::ApplyMode(QPainter& p) const
+void Canvas::ApplyMode(QPainter& p) const
 {
     p.setCompositionMode(penMode_ == PenMode::Xor ? QPainter::RasterOp_SourceXorDestination
                                                   : QPainter::CompositionMode_SourceOver);
 }
 
-void TCanvas::ApplyPen(QPainter& p) const
+void Canvas::ApplyPen(QPainter& p) const
 {
     if (penStyle_ == PenStyle::Clear) {
         p.setPen(Qt::NoPen);
@@ -177,7 +177,7 @@ void TCanvas::ApplyPen(QPainter& p) const
     p.setPen(pen);
 }
 
-void TCanvas::TextOut(int x, int y, const QString& text)
+void Canvas::TextOut(int x, int y, const QString& text)
 {
     Record("TextOut", {x, y}, text);
     QPainter* p = Painter();
@@ -196,14 +196,14 @@ void TCanvas::TextOut(int x, int y, const QString& text)
     p->drawText(x, y + fm.ascent(), text);
 }
 
-void TCanvas::MoveTo(int x, int y)
+void Canvas::MoveTo(int x, int y)
 {
     Record("MoveTo", {x, y});
     penX_ = x;
     penY_ = y;
 }
 
-void TCanvas::LineTo(int x, int y)
+void Canvas::LineTo(int x, int y)
 {
     Record("LineTo", {x, y});
     if (QPainter* p = Painter(); p && penStyle_ != PenStyle::Clear) {
@@ -215,7 +215,7 @@ void TCanvas::LineTo(int x, int y)
     penY_ = y;
 }
 
-void TCanvas::Rectangle(int left, int top, int right, int bottom)
+void Canvas::Rectangle(int left, int top, int right, int bottom)
 {
     Record("Rectangle", {left, top, right, bottom});
     QPainter* p = Painter();
@@ -235,7 +235,7 @@ void TCanvas::Rectangle(int left, int top, int right, int bottom)
     }
 }
 
-void TCanvas::Ellipse(int left, int top, int right, int bottom)
+void Canvas::Ellipse(int left, int top, int right, int bottom)
 {
     Record("Ellipse", {left, top, right, bottom});
     QPainter* p = Painter();
@@ -255,7 +255,7 @@ void TCanvas::Ellipse(int left, int top, int right, int bottom)
     }
 }
 
-void TCanvas::FillRect(int left, int top, int right, int bottom)
+void Canvas::FillRect(int left, int top, int right, int bottom)
 {
     Record("FillRect", {left, top, right, bottom});
     QPainter* p = Painter();

@@ -1,6 +1,6 @@
 #pragma once
 // The drawing canvas of the program's outputs: the printer page, the picture
-// of the image export and the analog clock all draw through TCanvas, so one
+// of the image export and the analog clock all draw through Canvas, so one
 // drawing routine serves every surface.
 //
 // It keeps its own font, pen and brush, so they can be set and text measured
@@ -53,12 +53,12 @@ struct CanvasOp {
     PenMode Mode = PenMode::Copy;
 };
 
-class TCanvas {
+class Canvas {
 public:
-    TCanvas();
-    ~TCanvas();
-    TCanvas(const TCanvas&) = delete;
-    TCanvas& operator=(const TCanvas&) = delete;
+    Canvas();
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
 
     // The device drawn on (not owned); nullptr detaches.  Painting starts
     // lazily at the first drawing call and stops at End() or on a new device.

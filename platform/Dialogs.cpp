@@ -36,7 +36,7 @@ namespace {
 
 class QtDialogLayer final : public DialogLayer {
 public:
-    MsgResult Message(const MessageRequest& r) override
+    MessageResult Message(const MessageRequest& r) override
     {
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(r.Caption);
@@ -44,23 +44,23 @@ public:
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         box.setText(text);
         switch (r.Type) {
-        case MsgDlgType::Plain: box.setIcon(QMessageBox::NoIcon); break;
-        case MsgDlgType::Information: box.setIcon(QMessageBox::Information); break;
-        case MsgDlgType::Warning: box.setIcon(QMessageBox::Warning); break;
-        case MsgDlgType::Error: box.setIcon(QMessageBox::Critical); break;
-        case MsgDlgType::Confirmation: box.setIcon(QMessageBox::Question); break;
+        case MessageKind::Plain: box.setIcon(QMessageBox::NoIcon); break;
+        case MessageKind::Information: box.setIcon(QMessageBox::Information); break;
+        case MessageKind::Warning: box.setIcon(QMessageBox::Warning); break;
+        case MessageKind::Error: box.setIcon(QMessageBox::Critical); break;
+        case MessageKind::Confirmation: box.setIcon(QMessageBox::Question); break;
         }
-        if (r.Buttons == MsgButtons::YesNo) {
+        if (r.Buttons == MessageButtons::YesNo) {
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            box.setDefaultButton(r.Default == MsgResult::No ? QMessageBox::No : QMessageBox::Yes);
+            box.setDefaultButton(r.Default == MessageResult::No ? QMessageBox::No : QMessageBox::Yes);
         } else {
             box.setStandardButtons(QMessageBox::Ok);
         }
         switch (box.exec()) {
-        case QMessageBox::Ok: return MsgResult::Ok;
-        case QMessageBox::Yes: return MsgResult::Yes;
-        case QMessageBox::No: return MsgResult::No;
-        default: return MsgResult::None;
+        case QMessageBox::Ok: return MessageResult::Ok;
+        case QMessageBox::Yes: return MessageResult::Yes;
+        case QMessageBox::No: return MessageResult::No;
+        default: return MessageResult::None;
         }
     }
 
@@ -139,24 +139,24 @@ void SetAppTitle(const QString& title)
     g_title = title;
 }
 
-QString CaptionOf(MsgDlgType type)
+QString CaptionOf(MessageKind type)
 {
     switch (type) {
-    case MsgDlgType::Information: return QStringLiteral("Information");
-    case MsgDlgType::Warning: return QStringLiteral("Warning");
-    case MsgDlgType::Error: return QStringLiteral("Error");
-    case MsgDlgType::Confirmation: return QStringLiteral("Confirm");
-    case MsgDlgType::Plain: break;
+    case MessageKind::Information: return QStringLiteral("Information");
+    case MessageKind::Warning: return QStringLiteral("Warning");
+    case MessageKind::Error: return QStringLiteral("Error");
+    case MessageKind::Confirmation: return QStringLiteral("Confirm");
+    case MessageKind::Plain: break;
     }
     return AppTitle();
 }
 
-void ShowMessage(const QString& text)
+void ShowPlainMessage(const QString& text)
 {
-    Dialogs().Message({AppTitle(), text, MsgDlgType::Plain, MsgButtons::Ok});
+    Dialogs().Message({AppTitle(), text, MessageKind::Plain, MessageButtons::Ok});
 }
 
-MsgResult MessageDlg(const QString& text, MsgDlgType type, MsgButtons buttons, MsgResult defaultButton)
+MessageResult ShowMessageBox(const QString& text, MessageKind type, MessageButtons buttons, MessageResult defaultButton)
 {
     return Dialogs().Message({CaptionOf(type), text, type, buttons, defaultButton});
 }

@@ -12,17 +12,17 @@ class QWidget;
 
 namespace platform {
 
-enum class MsgDlgType { Plain, Information, Warning, Error, Confirmation };
-enum class MsgButtons { Ok, YesNo };
-enum class MsgResult { None, Ok, Yes, No };
+enum class MessageKind { Plain, Information, Warning, Error, Confirmation };
+enum class MessageButtons { Ok, YesNo };
+enum class MessageResult { None, Ok, Yes, No };
 
 struct MessageRequest {
     QString Caption;
     QString Text;  // as the program words it, line breaks as "\r\n"
-    MsgDlgType Type = MsgDlgType::Plain;
-    MsgButtons Buttons = MsgButtons::Ok;
+    MessageKind Type = MessageKind::Plain;
+    MessageButtons Buttons = MessageButtons::Ok;
     // The button that Enter presses: the first one (OK, or Yes) unless set.
-    MsgResult Default = MsgResult::None;
+    MessageResult Default = MessageResult::None;
 };
 
 class DialogLayer {
@@ -30,7 +30,7 @@ public:
     virtual ~DialogLayer() = default;
     // A modal message box; returns the button that closed it (None when the
     // box was closed without a button).
-    virtual MsgResult Message(const MessageRequest& request) = 0;
+    virtual MessageResult Message(const MessageRequest& request) = 0;
     // The print dialog for `printer`; true when the user confirmed it.
     virtual bool Print(QPrinter& printer, QWidget* parent) = 0;
     // The save-file dialog, offering `defaultName` when one is given; the
@@ -54,7 +54,7 @@ QString AppTitle();
 void SetAppTitle(const QString& title);
 
 // Caption the toolkit gives a typed box: "Information", "Warning", "Error", "Confirm".
-QString CaptionOf(MsgDlgType type);
+QString CaptionOf(MessageKind type);
 
 // The program writes file filters as "description|patterns" pairs joined by
 // "|", patterns separated by ";"; Qt wants "description (patterns)" entries
@@ -63,10 +63,10 @@ QString CaptionOf(MsgDlgType type);
 QString QtFileFilter(const QString& filter);
 
 // A plain box: the application title as caption, one OK button.
-void ShowMessage(const QString& text);
+void ShowPlainMessage(const QString& text);
 // A typed box with its standard caption; `defaultButton` is the button that
 // Enter presses (None: the first one).
-MsgResult MessageDlg(const QString& text, MsgDlgType type, MsgButtons buttons,
-                     MsgResult defaultButton = MsgResult::None);
+MessageResult ShowMessageBox(const QString& text, MessageKind type, MessageButtons buttons,
+                     MessageResult defaultButton = MessageResult::None);
 
 }  // namespace platform

@@ -112,7 +112,7 @@ bool FileExists(const QString& path)
     return info.exists() && !info.isDir();
 }
 
-bool DirectoryExists(const QString& path)
+bool FolderExists(const QString& path)
 {
     return QFileInfo(path).isDir();
 }
@@ -123,11 +123,11 @@ bool IsWriteProtected(const QString& path)
     return ::stat(Native(path).constData(), &st) == 0 && Protected(st);
 }
 
-bool ForceDirectories(const QString& path)
+bool CreateFolderPath(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    if (DirectoryExists(path))
+    if (FolderExists(path))
         return true;
     // The nearest folder that exists is where the first new folder goes.
     QString existing = QFileInfo(path).absoluteFilePath();
@@ -140,10 +140,10 @@ bool ForceDirectories(const QString& path)
     if (IsWriteProtected(existing))
         return false;
     QDir().mkpath(path);
-    return DirectoryExists(path);
+    return FolderExists(path);
 }
 
-bool DeleteFile(const QString& path, QString* reason)
+bool RemoveFile(const QString& path, QString* reason)
 {
     if (IsWriteProtected(path) || IsWriteProtected(QFileInfo(path).absolutePath()))
         return Fail(reason, EACCES);

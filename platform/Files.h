@@ -21,7 +21,7 @@ namespace platform {
 // A file or anything else that is no folder: a FIFO named like a note is
 // there, though it cannot be read as one.
 bool FileExists(const QString& path);
-bool DirectoryExists(const QString& path);
+bool FolderExists(const QString& path);
 
 // The program's one rule for "read-only": a file or folder whose owner lacks
 // the write permission has been protected by its user.  The program neither
@@ -32,11 +32,11 @@ bool IsWriteProtected(const QString& path);
 
 // Creates the folder with any missing parents; true when it exists
 // afterwards.  No folder is created inside a protected one.
-bool ForceDirectories(const QString& path);
+bool CreateFolderPath(const QString& path);
 
 // Deletes the file; false with the reason when it is protected or the system
 // refuses (a folder without write access, an immutable file).
-bool DeleteFile(const QString& path, QString* reason = nullptr);
+bool RemoveFile(const QString& path, QString* reason = nullptr);
 
 // Reads a whole regular file; false when it is no regular file, cannot be
 // opened or read, or is larger than `maxBytes`.  Never blocks on a FIFO.

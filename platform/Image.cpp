@@ -5,12 +5,12 @@
 
 namespace platform {
 
-TImage::TImage(QWidget* parent) : QWidget(parent)
+Image::Image(QWidget* parent) : QWidget(parent)
 {
     SetPictureSize(1, 1);
 }
 
-void TImage::SetPictureSize(int width, int height)
+void Image::SetPictureSize(int width, int height)
 {
     waiting_ = nullptr;
     canvas_.End();
@@ -22,37 +22,37 @@ void TImage::SetPictureSize(int width, int height)
     update();
 }
 
-void TImage::DrawWhenShown(std::function<void(TCanvas&)> drawing)
+void Image::DrawWhenShown(std::function<void(platform::Canvas&)> drawing)
 {
     waiting_ = std::move(drawing);
     if (isVisible())
         DrawWaiting();
 }
 
-void TImage::DrawWaiting()
+void Image::DrawWaiting()
 {
     if (!waiting_)
         return;
     // Taken out first: the drawing may read the picture, which would run it again.
-    const std::function<void(TCanvas&)> drawing = std::exchange(waiting_, nullptr);
+    const std::function<void(platform::Canvas&)> drawing = std::exchange(waiting_, nullptr);
     drawing(canvas_);
     update();
 }
 
-const QImage& TImage::Picture()
+const QImage& Image::Picture()
 {
     DrawWaiting();
     canvas_.End();
     return picture_;
 }
 
-void TImage::showEvent(QShowEvent* event)
+void Image::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     DrawWaiting();
 }
 
-void TImage::paintEvent(QPaintEvent*)
+void Image::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.drawImage(0, 0, Picture());

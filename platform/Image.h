@@ -14,10 +14,10 @@
 
 namespace platform {
 
-class TImage : public QWidget {
+class Image : public QWidget {
     Q_OBJECT
 public:
-    explicit TImage(QWidget* parent = nullptr);
+    explicit Image(QWidget* parent = nullptr);
 
     // Gives the picture a new size (its content is cleared to white) and
     // sizes the control to it.  A drawing still waiting is dropped with the
@@ -27,14 +27,14 @@ public:
     int PictureHeight() const { return picture_.height(); }
 
     // The canvas drawing into the picture.
-    TCanvas& Canvas() { return canvas_; }
+    platform::Canvas& Canvas() { return canvas_; }
     // The picture with every drawing so far; a waiting drawing is made first,
     // so the picture never lacks it.
     const QImage& Picture();
 
     // Draws `drawing` into the picture when the control is first shown, or at
     // once when it is visible already; it replaces a drawing still waiting.
-    void DrawWhenShown(std::function<void(TCanvas&)> drawing);
+    void DrawWhenShown(std::function<void(platform::Canvas&)> drawing);
     // Whether a drawing is still waiting for the control to be shown.
     bool DrawingWaits() const { return static_cast<bool>(waiting_); }
 
@@ -46,8 +46,8 @@ private:
     void DrawWaiting();
 
     QImage picture_;
-    TCanvas canvas_;
-    std::function<void(TCanvas&)> waiting_;
+    platform::Canvas canvas_;
+    std::function<void(platform::Canvas&)> waiting_;
 };
 
 }  // namespace platform

@@ -19,7 +19,7 @@ void AutoSizeLabels(QWidget* window, std::initializer_list<const QWidget*> fixed
             continue;
         // An empty label is filled later by its window, which sizes it then;
         // until that it keeps its place.
-        if (label->wordWrap() || label->text().isEmpty() || qobject_cast<TStaticText*>(label))
+        if (label->wordWrap() || label->text().isEmpty() || qobject_cast<StaticText*>(label))
             continue;
         AutoSize(label);
     }

@@ -17,7 +17,7 @@ void AutoSize(QLabel* label);
 // Sizes every label inside `window` to its text, except those in `fixedSize`,
 // those that wrap their words (a wrapping label keeps its width) and those
 // still empty (a window that fills one later calls AutoSize).
-// Colour swatches (TStaticText) are no labels in this sense and keep theirs.
+// Colour swatches (StaticText) are no labels in this sense and keep theirs.
 void AutoSizeLabels(QWidget* window, std::initializer_list<const QWidget*> fixedSize);
 
 }  // namespace platform

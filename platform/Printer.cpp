@@ -6,23 +6,23 @@
 
 namespace platform {
 
-TPrinter::TPrinter() : printer_(QPrinter::HighResolution)
+Printer::Printer() : printer_(QPrinter::HighResolution)
 {
     // Measuring works before the document begins.
     canvas_.SetDevice(&printer_);
 }
 
-int TPrinter::PageWidth() const
+int Printer::PageWidth() const
 {
     return printer_.width();
 }
 
-int TPrinter::PageHeight() const
+int Printer::PageHeight() const
 {
     return printer_.height();
 }
 
-void TPrinter::BeginDoc()
+void Printer::BeginDoc()
 {
     // A document an error broke off is dropped, not sent with this one.
     if (printing_)
@@ -33,7 +33,7 @@ void TPrinter::BeginDoc()
     printing_ = true;
 }
 
-void TPrinter::NewPage()
+void Printer::NewPage()
 {
     if (!printing_)
         throw Error(QStringLiteral("Printer is not printing"));
@@ -41,7 +41,7 @@ void TPrinter::NewPage()
         throw Error(QStringLiteral("Printer cannot start a new page"));
 }
 
-void TPrinter::EndDoc()
+void Printer::EndDoc()
 {
     if (!printing_)
         throw Error(QStringLiteral("Printer is not printing"));
@@ -49,7 +49,7 @@ void TPrinter::EndDoc()
     canvas_.End();
 }
 
-void TPrinter::Abort()
+void Printer::Abort()
 {
     if (!printing_)
         return;
@@ -58,9 +58,9 @@ void TPrinter::Abort()
     canvas_.End();
 }
 
-TPrinter& Printer()
+Printer& DefaultPrinter()
 {
-    static TPrinter printer;
+    static Printer printer;
     return printer;
 }
 

@@ -10,14 +10,14 @@
 
 namespace platform {
 
-class TPrinter {
+class Printer {
 public:
-    TPrinter();
-    TPrinter(const TPrinter&) = delete;
-    TPrinter& operator=(const TPrinter&) = delete;
+    Printer();
+    Printer(const Printer&) = delete;
+    Printer& operator=(const Printer&) = delete;
 
     QPrinter& QtPrinter() { return printer_; }
-    TCanvas& Canvas() { return canvas_; }
+    platform::Canvas& Canvas() { return canvas_; }
 
     // Size of the printable area in device units.
     int PageWidth() const;
@@ -32,11 +32,11 @@ public:
 
 private:
     QPrinter printer_;
-    TCanvas canvas_;
+    platform::Canvas canvas_;
     bool printing_ = false;
 };
 
 // The program's printer, one for the whole run.
-TPrinter& Printer();
+Printer& DefaultPrinter();
 
 }  // namespace platform

@@ -6,28 +6,28 @@
 
 namespace platform {
 
-TStaticText::TStaticText(QWidget* parent) : QLabel(parent) {}
+StaticText::StaticText(QWidget* parent) : QLabel(parent) {}
 
-void TStaticText::SetColor(const QColor& color)
+void StaticText::SetColor(const QColor& color)
 {
     system_ = false;
     color_ = color;
     update();
 }
 
-void TStaticText::SetSystemColor(QPalette::ColorRole role)
+void StaticText::SetSystemColor(QPalette::ColorRole role)
 {
     system_ = true;
     role_ = role;
     update();
 }
 
-QColor TStaticText::Color() const
+QColor StaticText::Color() const
 {
     return system_ ? QApplication::palette().color(QPalette::Active, role_) : color_;
 }
 
-void TStaticText::paintEvent(QPaintEvent* event)
+void StaticText::paintEvent(QPaintEvent* event)
 {
     {
         QPainter p(this);
@@ -36,7 +36,7 @@ void TStaticText::paintEvent(QPaintEvent* event)
     QLabel::paintEvent(event);  // the frame and the (usually empty) text
 }
 
-void TStaticText::mouseReleaseEvent(QMouseEvent* event)
+void StaticText::mouseReleaseEvent(QMouseEvent* event)
 {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))

@@ -11,10 +11,10 @@
 
 namespace platform {
 
-class TStaticText : public QLabel {
+class StaticText : public QLabel {
     Q_OBJECT
 public:
-    explicit TStaticText(QWidget* parent = nullptr);
+    explicit StaticText(QWidget* parent = nullptr);
 
     // A fixed colour.
     void SetColor(const QColor& color);

@@ -8,7 +8,7 @@
 using platform::BrushStyle;
 using platform::PenMode;
 using platform::PenStyle;
-using platform::TCanvas;
+using platform::Canvas;
 
 namespace {
 
@@ -33,7 +33,7 @@ protected:
     }
 
     QImage image;
-    TCanvas canvas;
+    Canvas canvas;
 };
 
 // Pixels of Rectangle(10, 10, 20, 16) for each brush and pen.
@@ -223,7 +223,7 @@ TEST_F(CanvasTest, MeasuresTextOnItsDevice)
     const int dpm = qRound(1200 / 0.0254);
     page.setDotsPerMeterX(dpm);
     page.setDotsPerMeterY(dpm);
-    TCanvas onPage;
+    Canvas onPage;
     onPage.SetDevice(&page);
     onPage.SetFontName(QStringLiteral("MS Sans Serif"));
     onPage.SetFontSize(10);

@@ -95,7 +95,7 @@ protected:
         QPalette pal = tab.palette();
         pal.setColor(tab.backgroundRole(), kTab);
         tab.setPalette(pal);
-        image = new platform::TImage(&tab);
+        image = new platform::Image(&tab);
     }
     ~ClockPicture() override { platform::SetNowProvider({}); }
 
@@ -134,7 +134,7 @@ protected:
     }
 
     QWidget tab;
-    platform::TImage* image = nullptr;
+    platform::Image* image = nullptr;
 };
 
 TEST_F(ClockPicture, SetupSizesThePictureAndShowingDrawsRingAndNumerals)
@@ -169,7 +169,7 @@ TEST_F(ClockPicture, SetupSizesThePictureAndShowingDrawsRingAndNumerals)
     EXPECT_EQ(At(150 - 89, 150), kTab);
 
     // Numerals centred on the circle at D + the height of "0", in 9 points bold black.
-    platform::TCanvas& canvas = image->Canvas();
+    platform::Canvas& canvas = image->Canvas();
     std::vector<platform::CanvasOp> numerals;
     for (const auto& op : ops)
         if (op.Name == QLatin1String("TextOut") && op.FontColor == kBlack)
@@ -319,7 +319,7 @@ TEST(ClockTab, MainWindowDrawsTheClockWhenItsTabIsShownAndTheTimerMovesIt)
     platform::SetNowProvider([&now] { return now; });
     {
         TForm1 form;
-        platform::TImage* image = form.ui->Image1;
+        platform::Image* image = form.ui->Image1;
         // The window opens on the calendar tab: the clock waits, ticks too.
         form.show();
         QCoreApplication::processEvents();

@@ -267,20 +267,20 @@ long Count(const std::vector<QString>& calls, const QString& pattern)
 
 QString FirstMessage(int code)
 {
-    return QStringLiteral("НЕ МОГУ ПОДКЛЮЧИТЬ EXCEL\r\nWin-API : ") + SysErrorMessage(code) +
+    return QStringLiteral("НЕ МОГУ ПОДКЛЮЧИТЬ EXCEL\r\nWin-API : ") + TrimmedSystemErrorText(code) +
            QStringLiteral("\r\nПопробуйте запустить EXCEL вручную\r\nпосле чего повторите операцию ...");
 }
 
 QString SecondMessage(const QString& failure, int code)
 {
     return QStringLiteral("ОШИБКА ЭКСПОРТА ДАННЫХ В EXCEL\r\nExcel : ") + failure +
-           QStringLiteral("\r\nWin-API : ") + SysErrorMessage(code);
+           QStringLiteral("\r\nWin-API : ") + TrimmedSystemErrorText(code);
 }
 
 void ExpectWarning(const MessageRequest& m, const QString& text)
 {
-    EXPECT_EQ(m.Type, MsgDlgType::Warning);
-    EXPECT_EQ(m.Buttons, MsgButtons::Ok);
+    EXPECT_EQ(m.Type, MessageKind::Warning);
+    EXPECT_EQ(m.Buttons, MessageButtons::Ok);
     EXPECT_EQ(m.Caption, QStringLiteral("Warning"));
     EXPECT_EQ(m.Text, text);
 }
@@ -310,7 +310,7 @@ TEST(AutomationClient, ClientFailuresAreNotSystemFailures)
         try {
             call();
             ADD_FAILURE() << "no failure";
-        } catch (const AutomationSysError&) {
+        } catch (const AutomationSystemError&) {
             ADD_FAILURE() << "reported as a system failure";
         } catch (const AutomationError& e) {
             EXPECT_FALSE(e.Text().isEmpty());
@@ -330,7 +330,7 @@ TEST(AutomationClient, FailureStatusAndServerErrorAreSystemFailures)
         try {
             object.Get(QStringLiteral("Any"), {1});
             ADD_FAILURE() << "no failure";
-        } catch (const AutomationSysError& e) {
+        } catch (const AutomationSystemError& e) {
             EXPECT_EQ(e.Code(), status);
             if (status == Status::ServerFault) {
                 EXPECT_TRUE(e.Text().contains(QStringLiteral("simulated failure"))) << e.what();
@@ -347,7 +347,7 @@ TEST(AutomationClient, CreationLooksTheIdentifierUpThenCreates)
         object = std::make_shared<RecObject>(std::make_shared<CallLog>(), QStringLiteral("T"));
         return Status::Ok;
     });
-    EXPECT_TRUE(CreateOleObject(QStringLiteral("test.SERVER")).IsObject());
+    EXPECT_TRUE(CreateAutomationObject(QStringLiteral("test.SERVER")).IsObject());
     EXPECT_EQ(created, 1);
 
     RegisterServer(QStringLiteral("Test.Server"), [](DispatchPtr&, ServerFault& fault) {
@@ -355,9 +355,9 @@ TEST(AutomationClient, CreationLooksTheIdentifierUpThenCreates)
         return Status::ServerNotStarted;
     });
     try {
-        CreateOleObject(QStringLiteral("Test.Server"));
+        CreateAutomationObject(QStringLiteral("Test.Server"));
         ADD_FAILURE() << "no failure";
-    } catch (const AutomationSysError& e) {
+    } catch (const AutomationSystemError& e) {
         EXPECT_EQ(e.Code(), Status::ServerNotStarted);
         EXPECT_EQ(e.SystemCode(), EPERM) << "the server's own code";
     }
@@ -365,9 +365,9 @@ TEST(AutomationClient, CreationLooksTheIdentifierUpThenCreates)
     UnregisterServer(QStringLiteral("Test.Server"));
     errno = 0;
     try {
-        CreateOleObject(QStringLiteral("Test.Server"));
+        CreateAutomationObject(QStringLiteral("Test.Server"));
         ADD_FAILURE() << "no failure";
-    } catch (const AutomationSysError& e) {
+    } catch (const AutomationSystemError& e) {
         EXPECT_EQ(e.Code(), Status::ClassNotRegistered);
         EXPECT_EQ(e.SystemCode(), ENOENT);
     }
@@ -410,7 +410,7 @@ TEST(AutomationClient, ReleaseFinishesOnlyTheLastReferenceAndReportsItsFailure)
     try {
         failing.Release();
         ADD_FAILURE() << "no failure";
-    } catch (const AutomationSysError& e) {
+    } catch (const AutomationSystemError& e) {
         EXPECT_EQ(e.Code(), Status::ServerFault);
         EXPECT_EQ(e.SystemCode(), ENOSPC) << "the server's code wins over errno";
         EXPECT_TRUE(e.Text().contains(QStringLiteral("simulated failure on release"))) << e.what();
@@ -430,7 +430,7 @@ TEST(AutomationClient, SystemTextLosesTrailingBlanksBreaksAndStops)
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(TrimmedSystemText(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
-    EXPECT_EQ(SysErrorMessage(EIO), QStringLiteral("Input/output error"));
+    EXPECT_EQ(TrimmedSystemErrorText(EIO), QStringLiteral("Input/output error"));
 }
 
 // ---------------------------------------------------------------- export against a recording server
@@ -944,17 +944,17 @@ TEST_F(OwnServer, FailedExportShowsAndLeavesNothing)
     // A failure on the way drops the application: the half-filled workbook
     // is neither saved nor opened.
     {
-        const Variant app = CreateOleObject(kProgId);
+        const Variant app = CreateAutomationObject(kProgId);
         app.Set(QStringLiteral("Visible"), {}, true);
         app.Call(QStringLiteral("Workbooks")).Call(QStringLiteral("Add"), {-4167});
         app.Get(QStringLiteral("Workbooks"), {1})
             .Get(QStringLiteral("WorkSheets"), {1})
             .Set(QStringLiteral("Cells"), {1, 1}, "half");
-        EXPECT_THROW(app.Get(QStringLiteral("Workbooks"), {2}), AutomationSysError);
+        EXPECT_THROW(app.Get(QStringLiteral("Workbooks"), {2}), AutomationSystemError);
     }
     {
         // Released on purpose, but never made visible: nothing to show.
-        Variant app = CreateOleObject(kProgId);
+        Variant app = CreateAutomationObject(kProgId);
         app.Call(QStringLiteral("Workbooks")).Call(QStringLiteral("Add"), {-4167});
         app.Release();
     }
@@ -967,7 +967,7 @@ TEST_F(OwnServer, FailedExportShowsAndLeavesNothing)
 // sheet to `use`.  The application stays invisible, so nothing is written.
 void WithOwnSheet(const std::function<void(const Variant& app, const Variant& sheet)>& use)
 {
-    const Variant app = CreateOleObject(kProgId);
+    const Variant app = CreateAutomationObject(kProgId);
     app.Call(QStringLiteral("Workbooks")).Call(QStringLiteral("Add"), {-4167});
     use(app, app.Get(QStringLiteral("Workbooks"), {1}).Get(QStringLiteral("WorkSheets"), {1}));
 }
@@ -1008,7 +1008,7 @@ TEST_F(OwnServer, AnswersOnlyWhatTheExportUses)
         try {
             WithOwnSheet(use);
             ADD_FAILURE() << "no failure";
-        } catch (const AutomationSysError&) {
+        } catch (const AutomationSystemError&) {
             EXPECT_TRUE(system);
         } catch (const AutomationError&) {
             EXPECT_FALSE(system);

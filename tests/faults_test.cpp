@@ -501,7 +501,7 @@ TEST_P(FaultTest, OldFileStaysAndTheUserIsTold)
     EXPECT_EQ(got.messages, expected.messages);
     EXPECT_EQ(got.state, expected.state);
     for (const auto& m : dialogs_.Messages)
-        EXPECT_EQ(m.Buttons, platform::MsgButtons::Ok);
+        EXPECT_EQ(m.Buttons, platform::MessageButtons::Ok);
     EXPECT_EQ(Snapshot(program_), before);
 }
 

@@ -375,7 +375,7 @@ TEST_P(GridMonthRangeTest, MonthOutsideTheYearEmptiesTheGrid)
     form.ui->RdButShow1->click();
     form.SetMonth(2024, GetParam(), &Grid());
     EXPECT_EQ(Messages(), QStringList({"Годник|Запрошенный месяц должен быть в границах 1..12"}));
-    EXPECT_EQ(dialogs_.Messages[0].Type, platform::MsgDlgType::Plain);
+    EXPECT_EQ(dialogs_.Messages[0].Type, platform::MessageKind::Plain);
     for (int c = 0; c < 7; ++c)
         for (int r = 0; r < 8; ++r)
             EXPECT_EQ(Grid().Cells(c, r), "") << c << "," << r;

@@ -101,7 +101,7 @@ TEST_F(MainWindowTest, TypingAYearDigitByDigitRefusesTheShortOnes)
     for (const auto& m : dialogs.Messages) {
         EXPECT_EQ(m.Text, kYearTooSmall);
         EXPECT_EQ(m.Caption, "Information");
-        EXPECT_EQ(m.Buttons, platform::MsgButtons::Ok);
+        EXPECT_EQ(m.Buttons, platform::MessageButtons::Ok);
     }
     EXPECT_EQ(SelYear, 2023);
     EXPECT_EQ(ArrYear[0][0].WeekDay, 1);  // 1 January 2023 was a Sunday
@@ -162,7 +162,7 @@ TEST_F(MainWindowTest, TextThatIsNoNumberTurnsTheEditPinkAndChangesNothing)
     ASSERT_EQ(dialogs.Messages.size(), 1u);
     EXPECT_EQ(dialogs.Messages[0].Text, kNotANumber);
     EXPECT_EQ(dialogs.Messages[0].Caption, "Годник");
-    EXPECT_EQ(dialogs.Messages[0].Type, platform::MsgDlgType::Plain);
+    EXPECT_EQ(dialogs.Messages[0].Type, platform::MessageKind::Plain);
     EXPECT_EQ(form->ui->EdYear->palette().color(QPalette::Base), QColor(240, 127, 127));
     EXPECT_EQ(SelYear, 2024);
     EXPECT_EQ(Cell(3, 5), "13");

@@ -35,8 +35,8 @@
 #include "UnitNote.h"
 #include "ui_UnitNote.h"
 
-using platform::MsgDlgType;
-using platform::MsgResult;
+using platform::MessageKind;
+using platform::MessageResult;
 
 namespace {
 
@@ -296,7 +296,7 @@ TEST_F(NoteWindow, NoteTooLargeForTheEditorIsALoadingError)
     EXPECT_EQ(dialogs.Messages[0].Text, QString::fromUtf8("Ошибка загрузки файла заметок:\r\n") +
                                             NoteFile() +
                                             QString::fromUtf8("\r\nЭту заметку лучше пересоздать ..."));
-    EXPECT_EQ(dialogs.Messages[0].Type, MsgDlgType::Error);
+    EXPECT_EQ(dialogs.Messages[0].Type, MessageKind::Error);
     EXPECT_EQ(QFileInfo(NoteFile()).size(), huge.size());
 }
 
@@ -337,8 +337,8 @@ TEST_F(NoteWindow, FailedSavesLoseNothing)
         EXPECT_EQ(memo, QString::fromUtf8("новый текст"));
         ASSERT_EQ(dialogs.Messages.size(), 1u);
         EXPECT_EQ(dialogs.Messages[0].Text, fault.message);
-        EXPECT_EQ(dialogs.Messages[0].Type, MsgDlgType::Error);
-        EXPECT_EQ(dialogs.Messages[0].Buttons, platform::MsgButtons::Ok);
+        EXPECT_EQ(dialogs.Messages[0].Type, MessageKind::Error);
+        EXPECT_EQ(dialogs.Messages[0].Buttons, platform::MessageButtons::Ok);
         EXPECT_EQ(ReadBytes(fault.keptPath), old);
         QFile::setPermissions(fault.keptPath, QFile::ReadOwner | QFile::WriteOwner);
         QFile::remove(fault.keptPath);
@@ -571,10 +571,10 @@ protected:
     // advances its height + 20, the page closes at page height - T.
     int LinesToPageBreak()
     {
-        platform::TPrinter& printer = platform::Printer();
+        platform::Printer& printer = platform::DefaultPrinter();
         printer.QtPrinter().setOutputFormat(QPrinter::PdfFormat);
         printer.QtPrinter().setOutputFileName(pdf);
-        platform::TCanvas& canvas = printer.Canvas();
+        platform::Canvas& canvas = printer.Canvas();
         canvas.SetFontName(QStringLiteral("Tachoma"));
         canvas.SetFontSize(10);
         const int top = 5 * canvas.TextHeight(QStringLiteral("1")) + 100;
@@ -637,13 +637,13 @@ TEST_F(NotePrint, LastLineAtThePageBreakGivesFooterAndAnEmptyPage)
 TEST_F(NotePrint, PageIsLaidOutFromTheMeasuredFont)
 {
     const int n = LinesToPageBreak();
-    platform::TPrinter& printer = platform::Printer();
+    platform::Printer& printer = platform::DefaultPrinter();
     std::vector<platform::CanvasOp> ops;
     printer.Canvas().SetRecorder(&ops);
     Print(Lines(n + 1));
     printer.Canvas().SetRecorder(nullptr);
 
-    platform::TCanvas& canvas = printer.Canvas();
+    platform::Canvas& canvas = printer.Canvas();
     EXPECT_EQ(canvas.FontName(), QStringLiteral("Tachoma"));
     EXPECT_EQ(canvas.FontSize(), 10);
     const int top = 5 * canvas.TextHeight(QStringLiteral("1")) + 100;
@@ -791,13 +791,13 @@ TEST_F(NoteCommands, DeleteAsksFirst)
     Current("5");
     ASSERT_EQ(CellText("5"), QStringLiteral("5 #"));
 
-    for (MsgResult answer : {MsgResult::No, MsgResult::None}) {
+    for (MessageResult answer : {MessageResult::No, MessageResult::None}) {
         dialogs.Answers.push_back(answer);
         main->PUMenuDeleteClick();
         EXPECT_TRUE(platform::FileExists(NoteOf5th()));
         EXPECT_EQ(CellText("5"), QStringLiteral("5 #"));
     }
-    dialogs.Answers.push_back(MsgResult::Yes);
+    dialogs.Answers.push_back(MessageResult::Yes);
     main->PUMenuDeleteClick();
     EXPECT_FALSE(QFileInfo::exists(NoteOf5th()));
     EXPECT_EQ(CellText("5"), QStringLiteral("5"));
@@ -805,13 +805,13 @@ TEST_F(NoteCommands, DeleteAsksFirst)
     ASSERT_EQ(dialogs.Messages.size(), 3u);
     for (const auto& m : dialogs.Messages) {
         EXPECT_EQ(m.Text, DeleteQuestion(NoteOf5th()));
-        EXPECT_EQ(m.Type, MsgDlgType::Confirmation);
-        EXPECT_EQ(m.Buttons, platform::MsgButtons::YesNo);
+        EXPECT_EQ(m.Type, MessageKind::Confirmation);
+        EXPECT_EQ(m.Buttons, platform::MessageButtons::YesNo);
     }
 
     // a day without a note still asks; Yes leaves the bare number
     Current("6");
-    dialogs.Answers.push_back(MsgResult::Yes);
+    dialogs.Answers.push_back(MessageResult::Yes);
     main->PUMenuDeleteClick();
     ASSERT_EQ(dialogs.Messages.size(), 4u);
     EXPECT_EQ(dialogs.Messages[3].Text, DeleteQuestion(dir.File(QStringLiteral("NOTEs/2025-3-6.txt"))));
@@ -866,7 +866,7 @@ TEST_F(NoteCommands, FailedDeleteNamesTheFileAndTheReason)
         main->ShowMonth(grid, SelMonth);
         Current("5");
         dialogs.Messages.clear();
-        dialogs.Answers.push_back(MsgResult::Yes);
+        dialogs.Answers.push_back(MessageResult::Yes);
         main->PUMenuDeleteClick();
         c.unprotect();
         EXPECT_EQ(ReadBytes(NoteOf5th()), QByteArray("note"));
@@ -875,8 +875,8 @@ TEST_F(NoteCommands, FailedDeleteNamesTheFileAndTheReason)
         EXPECT_EQ(dialogs.Messages[1].Text, QString::fromUtf8("Ошибка удаления файла заметок:\r\n") +
                                                 NoteOf5th() + QStringLiteral("\r\n") +
                                                 platform::SystemErrorText(c.error));
-        EXPECT_EQ(dialogs.Messages[1].Type, MsgDlgType::Error);
-        EXPECT_EQ(dialogs.Messages[1].Buttons, platform::MsgButtons::Ok);
+        EXPECT_EQ(dialogs.Messages[1].Type, MessageKind::Error);
+        EXPECT_EQ(dialogs.Messages[1].Buttons, platform::MessageButtons::Ok);
     }
 }
 
@@ -893,12 +893,12 @@ TEST_F(NoteCommands, RightClickActsOnTheDayUnderTheMouse)
     EXPECT_TRUE(main->PopupMenuNotes->isVisible());
     main->PopupMenuNotes->close();
 
-    dialogs.Answers.push_back(MsgResult::No);
+    dialogs.Answers.push_back(MessageResult::No);
     main->PUMenuDelete->trigger();
     ASSERT_EQ(dialogs.Messages.size(), 1u);
     EXPECT_EQ(dialogs.Messages[0].Text, DeleteQuestion(dir.File(QStringLiteral("NOTEs/2025-3-12.txt"))));
     // Enter in the question answers No
-    EXPECT_EQ(dialogs.Messages[0].Default, MsgResult::No);
+    EXPECT_EQ(dialogs.Messages[0].Default, MessageResult::No);
 }
 
 TEST_F(NoteCommands, EmptyCellDoesNothing)

@@ -276,7 +276,7 @@ TEST_F(NotesYearTest, ReadAgainAfterANoteIsDeleted)
     TFormNotesYear& list = OpenList();
     ASSERT_EQ(list.VisibleRows().size(), 7);
     Grid().SetCurrentCell(3, 1);  // Monday 15 March
-    dialogs_.Answers.push_back(platform::MsgResult::Yes);
+    dialogs_.Answers.push_back(platform::MessageResult::Yes);
     Form().PUMenuDeleteClick();
     ASSERT_FALSE(QFileInfo::exists(NotePath("2027-3-15.txt")));
     Form().PUMenuNotesYear->trigger();

@@ -25,25 +25,25 @@
 
 namespace {
 
-using platform::MsgButtons;
-using platform::MsgDlgType;
-using platform::MsgResult;
+using platform::MessageButtons;
+using platform::MessageKind;
+using platform::MessageResult;
 
 TEST(MessageBoxes, CarryTheirCaptionsButtonsAndAnswers)
 {
     ScriptedDialogs dialogs;
-    dialogs.Answers = {MsgResult::No};
-    EXPECT_EQ(platform::MessageDlg("Удалить?", MsgDlgType::Confirmation, MsgButtons::YesNo), MsgResult::No);
-    platform::ShowMessage("text");
-    platform::MessageDlg("i", MsgDlgType::Information, MsgButtons::Ok);
-    platform::MessageDlg("w", MsgDlgType::Warning, MsgButtons::Ok);
-    platform::MessageDlg("e", MsgDlgType::Error, MsgButtons::Ok);
+    dialogs.Answers = {MessageResult::No};
+    EXPECT_EQ(platform::ShowMessageBox("Удалить?", MessageKind::Confirmation, MessageButtons::YesNo), MessageResult::No);
+    platform::ShowPlainMessage("text");
+    platform::ShowMessageBox("i", MessageKind::Information, MessageButtons::Ok);
+    platform::ShowMessageBox("w", MessageKind::Warning, MessageButtons::Ok);
+    platform::ShowMessageBox("e", MessageKind::Error, MessageButtons::Ok);
     ASSERT_EQ(dialogs.Messages.size(), 5u);
     const QString captions[] = {"Confirm", "Годник", "Information", "Warning", "Error"};
     for (size_t i = 0; i < 5; ++i)
         EXPECT_EQ(dialogs.Messages[i].Caption, captions[i]);
-    EXPECT_EQ(dialogs.Messages[0].Buttons, MsgButtons::YesNo);
-    EXPECT_EQ(dialogs.Messages[1].Buttons, MsgButtons::Ok);
+    EXPECT_EQ(dialogs.Messages[0].Buttons, MessageButtons::YesNo);
+    EXPECT_EQ(dialogs.Messages[1].Buttons, MessageButtons::Ok);
 }
 
 // An error escaping a click handler is shown with its own text, and the
@@ -63,7 +63,7 @@ TEST(DefaultErrorHandler, ShowsTheErrorAndKeepsRunning)
     EXPECT_EQ(clicks, 2);
     ASSERT_EQ(dialogs.Messages.size(), 2u);
     EXPECT_EQ(dialogs.Messages[0].Text, "Принтер не готов");
-    EXPECT_EQ(dialogs.Messages[0].Type, MsgDlgType::Error);
+    EXPECT_EQ(dialogs.Messages[0].Type, MessageKind::Error);
     EXPECT_EQ(dialogs.Messages[0].Caption, "Годник");
 }
 
@@ -217,7 +217,7 @@ TEST(Files, ProtectedFilesAndFoldersAreLeftAlone)
     EXPECT_TRUE(platform::IsWriteProtected(file));
     EXPECT_FALSE(platform::WriteWholeFile(file, "new", &reason));
     EXPECT_EQ(reason, platform::SystemErrorText(EACCES));
-    EXPECT_FALSE(platform::DeleteFile(file, &reason));
+    EXPECT_FALSE(platform::RemoveFile(file, &reason));
     EXPECT_EQ(Read(file), QByteArray("old"));
     ASSERT_EQ(::chmod(Native(file).constData(), 0644), 0);
 
@@ -225,11 +225,11 @@ TEST(Files, ProtectedFilesAndFoldersAreLeftAlone)
     ASSERT_TRUE(QDir().mkdir(folder));
     ASSERT_EQ(::chmod(Native(folder).constData(), 0555), 0);
     EXPECT_TRUE(platform::IsWriteProtected(folder));
-    EXPECT_FALSE(platform::ForceDirectories(folder + "/a/b"));
+    EXPECT_FALSE(platform::CreateFolderPath(folder + "/a/b"));
     EXPECT_FALSE(platform::WriteWholeFile(folder + "/new.txt", "new"));
     EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
     ASSERT_EQ(::chmod(Native(folder).constData(), 0755), 0);
-    EXPECT_TRUE(platform::ForceDirectories(folder + "/a/b"));
+    EXPECT_TRUE(platform::CreateFolderPath(folder + "/a/b"));
     EXPECT_FALSE(platform::IsWriteProtected(dir.filePath("missing")));
 }
 

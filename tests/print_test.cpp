@@ -47,8 +47,8 @@ struct Metrics {
 
 Metrics Measure(const QString& title)
 {
-    platform::TPrinter& printer = platform::Printer();
-    platform::TCanvas m;
+    platform::Printer& printer = platform::DefaultPrinter();
+    platform::Canvas m;
     m.SetDevice(&printer.QtPrinter());
     m.SetFontName(QStringLiteral("MS Sans Serif"));
     m.SetFontSize(14);
@@ -127,12 +127,12 @@ protected:
         form = std::make_unique<TForm1>();
         form->ui->EdYear->setText(QStringLiteral("2025"));
         dialogs.PdfPath = dir.File(QStringLiteral("year.pdf"));
-        platform::Printer().Canvas().SetRecorder(&ops);
+        platform::DefaultPrinter().Canvas().SetRecorder(&ops);
     }
 
     void TearDown() override
     {
-        platform::Printer().Canvas().SetRecorder(nullptr);
+        platform::DefaultPrinter().Canvas().SetRecorder(nullptr);
         form.reset();
         platform::SetNowProvider({});
         ResetProgramState();
@@ -166,7 +166,7 @@ TEST_P(PrintFrames, FramesEveryCellOfEveryBlockAsTheStyleSays)
     const StyleCase& c = GetParam();
     const QString title = QStringLiteral("2025 ГОД");
     // Straight to the page, as after a confirmed print dialog.
-    QPrinter& printer = platform::Printer().QtPrinter();
+    QPrinter& printer = platform::DefaultPrinter().QtPrinter();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dialogs.PdfPath);
     AsHandler([&] { form->PrintYear(static_cast<PrintStyle>(c.style), title); });
@@ -258,7 +258,7 @@ TEST_F(PrintTest, LegendStandsBelowTheLastBlockRowWithSemesterInformation)
     EXPECT_EQ(second->Args, (QVector<int>{400, legendTop + m.lineHeight + 40}));
     EXPECT_EQ(OpsNamed(ops, "Rectangle").size(), 12u * 63u);
     // The printer keeps the canvas the printout left.
-    const platform::TCanvas& canvas = platform::Printer().Canvas();
+    const platform::Canvas& canvas = platform::DefaultPrinter().Canvas();
     EXPECT_EQ(canvas.FontSize(), 10);
     EXPECT_EQ(canvas.PenWidth(), 8);
     EXPECT_EQ(canvas.BrushStyleValue(), platform::BrushStyle::Clear);
@@ -297,7 +297,7 @@ TEST_F(PrintTest, PrintsOneRealPageWithTheYearInReadingOrder)
     // device units map to points by the printer's resolution, from the
     // printable area's corner.
     const Metrics m = Measure(QStringLiteral("2025 ГОД"));
-    QPrinter& qp = platform::Printer().QtPrinter();
+    QPrinter& qp = platform::DefaultPrinter().QtPrinter();
     const double scale = 72.0 / qp.resolution();
     const QPointF origin = qp.pageLayout().paintRect(QPageLayout::Point).topLeft();
     struct Cell {
@@ -355,9 +355,9 @@ TEST_F(PrintTest, PrinterErrorReachesTheErrorHandlerAndPrintingWorksAfterwards)
     EXPECT_EQ(dialogs.PrintCount, 1);
     EXPECT_FALSE(button->isDown());
     ASSERT_EQ(dialogs.Messages.size(), 1u);
-    EXPECT_EQ(dialogs.Messages[0].Type, platform::MsgDlgType::Error);
+    EXPECT_EQ(dialogs.Messages[0].Type, platform::MessageKind::Error);
     EXPECT_FALSE(dialogs.Messages[0].Text.isEmpty());
-    EXPECT_FALSE(platform::Printer().Printing());
+    EXPECT_FALSE(platform::DefaultPrinter().Printing());
 
     dialogs.PdfPath = dir.File(QStringLiteral("again.pdf"));
     Click(false, 1);
@@ -367,7 +367,7 @@ TEST_F(PrintTest, PrinterErrorReachesTheErrorHandlerAndPrintingWorksAfterwards)
 
 TEST_F(PrintTest, ADocumentBrokenOffLeavesThePrinterReadyForTheNext)
 {
-    platform::TPrinter& printer = platform::Printer();
+    platform::Printer& printer = platform::DefaultPrinter();
     printer.QtPrinter().setOutputFormat(QPrinter::PdfFormat);
     printer.QtPrinter().setOutputFileName(dialogs.PdfPath);
     printer.BeginDoc();

@@ -367,7 +367,7 @@ TEST_P(SettingsReadOnlyTest, FailedSaveKeepsTheOldFile)
 
     EXPECT_EQ(Messages(),
               QStringList({"Error|Ошибка сохранения параметров в файл:\r\n" + ini}));
-    EXPECT_EQ(dialogs_.Messages[0].Type, platform::MsgDlgType::Error);
+    EXPECT_EQ(dialogs_.Messages[0].Type, platform::MessageKind::Error);
     EXPECT_EQ(ReadFile(ini), old);
     EXPECT_EQ(QDir(QFileInfo(ini).path()).entryList(QDir::Files | QDir::Hidden), QStringList({"godnik.ini"}));
     // the controls are not read back; the records hold what the save took over

@@ -505,7 +505,7 @@ TEST_F(ToViewTest, PictureAndPrintedPageAreTheSameDrawing)
             picture.push_back(op);
 
     std::vector<CanvasOp> printed;
-    platform::TPrinter& printer = platform::Printer();
+    platform::Printer& printer = platform::DefaultPrinter();
     printer.QtPrinter().setOutputFormat(QPrinter::PdfFormat);
     printer.QtPrinter().setOutputFileName(dir.File(QStringLiteral("year.pdf")));
     printer.Canvas().SetRecorder(&printed);
@@ -731,7 +731,7 @@ TEST_F(ToViewTest, WriteErrorReachesTheErrorHandlerAndKeepsTheWindowAndTheFile)
     platform::Dialogs().ShowModal(&form);
     EXPECT_TRUE(visibleAfter);
     ASSERT_EQ(dialogs.Messages.size(), 1u);
-    EXPECT_EQ(dialogs.Messages[0].Type, platform::MsgDlgType::Error);
+    EXPECT_EQ(dialogs.Messages[0].Type, platform::MessageKind::Error);
     EXPECT_TRUE(dialogs.Messages[0].Text.contains(target));
     EXPECT_EQ(form.ui->Image1->Picture(), before);
     QFile file(target);

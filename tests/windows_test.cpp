@@ -43,9 +43,9 @@
 #include "UnitNote.h"
 #include "ui_UnitNote.h"
 
-using platform::MsgButtons;
-using platform::MsgDlgType;
-using platform::MsgResult;
+using platform::MessageButtons;
+using platform::MessageKind;
+using platform::MessageResult;
 
 namespace {
 
@@ -116,19 +116,19 @@ TEST_F(Windows, CaptionsAreExactlyTheirOwn)
 TEST(QtMessageBoxes, CaptionsAndDefaultButtons)
 {
     struct Case {
-        MsgDlgType type;
-        MsgButtons buttons;
-        MsgResult defaultButton;
+        MessageKind type;
+        MessageButtons buttons;
+        MessageResult defaultButton;
         const char* caption;
-        MsgResult enter;  // what pressing Enter answers
+        MessageResult enter;  // what pressing Enter answers
     };
     const Case cases[] = {
-        {MsgDlgType::Plain, MsgButtons::Ok, MsgResult::None, "Годник", MsgResult::Ok},
-        {MsgDlgType::Information, MsgButtons::Ok, MsgResult::None, "Information", MsgResult::Ok},
-        {MsgDlgType::Warning, MsgButtons::Ok, MsgResult::None, "Warning", MsgResult::Ok},
-        {MsgDlgType::Error, MsgButtons::Ok, MsgResult::None, "Error", MsgResult::Ok},
-        {MsgDlgType::Confirmation, MsgButtons::YesNo, MsgResult::None, "Confirm", MsgResult::Yes},
-        {MsgDlgType::Confirmation, MsgButtons::YesNo, MsgResult::No, "Confirm", MsgResult::No},
+        {MessageKind::Plain, MessageButtons::Ok, MessageResult::None, "Годник", MessageResult::Ok},
+        {MessageKind::Information, MessageButtons::Ok, MessageResult::None, "Information", MessageResult::Ok},
+        {MessageKind::Warning, MessageButtons::Ok, MessageResult::None, "Warning", MessageResult::Ok},
+        {MessageKind::Error, MessageButtons::Ok, MessageResult::None, "Error", MessageResult::Ok},
+        {MessageKind::Confirmation, MessageButtons::YesNo, MessageResult::None, "Confirm", MessageResult::Yes},
+        {MessageKind::Confirmation, MessageButtons::YesNo, MessageResult::No, "Confirm", MessageResult::No},
     };
     for (const Case& c : cases) {
         QString caption;
@@ -141,13 +141,13 @@ TEST(QtMessageBoxes, CaptionsAndDefaultButtons)
                 buttons << b->text();
             QTest::keyClick(box, Qt::Key_Return);
         });
-        const MsgResult answer =
-            c.type == MsgDlgType::Plain
-                ? (platform::ShowMessage(QStringLiteral("text")), MsgResult::Ok)
-                : platform::MessageDlg(QStringLiteral("text"), c.type, c.buttons, c.defaultButton);
+        const MessageResult answer =
+            c.type == MessageKind::Plain
+                ? (platform::ShowPlainMessage(QStringLiteral("text")), MessageResult::Ok)
+                : platform::ShowMessageBox(QStringLiteral("text"), c.type, c.buttons, c.defaultButton);
         EXPECT_EQ(caption, QString::fromUtf8(c.caption));
         EXPECT_EQ(answer, c.enter) << c.caption;
-        if (c.buttons == MsgButtons::YesNo) {
+        if (c.buttons == MessageButtons::YesNo) {
             buttons.sort();
             EXPECT_EQ(buttons, QStringList({QStringLiteral("&Да"), QStringLiteral("&Нет")}));  // Qt's Russian
         }
@@ -222,7 +222,7 @@ void Measure(QWidget* root, std::vector<Clip>& out,
              Qt::FindChildOptions which = Qt::FindChildrenRecursively)
 {
     for (QWidget* w : root->findChildren<QWidget*>(QString(), which)) {
-        if (!w->isVisibleTo(root) || qobject_cast<platform::TStaticText*>(w))
+        if (!w->isVisibleTo(root) || qobject_cast<platform::StaticText*>(w))
             continue;
         const QString name = root->objectName() + QLatin1Char('.') + w->objectName();
         const QRect visible = VisibleRect(w);
@@ -416,7 +416,7 @@ TEST_F(NoteKeys, NewNoteCaretUnderTheRule)
                                     QStringLiteral("\nLecture\n"));
     note->hide();
 
-    ASSERT_TRUE(platform::ForceDirectories(dir.File(QStringLiteral("NOTEs"))));
+    ASSERT_TRUE(platform::CreateFolderPath(dir.File(QStringLiteral("NOTEs"))));
     QFile file(NoteFile());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("first\r\nsecond\r\n");

@@ -241,6 +241,6 @@ bool TForm1::EditToInt(QLineEdit* edit, int32_t& value)
     }
     pal.setColor(QPalette::Base, kPink);
     edit->setPalette(pal);
-    platform::ShowMessage(QString::fromUtf8(kNotANumber));
+    platform::ShowPlainMessage(QString::fromUtf8(kNotANumber));
     return false;
 }

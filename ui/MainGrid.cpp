@@ -71,15 +71,15 @@ void TForm1::SetMonth(int32_t year, int32_t month, platform::StringGrid* grid)
 {
     ClearGrid(grid);
     if (month < 1 || month > 12) {
-        platform::ShowMessage(QString::fromUtf8(kMonthOutOfRange));
+        platform::ShowPlainMessage(QString::fromUtf8(kMonthOutOfRange));
         return;
     }
     const TSemester first = Sem1;  // the status line names the semesters of this build
     if (CalcYear(year))
         BuiltYear = {year, first};
     else
-        platform::MessageDlg(QString::fromUtf8(YearTooSmallMessage), platform::MsgDlgType::Information,
-                             platform::MsgButtons::Ok);
+        platform::ShowMessageBox(QString::fromUtf8(YearTooSmallMessage), platform::MessageKind::Information,
+                             platform::MessageButtons::Ok);
     // A rebuilt year shows the study weeks, whatever radio button is checked.
     ShowMode = static_cast<int32_t>(WeekNumbering::Study);
     ShowMonth(grid, month);

@@ -38,13 +38,13 @@ void TForm1::SpButIcsClick()
     // The model is that of SelYear only when the builder took the year; the
     // file's dates have four-digit years.
     if (SelYear < LowestYear) {
-        platform::MessageDlg(QString::fromUtf8(YearTooSmallMessage), platform::MsgDlgType::Information,
-                             platform::MsgButtons::Ok);
+        platform::ShowMessageBox(QString::fromUtf8(YearTooSmallMessage), platform::MessageKind::Information,
+                             platform::MessageButtons::Ok);
         return;
     }
     if (SelYear > HighestCalendarFileYear) {
-        platform::MessageDlg(QString::fromUtf8(kYearTooLarge), platform::MsgDlgType::Information,
-                             platform::MsgButtons::Ok);
+        platform::ShowMessageBox(QString::fromUtf8(kYearTooLarge), platform::MessageKind::Information,
+                             platform::MessageButtons::Ok);
         return;
     }
     const std::optional<QString> name = platform::Dialogs().SaveFileName(
@@ -53,8 +53,8 @@ void TForm1::SpButIcsClick()
         return;
     const QString target = IcsTargetName(*name);
     if (!platform::WriteSemesterWeeksCalendar(target, SelYear, SemesterWeekRuns(ArrYear, Sem1)))
-        platform::MessageDlg(QString::fromUtf8(kWriteFailed) + target, platform::MsgDlgType::Error,
-                             platform::MsgButtons::Ok);
+        platform::ShowMessageBox(QString::fromUtf8(kWriteFailed) + target, platform::MessageKind::Error,
+                             platform::MessageButtons::Ok);
 }
 
 // ---------------------------------------------------------------- command line

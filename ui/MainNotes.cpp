@@ -84,15 +84,15 @@ void TForm1::PUMenuDeleteClick()
     const QString question = QString::fromUtf8(kDeleteQuestion) + path + QStringLiteral("\r\n") +
                              QString::fromUtf8(kDeleteGoOn);
     // Enter answers No: a note is deleted only by choosing Yes.
-    if (platform::MessageDlg(question, platform::MsgDlgType::Confirmation, platform::MsgButtons::YesNo,
-                             platform::MsgResult::No) != platform::MsgResult::Yes)
+    if (platform::ShowMessageBox(question, platform::MessageKind::Confirmation, platform::MessageButtons::YesNo,
+                             platform::MessageResult::No) != platform::MessageResult::Yes)
         return;
     // A note that cannot be deleted (protected, or refused by the system)
     // is still there: the user is told why, and the marker stays.
     QString reason;
-    if (platform::FileExists(path) && !platform::DeleteFile(path, &reason))
-        platform::MessageDlg(QString::fromUtf8(kDeleteError) + path + QStringLiteral("\r\n") + reason,
-                             platform::MsgDlgType::Error, platform::MsgButtons::Ok);
+    if (platform::FileExists(path) && !platform::RemoveFile(path, &reason))
+        platform::ShowMessageBox(QString::fromUtf8(kDeleteError) + path + QStringLiteral("\r\n") + reason,
+                             platform::MessageKind::Error, platform::MessageButtons::Ok);
     grid->SetCells(col, row, DayCellText());
 }
 

@@ -49,7 +49,7 @@ void TForm1::SpdButPrintYearClick()
     WithSemInfo = 0;
     if (ui->RdButPrint2->isChecked())
         WithSemInfo = 1;
-    if (!platform::Dialogs().Print(platform::Printer().QtPrinter(), this))
+    if (!platform::Dialogs().Print(platform::DefaultPrinter().QtPrinter(), this))
         return;
     // Any other item index, -1 for a typed text included, prints no frames.
     const auto style = static_cast<PrintStyle>(ui->CmbBoxPrintStyle->ItemIndex());
@@ -59,8 +59,8 @@ void TForm1::SpdButPrintYearClick()
 
 void TForm1::PrintYear(PrintStyle style, const QString& title)
 {
-    platform::TPrinter& printer = platform::Printer();
-    platform::TCanvas& canvas = printer.Canvas();
+    platform::Printer& printer = platform::DefaultPrinter();
+    platform::Canvas& canvas = printer.Canvas();
     // The printer's canvas draws in one colour: outlines only, no text boxes.
     canvas.SetPenWidth(kPenWidth);
     canvas.SetBrushStyle(platform::BrushStyle::Clear);

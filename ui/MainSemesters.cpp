@@ -124,8 +124,8 @@ void TForm1::LoadSemesters()
         }
         if (!ok) {
             ui->PageControl1->setCurrentWidget(ui->TabSheet3);
-            platform::MessageDlg(QString::fromUtf8(kLoadProblem) + fileName + QString::fromUtf8(kLoadAdvice),
-                                 platform::MsgDlgType::Warning, platform::MsgButtons::Ok);
+            platform::ShowMessageBox(QString::fromUtf8(kLoadProblem) + fileName + QString::fromUtf8(kLoadAdvice),
+                                 platform::MessageKind::Warning, platform::MessageButtons::Ok);
         }
     }
     ReadSemesters();
@@ -151,11 +151,11 @@ void TForm1::SpdButSaveIniClick()
     const QString fileName = QString::fromStdString(IniFileName);
     // The user's data folder may not exist before the first save.
     const QString folder = QFileInfo(fileName).absolutePath();
-    if (!platform::DirectoryExists(folder))
-        platform::ForceDirectories(folder);
+    if (!platform::FolderExists(folder))
+        platform::CreateFolderPath(folder);
     if (!platform::WriteWholeFile(fileName, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())))) {
-        platform::MessageDlg(QString::fromUtf8(kSaveFailed) + fileName, platform::MsgDlgType::Error,
-                             platform::MsgButtons::Ok);
+        platform::ShowMessageBox(QString::fromUtf8(kSaveFailed) + fileName, platform::MessageKind::Error,
+                             platform::MessageButtons::Ok);
         return;
     }
     LoadSemesters();
@@ -163,6 +163,6 @@ void TForm1::SpdButSaveIniClick()
     // number it; a year too small to be built has nothing to renumber.
     if (SelYear >= LowestYear)
         SetMonth(SelYear, SelMonth, ui->StringGrid1);
-    platform::MessageDlg(QString::fromUtf8(kSaved), platform::MsgDlgType::Information,
-                         platform::MsgButtons::Ok);
+    platform::ShowMessageBox(QString::fromUtf8(kSaved), platform::MessageKind::Information,
+                         platform::MessageButtons::Ok);
 }

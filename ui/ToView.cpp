@@ -62,11 +62,11 @@ TToViewForm1::TToViewForm1(QWidget* parent) : QWidget(parent, Qt::Window)
     setWindowIcon(platform::ButtonIcon("picture"));
     move(212, 135);  // the form file keeps only the size of a window
 
-    connect(ui->StTxtFon, &platform::TStaticText::Click, this, &TToViewForm1::StTxtFonClick);
-    connect(ui->StTxtField, &platform::TStaticText::Click, this, &TToViewForm1::StTxtFieldClick);
-    connect(ui->StTxtWday, &platform::TStaticText::Click, this, &TToViewForm1::StTxtWdayClick);
-    connect(ui->StTxtFDay, &platform::TStaticText::Click, this, &TToViewForm1::StTxtFDayClick);
-    connect(ui->StTxtText, &platform::TStaticText::Click, this, &TToViewForm1::StTxtTextClick);
+    connect(ui->StTxtFon, &platform::StaticText::Click, this, &TToViewForm1::StTxtFonClick);
+    connect(ui->StTxtField, &platform::StaticText::Click, this, &TToViewForm1::StTxtFieldClick);
+    connect(ui->StTxtWday, &platform::StaticText::Click, this, &TToViewForm1::StTxtWdayClick);
+    connect(ui->StTxtFDay, &platform::StaticText::Click, this, &TToViewForm1::StTxtFDayClick);
+    connect(ui->StTxtText, &platform::StaticText::Click, this, &TToViewForm1::StTxtTextClick);
     connect(ui->SpButUnDoColors, &QToolButton::clicked, this, &TToViewForm1::SpButUnDoColorsClick);
     connect(ui->CmbBoxBolds, &platform::ComboBox::Click, this, &TToViewForm1::CmbBoxBoldsClick);
     connect(ui->CmbBoxBorder, &platform::ComboBox::Click, this, &TToViewForm1::CmbBoxBorderClick);
@@ -112,9 +112,9 @@ void TToViewForm1::RedrawImage()
     ui->Image1->update();
 }
 
-void TToViewForm1::FillBackground(platform::TImage* image, const QColor& color)
+void TToViewForm1::FillBackground(platform::Image* image, const QColor& color)
 {
-    platform::TCanvas& canvas = image->Canvas();
+    platform::Canvas& canvas = image->Canvas();
     canvas.SetBrushColor(color);
     canvas.FillRect(0, 0, image->width(), image->height());
 }
@@ -128,25 +128,25 @@ class PictureLook : public YearLook {
 public:
     explicit PictureLook(TToViewForm1& form) : form_(form), mode_(form.ui->CmbBoxBolds->ItemIndex()) {}
 
-    void YearTitle(platform::TCanvas& canvas) override
+    void YearTitle(platform::Canvas& canvas) override
     {
         canvas.SetFontColor(form_.ui->StTxtText->Color());
         // The pen's colour is never set: the frames are black.
         canvas.SetPenWidth(1);
         // The title keeps the bold style the previous drawing left on the canvas.
     }
-    void MonthTitle(platform::TCanvas& canvas) override
+    void MonthTitle(platform::Canvas& canvas) override
     {
         canvas.SetFontColor(form_.ui->StTxtText->Color());
         canvas.SetFontBold(true);
     }
-    void Cells(platform::TCanvas& canvas) override
+    void Cells(platform::Canvas& canvas) override
     {
         // Cell texts stand on an opaque box of the field colour.
         canvas.SetBrushColor(form_.ui->StTxtField->Color());
     }
-    void Row(platform::TCanvas& canvas, int row) override { form_.SetRowFont(canvas, row, mode_); }
-    void Legend(platform::TCanvas& canvas) override
+    void Row(platform::Canvas& canvas, int row) override { form_.SetRowFont(canvas, row, mode_); }
+    void Legend(platform::Canvas& canvas) override
     {
         canvas.SetFontColor(form_.ui->StTxtText->Color());
         canvas.SetFontBold(false);
@@ -160,7 +160,7 @@ private:
 
 }  // namespace
 
-void TToViewForm1::DrawYear(platform::TImage* image, const QString& title)
+void TToViewForm1::DrawYear(platform::Image* image, const QString& title)
 {
     YearGeometry g;
     g.Width = image->width();
@@ -181,7 +181,7 @@ void TToViewForm1::DrawYear(platform::TImage* image, const QString& title)
     DrawYearLayout(image->Canvas(), title, g, look);
 }
 
-void TToViewForm1::SetRowFont(platform::TCanvas& canvas, int row, int mode)
+void TToViewForm1::SetRowFont(platform::Canvas& canvas, int row, int mode)
 {
     if (mode < Plain || mode > BoldAll)
         return;  // no item selected: the font stays as it is
@@ -199,7 +199,7 @@ void TToViewForm1::SetRowFont(platform::TCanvas& canvas, int row, int mode)
 
 // ---------------------------------------------------------------- handlers
 
-void TToViewForm1::PickColor(platform::TStaticText* swatch)
+void TToViewForm1::PickColor(platform::StaticText* swatch)
 {
     // One dialog for all swatches: it opens with the colour last confirmed.
     const std::optional<QColor> color = platform::Dialogs().ChooseColor(this, ColorDialog1Color);
@@ -256,7 +256,7 @@ QString ImageTargetName(const QString& fileName, char kind)
     }
 }
 
-void SaveImage(platform::TImage* image, const QString& fileName, char kind)
+void SaveImage(platform::Image* image, const QString& fileName, char kind)
 {
     const QString target = ImageTargetName(fileName, kind);
     if (target.isEmpty())

@@ -22,9 +22,9 @@ class TToViewForm1;
 }
 
 namespace platform {
-class TCanvas;
-class TImage;
-class TStaticText;
+class Canvas;
+class Image;
+class StaticText;
 }  // namespace platform
 
 class TToViewForm1 : public QWidget {
@@ -41,12 +41,12 @@ public:
     // drawing
     void FormShow();
     void RedrawImage();
-    void FillBackground(platform::TImage* image, const QColor& color);
+    void FillBackground(platform::Image* image, const QColor& color);
     // The year layout in the picture's geometry, colours and emphasis.
-    void DrawYear(platform::TImage* image, const QString& title);
+    void DrawYear(platform::Image* image, const QString& title);
     // Colour and weight of page row `row` (1 .. 9) in emphasis mode `mode`
     // (item index of CmbBoxBolds); no item leaves the font as it is.
-    void SetRowFont(platform::TCanvas& canvas, int row, int mode);
+    void SetRowFont(platform::Canvas& canvas, int row, int mode);
 
     // handlers
     void StTxtFonClick();
@@ -64,7 +64,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void PickColor(platform::TStaticText* swatch);
+    void PickColor(platform::StaticText* swatch);
 };
 
 // Writes the picture of `image` under the name chosen in a save dialog.
@@ -72,7 +72,7 @@ private:
 // J) or ".bmp" (kind B); a name part that begins with a dot, or any other
 // kind, writes nothing.  A failed write throws platform::Error and leaves an
 // existing file as it was.
-void SaveImage(platform::TImage* image, const QString& fileName, char kind);
+void SaveImage(platform::Image* image, const QString& fileName, char kind);
 
 // The file SaveImage writes for `fileName` and `kind`; empty when it writes
 // nothing.

@@ -38,7 +38,7 @@ QString Rule()
 
 void ShowError(const QString& text)
 {
-    platform::MessageDlg(text, platform::MsgDlgType::Error, platform::MsgButtons::Ok);
+    platform::ShowMessageBox(text, platform::MessageKind::Error, platform::MessageButtons::Ok);
 }
 
 // The lines of a note as printing counts them: a line break at the very end
@@ -162,7 +162,7 @@ void TFormNote::BitBtnSaveNoteClick()
     }
     const QString folder =
         platform::FromStd(ExeDir) + QLatin1Char(PathDelim) + QString::fromUtf8(NotesFolderName);
-    if (!platform::DirectoryExists(folder) && !platform::ForceDirectories(folder)) {
+    if (!platform::FolderExists(folder) && !platform::CreateFolderPath(folder)) {
         ShowError(QString::fromUtf8(kFolderError) + folder);
         return;
     }
@@ -175,10 +175,10 @@ void TFormNote::BitBtnSaveNoteClick()
 
 void TFormNote::BitBtnPrintNoneClick()
 {
-    platform::TPrinter& printer = platform::Printer();
+    platform::Printer& printer = platform::DefaultPrinter();
     if (!platform::Dialogs().Print(printer.QtPrinter(), this))
         return;
-    platform::TCanvas& canvas = printer.Canvas();
+    platform::Canvas& canvas = printer.Canvas();
     canvas.SetFontName(QStringLiteral("Tachoma"));
     canvas.SetFontSize(10);
     // Margins in device units: top (and the bottom band of the footer) and left.

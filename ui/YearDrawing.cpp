@@ -14,7 +14,7 @@ QString CellText(const TPageCell& cell)
 
 }  // namespace
 
-std::pair<int, int> DrawMonthBlock(platform::TCanvas& canvas, const QString& title, int left, int top,
+std::pair<int, int> DrawMonthBlock(platform::Canvas& canvas, const QString& title, int left, int top,
                                    const YearGeometry& g, YearLook& look)
 {
     canvas.SetBrushStyle(platform::BrushStyle::Clear);
@@ -43,7 +43,7 @@ std::pair<int, int> DrawMonthBlock(platform::TCanvas& canvas, const QString& tit
     return {left + 7 * cellWidth, y};
 }
 
-void DrawYearLayout(platform::TCanvas& canvas, const QString& title, const YearGeometry& g,
+void DrawYearLayout(platform::Canvas& canvas, const QString& title, const YearGeometry& g,
                     YearLook& look)
 {
     canvas.SetFontName(g.FontName);

@@ -17,7 +17,7 @@
 #include <utility>
 
 namespace platform {
-class TCanvas;
+class Canvas;
 }
 
 // Where the parts of a year go on one surface.
@@ -40,13 +40,13 @@ struct YearGeometry {
 class YearLook {
 public:
     virtual ~YearLook() = default;
-    virtual void YearTitle(platform::TCanvas&) {}
-    virtual void MonthTitle(platform::TCanvas&) {}
+    virtual void YearTitle(platform::Canvas&) {}
+    virtual void MonthTitle(platform::Canvas&) {}
     // Before the first cell row of a block.
-    virtual void Cells(platform::TCanvas&) {}
+    virtual void Cells(platform::Canvas&) {}
     // Before page row `row` (1 .. 9) of a block.
-    virtual void Row(platform::TCanvas&, int /*row*/) {}
-    virtual void Legend(platform::TCanvas&) {}
+    virtual void Row(platform::Canvas&, int /*row*/) {}
+    virtual void Legend(platform::Canvas&) {}
 };
 
 // Points of the year title and of the month blocks' texts.
@@ -56,11 +56,11 @@ inline constexpr int YearTextPoints = 10;
 inline constexpr int CellTextTop = 10;
 
 // Draws the whole year layout titled `title`.
-void DrawYearLayout(platform::TCanvas& canvas, const QString& title, const YearGeometry& geometry,
+void DrawYearLayout(platform::Canvas& canvas, const QString& title, const YearGeometry& geometry,
                     YearLook& look);
 
 // Draws one month block from the current MonthPage with its top-left corner
 // at (left, top); returns the x just right of its last column and the y just
 // below its last row.
-std::pair<int, int> DrawMonthBlock(platform::TCanvas& canvas, const QString& title, int left, int top,
+std::pair<int, int> DrawMonthBlock(platform::Canvas& canvas, const QString& title, int left, int top,
                                    const YearGeometry& geometry, YearLook& look);

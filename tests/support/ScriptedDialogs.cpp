@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QWidget>
 
-using platform::MsgResult;
+using platform::MessageResult;
 
 ScriptedDialogs::ScriptedDialogs()
 {
@@ -15,15 +15,15 @@ ScriptedDialogs::~ScriptedDialogs()
     platform::SetDialogs(nullptr);
 }
 
-MsgResult ScriptedDialogs::Message(const platform::MessageRequest& request)
+MessageResult ScriptedDialogs::Message(const platform::MessageRequest& request)
 {
     Messages.push_back(request);
     if (!Answers.empty()) {
-        MsgResult r = Answers.front();
+        MessageResult r = Answers.front();
         Answers.pop_front();
         return r;
     }
-    return request.Buttons == platform::MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
+    return request.Buttons == platform::MessageButtons::YesNo ? MessageResult::Yes : MessageResult::Ok;
 }
 
 bool ScriptedDialogs::Print(QPrinter& printer, QWidget*)

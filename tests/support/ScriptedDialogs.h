@@ -17,7 +17,7 @@ public:
     ~ScriptedDialogs() override;  // restores the Qt layer
 
     // Answers for the message boxes, in order; when empty: OK, or Yes for Yes/No.
-    std::deque<platform::MsgResult> Answers;
+    std::deque<platform::MessageResult> Answers;
     // Print dialog: nothing queued means confirm.  A confirmed dialog sends the
     // page to PdfPath when it is set.
     std::deque<bool> PrintAnswers;
@@ -38,7 +38,7 @@ public:
     std::vector<QColor> ColorInitials;
     int ModalCount = 0;
 
-    platform::MsgResult Message(const platform::MessageRequest& request) override;
+    platform::MessageResult Message(const platform::MessageRequest& request) override;
     bool Print(QPrinter& printer, QWidget* parent) override;
     std::optional<QString> SaveFileName(QWidget* parent, const QString& filter,
                                         const QString& defaultName) override;
