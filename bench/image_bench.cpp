@@ -51,7 +51,7 @@ void BM_SaveYear(benchmark::State& state)
     const QString target = g_dir->filePath(QStringLiteral("export"));
     for (auto _ : state) {
         g_form->RedrawImage();
-        SaveImage(g_form->ui->Image1, target, 'J');
+        SaveImage(g_form->ui->Image1, target, ImageKind::Jpeg);
     }
 }
 BENCHMARK(BM_SaveYear)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -371,7 +371,7 @@ protected:
                 QTest::mouseClick(form.ui->SpButSaveImg, Qt::LeftButton);
             } else {
                 try {
-                    SaveImage(form.ui->Image1, chosen, 'B');
+                    SaveImage(form.ui->Image1, chosen, ImageKind::Bmp);
                 } catch (const std::exception& e) {
                     platform::HandleException(e);
                 }

@@ -559,9 +559,13 @@ TEST_P(TargetNameTest, WritesTheFileTheNameRulesGive)
     Show(form);
     const QString typed = dir.filePath(QString::fromUtf8(c.Typed));
     const QString expected = c.Written ? dir.filePath(QString::fromUtf8(c.Written)) : QString();
-    EXPECT_EQ(ImageTargetName(typed, c.Kind), expected);
-
-    SaveImage(form.ui->Image1, typed, c.Kind);
+    const std::optional<ImageKind> kind = ImageKindOfLetter(c.Kind);
+    if (!kind)
+        EXPECT_EQ(c.Written, nullptr) << "a letter that names no kind writes nothing";
+    if (kind) {
+        EXPECT_EQ(ImageTargetName(typed, *kind), expected);
+        SaveImage(form.ui->Image1, typed, *kind);
+    }
     QStringList written;
     QDirIterator it(dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
@@ -714,7 +718,7 @@ TEST_F(ToViewTest, WriteErrorReachesTheErrorHandlerAndKeepsTheWindowAndTheFile)
     // Straight call: an Error naming the file.
     const QString missing = dir.filePath(QStringLiteral("no/such/folder/calendar"));
     try {
-        SaveImage(form.ui->Image1, missing, 'J');
+        SaveImage(form.ui->Image1, missing, ImageKind::Jpeg);
         ADD_FAILURE() << "no error";
     } catch (const platform::Error& e) {
         EXPECT_TRUE(e.Text().contains(missing + QStringLiteral(".jpg"))) << e.what();

@@ -234,12 +234,21 @@ void TToViewForm1::SpButSaveImgClick()
     const std::optional<QString> name =
         platform::Dialogs().SaveFileName(this, QStringLiteral("JPEG files (*.jpg)|*.JPG"));
     if (name)
-        SaveImage(ui->Image1, *name, 'J');
+        SaveImage(ui->Image1, *name, ImageKind::Jpeg);
 }
 
 // ---------------------------------------------------------------- saving
 
-QString ImageTargetName(const QString& fileName, char kind)
+std::optional<ImageKind> ImageKindOfLetter(char letter)
+{
+    switch (std::toupper(static_cast<unsigned char>(letter))) {
+    case 'B': return ImageKind::Bmp;
+    case 'J': return ImageKind::Jpeg;
+    default: return std::nullopt;
+    }
+}
+
+QString ImageTargetName(const QString& fileName, ImageKind kind)
 {
     const qsizetype slash = fileName.lastIndexOf(QLatin1Char('/'));
     const QString folder = fileName.left(slash + 1);  // with its separator
@@ -249,19 +258,15 @@ QString ImageTargetName(const QString& fileName, char kind)
         return QString();  // ".jpg", ".hidden": nothing is saved
     if (firstDot > 0)
         name.truncate(firstDot);  // "my.year.jpg" -> "my"
-    switch (std::toupper(static_cast<unsigned char>(kind))) {
-    case 'B': return folder + name + QStringLiteral(".bmp");
-    case 'J': return folder + name + QStringLiteral(".jpg");
-    default: return QString();
-    }
+    return folder + name + (kind == ImageKind::Bmp ? QStringLiteral(".bmp") : QStringLiteral(".jpg"));
 }
 
-void SaveImage(platform::Image* image, const QString& fileName, char kind)
+void SaveImage(platform::Image* image, const QString& fileName, ImageKind kind)
 {
     const QString target = ImageTargetName(fileName, kind);
     if (target.isEmpty())
         return;
-    if (std::toupper(static_cast<unsigned char>(kind)) == 'B')
+    if (kind == ImageKind::Bmp)
         platform::WriteBmpFile(target, image->Picture());
     else
         platform::WriteJpegFile(target, image->Picture(), kJpegQuality);

@@ -15,6 +15,7 @@
 #include <QColor>
 #include <QString>
 #include <QWidget>
+#include <optional>
 #include <memory>
 
 namespace Ui {
@@ -67,15 +68,22 @@ private:
     void PickColor(platform::StaticText* swatch);
 };
 
+// The file kinds the picture is written in.
+enum class ImageKind { Jpeg, Bmp };
+
+// The kind a letter names, compared case-insensitively: B a BMP file, J a
+// JPEG file; any other letter names no kind.
+std::optional<ImageKind> ImageKindOfLetter(char letter);
+
 // Writes the picture of `image` under the name chosen in a save dialog.
-// The name is cut at the first dot of its name part and gets ".jpg" (kind
-// J) or ".bmp" (kind B); a name part that begins with a dot, or any other
-// kind, writes nothing.  A failed write throws platform::Error and leaves an
-// existing file as it was.
-void SaveImage(platform::Image* image, const QString& fileName, char kind);
+// The name is cut at the first dot of its name part and gets ".jpg" or
+// ".bmp" by its kind; a name part that begins with a dot writes nothing.
+// A failed write throws platform::Error and leaves an existing file as it
+// was.
+void SaveImage(platform::Image* image, const QString& fileName, ImageKind kind);
 
 // The file SaveImage writes for `fileName` and `kind`; empty when it writes
 // nothing.
-QString ImageTargetName(const QString& fileName, char kind);
+QString ImageTargetName(const QString& fileName, ImageKind kind);
 
 extern TToViewForm1* ToViewForm1;
