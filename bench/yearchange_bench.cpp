@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "Application.h"
 #include "Dialogs.h"
 #include "Environment.h"
 #include "Main.h"
@@ -96,15 +95,3 @@ void BM_ShowMonth(benchmark::State& state)
 BENCHMARK(BM_ShowMonth)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    platform::Application app(argc, argv);
-    platform::SetAppTitle(QStringLiteral("Годник"));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
