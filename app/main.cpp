@@ -32,10 +32,8 @@ int main(int argc, char** argv)
     spreadsheet::RegisterSpreadsheetServer(ExcelFileTitle);
 
     TForm1 mainWindow;
-    TToViewForm1 toView;
-    TFormNote note;
-    toView.hide();
-    note.hide();
+    TToViewForm1 toView(nullptr, FormContent::OnFirstShow);
+    TFormNote note(nullptr, FormContent::OnFirstShow);
     mainWindow.show();
     return app.exec();
 }

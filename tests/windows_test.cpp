@@ -32,6 +32,7 @@
 #include "Dialogs.h"
 #include "Environment.h"
 #include "Files.h"
+#include "Image.h"
 #include "Main.h"
 #include "ui_Main.h"
 #include "MainData.h"
@@ -110,6 +111,60 @@ TEST_F(Windows, CaptionsAreExactlyTheirOwn)
     // (" — Годник"); the program sets none.
     EXPECT_NE(QGuiApplication::applicationDisplayName(), platform::AppTitle());
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+}
+
+// ---------------------------------------------------------------- made on first show
+
+// What a window shows, to compare a window made at once with one that makes
+// its widgets on its first showing.
+struct Look {
+    QString title;
+    QRect geometry;
+    QStringList children;  // object names, in creation order
+    bool hasIcon = false;
+
+    bool operator==(const Look&) const = default;
+};
+
+Look LookOf(QWidget* window)
+{
+    Look look{window->windowTitle(), window->geometry(), {}, !window->windowIcon().isNull()};
+    for (const QWidget* child : window->findChildren<QWidget*>())
+        look.children << child->objectName();
+    return look;
+}
+
+void PrintTo(const Look& look, std::ostream* os)
+{
+    *os << look.title.toStdString() << " " << look.geometry.x() << "," << look.geometry.y() << " "
+        << look.geometry.width() << "x" << look.geometry.height() << " " << look.children.size()
+        << " widgets";
+}
+
+// The hidden windows of start-up have no widgets until they are shown; then
+// they look as a window made at once, and their showing has run.
+TEST_F(Windows, HiddenWindowsMakeTheirWidgetsOnFirstShow)
+{
+    TToViewForm1 lateView(nullptr, FormContent::OnFirstShow);
+    TFormNote lateNote(nullptr, FormContent::OnFirstShow);
+    for (QWidget* late : {static_cast<QWidget*>(&lateView), static_cast<QWidget*>(&lateNote)})
+        EXPECT_TRUE(late->findChildren<QWidget*>().isEmpty());
+    EXPECT_EQ(lateView.ui, nullptr);
+    EXPECT_EQ(lateNote.ui, nullptr);
+
+    const std::pair<QWidget*, QWidget*> pairs[] = {{view.get(), &lateView}, {note.get(), &lateNote}};
+    for (const auto& [early, late] : pairs) {
+        early->show();
+        late->show();
+        EXPECT_EQ(LookOf(late), LookOf(early));
+        late->hide();
+        early->hide();
+    }
+    ASSERT_NE(lateView.ui, nullptr);
+    EXPECT_EQ(lateView.ui->Image1->Picture().size(), QSize(900, 1420));
+    ASSERT_NE(lateNote.ui, nullptr);
+    EXPECT_FALSE(lateNote.MemoText().isEmpty());
+    EXPECT_EQ(lateNote.MemoText(), note->MemoText());
 }
 
 // The real message boxes: caption, buttons, and the button Enter presses.

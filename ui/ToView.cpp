@@ -43,9 +43,23 @@ enum Frame { SharedLines = 0, OwnFrames = 1 };
 
 }  // namespace
 
-TToViewForm1::TToViewForm1(QWidget* parent) : QWidget(parent, Qt::Window)
+TToViewForm1::TToViewForm1(QWidget* parent, FormContent content) : QWidget(parent, Qt::Window)
 {
     ToViewForm1 = this;
+    move(212, 135);  // the form file keeps only the size of a window
+    if (content == FormContent::Now)
+        BuildContent();
+}
+
+void TToViewForm1::setVisible(bool visible)
+{
+    if (visible && !ui)
+        BuildContent();
+    QWidget::setVisible(visible);
+}
+
+void TToViewForm1::BuildContent()
+{
     ui = std::make_unique<Ui::TToViewForm1>();
     ui->setupUi(this);
     platform::AutoSizeLabels(this, {});  // the colour names show whole in the font in use
@@ -60,7 +74,6 @@ TToViewForm1::TToViewForm1(QWidget* parent) : QWidget(parent, Qt::Window)
     ui->SpButUnDoColors->setIcon(platform::ButtonIcon("undo"));
     ui->SpButSaveImg->setIcon(platform::ButtonIcon("save"));
     setWindowIcon(platform::ButtonIcon("picture"));
-    move(212, 135);  // the form file keeps only the size of a window
 
     connect(ui->StTxtFon, &platform::StaticText::Click, this, &TToViewForm1::StTxtFonClick);
     connect(ui->StTxtField, &platform::StaticText::Click, this, &TToViewForm1::StTxtFieldClick);

@@ -18,6 +18,8 @@
 #include <optional>
 #include <memory>
 
+#include "FormContent.h"
+
 namespace Ui {
 class TToViewForm1;
 }
@@ -31,10 +33,14 @@ class StaticText;
 class TToViewForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit TToViewForm1(QWidget* parent = nullptr);
+    explicit TToViewForm1(QWidget* parent = nullptr, FormContent content = FormContent::Now);
     ~TToViewForm1() override;
 
-    // The widgets of ToView.ui; ui_ToView.h has their types.
+    // Makes the widgets first when the window is shown before it has them.
+    void setVisible(bool visible) override;
+
+    // The widgets of ToView.ui; ui_ToView.h has their types.  Null until
+    // the first showing of a window made with FormContent::OnFirstShow.
     std::unique_ptr<Ui::TToViewForm1> ui;
     // The colour last confirmed in the colour dialog; the dialog opens with it.
     QColor ColorDialog1Color = Qt::black;
@@ -65,6 +71,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void BuildContent();
     void PickColor(platform::StaticText* swatch);
 };
 

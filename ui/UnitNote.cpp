@@ -53,18 +53,31 @@ QStringList NoteLines(const QString& text)
 
 }  // namespace
 
-TFormNote::TFormNote(QWidget* parent) : QWidget(parent, Qt::Window)
+TFormNote::TFormNote(QWidget* parent, FormContent content) : QWidget(parent, Qt::Window)
 {
     FormNote = this;
-    ui = std::make_unique<Ui::TFormNote>();
-    ui->setupUi(this);
     // A sizeable window whose caption has minimize and maximize but no close
     // box: the note is closed through its two buttons.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowMinMaxButtonsHint);
-    // The form's size is the client area of the 628 x 484 window.
     setBackgroundRole(QPalette::Button);
     move(428, 107);  // the form file keeps only the size of a window
+    if (content == FormContent::Now)
+        BuildContent();
+}
+
+void TFormNote::setVisible(bool visible)
+{
+    if (visible && !ui)
+        BuildContent();
+    QWidget::setVisible(visible);
+}
+
+void TFormNote::BuildContent()
+{
+    ui = std::make_unique<Ui::TFormNote>();
+    // The form's size is the client area of the 628 x 484 window.
+    ui->setupUi(this);
 
     setWindowIcon(platform::ButtonIcon("note"));
     ui->BitBtnSaveNote->setIcon(platform::ButtonIcon("save"));

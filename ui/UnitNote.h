@@ -19,6 +19,8 @@
 #include <QWidget>
 #include <memory>
 
+#include "FormContent.h"
+
 namespace Ui {
 class TFormNote;
 }
@@ -26,10 +28,14 @@ class TFormNote;
 class TFormNote : public QWidget {
     Q_OBJECT
 public:
-    explicit TFormNote(QWidget* parent = nullptr);
+    explicit TFormNote(QWidget* parent = nullptr, FormContent content = FormContent::Now);
     ~TFormNote() override;
 
-    // The widgets of UnitNote.ui; ui_UnitNote.h has their types.
+    // Makes the widgets first when the window is shown before it has them.
+    void setVisible(bool visible) override;
+
+    // The widgets of UnitNote.ui; ui_UnitNote.h has their types.  Null until
+    // the first showing of a window made with FormContent::OnFirstShow.
     std::unique_ptr<Ui::TFormNote> ui;
 
     void FormShow();
@@ -44,6 +50,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void BuildContent();
+
     // The note file of this showing exists but could not be loaded.
     bool loadFailed_ = false;
 };
