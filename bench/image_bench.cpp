@@ -25,6 +25,7 @@
 #include "Image.h"
 #include "ImageFiles.h"
 #include "MainData.h"
+#include "RatioReporter.h"
 #include "ToView.h"
 #include "ui_ToView.h"
 
@@ -103,36 +104,6 @@ void BM_CjpegProcess(benchmark::State& state)
 }
 BENCHMARK(BM_CjpegProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The console report, keeping the times of the two compared benchmarks.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
-                continue;
-            const std::string name = run.run_name.function_name;
-            if (name == "BM_ExportYear")
-                export_ = run.GetAdjustedRealTime();
-            else if (name == "BM_CjpegProcess")
-                cjpeg_ = run.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        if (export_ > 0 && cjpeg_ > 0)
-            std::printf("export / cjpeg -quality 100 = %.2f\n", export_ / cjpeg_);
-    }
-
-private:
-    double export_ = 0;
-    double cjpeg_ = 0;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -161,7 +132,8 @@ int main(int argc, char** argv)
             QString::fromStdString(g_ppm), "PPM"))
         return 1;
 
-    RatioReporter reporter;
+    RatioReporter reporter("BM_CjpegProcess", {{"export / cjpeg -quality 100", "BM_ExportYear"}},
+                           /*withCpu=*/false);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
