@@ -179,15 +179,23 @@ constexpr size_t PageTailAt = sizeof(TMonthPage) - 3 * 64;  // 384
 // stores) and the loader picks the widest the processor has.  Every output
 // lays out each month with this copy.
 #if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
-__attribute__((target_clones("avx512f", "avx2", "default")))
+#define WIDE_STORES __attribute__((target_clones("avx512f", "avx2", "default")))
+#else
+#define WIDE_STORES
 #endif
-void CopyPage(TMonthPage& to, const TMonthPage& from, const unsigned char* tail)
+WIDE_STORES void CopyPage(TMonthPage& to, const TMonthPage& from, const unsigned char* tail)
 {
     static_assert(sizeof(TMonthPage) % 64 == 0);
     auto* const bytes = reinterpret_cast<unsigned char*>(&to);
     CopyPieces(bytes, reinterpret_cast<const unsigned char*>(&from),
                std::make_index_sequence<PageTailAt / 64>{});
     CopyPieces(bytes + PageTailAt, tail, std::make_index_sequence<3>{});
+}
+
+// Copies the tail of a page, PageTailAt bytes on, alone.
+WIDE_STORES void CopyTail(unsigned char* to, const unsigned char* from)
+{
+    CopyPieces(to, from, std::make_index_sequence<3>{});
 }
 
 inline const unsigned char* TailOf(const TMonthPage& page)
@@ -295,6 +303,9 @@ public:
 private:
     uint64_t Words[7] = {};  // 366 days, and a word of none for From
 };
+
+
+
 
 // SemWeek and StudyWeek lie side by side, so one 8-byte store numbers a
 // day: the pair packed as it lies in memory.
@@ -497,13 +508,6 @@ bool IsBuiltMonth(const TArrMonth& days)
     return days.size() >= 28 && days.size() <= 31 && days[0].WeekDay >= 1 && days[0].WeekDay <= 7;
 }
 
-// The semester numbers a week column shows: those of its first day with
-// SemWeek > 0, both 0 when it has none.
-struct TColumnNumbers {
-    int32_t SemWeek = 0;
-    int32_t StudyWeek = 0;
-};
-
 // The two semester rows lie one after the other in a page: 14 cells from
 // row 8, column 1 to row 9, column 7, and the page's padding after them.
 constexpr size_t SemesterRowsAt = offsetof(TMonthPage, Cells) + 7 * 7 * sizeof(TPageCell);
@@ -539,22 +543,34 @@ struct TCellImages {
     }
 };
 
+// The semester numbers a week column shows: those of its first day with
+// SemWeek > 0, both 0 when it has none.
+struct TColumnNumbers {
+    int32_t SemWeek = 0;
+    int32_t StudyWeek = 0;
+};
+
 // Writes the semester rows of a page, which begin at `rows` (the page's
-// byte SemesterRowsAt), from the numbers of its six week columns (zero
-// past the month's last column): each column with a semester week shows its
-// study week (row 8) and week (row 9), the labels stand when `numbered`
-// (some column has a semester week), and every other cell of the two rows
-// is blank.
-void PutSemesterRows(unsigned char* rows, const TColumnNumbers (&numbers)[6], bool numbered)
+// byte SemesterRowsAt), for week columns with `numbers` (zero past the
+// month's last column): each column with a semester week shows its study
+// week (row 8) and week (row 9), the labels stand on a page with such a
+// column, and every other cell of the two rows is blank.
+void PutSemesterRows(unsigned char* rows, const TColumnNumbers (&numbers)[6])
 {
     static const TCellImages images;
+    bool numbered = false;
+    bool wide = false;  // a number outside 0 .. 99: written as text after the images
+    for (const TColumnNumbers& column : numbers)
+        if (column.SemWeek > 0) {
+            numbered = true;
+            wide = wide || static_cast<uint32_t>(column.SemWeek) >= 100 ||
+                   static_cast<uint32_t>(column.StudyWeek) >= 100;
+        }
     // In order: each image covers the start of the next cell.
     const auto put = [&rows](uint32_t image) {
         std::memcpy(rows, images.Images[image].Bytes, sizeof(TCellImage));
         rows += sizeof(TPageCell);
     };
-    // A number's image, Blank for a column without one and for now for a
-    // number outside 0 .. 99.
     const auto number = [](const TColumnNumbers& column, int32_t value) {
         const auto v = static_cast<uint32_t>(value);
         return column.SemWeek > 0 && v < 100 ? v : TCellImages::Blank;
@@ -563,12 +579,8 @@ void PutSemesterRows(unsigned char* rows, const TColumnNumbers (&numbers)[6], bo
     for (const TColumnNumbers& column : numbers)
         put(number(column, column.StudyWeek));
     put(numbered ? TCellImages::Stars : TCellImages::Blank);
-    bool wide = false;
-    for (const TColumnNumbers& column : numbers) {
+    for (const TColumnNumbers& column : numbers)
         put(number(column, column.SemWeek));
-        wide = wide || (column.SemWeek > 0 && (static_cast<uint32_t>(column.SemWeek) >= 100 ||
-                                               static_cast<uint32_t>(column.StudyWeek) >= 100));
-    }
     if (wide) {  // beyond two digits, or negative: the first two characters of the text
         rows -= 14 * sizeof(TPageCell);
         for (int k = 0; k < 6; ++k)
@@ -586,12 +598,9 @@ void PutSemesterRows(unsigned char* rows, const TColumnNumbers (&numbers)[6], bo
 void PutSemesterRows(TMonthPage& page, const TMonthColumns& columns)
 {
     TColumnNumbers numbers[6];
-    bool numbered = false;
-    for (int k = 0; k < columns.Count; ++k) {
+    for (int k = 0; k < columns.Count; ++k)
         numbers[k] = {columns.Columns[k].SemWeek, columns.Columns[k].StudyWeek};
-        numbered = numbered || numbers[k].SemWeek > 0;
-    }
-    PutSemesterRows(reinterpret_cast<unsigned char*>(&page) + SemesterRowsAt, numbers, numbered);
+    PutSemesterRows(reinterpret_cast<unsigned char*>(&page) + SemesterRowsAt, numbers);
 }
 
 const PageTemplates& Templates()
@@ -757,11 +766,9 @@ struct TReadyYear {
     TSemester SecondOut{};
     bool HasDays = false;  // Days holds this making's days
     TArrYear Days;
-    const TMonthColumns* PlainColumns[12] = {};
-    bool Numbered[12] = {};  // the month has a week column with semester numbers
-    TColumnNumbers Numbers[12][6];  // of each week column of a Numbered month
     const TMonthPage* Plain[12] = {};  // the pages without the semester rows
-    // With them: the tail of Plain[m], or Tails[m] for a Numbered month.
+    // With them: the tail of Plain[m], or Tails[m] for a month with semester
+    // numbers.
     const unsigned char* Tail[12] = {};
     struct alignas(64) TTail {
         unsigned char Bytes[sizeof(TMonthPage) - PageTailAt];
@@ -806,17 +813,16 @@ TColumnNumbers FirstNumbered(const TDayDesc* month, uint32_t days)
     return {};
 }
 
-// The semester numbers of the week columns and the pages of `ready`, from
-// the days of `year` just marked.  A column shows the numbers of its first
-// day with SemWeek > 0, which is one of the marked days, nearly always the
-// first; a month without marked days keeps the plain columns and layout.
+// The pages of `ready` from the days of `year` just marked: a month with
+// semester numbers gets a tail of its own, another keeps its plain layout.
+// A column shows the numbers of its first day with SemWeek > 0, which is
+// one of the marked days, nearly always the first.
 void LayOut(const TPlainYear& plain, const TArrYear& year, const TDaySet& marked, TReadyYear& ready)
 {
     for (size_t m = 0; m < 12; ++m) {
-        ready.PlainColumns[m] = &plain.Columns[m];
-        ready.Plain[m] = plain.Layout[m];
-        ready.Tail[m] = TailOf(*plain.Layout[m]);
-        ready.Numbered[m] = false;
+        const TMonthPage& layout = *plain.Layout[m];
+        ready.Plain[m] = &layout;
+        ready.Tail[m] = TailOf(layout);
         // Bit d: day d + 1 of the month; the column masks keep to the month.
         const auto days = static_cast<uint32_t>(marked.From(plain.MonthStart[m]));
         const uint32_t(&columnDays)[6] = plain.ColumnDays[m];
@@ -824,23 +830,21 @@ void LayOut(const TPlainYear& plain, const TArrYear& year, const TDaySet& marked
                      columnDays[5])) == 0)
             continue;
         const TDayDesc* const month = year[m].data();
-        TColumnNumbers(&numbers)[6] = ready.Numbers[m];
-        bool any = false;
+        TColumnNumbers numbers[6];
+        bool numbered = false;
         for (int k = 0; k < 6; ++k) {
             const uint32_t bits = days & columnDays[k];
-            TColumnNumbers found{};
             if (bits != 0) {
                 const TDayDesc& day = month[std::countr_zero(bits)];
-                found = day.SemWeek > 0 ? TColumnNumbers{day.SemWeek, day.StudyWeek} : FirstNumbered(month, bits);
-                any = any || found.SemWeek > 0;
+                numbers[k] = day.SemWeek > 0 ? TColumnNumbers{day.SemWeek, day.StudyWeek}
+                                             : FirstNumbered(month, bits);
+                numbered = numbered || numbers[k].SemWeek > 0;
             }
-            numbers[k] = found;
         }
-        if (any) {
-            ready.Numbered[m] = true;
+        if (numbered) {
             unsigned char* const tail = ready.Tails[m].Bytes;
-            std::memcpy(tail, ready.Tail[m], sizeof ready.Tails[m].Bytes);
-            PutSemesterRows(tail + (SemesterRowsAt - PageTailAt), numbers, true);
+            CopyTail(tail, TailOf(layout));
+            PutSemesterRows(tail + (SemesterRowsAt - PageTailAt), numbers);
             ready.Tail[m] = tail;
         }
     }
@@ -898,16 +902,6 @@ const TMonthColumns& MonthColumns(int32_t month)
     if (month < 1 || month > 12 || ArrYear.size() < 12)
         return none;
     const size_t m = static_cast<size_t>(month - 1);
-    if (const TReadyYear* built = FilledFrom(m)) {
-        if (!built->Numbered[m])
-            return *built->PlainColumns[m];
-        made = *built->PlainColumns[m];
-        for (int k = 0; k < made.Count; ++k) {
-            made.Columns[k].SemWeek = built->Numbers[m][k].SemWeek;
-            made.Columns[k].StudyWeek = built->Numbers[m][k].StudyWeek;
-        }
-        return made;
-    }
     made = WeekColumns(ArrYear[m]);
     return made;
 }
