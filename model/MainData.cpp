@@ -529,10 +529,16 @@ struct TCellImage {
     }
 };
 
-// The images of the cells the semester rows hold.
+// The images of the cells the semester rows hold, and runs of cells as a
+// row holds them, for the rows of the months a semester numbers straight
+// through: six blanks, then the weeks 1 .. 99 (and six cells more, which
+// the rows blank), or the study weeks alternating from 1 or from 2.
 struct TCellImages {
     static constexpr uint32_t Blank = 100, Star = 101, Stars = 102;
+    static constexpr int Lead = 6;  // blanks before a run
     TCellImage Images[103];  // the numbers 0 .. 99, then Blank, Star, Stars
+    unsigned char Weeks[(Lead + 99 + 6) * sizeof(TPageCell)];
+    unsigned char Study[2][(Lead + 6) * sizeof(TPageCell)];  // [first - 1]
     TCellImages()
     {
         for (uint32_t v = 0; v < 100; ++v)
@@ -540,6 +546,14 @@ struct TCellImages {
         Images[Blank] = TCellImage(" ");
         Images[Star] = TCellImage("*");
         Images[Stars] = TCellImage("**");
+        const auto cell = [this](unsigned char* run, int at, uint32_t image) {
+            std::memcpy(run + at * sizeof(TPageCell), Images[image].Bytes, sizeof(TPageCell));
+        };
+        for (int c = 0; c < Lead + 99 + 6; ++c)
+            cell(Weeks, c, c >= Lead && c < Lead + 99 ? static_cast<uint32_t>(c - Lead + 1) : Blank);
+        for (uint32_t first = 1; first <= 2; ++first)
+            for (int c = 0; c < Lead + 6; ++c)
+                cell(Study[first - 1], c, c < Lead ? Blank : ((first - 1 + (c - Lead)) & 1) + 1);
     }
 };
 
@@ -550,6 +564,56 @@ struct TColumnNumbers {
     int32_t StudyWeek = 0;
 };
 
+// The rows of a month a semester numbers straight through: the columns
+// with a semester week follow one another, their weeks count up by one from
+// w (the first of them, or 1 after blank columns), their study weeks
+// alternate from 1 or 2, and all are below 100.  Each row is then a run of
+// cells from the images, and the columns past the last numbered one are
+// blanked.  False, and nothing written, for other rows.
+bool PutStraightRows(const TCellImages& images, unsigned char* rows, const TColumnNumbers (&numbers)[6])
+{
+    int first = 0;  // [0, 6]: the first numbered column
+    while (first < 6 && numbers[first].SemWeek <= 0)
+        ++first;
+    if (first == 6)
+        return false;
+    const int32_t week = numbers[first].SemWeek;    // > 0
+    const int32_t study = numbers[first].StudyWeek;
+    if ((study != 1 && study != 2) || (first > 0 && week != 1))
+        return false;
+    int last = first;  // [first, 5]: the last numbered column
+    while (last < 5 && numbers[last + 1].SemWeek > 0)
+        ++last;
+    if (week > 99 - (last - first))
+        return false;
+    for (int k = first; k <= 5; ++k) {
+        const int32_t step = k - first;  // [0, 5]
+        const bool numbered = k <= last;
+        if (numbered ? numbers[k].SemWeek != week + step ||
+                           numbers[k].StudyWeek != ((study - 1 + step) & 1) + 1
+                     : numbers[k].SemWeek > 0)
+            return false;
+    }
+    // In order: an image covers the start of the next cell, a run does not.
+    const auto blank = [&](int cell) {
+        std::memcpy(rows + cell * sizeof(TPageCell), images.Images[TCellImages::Blank].Bytes,
+                    sizeof(TCellImage));
+    };
+    std::memcpy(rows, images.Images[TCellImages::Star].Bytes, sizeof(TCellImage));
+    std::memcpy(rows + sizeof(TPageCell),
+                images.Study[study - 1] + (TCellImages::Lead - first) * sizeof(TPageCell),
+                6 * sizeof(TPageCell));
+    for (int k = last + 1; k < 6; ++k)
+        blank(1 + k);
+    std::memcpy(rows + 7 * sizeof(TPageCell), images.Images[TCellImages::Stars].Bytes, sizeof(TCellImage));
+    std::memcpy(rows + 8 * sizeof(TPageCell),
+                images.Weeks + (TCellImages::Lead + week - 1 - first) * sizeof(TPageCell),
+                6 * sizeof(TPageCell));
+    for (int k = last + 1; k < 6; ++k)
+        blank(8 + k);
+    return true;
+}
+
 // Writes the semester rows of a page, which begin at `rows` (the page's
 // byte SemesterRowsAt), for week columns with `numbers` (zero past the
 // month's last column): each column with a semester week shows its study
@@ -558,6 +622,8 @@ struct TColumnNumbers {
 void PutSemesterRows(unsigned char* rows, const TColumnNumbers (&numbers)[6])
 {
     static const TCellImages images;
+    if (PutStraightRows(images, rows, numbers))
+        return;
     bool numbered = false;
     bool wide = false;  // a number outside 0 .. 99: written as text after the images
     for (const TColumnNumbers& column : numbers)
