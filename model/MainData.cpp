@@ -304,9 +304,6 @@ private:
     uint64_t Words[7] = {};  // 366 days, and a word of none for From
 };
 
-
-
-
 // SemWeek and StudyWeek lie side by side, so one 8-byte store numbers a
 // day: the pair packed as it lies in memory.
 static_assert(offsetof(TDayDesc, StudyWeek) == offsetof(TDayDesc, SemWeek) + sizeof(int32_t));
@@ -814,12 +811,11 @@ bool SameSemester(const TSemester& a, const TSemester& b)
 }
 
 // A year as the builder made it for one pair of semester records: the
-// records at its start (the key) and at its end, and what the grid and the
-// outputs read of each month: its week columns and its page with the
-// semester rows.  All of it depends only on the leap flag, the weekday of
-// 1 January and the records, so a year of a kind met before, with the
-// semesters unchanged, is a copy; typing through the years meets the
-// fourteen kinds again and again.
+// records at its start (the key) and at its end, its days, and what the
+// outputs read of each month: its page with the semester rows.  All of it
+// depends only on the leap flag, the weekday of 1 January and the records,
+// so a year of a kind met before, with the semesters unchanged, is a copy;
+// typing through the years meets the fourteen kinds again and again.
 //
 // A year made for new records is marked straight into the caller's arrays;
 // the kept copy of its days is made only when it is met again, so a change

@@ -226,10 +226,10 @@ TEST_F(PageTest, DayCellTextCarriesTheMarkerForANote)
     EXPECT_EQ(DayCellText("31", true), std::string("31") + NoteMarker);
 }
 
-// The builder keeps the pages and columns of the years it made; a year model
-// it did not fill (here a copy in other arrays) is laid out from its days.
-// Both must give the same pages, in every kind of year, with semesters
-// starting on every weekday.
+// The builder keeps the pages of the years it made; a year model it did not
+// fill (here a copy in other arrays) is laid out from its days.  Both must
+// give the same pages and week columns, in every kind of year, with
+// semesters starting on every weekday.
 TEST_F(PageTest, KeptPagesAreThePagesOfTheDays)
 {
     for (int32_t y = 2000; y < 2028; ++y) {
