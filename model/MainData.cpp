@@ -1,6 +1,7 @@
 #include "MainData.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -166,14 +167,45 @@ inline void CopyPieces(unsigned char* to, const unsigned char* from, std::index_
     (std::memcpy(to + Piece * 64, from + Piece * 64, 64), ...);
 }
 
-// Copies a page in 64-byte pieces the compiler writes out inline: laying
-// out a month is mostly this copy, and for a page's 576 bytes it is about
-// twice as fast as a call of the library's memcpy.
-inline void CopyPage(TMonthPage& to, const TMonthPage& from)
+// The last three 64-byte pieces of a page: they hold the two semester rows
+// (row 8, column 1 starts at byte 441), so a page with semester rows is a
+// page without them and a tail of its own.
+constexpr size_t PageTailAt = sizeof(TMonthPage) - 3 * 64;  // 384
+
+// Copies a page in 64-byte pieces, its tail from `tail` (PageTailAt bytes
+// on).  The cost of a copy this size is the number of stores: the program
+// is built for the baseline x86-64, whose 16-byte stores make 36 of a page,
+// so on x86-64 the copy is also compiled for AVX2 and AVX-512 (18 and 9
+// stores) and the loader picks the widest the processor has.  Every output
+// lays out each month with this copy.
+#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
+#define WIDE_STORES __attribute__((target_clones("avx512f", "avx2", "default")))
+#else
+#define WIDE_STORES
+#endif
+WIDE_STORES void CopyPage(TMonthPage& to, const TMonthPage& from, const unsigned char* tail)
 {
     static_assert(sizeof(TMonthPage) % 64 == 0);
-    CopyPieces(reinterpret_cast<unsigned char*>(&to), reinterpret_cast<const unsigned char*>(&from),
-               std::make_index_sequence<sizeof(TMonthPage) / 64>{});
+    auto* const bytes = reinterpret_cast<unsigned char*>(&to);
+    CopyPieces(bytes, reinterpret_cast<const unsigned char*>(&from),
+               std::make_index_sequence<PageTailAt / 64>{});
+    CopyPieces(bytes + PageTailAt, tail, std::make_index_sequence<3>{});
+}
+
+// Copies the tail of a page, PageTailAt bytes on, alone.
+WIDE_STORES void CopyTail(unsigned char* to, const unsigned char* from)
+{
+    CopyPieces(to, from, std::make_index_sequence<3>{});
+}
+
+inline const unsigned char* TailOf(const TMonthPage& page)
+{
+    return reinterpret_cast<const unsigned char*>(&page) + PageTailAt;
+}
+
+inline void CopyPage(TMonthPage& to, const TMonthPage& from)
+{
+    CopyPage(to, from, TailOf(from));
 }
 
 }  // namespace
@@ -246,65 +278,65 @@ void MarkSemester(TDayDesc& day, TSemester& sem)
 
 namespace {
 
-// The days of a year without semester numbers depend only on the leap flag
-// and the weekday of 1 January: fourteen possible years, each built once.
-const TArrYear& PlainYear(bool leap, int32_t firstWeekDay)
-{
-    static TArrYear cache[2][8];
-    TArrYear& year = cache[leap ? 1 : 0][firstWeekDay];
-    if (!year.empty())
-        return year;
-    year.resize(12);
-    int32_t dayNo = 1;               // [1, 366]
-    int32_t weekNo = 1;              // [1, 54]
-    int32_t weekDay = firstWeekDay;  // [1, 7]
-    for (int32_t m = 1; m <= 12; ++m) {
-        const int32_t len = MonthDescs[m].Days + ((m == 2 && leap) ? 1 : 0);
-        TArrMonth& month = year[static_cast<size_t>(m - 1)];
-        month.resize(static_cast<size_t>(len));
-        for (int32_t d = 1; d <= len; ++d) {
-            TDayDesc& day = month[static_cast<size_t>(d - 1)];
-            day = TDayDesc{};
-            day.DayOfYear = dayNo;
-            day.Month = m;
-            day.Day = d;
-            day.WeekDay = weekDay;
-            day.IsWeekend = (weekDay == 1 || weekDay == 7) ? 1 : 0;
-            day.IsSunday = weekDay == 1 ? 1 : 0;
-            day.WeekOfYear = weekNo;  // a Sunday belongs to the week it closes
-            if (day.IsSunday)
-                ++weekNo;
-            ++dayNo;
-            if (++weekDay == 8)
-                weekDay = 1;
+// A set of days of one year, counted from 0: 366 bits.
+class TDaySet {
+public:
+    // Adds days first .. last; 0 <= first <= last <= 365.
+    void Add(int32_t first, int32_t last)
+    {
+        for (int32_t w = first >> 6; w <= last >> 6; ++w) {  // [0, 5]
+            const int32_t lo = std::max(first - w * 64, 0);   // [0, 63]
+            const int32_t hi = std::min(last - w * 64, 63);   // [lo, 63]
+            Words[w] |= (~uint64_t{0} >> (63 - hi)) & (~uint64_t{0} << lo);
         }
     }
-    return year;
+    // Days first .. first + 63 as bits 0 .. 63 (none past the year's end);
+    // 0 <= first <= 365.
+    uint64_t From(int32_t first) const
+    {
+        const int32_t w = first >> 6;  // [0, 5]
+        const int32_t shift = first & 63;
+        const uint64_t low = Words[w] >> shift;
+        return shift == 0 ? low : low | Words[w + 1] << (64 - shift);  // Words[6] is 0
+    }
+
+private:
+    uint64_t Words[7] = {};  // 366 days, and a word of none for From
+};
+
+// SemWeek and StudyWeek lie side by side, so one 8-byte store numbers a
+// day: the pair packed as it lies in memory.
+static_assert(offsetof(TDayDesc, StudyWeek) == offsetof(TDayDesc, SemWeek) + sizeof(int32_t));
+inline uint64_t NumberPair(int32_t semWeek, int32_t studyWeek)
+{
+    const int32_t pair[2] = {semWeek, studyWeek};
+    uint64_t packed;
+    std::memcpy(&packed, pair, sizeof packed);
+    return packed;
 }
 
-// Numbers a day: SemWeek and StudyWeek lie side by side, so one store
-// writes both.
+inline void Number(TDayDesc& day, uint64_t pair)
+{
+    std::memcpy(&day.SemWeek, &pair, sizeof pair);
+}
+
 inline void Number(TDayDesc& day, int32_t semWeek, int32_t studyWeek)
 {
-    static_assert(offsetof(TDayDesc, StudyWeek) == offsetof(TDayDesc, SemWeek) + sizeof(int32_t));
-    const int32_t pair[2] = {semWeek, studyWeek};
-    std::memcpy(&day.SemWeek, pair, sizeof pair);
+    Number(day, NumberPair(semWeek, studyWeek));
 }
 
 // Runs the semester marking over the days of `year` for one semester, with
 // the result of MarkSemester on every day in order, the running state left
-// in `sem` at the year's end included.
+// in `sem` at the year's end included, and adds the days it numbered to
+// `marked`.  `monthStart` holds the day of the year (from 0) of each month's
+// 1st, and the year's length at [12].
 //
 // The numbers only change on Sundays and at the start date, so a counting
 // semester is numbered a week at a time; a semester that is neither armed
 // nor counting waits for its start date, which a year holds at most once.
-void MarkYear(TArrYear& year, TSemester& sem)
+void MarkYear(TArrYear& year, const int32_t (&monthStart)[13], TSemester& sem, TDaySet& marked)
 {
     // Days of the year are counted from 0 here.
-    int32_t monthStart[13];  // the 1st of month index m; monthStart[12] is the year's length
-    monthStart[0] = 0;
-    for (size_t m = 0; m < 12; ++m)
-        monthStart[m + 1] = monthStart[m] + static_cast<int32_t>(year[m].size());
     const int32_t days = monthStart[12];  // 365 or 366
     int32_t start = -1;                   // the start date, -1 when the year has none
     if (sem.StartMonth >= 1 && sem.StartMonth <= 12 && sem.StartDay >= 1 &&
@@ -357,6 +389,7 @@ void MarkYear(TArrYear& year, TSemester& sem)
         if (weeksLeft <= 0 || oneDay) {
             // One day at a time: with no week left it is the last one.
             Number(day, weeks + 1 - weeksLeft, studyWeek);
+            marked.Add(p, p);
             if (day.IsSunday) {
                 weeksLeft -= 1;
                 studyWeek = studyWeek + 1 > 2 ? 1 : studyWeek + 1;
@@ -369,24 +402,34 @@ void MarkYear(TArrYear& year, TSemester& sem)
         // Counting runs to the Sunday that closes its last week, the year's
         // end, or the day before the start date, which begins anew.  The
         // numbers change after each Sunday.
-        int32_t toSunday = (8 - day.WeekDay) % 7;  // [0, 6]
+        const int32_t toSunday = (8 - day.WeekDay) % 7;  // [0, 6]
         const int64_t lastWeekEnd = int64_t{p} + toSunday + 7 * (int64_t{weeksLeft} - 1);
         int32_t last = static_cast<int32_t>(std::min<int64_t>(lastWeekEnd, days - 1));
         if (start > p && start <= last)
             last = start - 1;
-        int32_t semWeek = weeks + 1 - weeksLeft;
+        marked.Add(p, last);
+        // Month by month, and inside a month week by week: the days up to
+        // a Sunday share their numbers, and the Sunday closes the week.
+        int32_t sunday = p + toSunday;  // [p, 378]
+        uint64_t pair = NumberPair(weeks + 1 - weeksLeft, studyWeek);
         for (int32_t q = p; q <= last;) {
             TDayDesc* d = &dayAt(q);
-            const int32_t end = std::min(last + 1, monthStart[month + 1]);
-            for (; q < end; ++q, ++d) {
-                Number(*d, semWeek, studyWeek);
-                if (toSunday-- == 0) {
-                    weeksLeft -= 1;
-                    studyWeek = studyWeek + 1 > 2 ? 1 : studyWeek + 1;
-                    semWeek = weeks + 1 - weeksLeft;
-                    toSunday = 6;
+            const int32_t monthLast = std::min(last, monthStart[month + 1] - 1);
+            for (; sunday <= monthLast; sunday += 7) {
+                if (sunday - q == 6) {  // a whole week: straight stores
+                    for (int i = 0; i < 7; ++i)
+                        Number(d[i], pair);
+                    q += 7;
+                    d += 7;
                 }
+                for (; q <= sunday; ++q, ++d)  // the first week, from a working day
+                    Number(*d, pair);
+                weeksLeft -= 1;
+                studyWeek = studyWeek + 1 > 2 ? 1 : studyWeek + 1;
+                pair = NumberPair(weeks + 1 - weeksLeft, studyWeek);
             }
+            for (; q <= monthLast; ++q, ++d)  // a week the month's end or `last` cuts
+                Number(*d, pair);
         }
         if (weeksLeft <= 0)
             counting = 0;
@@ -407,24 +450,7 @@ namespace {
 
 inline void PutNumber(TPageCell& cell, int32_t value)
 {
-    const auto v = static_cast<uint32_t>(value);
-    if (v < 10) {
-        cell.Len = 1;
-        cell.Text[0] = static_cast<char>('0' + v);
-    } else if (v < 100) {
-        cell.Len = 2;
-        cell.Text[0] = static_cast<char>('0' + v / 10);
-        cell.Text[1] = static_cast<char>('0' + v % 10);
-    } else {
-        cell.Assign(IntToStr(value));  // keeps the first two characters
-    }
-}
-
-inline void PutLabel(TPageCell& cell, const char* text, uint8_t len)  // len <= 2, ASCII
-{
-    cell.Len = len;
-    cell.Text[0] = text[0];
-    cell.Text[1] = text[1];
+    cell.Assign(IntToStr(value));  // keeps the first two characters
 }
 
 inline void PutBlank(TPageCell& cell)
@@ -479,25 +505,165 @@ bool IsBuiltMonth(const TArrMonth& days)
     return days.size() >= 28 && days.size() <= 31 && days[0].WeekDay >= 1 && days[0].WeekDay <= 7;
 }
 
-// The labels and numbers of the two semester rows of a page, from its
-// month's week columns: each column shows its first semester day's numbers,
-// and the labels stand only on a page that has one.
+// The two semester rows lie one after the other in a page: 14 cells from
+// row 8, column 1 to row 9, column 7, and the page's padding after them.
+constexpr size_t SemesterRowsAt = offsetof(TMonthPage, Cells) + 7 * 7 * sizeof(TPageCell);
+static_assert(sizeof(TPageCell) == 9);
+static_assert(SemesterRowsAt >= PageTailAt);
+static_assert(SemesterRowsAt + 13 * sizeof(TPageCell) + 16 <= sizeof(TMonthPage));
+
+// A cell as 16 bytes: its 9 bytes and 7 zero bytes after them.  Written in
+// order, 16 bytes at every cell, each image covers the start of the next
+// cell, which the next image then writes: one store a cell.
+struct TCellImage {
+    unsigned char Bytes[16] = {};
+    TCellImage() = default;
+    explicit TCellImage(std::string_view text)
+    {
+        TPageCell cell;
+        cell.Assign(text);
+        std::memcpy(Bytes, &cell, sizeof cell);
+    }
+};
+
+// The images of the cells the semester rows hold, and runs of cells as a
+// row holds them, for the rows of the months a semester numbers straight
+// through: six blanks, then the weeks 1 .. 99 (and six cells more, which
+// the rows blank), or the study weeks alternating from 1 or from 2.
+struct TCellImages {
+    static constexpr uint32_t Blank = 100, Star = 101, Stars = 102;
+    static constexpr int Lead = 6;  // blanks before a run
+    TCellImage Images[103];  // the numbers 0 .. 99, then Blank, Star, Stars
+    unsigned char Weeks[(Lead + 99 + 6) * sizeof(TPageCell)];
+    unsigned char Study[2][(Lead + 6) * sizeof(TPageCell)];  // [first - 1]
+    TCellImages()
+    {
+        for (uint32_t v = 0; v < 100; ++v)
+            Images[v] = TCellImage(IntToStr(v));
+        Images[Blank] = TCellImage(" ");
+        Images[Star] = TCellImage("*");
+        Images[Stars] = TCellImage("**");
+        const auto cell = [this](unsigned char* run, int at, uint32_t image) {
+            std::memcpy(run + at * sizeof(TPageCell), Images[image].Bytes, sizeof(TPageCell));
+        };
+        for (int c = 0; c < Lead + 99 + 6; ++c)
+            cell(Weeks, c, c >= Lead && c < Lead + 99 ? static_cast<uint32_t>(c - Lead + 1) : Blank);
+        for (uint32_t first = 1; first <= 2; ++first)
+            for (int c = 0; c < Lead + 6; ++c)
+                cell(Study[first - 1], c, c < Lead ? Blank : ((first - 1 + (c - Lead)) & 1) + 1);
+    }
+};
+
+// The semester numbers a week column shows: those of its first day with
+// SemWeek > 0, both 0 when it has none.
+struct TColumnNumbers {
+    int32_t SemWeek = 0;
+    int32_t StudyWeek = 0;
+};
+
+// The rows of a month a semester numbers straight through: the columns
+// with a semester week follow one another, their weeks count up by one from
+// w (the first of them, or 1 after blank columns), their study weeks
+// alternate from 1 or 2, and all are below 100.  Each row is then a run of
+// cells from the images, and the columns past the last numbered one are
+// blanked.  False, and nothing written, for other rows.
+bool PutStraightRows(const TCellImages& images, unsigned char* rows, const TColumnNumbers (&numbers)[6])
+{
+    int first = 0;  // [0, 6]: the first numbered column
+    while (first < 6 && numbers[first].SemWeek <= 0)
+        ++first;
+    if (first == 6)
+        return false;
+    const int32_t week = numbers[first].SemWeek;    // > 0
+    const int32_t study = numbers[first].StudyWeek;
+    if ((study != 1 && study != 2) || (first > 0 && week != 1))
+        return false;
+    int last = first;  // [first, 5]: the last numbered column
+    while (last < 5 && numbers[last + 1].SemWeek > 0)
+        ++last;
+    if (week > 99 - (last - first))
+        return false;
+    for (int k = first; k <= 5; ++k) {
+        const int32_t step = k - first;  // [0, 5]
+        const bool numbered = k <= last;
+        if (numbered ? numbers[k].SemWeek != week + step ||
+                           numbers[k].StudyWeek != ((study - 1 + step) & 1) + 1
+                     : numbers[k].SemWeek > 0)
+            return false;
+    }
+    // In order: an image covers the start of the next cell, a run does not.
+    const auto blank = [&](int cell) {
+        std::memcpy(rows + cell * sizeof(TPageCell), images.Images[TCellImages::Blank].Bytes,
+                    sizeof(TCellImage));
+    };
+    std::memcpy(rows, images.Images[TCellImages::Star].Bytes, sizeof(TCellImage));
+    std::memcpy(rows + sizeof(TPageCell),
+                images.Study[study - 1] + (TCellImages::Lead - first) * sizeof(TPageCell),
+                6 * sizeof(TPageCell));
+    for (int k = last + 1; k < 6; ++k)
+        blank(1 + k);
+    std::memcpy(rows + 7 * sizeof(TPageCell), images.Images[TCellImages::Stars].Bytes, sizeof(TCellImage));
+    std::memcpy(rows + 8 * sizeof(TPageCell),
+                images.Weeks + (TCellImages::Lead + week - 1 - first) * sizeof(TPageCell),
+                6 * sizeof(TPageCell));
+    for (int k = last + 1; k < 6; ++k)
+        blank(8 + k);
+    return true;
+}
+
+// Writes the semester rows of a page, which begin at `rows` (the page's
+// byte SemesterRowsAt), for week columns with `numbers` (zero past the
+// month's last column): each column with a semester week shows its study
+// week (row 8) and week (row 9), the labels stand on a page with such a
+// column, and every other cell of the two rows is blank.
+void PutSemesterRows(unsigned char* rows, const TColumnNumbers (&numbers)[6])
+{
+    static const TCellImages images;
+    if (PutStraightRows(images, rows, numbers))
+        return;
+    bool numbered = false;
+    bool wide = false;  // a number outside 0 .. 99: written as text after the images
+    for (const TColumnNumbers& column : numbers)
+        if (column.SemWeek > 0) {
+            numbered = true;
+            wide = wide || static_cast<uint32_t>(column.SemWeek) >= 100 ||
+                   static_cast<uint32_t>(column.StudyWeek) >= 100;
+        }
+    // In order: each image covers the start of the next cell.
+    const auto put = [&rows](uint32_t image) {
+        std::memcpy(rows, images.Images[image].Bytes, sizeof(TCellImage));
+        rows += sizeof(TPageCell);
+    };
+    const auto number = [](const TColumnNumbers& column, int32_t value) {
+        const auto v = static_cast<uint32_t>(value);
+        return column.SemWeek > 0 && v < 100 ? v : TCellImages::Blank;
+    };
+    put(numbered ? TCellImages::Star : TCellImages::Blank);
+    for (const TColumnNumbers& column : numbers)
+        put(number(column, column.StudyWeek));
+    put(numbered ? TCellImages::Stars : TCellImages::Blank);
+    for (const TColumnNumbers& column : numbers)
+        put(number(column, column.SemWeek));
+    if (wide) {  // beyond two digits, or negative: the first two characters of the text
+        rows -= 14 * sizeof(TPageCell);
+        for (int k = 0; k < 6; ++k)
+            if (numbers[k].SemWeek > 0)
+                for (const auto& [cell, value] : {std::pair{1 + k, numbers[k].StudyWeek},
+                                                  std::pair{8 + k, numbers[k].SemWeek}}) {
+                    TPageCell text;
+                    text.Assign(IntToStr(value));
+                    std::memcpy(rows + cell * sizeof(TPageCell), &text, sizeof text);
+                }
+    }
+}
+
+// The same from the week columns of a month.
 void PutSemesterRows(TMonthPage& page, const TMonthColumns& columns)
 {
-    bool any = false;
-    int col = 2;  // [2, 7]
-    for (const TWeekColumn& column : columns) {
-        if (column.SemWeek > 0) {
-            PutNumber(page(8, col), column.StudyWeek);
-            PutNumber(page(9, col), column.SemWeek);
-            any = true;
-        }
-        ++col;
-    }
-    if (any) {
-        PutLabel(page(8, 1), "*", 1);
-        PutLabel(page(9, 1), "**", 2);
-    }
+    TColumnNumbers numbers[6];
+    for (int k = 0; k < columns.Count; ++k)
+        numbers[k] = {columns.Columns[k].SemWeek, columns.Columns[k].StudyWeek};
+    PutSemesterRows(reinterpret_cast<unsigned char*>(&page) + SemesterRowsAt, numbers);
 }
 
 const PageTemplates& Templates()
@@ -568,6 +734,74 @@ bool ColumnNumber(const TWeekColumn& column, WeekNumbering numbering, int32_t& n
 
 namespace {
 
+// A year without semester numbers, and what its months show without them:
+// all of it depends only on the leap flag and the weekday of 1 January, so
+// each of the fourteen kinds of year is made once.
+struct TPlainYear {
+    TArrYear Days;
+    int32_t MonthStart[13] = {};  // day of the year (from 0) of each 1st; [12]: the year's length
+    TMonthColumns Columns[12];    // week columns, SemWeek and StudyWeek 0
+    uint32_t ColumnDays[12][6] = {};  // the days of each column: bit d is day d + 1 of the month
+    const TMonthPage* Layout[12] = {};  // page without the semester rows
+};
+
+const TPlainYear& PlainYear(bool leap, int32_t firstWeekDay)
+{
+    static TPlainYear cache[2][8];  // [leap][weekday of 1 January]
+    TPlainYear& plain = cache[leap ? 1 : 0][firstWeekDay];
+    if (!plain.Days.empty())
+        return plain;
+    TArrYear year(12);
+    int32_t dayNo = 1;               // [1, 366]
+    int32_t weekNo = 1;              // [1, 54]
+    int32_t weekDay = firstWeekDay;  // [1, 7]
+    for (int32_t m = 1; m <= 12; ++m) {
+        const int32_t len = MonthDescs[m].Days + ((m == 2 && leap) ? 1 : 0);
+        TArrMonth& month = year[static_cast<size_t>(m - 1)];
+        month.resize(static_cast<size_t>(len));
+        for (int32_t d = 1; d <= len; ++d) {
+            TDayDesc& day = month[static_cast<size_t>(d - 1)];
+            day = TDayDesc{};
+            day.DayOfYear = dayNo;
+            day.Month = m;
+            day.Day = d;
+            day.WeekDay = weekDay;
+            day.IsWeekend = (weekDay == 1 || weekDay == 7) ? 1 : 0;
+            day.IsSunday = weekDay == 1 ? 1 : 0;
+            day.WeekOfYear = weekNo;  // a Sunday belongs to the week it closes
+            if (day.IsSunday)
+                ++weekNo;
+            ++dayNo;
+            if (++weekDay == 8)
+                weekDay = 1;
+        }
+    }
+    for (size_t m = 0; m < 12; ++m) {
+        plain.MonthStart[m + 1] = plain.MonthStart[m] + static_cast<int32_t>(year[m].size());
+        plain.Columns[m] = WeekColumns(year[m]);
+        for (int k = 0; k < plain.Columns[m].Count; ++k) {
+            const TWeekColumn& column = plain.Columns[m].Columns[k];
+            const int32_t width = column.LastDay - column.FirstDay + 1;  // [1, 7]
+            plain.ColumnDays[m][k] = ((uint32_t{1} << width) - 1) << (column.FirstDay - 1);
+        }
+        plain.Layout[m] = &DaysLayout(Templates(), year[m]);
+    }
+    plain.Days = std::move(year);  // last: a year with days is a made one
+    return plain;
+}
+
+// Copies the days of a year into `to`, keeping its arrays' capacity.
+void CopyDays(const TArrYear& from, TArrYear& to)
+{
+    to.resize(12);
+    for (size_t m = 0; m < 12; ++m) {
+        if (to[m].size() == from[m].size())  // as a year of the same length left it
+            std::memcpy(static_cast<void*>(to[m].data()), from[m].data(), from[m].size() * sizeof(TDayDesc));
+        else
+            to[m].assign(from[m].begin(), from[m].end());
+    }
+}
+
 bool SameSemester(const TSemester& a, const TSemester& b)
 {
     return a.StartDay == b.StartDay && a.StartMonth == b.StartMonth && a.Weeks == b.Weeks &&
@@ -576,23 +810,31 @@ bool SameSemester(const TSemester& a, const TSemester& b)
            a.WeeksLeft == b.WeeksLeft && a.CurStudyWeek == b.CurStudyWeek;
 }
 
-// A year as the builder made it for one pair of semester records: its days,
-// the semesters' running state at its end, and what the grid and the
-// outputs read of each month: its week columns and its page with the
-// semester rows.  All of it depends only on the leap flag, the weekday of
-// 1 January and the records, so a year of a kind met before, with the
-// semesters unchanged, is a copy; typing through the years meets the
-// fourteen kinds again and again.
+// A year as the builder made it for one pair of semester records: the
+// records at its start (the key) and at its end, its days, and what the
+// outputs read of each month: its page with the semester rows.  All of it
+// depends only on the leap flag, the weekday of 1 January and the records,
+// so a year of a kind met before, with the semesters unchanged, is a copy;
+// typing through the years meets the fourteen kinds again and again.
+//
+// A year made for new records is marked straight into the caller's arrays;
+// the kept copy of its days is made only when it is met again, so a change
+// of the semesters writes the days once.
 struct TReadyYear {
     uint64_t Making = 0;  // which making of the builder this is; 0: none yet
     TSemester FirstIn{};
     TSemester SecondIn{};
     TSemester FirstOut{};
     TSemester SecondOut{};
+    bool HasDays = false;  // Days holds this making's days
     TArrYear Days;
-    TMonthColumns Columns[12];
     const TMonthPage* Plain[12] = {};  // the pages without the semester rows
-    TMonthPage Pages[12];              // with the semester rows
+    // With them: the tail of Plain[m], or Tails[m] for a month with semester
+    // numbers.
+    const unsigned char* Tail[12] = {};
+    struct alignas(64) TTail {
+        unsigned char Bytes[sizeof(TMonthPage) - PageTailAt];
+    } Tails[12];
 };
 
 uint64_t Makings = 0;  // entries made so far
@@ -610,32 +852,64 @@ void ForgetFilledYear()
     Filled = nullptr;
 }
 
-const TReadyYear& ReadyYear(bool leap, int32_t firstWeekDay)
+// Marks both semesters into `year`, a copy of the plain days, from the
+// records `first` and `second`, which are left as the marking leaves them.
+// On a day both semesters count, the first semester's numbers stand: the
+// second is marked first.
+void MarkBoth(const TPlainYear& plain, TArrYear& year, TSemester& first, TSemester& second,
+              TDaySet& marked)
 {
-    static TReadyYear cache[2][8];  // [leap][weekday of 1 January]
-    TReadyYear& built = cache[leap ? 1 : 0][firstWeekDay];
-    if (built.Making != 0 && SameSemester(built.FirstIn, Sem1) && SameSemester(built.SecondIn, Sem2))
-        return built;
-    built.FirstIn = Sem1;
-    built.SecondIn = Sem2;
-    const TArrYear& plain = PlainYear(leap, firstWeekDay);
-    built.Days.resize(12);
-    for (size_t m = 0; m < 12; ++m)
-        built.Days[m].assign(plain[m].begin(), plain[m].end());  // keeps the capacity
-    // On a day both semesters count, the first semester's numbers stand:
-    // the second is marked first.
-    built.SecondOut = Sem2;
-    built.FirstOut = Sem1;
-    MarkYear(built.Days, built.SecondOut);
-    MarkYear(built.Days, built.FirstOut);
-    for (size_t m = 0; m < 12; ++m) {
-        built.Columns[m] = WeekColumns(built.Days[m]);
-        built.Plain[m] = &DaysLayout(Templates(), built.Days[m]);
-        CopyPage(built.Pages[m], *built.Plain[m]);
-        PutSemesterRows(built.Pages[m], built.Columns[m]);
+    MarkYear(year, plain.MonthStart, second, marked);
+    MarkYear(year, plain.MonthStart, first, marked);
+}
+
+// The numbers of the first day with SemWeek > 0 among `days` (bit d: day
+// d + 1 of the month), none when there is no such day.
+TColumnNumbers FirstNumbered(const TDayDesc* month, uint32_t days)
+{
+    for (; days != 0; days &= days - 1) {
+        const TDayDesc& day = month[std::countr_zero(days)];
+        if (day.SemWeek > 0)
+            return {day.SemWeek, day.StudyWeek};
     }
-    built.Making = ++Makings;
-    return built;
+    return {};
+}
+
+// The pages of `ready` from the days of `year` just marked: a month with
+// semester numbers gets a tail of its own, another keeps its plain layout.
+// A column shows the numbers of its first day with SemWeek > 0, which is
+// one of the marked days, nearly always the first.
+void LayOut(const TPlainYear& plain, const TArrYear& year, const TDaySet& marked, TReadyYear& ready)
+{
+    for (size_t m = 0; m < 12; ++m) {
+        const TMonthPage& layout = *plain.Layout[m];
+        ready.Plain[m] = &layout;
+        ready.Tail[m] = TailOf(layout);
+        // Bit d: day d + 1 of the month; the column masks keep to the month.
+        const auto days = static_cast<uint32_t>(marked.From(plain.MonthStart[m]));
+        const uint32_t(&columnDays)[6] = plain.ColumnDays[m];
+        if ((days & (columnDays[0] | columnDays[1] | columnDays[2] | columnDays[3] | columnDays[4] |
+                     columnDays[5])) == 0)
+            continue;
+        const TDayDesc* const month = year[m].data();
+        TColumnNumbers numbers[6];
+        bool numbered = false;
+        for (int k = 0; k < 6; ++k) {
+            const uint32_t bits = days & columnDays[k];
+            if (bits != 0) {
+                const TDayDesc& day = month[std::countr_zero(bits)];
+                numbers[k] = day.SemWeek > 0 ? TColumnNumbers{day.SemWeek, day.StudyWeek}
+                                             : FirstNumbered(month, bits);
+                numbered = numbered || numbers[k].SemWeek > 0;
+            }
+        }
+        if (numbered) {
+            unsigned char* const tail = ready.Tails[m].Bytes;
+            CopyTail(tail, TailOf(layout));
+            PutSemesterRows(tail + (SemesterRowsAt - PageTailAt), numbers);
+            ready.Tail[m] = tail;
+        }
+    }
 }
 
 // The entry month index m of ArrYear was filled from, or nullptr.
@@ -652,16 +926,35 @@ void FillYear(bool leap, int32_t firstWeekDay, TArrYear& year)
 {
     if (firstWeekDay < 1 || firstWeekDay > 7)
         firstWeekDay = 1;
-    const TReadyYear& built = ReadyYear(leap, firstWeekDay);
-    year.resize(12);
-    for (size_t m = 0; m < 12; ++m) {
-        year[m].assign(built.Days[m].begin(), built.Days[m].end());  // keeps the capacity
-        FilledMonths[m] = year[m].data();
+    const TPlainYear& plain = PlainYear(leap, firstWeekDay);
+    static TReadyYear cache[2][8];  // [leap][weekday of 1 January]
+    TReadyYear& ready = cache[leap ? 1 : 0][firstWeekDay];
+    if (ready.Making != 0 && SameSemester(ready.FirstIn, Sem1) && SameSemester(ready.SecondIn, Sem2)) {
+        if (!ready.HasDays) {  // met again: keep its days from now on
+            TSemester first = ready.FirstIn;
+            TSemester second = ready.SecondIn;
+            TDaySet marked;
+            CopyDays(plain.Days, ready.Days);
+            MarkBoth(plain, ready.Days, first, second, marked);
+            ready.HasDays = true;
+        }
+        CopyDays(ready.Days, year);
+    } else {
+        ready.FirstIn = ready.FirstOut = Sem1;
+        ready.SecondIn = ready.SecondOut = Sem2;
+        TDaySet marked;
+        CopyDays(plain.Days, year);
+        MarkBoth(plain, year, ready.FirstOut, ready.SecondOut, marked);
+        LayOut(plain, year, marked, ready);
+        ready.HasDays = false;
+        ready.Making = ++Makings;
     }
-    Filled = &built;
-    FilledMaking = built.Making;
-    Sem2 = built.SecondOut;
-    Sem1 = built.FirstOut;
+    for (size_t m = 0; m < 12; ++m)
+        FilledMonths[m] = year[m].data();
+    Filled = &ready;
+    FilledMaking = ready.Making;
+    Sem2 = ready.SecondOut;
+    Sem1 = ready.FirstOut;
 }
 
 const TMonthColumns& MonthColumns(int32_t month)
@@ -671,8 +964,6 @@ const TMonthColumns& MonthColumns(int32_t month)
     if (month < 1 || month > 12 || ArrYear.size() < 12)
         return none;
     const size_t m = static_cast<size_t>(month - 1);
-    if (const TReadyYear* built = FilledFrom(m))
-        return built->Columns[m];
     made = WeekColumns(ArrYear[m]);
     return made;
 }
@@ -691,7 +982,8 @@ void FillMonthPage(int32_t month, TMonthPage& page)
     }
     const bool semesterRows = WithSemInfo > 0;
     if (const TReadyYear* built = FilledFrom(m)) {
-        CopyPage(page, semesterRows ? built->Pages[m] : *built->Plain[m]);
+        const TMonthPage& plain = *built->Plain[m];
+        CopyPage(page, plain, semesterRows ? built->Tail[m] : TailOf(plain));
         return;
     }
     CopyPage(page, DaysLayout(Templates(), days));

@@ -17,10 +17,10 @@
 //
 // A year depends only on its leap flag, the weekday of 1 January and the two
 // semester records, so the builder keeps each kind of year it makes, with
-// its week columns and pages, and a year met again is a copy.  It marks a
-// semester a week at a time, with the result of MarkSemester on every day.
-// Only the builder writes ArrYear: the kept columns and pages are read for a
-// month as long as its array is the one the builder filled.
+// its pages, and a year met again is a copy.  It marks a semester a week at
+// a time, with the result of MarkSemester on every day.  Only the builder
+// writes ArrYear: the kept pages are read for a month as long as its array
+// is the one the builder filled.
 //
 // The library is pure C++ and knows nothing of Qt; the windows (ui/) show
 // what it computes.  Texts are UTF-8 in memory; files on disk are
@@ -210,9 +210,8 @@ TMonthColumns WeekColumns(const TArrMonth& days);
 // Index (0 .. 5) of the column that holds day `day` of the month; -1 for a
 // day the columns do not hold.
 int ColumnOfDay(const TMonthColumns& columns, int32_t day);
-// The week columns of month `month` (1 .. 12) of ArrYear, kept from its
-// build; none for another month or before the first build.  The reference
-// holds until the next call or build.
+// The week columns of month `month` (1 .. 12) of ArrYear; none for another
+// month or before the first build.  The reference holds until the next call.
 const TMonthColumns& MonthColumns(int32_t month);
 
 // The numbering a week column shows in the grid's header row (ShowMode).

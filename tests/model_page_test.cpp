@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <utility>
 #include <tuple>
 #include <vector>
 
@@ -222,10 +226,10 @@ TEST_F(PageTest, DayCellTextCarriesTheMarkerForANote)
     EXPECT_EQ(DayCellText("31", true), std::string("31") + NoteMarker);
 }
 
-// The builder keeps the pages and columns of the years it made; a year model
-// it did not fill (here a copy in other arrays) is laid out from its days.
-// Both must give the same pages, in every kind of year, with semesters
-// starting on every weekday.
+// The builder keeps the pages of the years it made; a year model it did not
+// fill (here a copy in other arrays) is laid out from its days.  Both must
+// give the same pages and week columns, in every kind of year, with
+// semesters starting on every weekday.
 TEST_F(PageTest, KeptPagesAreThePagesOfTheDays)
 {
     for (int32_t y = 2000; y < 2028; ++y) {
@@ -254,6 +258,107 @@ TEST_F(PageTest, KeptPagesAreThePagesOfTheDays)
                               std::tie(b.FirstDay, b.LastDay, b.WeekOfYear, b.SemWeek, b.StudyWeek))
                         << y << "-" << m << " column " << k;
                 }
+            }
+        }
+    }
+}
+
+// A month page laid out from its days by rule, as rows of cells joined by
+// '|': the weekday names in column 1, each day in its weekday's row and in
+// column 2 + the Sundays before it in the month.  With the semester rows,
+// each column shows the study week (row 8) and the week (row 9) of its first
+// day with a semester week, and "*" and "**" stand when any column does.  A
+// number shows its first two characters; an empty cell is a blank.
+std::vector<std::string> PageByRule(const TArrMonth& days, bool semesterRows)
+{
+    std::string cells[10][8];
+    for (auto& row : cells)
+        for (auto& cell : row)
+            cell = " ";
+    for (int w = 1; w <= 7; ++w)
+        cells[DowRows[w].Row][1] = WeekDayNames[w];
+    bool shown[8] = {};
+    int col = 2;
+    for (const TDayDesc& day : days) {
+        cells[DowRows[day.WeekDay].Row][col] = std::to_string(day.Day);
+        if (semesterRows && day.SemWeek > 0 && !shown[col]) {
+            cells[8][col] = std::to_string(day.StudyWeek).substr(0, 2);
+            cells[9][col] = std::to_string(day.SemWeek).substr(0, 2);
+            cells[8][1] = "*";
+            cells[9][1] = "**";
+            shown[col] = true;
+        }
+        col += day.IsSunday;
+    }
+    std::vector<std::string> rows;
+    for (int r = 1; r <= 9; ++r) {
+        std::string line;
+        for (int c = 1; c <= 7; ++c)
+            line += (c > 1 ? "|" : "") + cells[r][c];
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+// The week columns of a month by the same rule: FirstDay, LastDay,
+// WeekOfYear, SemWeek, StudyWeek of each.
+std::vector<std::array<int32_t, 5>> ColumnsByRule(const TArrMonth& days)
+{
+    std::vector<std::array<int32_t, 5>> columns;
+    bool newColumn = true;
+    for (const TDayDesc& day : days) {
+        if (newColumn)
+            columns.push_back({day.Day, day.Day, day.WeekOfYear, 0, 0});
+        auto& column = columns.back();
+        column[1] = day.Day;
+        if (day.SemWeek > 0 && column[3] == 0) {
+            column[3] = day.SemWeek;
+            column[4] = day.StudyWeek;
+        }
+        newColumn = day.IsSunday;
+    }
+    return columns;
+}
+
+// Every page and every week column of every year from 1582 to 2100 and the
+// highest ones, against the rule applied to the year's days, with and
+// without the semester rows; each year built with settings A, again with A,
+// with one field changed or new records, and with A again.  The builder keeps
+// what it laid out: a kept page or column must never outlive a change.
+TEST_F(PageTest, EveryPageMatchesItsDays)
+{
+    SemesterDraw draw(777);
+    std::vector<int32_t> years;
+    for (int32_t y = 1582; y <= 2100; ++y)
+        years.push_back(y);
+    for (int64_t y = int64_t{INT32_MAX} - 7; y <= INT32_MAX; ++y)
+        years.push_back(static_cast<int32_t>(y));
+    for (const int32_t year : years) {
+        const TSemester a1 = draw.Semester();
+        const TSemester a2 = draw.Semester();
+        const bool changeFirst = draw.Next(0, 1) == 0;
+        const TSemester b1 = changeFirst ? draw.Changed(a1) : draw.Semester();
+        const TSemester b2 = changeFirst ? a2 : draw.Changed(a2);
+        const std::pair<const TSemester*, const TSemester*> builds[] = {
+            {&a1, &a2}, {&a1, &a2}, {&b1, &b2}, {&a1, &a2}};
+        for (size_t b = 0; b < std::size(builds); ++b) {
+            Build(year, *builds[b].first, *builds[b].second);
+            for (const int32_t withInfo : {1, 0, 2}) {
+                WithSemInfo = withInfo;
+                for (int m = 0; m <= 13; ++m) {
+                    FillMonthPage(m, MonthPage);
+                    const std::vector<std::string> expected =
+                        m >= 1 && m <= 12 ? PageByRule(ArrYear[m - 1], withInfo > 0)
+                                          : std::vector<std::string>(9, kBlankRow);
+                    ASSERT_EQ(Rows(MonthPage), expected)
+                        << year << "-" << m << " build " << b << " info " << withInfo;
+                }
+            }
+            for (int m = 1; m <= 12; ++m) {
+                std::vector<std::array<int32_t, 5>> got;
+                for (const TWeekColumn& k : MonthColumns(m))
+                    got.push_back({k.FirstDay, k.LastDay, k.WeekOfYear, k.SemWeek, k.StudyWeek});
+                ASSERT_EQ(got, ColumnsByRule(ArrYear[m - 1])) << year << "-" << m << " build " << b;
             }
         }
     }

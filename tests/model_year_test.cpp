@@ -3,6 +3,10 @@
 
 #include <chrono>
 #include <climits>
+#include <iterator>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "MainData.h"
 #include "support/ModelFixture.h"
@@ -225,67 +229,124 @@ TEST_F(YearTest, FirstSemesterStandsWhereBothCount)
     EXPECT_EQ(At(9, 23).SemWeek, 2);
 }
 
-bool SameRunningState(const TSemester& a, const TSemester& b)
+// The per-day semester rule, kept here as the reference the builder must
+// match: a semester arms on its start date, starts counting on the first
+// working day from there, and numbers every day until the Sunday that ends
+// its last week.
+void MarkDayByRule(TDayDesc& day, TSemester& sem)
 {
-    return a.Armed == b.Armed && a.Counting == b.Counting && a.WeeksLeft == b.WeeksLeft &&
-           a.CurStudyWeek == b.CurStudyWeek;
+    if (day.Day == sem.StartDay && day.Month == sem.StartMonth) {
+        sem.WeeksLeft = sem.Weeks;
+        sem.Armed = 1;
+        sem.Counting = 0;
+    }
+    if (sem.Armed && !day.IsWeekend) {
+        sem.Armed = 0;
+        sem.Counting = 1;
+        sem.CurStudyWeek = sem.FirstWeek;
+    }
+    if (sem.Counting) {
+        day.SemWeek = sem.Weeks + 1 - sem.WeeksLeft;
+        if (day.IsSunday)
+            sem.WeeksLeft -= 1;
+        day.StudyWeek = sem.CurStudyWeek;
+        if (day.IsSunday) {
+            sem.CurStudyWeek += 1;
+            if (sem.CurStudyWeek > 2)
+                sem.CurStudyWeek = 1;
+        }
+        if (sem.WeeksLeft <= 0)
+            sem.Counting = 0;
+    }
 }
 
-// The builder visits only the days a semester can number; the result must be
-// the same as marking both semesters on every day, the second before the
-// first, including the semesters' running state at the end of the year.
-TEST_F(YearTest, MarkingMatchesTheDayByDayRule)
+// A year made day by day from its leap flag and the weekday of 1 January,
+// both semesters marked on every day, the second before the first; the
+// records are left as the marking leaves them.
+TArrYear YearByRule(int32_t year, TSemester& first, TSemester& second)
 {
-    uint32_t seed = 12345;
-    auto next = [&seed](int lo, int hi) {
-        seed = seed * 1664525u + 1013904223u;
-        return lo + static_cast<int>((seed >> 8) % static_cast<uint32_t>(hi - lo + 1));
-    };
-    auto randomSemester = [&] {
-        TSemester s{};
-        s.StartDay = next(-1, 32);
-        s.StartMonth = next(0, 13);
-        s.Weeks = next(0, 3) == 0 ? next(-1, 60) : next(17, 19);
-        s.FirstWeek = next(0, 3);
-        if (next(0, 9) == 0) {  // a record the caller did not reset
-            s.Armed = static_cast<uint8_t>(next(0, 1));
-            s.Counting = static_cast<uint8_t>(next(0, 1));
-            s.WeeksLeft = next(-2, 20);
-            s.CurStudyWeek = next(0, 3);
+    const int lengths[12] = {31, IsLeapYear(year) ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    TArrYear out(12);
+    int weekDay = WeekDayOfNewYear(year);  // [1, 7]
+    int dayOfYear = 0;
+    int week = 1;
+    for (int m = 1; m <= 12; ++m)
+        for (int d = 1; d <= lengths[m - 1]; ++d) {
+            TDayDesc day{};
+            day.DayOfYear = ++dayOfYear;
+            day.Month = m;
+            day.Day = d;
+            day.WeekDay = weekDay;
+            day.IsWeekend = weekDay == 1 || weekDay == 7;
+            day.IsSunday = weekDay == 1;
+            day.WeekOfYear = week;
+            MarkDayByRule(day, second);
+            MarkDayByRule(day, first);
+            out[static_cast<size_t>(m - 1)].push_back(day);
+            week += weekDay == 1;
+            weekDay = weekDay % 7 + 1;
         }
-        return s;
-    };
-    for (int i = 0; i < 3000; ++i) {
-        const int32_t year = next(1582, 2400);
-        const TSemester first = randomSemester();
-        const TSemester second = randomSemester();
+    return out;
+}
 
-        // Reference: every day, both semesters, second first.
-        Sem1 = TSemester{};
-        Sem2 = TSemester{};
-        ASSERT_TRUE(CalcYear(year));  // plain days
-        TArrYear expected = ArrYear;
-        TSemester ref1 = first;
-        TSemester ref2 = second;
-        for (auto& month : expected)
-            for (auto& day : month) {
-                MarkSemester(day, ref2);
-                MarkSemester(day, ref1);
-            }
+bool SameDay(const TDayDesc& a, const TDayDesc& b)
+{
+    return std::tie(a.DayOfYear, a.Month, a.Day, a.WeekDay, a.IsWeekend, a.IsSunday, a.WeekOfYear,
+                    a.SemWeek, a.StudyWeek) ==
+           std::tie(b.DayOfYear, b.Month, b.Day, b.WeekDay, b.IsWeekend, b.IsSunday, b.WeekOfYear,
+                    b.SemWeek, b.StudyWeek);
+}
 
-        // Built twice: the second build of the same kind of year with the
-        // same records is the one the builder kept.
-        for (int build = 1; build <= 2; ++build) {
-            Sem1 = first;
-            Sem2 = second;
+bool SameRecord(const TSemester& a, const TSemester& b)
+{
+    return std::tie(a.StartDay, a.StartMonth, a.Weeks, a.FirstWeek, a.WeeksIndex, a.FirstWeekIndex,
+                    a.Armed, a.Counting, a.WeeksLeft, a.CurStudyWeek) ==
+           std::tie(b.StartDay, b.StartMonth, b.Weeks, b.FirstWeek, b.WeeksIndex, b.FirstWeekIndex,
+                    b.Armed, b.Counting, b.WeeksLeft, b.CurStudyWeek);
+}
+
+// The builder keeps the years it made and numbers a semester a week at a
+// time; every build must still give, field for field, the year made day by
+// day, and leave the semester records as that leaves them.  Every year from
+// 1582 to 2100 and the highest ones, each built with settings A (made, then
+// met again twice), then B (one field of A changed, or new records) twice,
+// then A again: a kept year must never outlive a change of its settings.
+TEST_F(YearTest, EveryBuildMatchesTheDayByDayYear)
+{
+    SemesterDraw draw(12345);
+    std::vector<int32_t> years;
+    for (int32_t y = 1582; y <= 2100; ++y)
+        years.push_back(y);
+    for (int64_t y = int64_t{INT32_MAX} - 7; y <= INT32_MAX; ++y)
+        years.push_back(static_cast<int32_t>(y));
+    for (const int32_t year : years) {
+        const TSemester a1 = draw.Semester();
+        const TSemester a2 = draw.Semester();
+        TSemester b1 = a1;
+        TSemester b2 = a2;
+        switch (draw.Next(0, 2)) {
+        case 0: b1 = draw.Changed(a1); break;
+        case 1: b2 = draw.Changed(a2); break;
+        default: b1 = draw.Semester(); b2 = draw.Semester(); break;
+        }
+        const std::pair<const TSemester*, const TSemester*> builds[] = {
+            {&a1, &a2}, {&a1, &a2}, {&a1, &a2}, {&b1, &b2}, {&b1, &b2}, {&a1, &a2}};
+        for (size_t b = 0; b < std::size(builds); ++b) {
+            TSemester ref1 = *builds[b].first;
+            TSemester ref2 = *builds[b].second;
+            const TArrYear expected = YearByRule(year, ref1, ref2);
+            Sem1 = *builds[b].first;
+            Sem2 = *builds[b].second;
             ASSERT_TRUE(CalcYear(year));
-            for (size_t m = 0; m < 12; ++m)
-                for (size_t d = 0; d < expected[m].size(); ++d) {
-                    ASSERT_EQ(ArrYear[m][d].SemWeek, expected[m][d].SemWeek) << i << " " << m << " " << d;
-                    ASSERT_EQ(ArrYear[m][d].StudyWeek, expected[m][d].StudyWeek) << i << " " << m << " " << d;
-                }
-            ASSERT_TRUE(SameRunningState(Sem1, ref1)) << i << " build " << build;
-            ASSERT_TRUE(SameRunningState(Sem2, ref2)) << i << " build " << build;
+            ASSERT_EQ(ArrYear.size(), 12u);
+            for (size_t m = 0; m < 12; ++m) {
+                ASSERT_EQ(ArrYear[m].size(), expected[m].size()) << year << " build " << b;
+                for (size_t d = 0; d < expected[m].size(); ++d)
+                    ASSERT_TRUE(SameDay(ArrYear[m][d], expected[m][d]))
+                        << year << "-" << m + 1 << "-" << d + 1 << " build " << b;
+            }
+            ASSERT_TRUE(SameRecord(Sem1, ref1)) << year << " build " << b;
+            ASSERT_TRUE(SameRecord(Sem2, ref2)) << year << " build " << b;
         }
     }
 }
