@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "MainData.h"
+#include "RatioReporter.h"
 
 namespace {
 
@@ -126,63 +127,16 @@ void BM_MemsetFloor(benchmark::State& state)
 }
 BENCHMARK(BM_MemsetFloor);
 
-// The console report, keeping the times the ratios compare.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
-                continue;
-            const std::string name = run.benchmark_name();
-            const Times t{run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-            if (name.rfind("BM_MemsetFloor", 0) == 0)
-                floor_ = t;
-            else if (name.rfind("BM_YearAndPages/2024", 0) == 0)
-                fixed_ = t;
-            else if (name.rfind("BM_YearsAndPages", 0) == 0)
-                varied_ = t;
-            else if (name.rfind("BM_NewSemesters", 0) == 0)
-                fresh_ = t;
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        if (floor_.real <= 0 || floor_.cpu <= 0)
-            return;
-        // CPU time as well: on a shared machine the wall clock counts the
-        // time the process waited for a core.
-        const auto ratio = [this](const char* what, const Times& t) {
-            if (t.real > 0)
-                std::printf("%s / memset = %.2f (wall), %.2f (cpu)\n", what, t.real / floor_.real,
-                            t.cpu / floor_.cpu);
-        };
-        ratio("year 2024 + 12 pages", fixed_);
-        ratio("years 2000..2027 + 12 pages", varied_);
-        ratio("new semesters + 12 pages", fresh_);
-    }
-
-private:
-    struct Times {
-        double real = 0;
-        double cpu = 0;
-    };
-    Times floor_;
-    Times fixed_;
-    Times varied_;
-    Times fresh_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter("BM_MemsetFloor",
+                           {{"year 2024 + 12 pages / memset", "BM_YearAndPages/2024"},
+                            {"years 2000..2027 + 12 pages / memset", "BM_YearsAndPages"},
+                            {"new semesters + 12 pages / memset", "BM_NewSemesters"}},
+                           /*withCpu=*/true);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
