@@ -167,45 +167,42 @@ inline void CopyPieces(unsigned char* to, const unsigned char* from, std::index_
     (std::memcpy(to + Piece * 64, from + Piece * 64, 64), ...);
 }
 
-// The last three 64-byte pieces of a page: they hold the two semester rows
-// (row 8, column 1 starts at byte 441), so a page with semester rows is a
-// page without them and a tail of its own.
-constexpr size_t PageTailAt = sizeof(TMonthPage) - 3 * 64;  // 384
+// The two semester rows lie one after the other in a page: 14 cells from
+// row 8, column 1 to row 9, column 7 (bytes 441 .. 566), and the page's
+// padding after them.
+constexpr size_t SemesterRowsAt = offsetof(TMonthPage, Cells) + 7 * 7 * sizeof(TPageCell);
+static_assert(sizeof(TPageCell) == 9);
+static_assert(SemesterRowsAt + 2 * 64 <= sizeof(TMonthPage));
 
-// Copies a page in 64-byte pieces, its tail from `tail` (PageTailAt bytes
-// on).  The cost of a copy this size is the number of stores: the program
-// is built for the baseline x86-64, whose 16-byte stores make 36 of a page,
-// so on x86-64 the copy is also compiled for AVX2 and AVX-512 (18 and 9
-// stores) and the loader picks the widest the processor has.  Every output
-// lays out each month with this copy.
+// The semester rows of a page kept apart from it: the 14 cells from byte 0,
+// zeros after them (the page's padding), room for the writes that reach past
+// the last cell.
+struct alignas(64) TSemesterRows {
+    unsigned char Bytes[3 * 64] = {};
+};
+
+// Copies a page in 64-byte pieces and then, when `rows` is given, its
+// semester rows from `rows` over the copy.  The cost of a copy this size is
+// the number of stores: the program is built for the baseline x86-64, whose
+// 16-byte stores make 36 of a page, so on x86-64 the copy is also compiled
+// for AVX2 and AVX-512 (18 and 9 stores) and the loader picks the widest the
+// processor has.  Every output lays out each month with this copy.
 #if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
-#define WIDE_STORES __attribute__((target_clones("avx512f", "avx2", "default")))
-#else
-#define WIDE_STORES
+__attribute__((target_clones("avx512f", "avx2", "default")))
 #endif
-WIDE_STORES void CopyPage(TMonthPage& to, const TMonthPage& from, const unsigned char* tail)
+void CopyPage(TMonthPage& to, const TMonthPage& from, const TSemesterRows* rows)
 {
     static_assert(sizeof(TMonthPage) % 64 == 0);
     auto* const bytes = reinterpret_cast<unsigned char*>(&to);
     CopyPieces(bytes, reinterpret_cast<const unsigned char*>(&from),
-               std::make_index_sequence<PageTailAt / 64>{});
-    CopyPieces(bytes + PageTailAt, tail, std::make_index_sequence<3>{});
-}
-
-// Copies the tail of a page, PageTailAt bytes on, alone.
-WIDE_STORES void CopyTail(unsigned char* to, const unsigned char* from)
-{
-    CopyPieces(to, from, std::make_index_sequence<3>{});
-}
-
-inline const unsigned char* TailOf(const TMonthPage& page)
-{
-    return reinterpret_cast<const unsigned char*>(&page) + PageTailAt;
+               std::make_index_sequence<sizeof(TMonthPage) / 64>{});
+    if (rows)
+        CopyPieces(bytes + SemesterRowsAt, rows->Bytes, std::make_index_sequence<2>{});
 }
 
 inline void CopyPage(TMonthPage& to, const TMonthPage& from)
 {
-    CopyPage(to, from, TailOf(from));
+    CopyPage(to, from, nullptr);
 }
 
 }  // namespace
@@ -505,11 +502,6 @@ bool IsBuiltMonth(const TArrMonth& days)
     return days.size() >= 28 && days.size() <= 31 && days[0].WeekDay >= 1 && days[0].WeekDay <= 7;
 }
 
-// The two semester rows lie one after the other in a page: 14 cells from
-// row 8, column 1 to row 9, column 7, and the page's padding after them.
-constexpr size_t SemesterRowsAt = offsetof(TMonthPage, Cells) + 7 * 7 * sizeof(TPageCell);
-static_assert(sizeof(TPageCell) == 9);
-static_assert(SemesterRowsAt >= PageTailAt);
 static_assert(SemesterRowsAt + 13 * sizeof(TPageCell) + 16 <= sizeof(TMonthPage));
 
 // A cell as 16 bytes: its 9 bytes and 7 zero bytes after them.  Written in
@@ -829,12 +821,8 @@ struct TReadyYear {
     bool HasDays = false;  // Days holds this making's days
     TArrYear Days;
     const TMonthPage* Plain[12] = {};  // the pages without the semester rows
-    // With them: the tail of Plain[m], or Tails[m] for a month with semester
-    // numbers.
-    const unsigned char* Tail[12] = {};
-    struct alignas(64) TTail {
-        unsigned char Bytes[sizeof(TMonthPage) - PageTailAt];
-    } Tails[12];
+    bool Numbered[12] = {};  // the month's page shows semester numbers: Rows[m]
+    TSemesterRows Rows[12];
 };
 
 uint64_t Makings = 0;  // entries made so far
@@ -876,7 +864,7 @@ TColumnNumbers FirstNumbered(const TDayDesc* month, uint32_t days)
 }
 
 // The pages of `ready` from the days of `year` just marked: a month with
-// semester numbers gets a tail of its own, another keeps its plain layout.
+// semester numbers gets its semester rows, another shows its plain layout.
 // A column shows the numbers of its first day with SemWeek > 0, which is
 // one of the marked days, nearly always the first.
 void LayOut(const TPlainYear& plain, const TArrYear& year, const TDaySet& marked, TReadyYear& ready)
@@ -884,7 +872,7 @@ void LayOut(const TPlainYear& plain, const TArrYear& year, const TDaySet& marked
     for (size_t m = 0; m < 12; ++m) {
         const TMonthPage& layout = *plain.Layout[m];
         ready.Plain[m] = &layout;
-        ready.Tail[m] = TailOf(layout);
+        ready.Numbered[m] = false;
         // Bit d: day d + 1 of the month; the column masks keep to the month.
         const auto days = static_cast<uint32_t>(marked.From(plain.MonthStart[m]));
         const uint32_t(&columnDays)[6] = plain.ColumnDays[m];
@@ -904,10 +892,8 @@ void LayOut(const TPlainYear& plain, const TArrYear& year, const TDaySet& marked
             }
         }
         if (numbered) {
-            unsigned char* const tail = ready.Tails[m].Bytes;
-            CopyTail(tail, TailOf(layout));
-            PutSemesterRows(tail + (SemesterRowsAt - PageTailAt), numbers);
-            ready.Tail[m] = tail;
+            PutSemesterRows(ready.Rows[m].Bytes, numbers);
+            ready.Numbered[m] = true;
         }
     }
 }
@@ -983,7 +969,7 @@ void FillMonthPage(int32_t month, TMonthPage& page)
     const bool semesterRows = WithSemInfo > 0;
     if (const TReadyYear* built = FilledFrom(m)) {
         const TMonthPage& plain = *built->Plain[m];
-        CopyPage(page, plain, semesterRows ? built->Tail[m] : TailOf(plain));
+        CopyPage(page, plain, semesterRows && built->Numbered[m] ? &built->Rows[m] : nullptr);
         return;
     }
     CopyPage(page, DaysLayout(Templates(), days));
