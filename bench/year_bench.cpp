@@ -7,8 +7,13 @@
 //   BM_YearsAndPages          a different year each time (2000 .. 2027: all
 //                             fourteen kinds of year, semesters on every
 //                             weekday), as typing through years does
-//   BM_NewSemesters           a year whose semesters changed since it was
-//                             last built: the builder marks it afresh
+//   BM_NewSemesters           a year whose first semester's start moved by
+//                             a day since it was last built, as editing the
+//                             start date does: the builder marks it afresh
+//                             and rewrites what changed
+//   BM_EveryNumberChanges     the same with both semesters' first study
+//                             week switched each time: every numbered day
+//                             and every semester page is rewritten
 //   BM_CalcYear, BM_MonthPages  the two halves
 //   BM_MemsetFloor            memset of the day records of one year
 //
@@ -87,6 +92,23 @@ void BM_NewSemesters(benchmark::State& state)
 }
 BENCHMARK(BM_NewSemesters);
 
+void BM_EveryNumberChanges(benchmark::State& state)
+{
+    WithSemInfo = 1;
+    int32_t firstWeek = 1;
+    for (auto _ : state) {
+        SetDefaultSemesters();
+        Sem1.FirstWeek = Sem2.FirstWeek = firstWeek;  // every study week changes
+        firstWeek = 3 - firstWeek;
+        CalcYear(2024);
+        for (int m = 1; m <= 12; ++m) {
+            FillMonthPage(m, MonthPage);
+            benchmark::DoNotOptimize(MonthPage);
+        }
+    }
+}
+BENCHMARK(BM_EveryNumberChanges);
+
 void BM_CalcYear(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -112,13 +134,15 @@ void BM_MonthPages(benchmark::State& state)
 BENCHMARK(BM_MonthPages)->Arg(0)->Arg(1);
 
 // The floor: every day record of a leap year written once, with nothing
-// computed.
+// computed.  It writes a copy of the model: the builder trusts that only it
+// writes ArrYear.
 void BM_MemsetFloor(benchmark::State& state)
 {
     SetDefaultSemesters();
     CalcYear(2024);
+    TArrYear year = ArrYear;
     for (auto _ : state) {
-        for (TArrMonth& month : ArrYear) {
+        for (TArrMonth& month : year) {
             benchmark::DoNotOptimize(month.data());
             std::memset(static_cast<void*>(month.data()), 0, month.size() * sizeof(TDayDesc));
         }
@@ -135,7 +159,8 @@ int main(int argc, char** argv)
     RatioReporter reporter("BM_MemsetFloor",
                            {{"year 2024 + 12 pages / memset", "BM_YearAndPages/2024"},
                             {"years 2000..2027 + 12 pages / memset", "BM_YearsAndPages"},
-                            {"new semesters + 12 pages / memset", "BM_NewSemesters"}},
+                            {"new semesters + 12 pages / memset", "BM_NewSemesters"},
+                            {"every number changed + 12 pages / memset", "BM_EveryNumberChanges"}},
                            /*withCpu=*/true);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -317,21 +317,32 @@ inline void Number(TDayDesc& day, uint64_t pair)
     std::memcpy(&day.SemWeek, &pair, sizeof pair);
 }
 
-inline void Number(TDayDesc& day, int32_t semWeek, int32_t studyWeek)
+// The SemWeek of a packed pair.
+inline int32_t SemWeekOf(uint64_t pair)
 {
-    Number(day, NumberPair(semWeek, studyWeek));
+    int32_t unpacked[2];
+    std::memcpy(unpacked, &pair, sizeof unpacked);
+    return unpacked[0];
 }
 
-// Runs the semester marking over the days of `year` for one semester, with
-// the result of MarkSemester on every day in order, the running state left
-// in `sem` at the year's end included, and adds the days it numbered to
-// `marked`.  `monthStart` holds the day of the year (from 0) of each month's
-// 1st, and the year's length at [12].
+// The numbers of every day of a year, day of the year from 0: the packed
+// pairs its SemWeek and StudyWeek hold, 0 for a day no semester numbers.
+struct TYearNumbers {
+    uint64_t Pairs[384];  // 366 days, and none after them up to 12 x 32
+};
+
+// Runs the semester marking over the days of `year` (the plain days of a
+// year, only read) for one semester, with the result of MarkSemester on
+// every day in order, the running state left in `sem` at the year's end
+// included: writes the numbers of the days it numbers into `numbers` and
+// adds those days to `marked`.  `monthStart` holds the day of the year
+// (from 0) of each month's 1st, and the year's length at [12].
 //
 // The numbers only change on Sundays and at the start date, so a counting
 // semester is numbered a week at a time; a semester that is neither armed
 // nor counting waits for its start date, which a year holds at most once.
-void MarkYear(TArrYear& year, const int32_t (&monthStart)[13], TSemester& sem, TDaySet& marked)
+void MarkYear(const TArrYear& year, const int32_t (&monthStart)[13], TSemester& sem,
+              TYearNumbers& numbers, TDaySet& marked)
 {
     // Days of the year are counted from 0 here.
     const int32_t days = monthStart[12];  // 365 or 366
@@ -340,7 +351,6 @@ void MarkYear(TArrYear& year, const int32_t (&monthStart)[13], TSemester& sem, T
         sem.StartDay <= monthStart[sem.StartMonth] - monthStart[sem.StartMonth - 1])
         start = monthStart[sem.StartMonth - 1] + sem.StartDay - 1;  // [0, 365]
 
-    // The semester in locals: the day records written below cannot change it.
     const int32_t weeks = sem.Weeks;
     const int32_t firstWeek = sem.FirstWeek;
     uint8_t armed = sem.Armed;
@@ -349,11 +359,12 @@ void MarkYear(TArrYear& year, const int32_t (&monthStart)[13], TSemester& sem, T
     int32_t studyWeek = sem.CurStudyWeek;
 
     size_t month = 0;  // month index of the last day looked at; only moves forward
-    auto dayAt = [&](int32_t q) -> TDayDesc& {
+    auto dayAt = [&](int32_t q) -> const TDayDesc& {
         while (q >= monthStart[month + 1])
             ++month;
         return year[month][static_cast<size_t>(q - monthStart[month])];
     };
+    uint64_t* const pairs = numbers.Pairs;
 
     int32_t p = 0;  // the first day not yet run, [0, days]
     while (p < days) {
@@ -367,7 +378,7 @@ void MarkYear(TArrYear& year, const int32_t (&monthStart)[13], TSemester& sem, T
             armed = 1;
             counting = 0;
         }
-        TDayDesc& day = dayAt(p);
+        const TDayDesc& day = dayAt(p);
         // An armed semester still counting (a record left over from an
         // earlier build) numbers its weekend days one at a time.
         bool oneDay = false;
@@ -385,7 +396,7 @@ void MarkYear(TArrYear& year, const int32_t (&monthStart)[13], TSemester& sem, T
         }
         if (weeksLeft <= 0 || oneDay) {
             // One day at a time: with no week left it is the last one.
-            Number(day, weeks + 1 - weeksLeft, studyWeek);
+            pairs[p] = NumberPair(weeks + 1 - weeksLeft, studyWeek);
             marked.Add(p, p);
             if (day.IsSunday) {
                 weeksLeft -= 1;
@@ -405,29 +416,25 @@ void MarkYear(TArrYear& year, const int32_t (&monthStart)[13], TSemester& sem, T
         if (start > p && start <= last)
             last = start - 1;
         marked.Add(p, last);
-        // Month by month, and inside a month week by week: the days up to
-        // a Sunday share their numbers, and the Sunday closes the week.
+        // Week by week: the days up to a Sunday share their numbers, and the
+        // Sunday closes the week.
         int32_t sunday = p + toSunday;  // [p, 378]
-        uint64_t pair = NumberPair(weeks + 1 - weeksLeft, studyWeek);
-        for (int32_t q = p; q <= last;) {
-            TDayDesc* d = &dayAt(q);
-            const int32_t monthLast = std::min(last, monthStart[month + 1] - 1);
-            for (; sunday <= monthLast; sunday += 7) {
-                if (sunday - q == 6) {  // a whole week: straight stores
-                    for (int i = 0; i < 7; ++i)
-                        Number(d[i], pair);
-                    q += 7;
-                    d += 7;
-                }
-                for (; q <= sunday; ++q, ++d)  // the first week, from a working day
-                    Number(*d, pair);
-                weeksLeft -= 1;
-                studyWeek = studyWeek + 1 > 2 ? 1 : studyWeek + 1;
-                pair = NumberPair(weeks + 1 - weeksLeft, studyWeek);
+        int32_t q = p;
+        for (; sunday <= last; sunday += 7) {
+            const uint64_t pair = NumberPair(weeks + 1 - weeksLeft, studyWeek);
+            if (sunday - q == 6) {  // a whole week: straight stores
+                for (int i = 0; i < 7; ++i)
+                    pairs[q + i] = pair;
+                q += 7;
+            } else {
+                for (; q <= sunday; ++q)  // the first week, from a working day
+                    pairs[q] = pair;
             }
-            for (; q <= monthLast; ++q, ++d)  // a week the month's end or `last` cuts
-                Number(*d, pair);
+            weeksLeft -= 1;
+            studyWeek = studyWeek + 1 > 2 ? 1 : studyWeek + 1;
         }
+        for (const uint64_t pair = NumberPair(weeks + 1 - weeksLeft, studyWeek); q <= last; ++q)
+            pairs[q] = pair;  // a week the year's end or the start date cuts
         if (weeksLeft <= 0)
             counting = 0;
         p = last + 1;
@@ -551,6 +558,7 @@ struct TCellImages {
 struct TColumnNumbers {
     int32_t SemWeek = 0;
     int32_t StudyWeek = 0;
+    friend bool operator==(const TColumnNumbers&, const TColumnNumbers&) = default;
 };
 
 // The rows of a month a semester numbers straight through: the columns
@@ -803,25 +811,37 @@ bool SameSemester(const TSemester& a, const TSemester& b)
 }
 
 // A year as the builder made it for one pair of semester records: the
-// records at its start (the key) and at its end, its days, and what the
-// outputs read of each month: its page with the semester rows.  All of it
-// depends only on the leap flag, the weekday of 1 January and the records,
-// so a year of a kind met before, with the semesters unchanged, is a copy;
-// typing through the years meets the fourteen kinds again and again.
+// records at its start (the key) and at its end, the numbers of its days,
+// and what the outputs read of each month: its page with the semester rows.
+// All of it depends only on the leap flag, the weekday of 1 January and the
+// records, so a year of a kind met before, with the semesters unchanged, is
+// a copy; typing through the years meets the fourteen kinds again and again.
 //
-// A year made for new records is marked straight into the caller's arrays;
-// the kept copy of its days is made only when it is met again, so a change
-// of the semesters writes the days once.
+// A year made for new records is written straight into the caller's
+// arrays.  When they still hold this entry's last making, only the days
+// whose numbers changed are written, and only the months whose columns'
+// numbers changed get new semester rows: moving a semester's start rewrites
+// a few days and a page or two.  The kept copy of the days is made only when
+// the year is met again.
 struct TReadyYear {
     uint64_t Making = 0;  // which making of the builder this is; 0: none yet
     TSemester FirstIn{};
     TSemester SecondIn{};
     TSemester FirstOut{};
     TSemester SecondOut{};
-    bool HasDays = false;  // Days holds this making's days
+    // The numbers of this making, Numbers[Current], none before the first;
+    // the other buffer takes the next making's.
+    TYearNumbers Numbers[2]{};
+    int Current = 0;
+    bool HasDays = false;    // Days holds this making's days
     TArrYear Days;
     const TMonthPage* Plain[12] = {};  // the pages without the semester rows
-    bool Numbered[12] = {};  // the month's page shows semester numbers: Rows[m]
+    // The numbers of each month's week columns (zero past its last) and
+    // what they show: Numbered[m] when a column has a semester week, with
+    // the semester rows Rows[m].  The three always agree, so a month whose
+    // column numbers stay the same keeps its rows.
+    TColumnNumbers Columns[12][6] = {};
+    bool Numbered[12] = {};
     TSemesterRows Rows[12];
 };
 
@@ -840,61 +860,114 @@ void ForgetFilledYear()
     Filled = nullptr;
 }
 
-// Marks both semesters into `year`, a copy of the plain days, from the
-// records `first` and `second`, which are left as the marking leaves them.
-// On a day both semesters count, the first semester's numbers stand: the
-// second is marked first.
-void MarkBoth(const TPlainYear& plain, TArrYear& year, TSemester& first, TSemester& second,
-              TDaySet& marked)
+// Whether `year` still holds the days of the last making of `ready`, as the
+// builder filled it.
+bool HoldsMaking(const TArrYear& year, const TReadyYear& ready, const TPlainYear& plain)
 {
-    MarkYear(year, plain.MonthStart, second, marked);
-    MarkYear(year, plain.MonthStart, first, marked);
+    if (ready.Making == 0 || Filled != &ready || FilledMaking != ready.Making || year.size() != 12)
+        return false;
+    for (size_t m = 0; m < 12; ++m)
+        if (FilledMonths[m] != year[m].data() || year[m].size() != plain.Days[m].size())
+            return false;
+    return true;
+}
+
+// Four days' numbers as one vector, so that the compare below takes a few
+// wide instructions.
+typedef uint64_t TPairQuad __attribute__((vector_size(32)));
+constexpr int32_t DaysCompared = 32;  // days compared at a time
+static_assert(std::size(TYearNumbers{}.Pairs) % DaysCompared == 0);
+
+// Writes into `year`, the days of its kind numbered as `before` numbers
+// them, the numbers of `after` on every day where they differ, and returns
+// the months where they may differ (bit m: month index m), a superset.  A
+// change of the semesters moves few days, so 32 days are compared at a time
+// and only the spans that differ are written.
+#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
+uint32_t Renumber(TArrYear& year, const int32_t (&monthStart)[13], const TYearNumbers& before,
+                  const TYearNumbers& after)
+{
+    uint32_t changed = 0;
+    size_t month = 0;
+    for (int32_t first = 0; first < monthStart[12]; first += DaysCompared) {
+        TPairQuad differ{};
+        for (int32_t q = first; q < first + DaysCompared; q += 4) {
+            TPairQuad from;
+            TPairQuad to;
+            std::memcpy(&from, &before.Pairs[q], sizeof from);
+            std::memcpy(&to, &after.Pairs[q], sizeof to);
+            differ |= from ^ to;
+        }
+        if ((differ[0] | differ[1] | differ[2] | differ[3]) == 0)
+            continue;
+        // The whole span, month by month: a day that did not change is
+        // written with what it holds.
+        const int32_t end = std::min(first + DaysCompared, monthStart[12]);
+        for (int32_t q = first; q < end;) {
+            while (q >= monthStart[month + 1])
+                ++month;
+            const int32_t monthEnd = std::min(end, monthStart[month + 1]);
+            TDayDesc* day = year[month].data() + (q - monthStart[month]);
+            for (; q < monthEnd; ++q, ++day)
+                Number(*day, after.Pairs[q]);
+            changed |= uint32_t{1} << month;
+        }
+    }
+    return changed;
 }
 
 // The numbers of the first day with SemWeek > 0 among `days` (bit d: day
-// d + 1 of the month), none when there is no such day.
-TColumnNumbers FirstNumbered(const TDayDesc* month, uint32_t days)
+// d + 1 of the month, whose pairs begin at `month`), none when there is no
+// such day.
+TColumnNumbers FirstNumbered(const uint64_t* month, uint32_t days)
 {
     for (; days != 0; days &= days - 1) {
-        const TDayDesc& day = month[std::countr_zero(days)];
-        if (day.SemWeek > 0)
-            return {day.SemWeek, day.StudyWeek};
+        int32_t pair[2];  // SemWeek, StudyWeek
+        std::memcpy(pair, &month[std::countr_zero(days)], sizeof pair);
+        if (pair[0] > 0)
+            return {pair[0], pair[1]};
     }
     return {};
 }
 
-// The pages of `ready` from the days of `year` just marked: a month with
-// semester numbers gets its semester rows, another shows its plain layout.
-// A column shows the numbers of its first day with SemWeek > 0, which is
-// one of the marked days, nearly always the first.
-void LayOut(const TPlainYear& plain, const TArrYear& year, const TDaySet& marked, TReadyYear& ready)
+// The pages of `ready` from the `numbers` of the days just marked, the days
+// in `marked`: a month with semester numbers shows its semester rows,
+// another its plain layout.  A column shows the numbers of its first day
+// with SemWeek > 0, which is one of the marked days, nearly always the
+// first.  Only the `months` given (bit m: month index m) are looked at,
+// and rows are made only for those whose column numbers changed.
+void LayOut(const TPlainYear& plain, const TYearNumbers& numbers, const TDaySet& marked,
+            uint32_t months, TReadyYear& ready)
 {
     for (size_t m = 0; m < 12; ++m) {
-        const TMonthPage& layout = *plain.Layout[m];
-        ready.Plain[m] = &layout;
-        ready.Numbered[m] = false;
+        ready.Plain[m] = plain.Layout[m];
+        if ((months >> m & 1) == 0)
+            continue;
+        TColumnNumbers columns[6];
         // Bit d: day d + 1 of the month; the column masks keep to the month.
         const auto days = static_cast<uint32_t>(marked.From(plain.MonthStart[m]));
         const uint32_t(&columnDays)[6] = plain.ColumnDays[m];
         if ((days & (columnDays[0] | columnDays[1] | columnDays[2] | columnDays[3] | columnDays[4] |
-                     columnDays[5])) == 0)
+                     columnDays[5])) != 0) {
+            const uint64_t* const month = numbers.Pairs + plain.MonthStart[m];
+            for (int k = 0; k < 6; ++k)
+                if (const uint32_t bits = days & columnDays[k]; bits != 0)
+                    columns[k] = FirstNumbered(month, bits);
+        }
+        // Element by element: a wide compare of what was just written
+        // would wait for the stores.
+        bool same = true;
+        for (int k = 0; k < 6; ++k)
+            same = same && columns[k] == ready.Columns[m][k];
+        if (same)
             continue;
-        const TDayDesc* const month = year[m].data();
-        TColumnNumbers numbers[6];
-        bool numbered = false;
-        for (int k = 0; k < 6; ++k) {
-            const uint32_t bits = days & columnDays[k];
-            if (bits != 0) {
-                const TDayDesc& day = month[std::countr_zero(bits)];
-                numbers[k] = day.SemWeek > 0 ? TColumnNumbers{day.SemWeek, day.StudyWeek}
-                                             : FirstNumbered(month, bits);
-                numbered = numbered || numbers[k].SemWeek > 0;
-            }
-        }
-        if (numbered) {
-            PutSemesterRows(ready.Rows[m].Bytes, numbers);
-            ready.Numbered[m] = true;
-        }
+        std::copy(std::begin(columns), std::end(columns), std::begin(ready.Columns[m]));
+        ready.Numbered[m] = std::any_of(std::begin(columns), std::end(columns),
+                                        [](const TColumnNumbers& c) { return c.SemWeek > 0; });
+        if (ready.Numbered[m])
+            PutSemesterRows(ready.Rows[m].Bytes, columns);
     }
 }
 
@@ -905,6 +978,8 @@ const TReadyYear* FilledFrom(size_t m)
         return Filled;
     return nullptr;
 }
+
+const TYearNumbers NoNumbers{};
 
 }  // namespace
 
@@ -917,21 +992,33 @@ void FillYear(bool leap, int32_t firstWeekDay, TArrYear& year)
     TReadyYear& ready = cache[leap ? 1 : 0][firstWeekDay];
     if (ready.Making != 0 && SameSemester(ready.FirstIn, Sem1) && SameSemester(ready.SecondIn, Sem2)) {
         if (!ready.HasDays) {  // met again: keep its days from now on
-            TSemester first = ready.FirstIn;
-            TSemester second = ready.SecondIn;
-            TDaySet marked;
             CopyDays(plain.Days, ready.Days);
-            MarkBoth(plain, ready.Days, first, second, marked);
+            Renumber(ready.Days, plain.MonthStart, NoNumbers, ready.Numbers[ready.Current]);
             ready.HasDays = true;
         }
         CopyDays(ready.Days, year);
     } else {
+        const bool holds = HoldsMaking(year, ready, plain);
         ready.FirstIn = ready.FirstOut = Sem1;
         ready.SecondIn = ready.SecondOut = Sem2;
+        // On a day both semesters count, the first semester's numbers
+        // stand: the second is marked first.
+        TYearNumbers& numbers = ready.Numbers[1 - ready.Current];
+        std::memset(&numbers, 0, sizeof numbers);
         TDaySet marked;
-        CopyDays(plain.Days, year);
-        MarkBoth(plain, year, ready.FirstOut, ready.SecondOut, marked);
-        LayOut(plain, year, marked, ready);
+        MarkYear(plain.Days, plain.MonthStart, ready.SecondOut, numbers, marked);
+        MarkYear(plain.Days, plain.MonthStart, ready.FirstOut, numbers, marked);
+        // A month's columns follow from its days' numbers alone, so the
+        // months whose numbers stayed keep their rows.
+        uint32_t changed = 0xFFF;
+        if (holds) {
+            changed = Renumber(year, plain.MonthStart, ready.Numbers[ready.Current], numbers);
+        } else {
+            CopyDays(plain.Days, year);
+            Renumber(year, plain.MonthStart, NoNumbers, numbers);
+        }
+        ready.Current = 1 - ready.Current;
+        LayOut(plain, numbers, marked, changed, ready);
         ready.HasDays = false;
         ready.Making = ++Makings;
     }

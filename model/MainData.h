@@ -20,7 +20,9 @@
 // its pages, and a year met again is a copy.  It marks a semester a week at
 // a time, with the result of MarkSemester on every day.  Only the builder
 // writes ArrYear: the kept pages are read for a month as long as its array
-// is the one the builder filled.
+// is the one the builder filled, and a year of the same kind made again on
+// those arrays for new semesters rewrites only the days whose numbers
+// changed.
 //
 // The library is pure C++ and knows nothing of Qt; the windows (ui/) show
 // what it computes.  Texts are UTF-8 in memory; files on disk are

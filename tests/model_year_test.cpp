@@ -351,6 +351,35 @@ TEST_F(YearTest, EveryBuildMatchesTheDayByDayYear)
     }
 }
 
+// A year made again for new semesters on the arrays the builder filled
+// writes only the days whose numbers changed.  Arrays of the same sizes
+// that it did not fill (here a copy with every day spoilt) are written
+// whole.
+TEST_F(YearTest, ARebuildWritesWholeArraysItDidNotFill)
+{
+    for (const int32_t shift : {0, 1, 2}) {
+        Sem1 = Semester(1, 9, 17, 1);
+        Sem2 = Semester(1, 2, 18, 1);
+        ASSERT_TRUE(CalcYear(2024));
+        TArrYear spoilt = ArrYear;
+        for (TArrMonth& month : spoilt)
+            for (TDayDesc& day : month)
+                day = TDayDesc{-1, -1, -1, -1, 1, 1, -1, -1, -1};
+        std::swap(spoilt, ArrYear);
+        const TSemester first = Semester(1 + shift, 9, 17, 2);
+        const TSemester second = Semester(1, 2, 18, 1);
+        Sem1 = first;
+        Sem2 = second;
+        ASSERT_TRUE(CalcYear(2024));
+        TSemester ref1 = first;
+        TSemester ref2 = second;
+        const TArrYear expected = YearByRule(2024, ref1, ref2);
+        for (size_t m = 0; m < 12; ++m)
+            for (size_t d = 0; d < expected[m].size(); ++d)
+                ASSERT_TRUE(SameDay(ArrYear[m][d], expected[m][d])) << m + 1 << "-" << d + 1 << " shift " << shift;
+    }
+}
+
 TEST(NumberText, StrToInt32AcceptsWhatTheEditsAccept)
 {
     struct Case {
