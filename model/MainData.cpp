@@ -317,14 +317,6 @@ inline void Number(TDayDesc& day, uint64_t pair)
     std::memcpy(&day.SemWeek, &pair, sizeof pair);
 }
 
-// The SemWeek of a packed pair.
-inline int32_t SemWeekOf(uint64_t pair)
-{
-    int32_t unpacked[2];
-    std::memcpy(unpacked, &pair, sizeof unpacked);
-    return unpacked[0];
-}
-
 // The numbers of every day of a year, day of the year from 0: the packed
 // pairs its SemWeek and StudyWeek hold, 0 for a day no semester numbers.
 struct TYearNumbers {
