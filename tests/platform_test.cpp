@@ -2,6 +2,8 @@
 // box, and the file helpers' rules for what they read and replace.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -90,6 +92,40 @@ TEST(ComboBox, TypingLeavesNoItemSelected)
     EXPECT_EQ(box.ItemIndex(), -1);
     box.SetItemIndex(2);
     EXPECT_EQ(box.currentText(), "19");
+}
+
+// The box makes its own edit field; it must come out as a box made
+// editable the usual way, with no completer, and its list must still work.
+TEST(ComboBox, IsTheUsualEditableBoxWithoutACompleter)
+{
+    platform::ComboBox box;
+    QComboBox usual;
+    usual.setEditable(true);
+    usual.setCompleter(nullptr);
+    for (QComboBox* b : {static_cast<QComboBox*>(&box), &usual})
+        b->addItems({"17", "18", "19"});
+    EXPECT_TRUE(box.isEditable());
+    EXPECT_EQ(box.completer(), nullptr);
+    EXPECT_EQ(box.lineEdit()->completer(), nullptr);
+    EXPECT_EQ(box.lineEdit()->hasFrame(), usual.lineEdit()->hasFrame());
+    EXPECT_EQ(box.focusPolicy(), usual.focusPolicy());
+    EXPECT_EQ(box.sizeHint(), usual.sizeHint());
+    EXPECT_EQ(box.size(), usual.size());
+    EXPECT_STREQ(box.itemDelegate()->metaObject()->className(),
+                 usual.itemDelegate()->metaObject()->className());
+    EXPECT_EQ(box.view()->verticalScrollBarPolicy(), usual.view()->verticalScrollBarPolicy());
+
+    int clicks = 0;
+    QObject::connect(&box, &platform::ComboBox::Click, [&clicks] { ++clicks; });
+    box.show();
+    box.SetItemIndex(0);
+    box.showPopup();
+    ASSERT_TRUE(box.view()->isVisible());
+    box.view()->setCurrentIndex(box.model()->index(2, 0));
+    QTest::keyClick(box.view(), Qt::Key_Return);
+    EXPECT_EQ(box.ItemIndex(), 2);
+    EXPECT_EQ(box.currentText(), "19");
+    EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace
