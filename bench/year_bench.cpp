@@ -18,13 +18,15 @@
 //   BM_MemsetFloor            memset of the day records of one year
 //
 // At the end the program prints the ratios of the year-and-pages runs to the
-// memset floor (median times of the same run).
+// memset floor (median times of the same run, ten repetitions of each in
+// random order).
 #include <benchmark/benchmark.h>
 
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
+#include <vector>
 
 #include "MainData.h"
 #include "RatioReporter.h"
@@ -155,7 +157,19 @@ BENCHMARK(BM_MemsetFloor);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // Ten repetitions of each run, in random order: on a shared machine the
+    // speed drifts, and runs taken one after the other would carry the
+    // drift into the ratios.  Options given on the command line come later
+    // and win.
+    std::vector<char*> args{argv[0]};
+    char repetitions[] = "--benchmark_repetitions=10";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    char aggregates[] = "--benchmark_report_aggregates_only=true";
+    args.insert(args.end(), {repetitions, interleaving, aggregates});
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
     RatioReporter reporter("BM_MemsetFloor",
                            {{"year 2024 + 12 pages / memset", "BM_YearAndPages/2024"},
                             {"years 2000..2027 + 12 pages / memset", "BM_YearsAndPages"},
