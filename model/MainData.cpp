@@ -937,28 +937,26 @@ void LayOut(const TPlainYear& plain, const TYearNumbers& numbers, const TDaySet&
         ready.Plain[m] = plain.Layout[m];
         if ((months >> m & 1) == 0)
             continue;
-        TColumnNumbers columns[6];
         // Bit d: day d + 1 of the month; the column masks keep to the month.
         const auto days = static_cast<uint32_t>(marked.From(plain.MonthStart[m]));
         const uint32_t(&columnDays)[6] = plain.ColumnDays[m];
-        if ((days & (columnDays[0] | columnDays[1] | columnDays[2] | columnDays[3] | columnDays[4] |
-                     columnDays[5])) != 0) {
-            const uint64_t* const month = numbers.Pairs + plain.MonthStart[m];
-            for (int k = 0; k < 6; ++k)
-                if (const uint32_t bits = days & columnDays[k]; bits != 0)
-                    columns[k] = FirstNumbered(month, bits);
+        const uint64_t* const month = numbers.Pairs + plain.MonthStart[m];
+        // Each column compared and kept as it is found: a wide compare or
+        // copy of numbers just written would wait for the stores.
+        TColumnNumbers(&columns)[6] = ready.Columns[m];
+        bool changed = false;
+        bool numbered = false;
+        for (int k = 0; k < 6; ++k) {
+            const uint32_t bits = days & columnDays[k];
+            const TColumnNumbers column = bits != 0 ? FirstNumbered(month, bits) : TColumnNumbers{};
+            changed = changed || !(column == columns[k]);
+            numbered = numbered || column.SemWeek > 0;
+            columns[k] = column;
         }
-        // Element by element: a wide compare of what was just written
-        // would wait for the stores.
-        bool same = true;
-        for (int k = 0; k < 6; ++k)
-            same = same && columns[k] == ready.Columns[m][k];
-        if (same)
+        if (!changed)
             continue;
-        std::copy(std::begin(columns), std::end(columns), std::begin(ready.Columns[m]));
-        ready.Numbered[m] = std::any_of(std::begin(columns), std::end(columns),
-                                        [](const TColumnNumbers& c) { return c.SemWeek > 0; });
-        if (ready.Numbered[m])
+        ready.Numbered[m] = numbered;
+        if (numbered)
             PutSemesterRows(ready.Rows[m].Bytes, columns);
     }
 }
