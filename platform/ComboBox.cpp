@@ -10,8 +10,8 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
 {
     // The edit field is made here rather than by setEditable(), which also
     // builds the drop-down list and, for a field without one, a completer
-    // that is thrown away at once: a third of the cost of the windows'
-    // forms.  The list is built when it is first needed, as it is for any
+    // that is thrown away at once: together most of the cost of making the
+    // box.  The list is built when it is first needed, as it is for any
     // combo box, and the field ends with no completer either way.
     auto* edit = new QLineEdit(this);
     edit->setPalette(palette());
