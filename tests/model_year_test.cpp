@@ -314,12 +314,7 @@ bool SameRecord(const TSemester& a, const TSemester& b)
 TEST_F(YearTest, EveryBuildMatchesTheDayByDayYear)
 {
     SemesterDraw draw(12345);
-    std::vector<int32_t> years;
-    for (int32_t y = 1582; y <= 2100; ++y)
-        years.push_back(y);
-    for (int64_t y = int64_t{INT32_MAX} - 7; y <= INT32_MAX; ++y)
-        years.push_back(static_cast<int32_t>(y));
-    for (const int32_t year : years) {
+    for (const int32_t year : DifferentialYears()) {
         const TSemester a1 = draw.Semester();
         const TSemester a2 = draw.Semester();
         TSemester b1 = a1;

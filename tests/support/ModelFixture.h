@@ -4,8 +4,10 @@
 // build it (fresh semester records, running fields zero).
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include "MainData.h"
 
@@ -23,6 +25,18 @@ inline TSemester MakeSemester(int day, int month, int weeks, int firstWeek)
 // window makes them (a date, 17..19 weeks, first week 1 or 2), some with
 // numbers outside their ranges or no item selected, and now and then a record
 // whose running fields were left set.
+// The years the builder is checked on against a day-by-day rule: every
+// year from 1582 to 2100 and the eight highest.
+inline std::vector<int32_t> DifferentialYears()
+{
+    std::vector<int32_t> years;
+    for (int32_t y = 1582; y <= 2100; ++y)
+        years.push_back(y);
+    for (int64_t y = int64_t{INT32_MAX} - 7; y <= INT32_MAX; ++y)
+        years.push_back(static_cast<int32_t>(y));
+    return years;
+}
+
 class SemesterDraw {
 public:
     explicit SemesterDraw(uint32_t seed) : rng_(seed) {}
