@@ -27,6 +27,7 @@ int main(int argc, char** argv)
     }
 
     platform::Application app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral(GODNIK_DESKTOP_ID));  // the launcher's id, from the build
     platform::SetAppTitle(QStringLiteral("Годник"));
     platform::InstallFontSubstitutes();
     spreadsheet::RegisterSpreadsheetServer(ExcelFileTitle);

@@ -237,8 +237,10 @@ bool WriteWholeFile(const QString& path, const QByteArray& data, QString* reason
         // allows it (for root), its owner.  Neither touches the content, so a
         // refusal here does not stop the save.
         (void)::fchmod(fd, old.st_mode & 07777);
-        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
-            (void)::fchown(fd, old.st_uid, old.st_gid);
+        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+            ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // Refused to an ordinary user: the new file stays the user's.
+        }
     }
     if (!WriteAll(fd, data.constData(), data.size()))
         return abandon(errno);

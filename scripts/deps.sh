@@ -20,7 +20,7 @@ if [ "${1:-}" = "--package" ]; then
   packages+=("${package_tools[@]}")
 fi
 if [ "${1:-}" = "--tests" ]; then
-  packages+=("${package_tools[@]}" lintian desktop-file-utils appstream
+  packages+=("${package_tools[@]}" lintian desktop-file-utils appstream appstream-util
     libgtest-dev libbenchmark-dev clang libclang-rt-dev xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick poppler-utils python3 python3-openpyxl
     khal python3-icalendar libxcb1-dev)
 fi

@@ -8,6 +8,11 @@ src="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$src/scripts/deps.sh" --package
 
 build="$src/build/package"
+# The package is the same for the same sources, whenever it is made: every
+# time in it (the files' times, the archives' headers, the compiler's
+# __DATE__) is the date of the latest changelog entry.
+SOURCE_DATE_EPOCH="$(dpkg-parsechangelog -l "$src/resources/changelog" -S Timestamp)"
+export SOURCE_DATE_EPOCH
 cd "$src"   # dpkg-buildflags maps this folder out of the debug paths
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cppflags="$(dpkg-buildflags --get CPPFLAGS)"

@@ -89,6 +89,12 @@ shown_ms=$(( ($(date +%s%N) - start_ns) / 1000000 ))
 echo "main window shown after ${shown_ms} ms"
 expect_title "$main" "  Календарь преподавателя ОРТИЛ, 2024"
 [ "$shown_ms" -le 1000 ] || echo "note: start-up took longer than a second on this machine"
+# The window and its launcher belong together: the window's class is the
+# launcher's StartupWMClass.
+wm_class="$(sed -n 's/^StartupWMClass=//p' "$work/data/applications/"*.desktop)"
+[ -n "$wm_class" ] || fail "the launcher names no StartupWMClass"
+[[ "$(xprop -id "$main" WM_CLASS)" == *", \"$wm_class\"" ]] ||
+  fail "window class $(xprop -id "$main" WM_CLASS), the launcher's $wm_class"
 sleep 0.5
 
 # Screen positions: the main window stands at 265, 109; the grid's cells are

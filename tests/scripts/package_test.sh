@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The Debian package as scripts/package.sh builds it: its fields and files,
-# lintian, the launcher's and the metadata's validators; then the program
+# The Debian package as scripts/package.sh builds it: the same package when
+# packed twice, its fields and files, lintian, the launcher's and the
+# metadata's validators; then the program
 # unpacked into a temporary root whose usr/bin is read-only, started under
 # Xvfb with a fresh home: a saved note and saved settings must land in
 # $HOME/.local/share/godnik.  The package is never installed into the
@@ -28,6 +29,19 @@ if [ "${GODNIK_PACKAGE_INNER:-}" != 1 ]; then
   deb="${debs[0]}"
   echo "package: $deb ($(stat -c %s "$deb") bytes)"
 
+  # --- reproducible: packing the same build again, a little later, gives
+  # the same bytes ------------------------------------------------------------
+  cp "$deb" "$work/first.deb"
+  sleep 2
+  "$src/scripts/package.sh" >"$work/package2.log" 2>&1 || { cat "$work/package2.log"; fail "package.sh, second run"; }
+  if ! cmp "$work/first.deb" "$deb"; then
+    dpkg-deb -c "$work/first.deb" >"$work/first.contents"
+    dpkg-deb -c "$deb" >"$work/second.contents"
+    diff "$work/first.contents" "$work/second.contents" >&2 || true
+    fail "packing the same build twice gave different packages"
+  fi
+  echo "packed twice: the same $(sha256sum <"$deb" | cut -c1-16)"
+
   # --- fields: one version everywhere, Depends from the shared libraries --
   version="$(sed -n 's/^project(godnik VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")"
   [ "$(basename "$deb")" = "godnik_${version}_amd64.deb" ] || fail "file name $(basename "$deb") for version $version"
@@ -35,7 +49,7 @@ if [ "${GODNIK_PACKAGE_INNER:-}" != 1 ]; then
   [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"
   [ "$(dpkg-deb -f "$deb" Architecture)" = amd64 ] || fail "architecture"
   head -1 "$src/resources/changelog" | grep -qF "godnik ($version) " || fail "changelog does not begin with $version"
-  grep -qF "<release version=\"$version\"" "$src/resources/org.example.godnik.metainfo.xml" ||
+  grep -qF "<release version=\"$version\"" "$src/resources/godnik.metainfo.xml.in" ||
     fail "metadata has no release $version"
   depends="$(dpkg-deb -f "$deb" Depends)"
   echo "Depends: $depends"
@@ -52,6 +66,10 @@ if [ "${GODNIK_PACKAGE_INNER:-}" != 1 ]; then
               ./usr/share/icons/hicolor/22x22/apps/godnik.png \
               ./usr/share/icons/hicolor/24x24/apps/godnik.png \
               ./usr/share/icons/hicolor/32x32/apps/godnik.png \
+              ./usr/share/icons/hicolor/48x48/apps/godnik.png \
+              ./usr/share/icons/hicolor/64x64/apps/godnik.png \
+              ./usr/share/icons/hicolor/128x128/apps/godnik.png \
+              ./usr/share/icons/hicolor/256x256/apps/godnik.png \
               ./usr/share/icons/hicolor/scalable/apps/godnik.svg \
               ./usr/share/doc/godnik/copyright \
               ./usr/share/doc/godnik/changelog.gz \
@@ -67,7 +85,15 @@ if [ "${GODNIK_PACKAGE_INNER:-}" != 1 ]; then
   root="$work/root"
   dpkg-deb -x "$deb" "$root"
   desktop-file-validate "$root"/usr/share/applications/*.desktop || fail "desktop file"
-  appstreamcli validate --no-net "$root"/usr/share/metainfo/*.xml || fail "AppStream metadata"
+  appstreamcli validate --pedantic --no-net "$root"/usr/share/metainfo/*.xml || fail "AppStream metadata"
+  # appstream-util predates AppStream 1.0 and calls its <developer> an unknown
+  # tag; everything else must pass its strict check.
+  metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
+  mkdir "$work/strict"
+  sed '/<developer id=/,/<\/developer>/d' "${metainfo[0]}" >"$work/strict/$(basename "${metainfo[0]}")"
+  grep -q "<developer id=" "${metainfo[0]}" || fail "metadata lacks <developer id=...>"
+  appstream-util validate-strict --nonet "$work/strict/"*.xml || fail "AppStream metadata (strict)"
+  grep -rqs "@GODNIK_[A-Z_]*@" "$root/usr/share" && fail "a placeholder of the build was left unfilled"
   python3 - "$root/usr/share/icons/hicolor" <<'PY' || fail "icon sizes"
 import pathlib, struct, sys
 for png in pathlib.Path(sys.argv[1]).glob("*x*/apps/*.png"):
@@ -79,6 +105,8 @@ PY
     fail "copyright is not machine-readable"
   grep -q "Tango" "$copyright" || fail "copyright lacks the Tango pictures"
   grep -q "^License: public-domain" "$copyright" || fail "copyright lacks the pictures' licence"
+  grep -qx "License: GPL-3+" "$copyright" || fail "copyright does not name GPL-3+"
+  grep -qF "/usr/share/common-licenses/GPL-3" "$copyright" || fail "copyright does not point to the licence text"
   zcat "$root/usr/share/doc/godnik/changelog.gz" | dpkg-parsechangelog -l - -S Version | grep -qx "$version" ||
     fail "changelog.gz is no Debian changelog of $version"
 
