@@ -109,6 +109,8 @@ PY
   grep -qF "/usr/share/common-licenses/GPL-3" "$copyright" || fail "copyright does not point to the licence text"
   zcat "$root/usr/share/doc/godnik/changelog.gz" | dpkg-parsechangelog -l - -S Version | grep -qx "$version" ||
     fail "changelog.gz is no Debian changelog of $version"
+  [ "$(zcat "$root/usr/share/doc/godnik/changelog.gz" | dpkg-parsechangelog -l - -S Maintainer)" = \
+    "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "the changelog's maintainer is not the package's"
 
   # --- the unpacked program: its folder read-only, as after an install ----
   chmod a-w "$root/usr/bin"
