@@ -9,6 +9,17 @@
 
 #include "Files.h"
 
+// The shipped years are linked in from a static library: register them
+// before use.
+static void InitShippedYears()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(holidays);
+        return true;
+    }();
+    (void)done;
+}
+
 namespace platform {
 
 namespace {
@@ -155,6 +166,7 @@ HolidayFileResult ReadHolidayCalendarFile(const QString& path, int32_t year)
 {
     QByteArray data;
     if (path.startsWith(QLatin1Char(':'))) {
+        InitShippedYears();
         // A resource the program carries: no FIFO or device can be there.
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
@@ -185,6 +197,7 @@ HolidaySource LoadHolidayCalendar(const QString& dataDir, int32_t year)
     const QString rulesOnly = QStringLiteral("только правила Трудового кодекса");
     const QString userPath = UserHolidayFilePath(dataDir, year);
     const QString shippedPath = QStringLiteral(":/holidays/ru-%1.xml").arg(year);
+    InitShippedYears();
     const bool fromUser = !dataDir.isEmpty() && QFileInfo(userPath).exists();
     if (!fromUser && !QFile::exists(shippedPath)) {
         source.Description = rulesOnly;
