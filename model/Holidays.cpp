@@ -33,21 +33,6 @@ constexpr FixedHoliday k2005To2012[] = {
     {11, 4, "День народного единства"},
 };
 
-// 2002-2004, the Labour Code's first list.
-constexpr FixedHoliday k2002To2004[] = {
-    {1, 1, "Новый год"},
-    {1, 2, "Новый год"},
-    {1, 7, "Рождество Христово"},
-    {2, 23, "День защитника Отечества"},
-    {3, 8, "Международный женский день"},
-    {5, 1, "Праздник Весны и Труда"},
-    {5, 2, "Праздник Весны и Труда"},
-    {5, 9, "День Победы"},
-    {6, 12, "День России"},
-    {11, 7, "Годовщина Октябрьской революции. День согласия и примирения"},
-    {12, 12, "День Конституции Российской Федерации"},
-};
-
 template <size_t N>
 std::vector<THolidayDay> ListOf(const FixedHoliday (&list)[N])
 {
@@ -111,10 +96,10 @@ std::vector<THolidayDay> RulesDays(int32_t year)
 {
     std::vector<THolidayDay> days = StatutoryHolidays(year);
     const std::vector<THolidayDay> holidays = days;
-    const bool januaryByDecree = year >= kFirstExactRulesYear;
+    const bool januaryByDecree = year >= kJanuaryByDecreeYear;
 
     // Days off moved from holidays on a weekend, taken in date order so that
-    // two holidays on one weekend (1 and 2 May before 2005) get two days.
+    // two holidays on one weekend (1 and 2 January) get two days.
     std::vector<THolidayDay> moved;
     for (const THolidayDay& h : holidays) {
         const chr::year_month_day date = Ymd(year, h.Month, h.Day);
@@ -210,12 +195,10 @@ std::vector<THolidayDay> CalendarDays(const TProductionCalendar& calendar)
 std::vector<THolidayDay> StatutoryHolidays(int32_t year)
 {
     std::vector<THolidayDay> days;
-    if (year >= kFirstExactRulesYear)
+    if (year >= kJanuaryByDecreeYear)
         days = ListOf(kSince2013);
-    else if (year >= 2005)
-        days = ListOf(k2005To2012);
     else if (year >= kFirstRulesYear)
-        days = ListOf(k2002To2004);
+        days = ListOf(k2005To2012);
     for (THolidayDay& d : days)
         d.Weekend = IsWeekend(Ymd(year, d.Month, d.Day));
     return days;

@@ -8,10 +8,9 @@
 //
 // Two inputs make a year's marks:
 //
-// - The Labour Code (art. 112) alone, for any year.  Its list of holidays
-//   changed over the years, and each year gets the list in force then:
-//     2002-2004  1, 2 January "Новый год", 7 January, 23 February, 8 March,
-//                1, 2 May, 9 May, 12 June, 7 November, 12 December
+// - The Labour Code (art. 112) alone, for any year from 2005.  Its list of
+//   holidays changed over the years, and each year gets the list in force
+//   then:
 //     2005-2012  1-5 January "Новогодние каникулы", 7 January, 23 February,
 //                8 March, 1 May, 9 May, 12 June, 4 November
 //     2013 on    1-6 and 8 January "Новогодние каникулы", 7 January
@@ -22,9 +21,12 @@
 //   2013 on the January holidays are the exception: only the yearly decree
 //   moves their days off, so the rules move none of them.  The working day
 //   right before a holiday is shortened by one hour (art. 95).
-//   Years before 2002, when the Labour Code was not yet in force, get no
-//   marks from the rules.  The rules are exact from 2013 on; for earlier
-//   years the yearly decrees moved more days than the rules know.
+//   The versions of the list follow the laws that amended it (201-FZ of
+//   29.12.2004, in force from 2005; 35-FZ of 23.04.2012, from 2013).  Years
+//   before 2005 get no marks: the list of 2002-2004 (1 and 2 May, 7 November,
+//   12 December) is not confirmed here date by date.  What only the yearly decree decides (the January
+//   days off, working Saturdays, and the shortened Saturday before days off
+//   it moves) is not in the rules: it comes from a production calendar.
 //
 // - A year's production calendar (TProductionCalendar, filled by the
 //   platform layer from a file).  It replaces everything the rules compute
@@ -99,10 +101,10 @@ struct TProductionCalendar {
     std::vector<Day> Days;
 };
 
-// The first year the rules mark (the Labour Code in force since 2002).
-inline constexpr int32_t kFirstRulesYear = 2002;
-// The first year the rules give exactly (the January exception, since 2013).
-inline constexpr int32_t kFirstExactRulesYear = 2013;
+// The first year the rules mark (the list of holidays in force since 2005).
+inline constexpr int32_t kFirstRulesYear = 2005;
+// The first year whose January days off only the decree moves.
+inline constexpr int32_t kJanuaryByDecreeYear = 2013;
 
 // The public holidays of `year` by the Labour Code, in date order, each with
 // its name; empty before kFirstRulesYear.

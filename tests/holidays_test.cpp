@@ -37,17 +37,15 @@ int RefDaysInMonth(long long y, int m)
 using MonthDay = std::pair<int, int>;
 
 // The holidays of art. 112 in each version of the list, typed from the law:
-// 2002-2004 the first text of the Labour Code; 2005-2012 as amended by
-// Federal law 201-FZ of 29.12.2004 (base.garant.ru/12138245: 1-5 January
-// added, 4 November instead of 7 November and 12 December, 1 May alone);
-// from 2013 as amended by Federal law 35-FZ of 23.04.2012 (1-6 and 8
-// January, the January exception).
+// 2005-2012 as amended by Federal law 201-FZ of 29.12.2004
+// (base.garant.ru/12138245, businesspravo.ru: 1-5 January, 7 January,
+// 23 February, 8 March, 1 May, 9 May, 12 June, 4 November); from 2013 as
+// amended by Federal law 35-FZ of 23.04.2012 (consultant.ru: 1-6 and 8
+// January, the January exception).  Earlier years are not marked.
 std::set<MonthDay> RefHolidays(int year)
 {
-    if (year < 2002)
-        return {};
     if (year < 2005)
-        return {{1, 1}, {1, 2}, {1, 7}, {2, 23}, {3, 8}, {5, 1}, {5, 2}, {5, 9}, {6, 12}, {11, 7}, {12, 12}};
+        return {};
     std::set<MonthDay> days = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 7}, {2, 23}, {3, 8},
                                {5, 1}, {5, 9}, {6, 12}, {11, 4}};
     if (year >= 2013) {
@@ -152,10 +150,7 @@ TEST(Rules, NameEachHolidayAsTheLawOfItsYear)
         {2026, 2, 23, "День защитника Отечества"}, {2026, 3, 8, "Международный женский день"},
         {2026, 5, 1, "Праздник Весны и Труда"}, {2026, 5, 9, "День Победы"},
         {2026, 6, 12, "День России"},           {2026, 11, 4, "День народного единства"},
-        {2010, 1, 5, "Новогодние каникулы"},   {2003, 1, 2, "Новый год"},
-        {2003, 5, 2, "Праздник Весны и Труда"},
-        {2004, 11, 7, "Годовщина Октябрьской революции. День согласия и примирения"},
-        {2004, 12, 12, "День Конституции Российской Федерации"},
+        {2010, 1, 5, "Новогодние каникулы"},   {2005, 11, 4, "День народного единства"},
     };
     for (const auto& c : cases) {
         const auto day = HolidayDayOf(c.year, c.month, c.day);
@@ -174,18 +169,21 @@ TEST(Rules, NameEachHolidayAsTheLawOfItsYear)
     EXPECT_FALSE(isHoliday(2005, 11, 7));
     EXPECT_FALSE(isHoliday(2005, 12, 12));
     EXPECT_FALSE(isHoliday(2005, 5, 2));
-    EXPECT_FALSE(isHoliday(2004, 11, 4));
-    EXPECT_FALSE(isHoliday(2004, 1, 3));
+
 }
 
-// Hand-picked years whose moved days are on record.
+// Hand-picked years whose moved days are on record.  Before 2013 the law
+// moved January's days off like any other: 5 January 2008, a Saturday, to
+// Tuesday 8 January, after Sunday 6 and the holiday of 7 January (rg.ru,
+// 01.11.2007: "5 января ... приходится на субботу", rest until 8 January).
 TEST(Rules, MoveTheDaysOffOnRecord)
 {
     const struct {
         int year, month, day, fromMonth, fromDay;
         const char* source;
     } cases[] = {
-        // 4 November on a Sunday: Monday 5 November off (aif.ru, 2012).
+        {2008, 1, 8, 1, 5, "rg.ru"},
+        // 4 November on a Sunday: Monday 5 November off (aif.ru, kuban.aif.ru, 2012).
         {2012, 11, 5, 11, 4, "aif.ru"},
         // 4 November on a Saturday: Monday 6 November off (the 2017 decree).
         {2017, 11, 6, 11, 4, "decree 756 of 04.08.2016"},
@@ -222,12 +220,12 @@ TEST(Rules, MoveJanuaryAsTheLawOfItsYear)
     EXPECT_EQ(std::make_pair(jan10->FromMonth, jan10->FromDay), std::make_pair(1, 2));
 }
 
-// Years before the Labour Code get no marks.
+// Years before the list of 2005 get no marks.
 TEST(Rules, MarkNothingBeforeTheLabourCode)
 {
     EXPECT_TRUE(HolidayDaysOfYear(1582).empty());
-    EXPECT_TRUE(HolidayDaysOfYear(2001).empty());
-    EXPECT_FALSE(HolidayDaysOfYear(2002).empty());
+    EXPECT_TRUE(HolidayDaysOfYear(2004).empty());
+    EXPECT_FALSE(HolidayDaysOfYear(2005).empty());
 }
 
 // ---------------------------------------------------------------- a calendar
