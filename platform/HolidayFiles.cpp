@@ -35,17 +35,21 @@ HolidayFileResult Failure(const QString& name, const QString& reason)
     return result;
 }
 
-// "MM.DD" of `year`; an invalid QDate for anything else.
+bool IsAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// "MM.DD" of `year`, two digits each; an invalid QDate for anything else.
 QDate DayOfYear(QStringView text, int32_t year)
 {
     if (text.size() != 5 || text[2] != QLatin1Char('.'))
         return {};
-    bool okMonth = false;
-    bool okDay = false;
-    const int month = text.first(2).toInt(&okMonth);
-    const int day = text.last(2).toInt(&okDay);
-    if (!okMonth || !okDay || !text[0].isDigit() || !text[3].isDigit())
-        return {};
+    for (const qsizetype i : {0, 1, 3, 4})
+        if (!IsAsciiDigit(text[i]))
+            return {};
+    const int month = text.first(2).toInt();  // [0, 99]
+    const int day = text.last(2).toInt();     // [0, 99]
     return QDate(year, month, day);
 }
 
@@ -89,8 +93,9 @@ HolidayFileResult ParseHolidayCalendar(const QByteArray& data, const QString& na
             if (element != QLatin1String("calendar"))
                 return Failure(name, QStringLiteral("нет элемента calendar"));
             sawRoot = true;
-            const int32_t fileYear = PositiveNumber(attrs.value(QLatin1String("year")));
-            if (fileYear != year)
+            bool isNumber = false;
+            const int fileYear = attrs.value(QLatin1String("year")).toInt(&isNumber);
+            if (!isNumber || fileYear != year)
                 return Failure(name, QStringLiteral("календарь не %1 года").arg(year));
             const QStringView country = attrs.value(QLatin1String("country"));
             if (!country.isEmpty() && country != QLatin1String("ru"))

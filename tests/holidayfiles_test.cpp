@@ -98,6 +98,8 @@ TEST(HolidayFile, RefusesWhatIsNoCalendarOfTheYear)
         {"no such month", replaced("d=\"04.30\"", "d=\"13.01\""), "нет такого дня \"13.01\""},
         {"no such day", replaced("d=\"04.30\"", "d=\"02.29\""), "нет такого дня \"02.29\""},
         {"day in another form", replaced("d=\"04.30\"", "d=\"4.30\""), "нет такого дня"},
+        {"day with a blank", replaced("d=\"04.30\"", "d=\"4 .30\""), "нет такого дня"},
+        {"day with a sign", replaced("d=\"04.30\"", "d=\"04.+3\""), "нет такого дня"},
         {"day twice", replaced("d=\"04.30\"", "d=\"01.01\""), "день 01.01 указан дважды"},
         {"unknown type", replaced("t=\"3\"", "t=\"4\""), "неизвестный тип дня \"4\""},
         {"no type", replaced(" t=\"3\"", ""), "неизвестный тип дня"},
