@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "HolidayFiles.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+#include <set>
+
+#include "Files.h"
+
+// The shipped years are linked in from a static library: register them
+// before use.
+static void InitShippedYears()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(holidays);
+        return true;
+    }();
+    (void)done;
+}
+
+namespace platform {
+
+namespace {
+
+// A year's file lists a few dozen days; anything near this is no calendar.
+constexpr qint64 kMaxFileBytes = 1024 * 1024;
+constexpr int kMaxHolidays = 100;
+
+HolidayFileResult Failure(const QString& name, const QString& reason)
+{
+    HolidayFileResult result;
+    result.Error = name + QStringLiteral(": ") + reason;
+    return result;
+}
+
+bool IsAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// "MM.DD" of `year`, two digits each; an invalid QDate for anything else.
+QDate DayOfYear(QStringView text, int32_t year)
+{
+    if (text.size() != 5 || text[2] != QLatin1Char('.'))
+        return {};
+    for (const qsizetype i : {0, 1, 3, 4})
+        if (!IsAsciiDigit(text[i]))
+            return {};
+    const int month = text.first(2).toInt();  // [0, 99]
+    const int day = text.last(2).toInt();     // [0, 99]
+    return QDate(year, month, day);
+}
+
+// A small positive number, or 0 when `text` is none.
+int32_t PositiveNumber(QStringView text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok && value > 0 && value <= 1000000 ? value : 0;
+}
+
+}  // namespace
+
+HolidayFileResult ParseHolidayCalendar(const QByteArray& data, const QString& name, int32_t year)
+{
+    if (data.trimmed().isEmpty())
+        return Failure(name, QStringLiteral("файл пуст"));
+
+    TProductionCalendar calendar;
+    calendar.Year = year;
+    std::set<int32_t> holidayIds;
+    std::set<int32_t> usedIds;
+    std::set<std::pair<int32_t, int32_t>> dates;
+    bool sawRoot = false;
+
+    QXmlStreamReader xml(data);
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::Comment) {
+            if (calendar.Decree.empty())
+                calendar.Decree = xml.text().toString().simplified().toStdString();
+            continue;
+        }
+        if (token == QXmlStreamReader::DTD)
+            return Failure(name, QStringLiteral("объявление DTD не допускается"));
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes attrs = xml.attributes();
+        const QStringView element = xml.name();
+        if (!sawRoot) {
+            if (element != QLatin1String("calendar"))
+                return Failure(name, QStringLiteral("нет элемента calendar"));
+            sawRoot = true;
+            bool isNumber = false;
+            const int fileYear = attrs.value(QLatin1String("year")).toInt(&isNumber);
+            if (!isNumber || fileYear != year)
+                return Failure(name, QStringLiteral("календарь не %1 года").arg(year));
+            const QStringView country = attrs.value(QLatin1String("country"));
+            if (!country.isEmpty() && country != QLatin1String("ru"))
+                return Failure(name, QStringLiteral("календарь не России (country=\"%1\")").arg(country));
+            continue;
+        }
+        if (element == QLatin1String("holiday")) {
+            const int32_t id = PositiveNumber(attrs.value(QLatin1String("id")));
+            if (id == 0)
+                return Failure(name, QStringLiteral("строка %1: праздник без номера").arg(xml.lineNumber()));
+            if (!holidayIds.insert(id).second)
+                return Failure(name, QStringLiteral("строка %1: праздник %2 назван дважды").arg(xml.lineNumber()).arg(id));
+            if (holidayIds.size() > kMaxHolidays)
+                return Failure(name, QStringLiteral("слишком много праздников"));
+            calendar.Holidays.push_back(
+                {id, attrs.value(QLatin1String("title")).toString().simplified().toStdString()});
+        } else if (element == QLatin1String("day")) {
+            const qint64 line = xml.lineNumber();
+            const QDate date = DayOfYear(attrs.value(QLatin1String("d")), year);
+            if (!date.isValid())
+                return Failure(name, QStringLiteral("строка %1: нет такого дня \"%2\"")
+                                         .arg(line)
+                                         .arg(attrs.value(QLatin1String("d"))));
+            if (!dates.insert({date.month(), date.day()}).second)
+                return Failure(name, QStringLiteral("строка %1: день %2 указан дважды")
+                                         .arg(line)
+                                         .arg(date.toString(QStringLiteral("dd.MM"))));
+            const QStringView type = attrs.value(QLatin1String("t"));
+            TProductionCalendar::Day day;
+            day.Month = date.month();
+            day.Day = date.day();
+            if (type == QLatin1String("1"))
+                day.Type = TProductionCalendar::DayType::DayOff;
+            else if (type == QLatin1String("2"))
+                day.Type = TProductionCalendar::DayType::Shortened;
+            else if (type == QLatin1String("3"))
+                day.Type = TProductionCalendar::DayType::Working;
+            else
+                return Failure(name, QStringLiteral("строка %1: неизвестный тип дня \"%2\"").arg(line).arg(type));
+            if (attrs.hasAttribute(QLatin1String("h"))) {
+                day.HolidayId = PositiveNumber(attrs.value(QLatin1String("h")));
+                if (day.HolidayId == 0)
+                    return Failure(name, QStringLiteral("строка %1: неверный номер праздника").arg(line));
+                usedIds.insert(day.HolidayId);
+            }
+            if (attrs.hasAttribute(QLatin1String("f"))) {
+                const QDate from = DayOfYear(attrs.value(QLatin1String("f")), year);
+                if (!from.isValid())
+                    return Failure(name, QStringLiteral("строка %1: нет такого дня \"%2\"")
+                                             .arg(line)
+                                             .arg(attrs.value(QLatin1String("f"))));
+                day.FromMonth = from.month();
+                day.FromDay = from.day();
+            }
+            calendar.Days.push_back(day);
+        }
+        // Other elements, which other programs may add, are passed over.
+    }
+    if (xml.hasError())
+        return Failure(name, QStringLiteral("строка %1: %2").arg(xml.lineNumber()).arg(xml.errorString()));
+    if (!sawRoot)
+        return Failure(name, QStringLiteral("нет элемента calendar"));
+    for (const int32_t id : usedIds)
+        if (!holidayIds.count(id))
+            return Failure(name, QStringLiteral("праздник %1 не описан в holidays").arg(id));
+
+    HolidayFileResult result;
+    result.Calendar = std::move(calendar);
+    return result;
+}
+
+HolidayFileResult ReadHolidayCalendarFile(const QString& path, int32_t year)
+{
+    QByteArray data;
+    if (path.startsWith(QLatin1Char(':'))) {
+        InitShippedYears();
+        // A resource the program carries: no FIFO or device can be there.
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
+            return Failure(path, QStringLiteral("не удаётся прочитать"));
+        data = file.readAll();
+    } else {
+        const QFileInfo info(path);
+        if (!info.exists())
+            return Failure(path, QStringLiteral("файла нет"));
+        if (!info.isFile())
+            return Failure(path, QStringLiteral("это не обычный файл"));
+        if (info.size() > kMaxFileBytes)
+            return Failure(path, QStringLiteral("файл больше 1 МБ"));
+        if (!ReadWholeFile(path, data, kMaxFileBytes))
+            return Failure(path, QStringLiteral("не удаётся прочитать"));
+    }
+    return ParseHolidayCalendar(data, path, year);
+}
+
+QString UserHolidayFilePath(const QString& dataDir, int32_t year)
+{
+    return dataDir + QStringLiteral("/holidays/ru-%1.xml").arg(year);
+}
+
+HolidaySource LoadHolidayCalendar(const QString& dataDir, int32_t year)
+{
+    HolidaySource source;
+    const QString rulesOnly = QStringLiteral("только правила Трудового кодекса");
+    const QString userPath = UserHolidayFilePath(dataDir, year);
+    const QString shippedPath = QStringLiteral(":/holidays/ru-%1.xml").arg(year);
+    InitShippedYears();
+    const bool fromUser = !dataDir.isEmpty() && QFileInfo(userPath).exists();
+    if (!fromUser && !QFile::exists(shippedPath)) {
+        source.Description = rulesOnly;
+        return source;
+    }
+    HolidayFileResult file = ReadHolidayCalendarFile(fromUser ? userPath : shippedPath, year);
+    if (!file.Calendar) {
+        source.Description = rulesOnly;
+        source.Warning = QStringLiteral("Календарь праздников не прочитан, %1 год отмечен только по "
+                                        "правилам Трудового кодекса.\n%2")
+                             .arg(year)
+                             .arg(file.Error);
+        return source;
+    }
+    QString text = QStringLiteral("производственный календарь %1").arg(year);
+    if (fromUser)
+        text += QStringLiteral(" из файла ") + userPath;
+    if (!file.Calendar->Decree.empty())
+        text += QStringLiteral(" (") + QString::fromStdString(file.Calendar->Decree) + QLatin1Char(')');
+    source.Description = text;
+    source.Calendar = std::move(file.Calendar);
+    return source;
+}
+
+}  // namespace platform
