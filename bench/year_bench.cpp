@@ -27,13 +27,13 @@
 
 namespace {
 
-// A note on each of `count` days in a row, from 1 June of the year that
-// puts March 2024 and March 2025 (the months the benchmark shows) among
-// them; returns how many were written.
+// A note on each of `count` days in a row from 1 June: a year's notes
+// from 2024, which reach March 2025, or a hundred years' from 1975, which
+// reach both months the benchmark shows; returns how many were written.
 int WriteNotes(const QString& folder, int count)
 {
     QDir(folder).mkpath(QStringLiteral("NOTEs"));
-    const QDate first(count > 365 ? 1975 : 2023, 6, 1);
+    const QDate first(count > 365 ? 1975 : 2024, 6, 1);
     int written = 0;
     for (int i = 0; i < count; ++i) {
         const QDate day = first.addDays(i);
