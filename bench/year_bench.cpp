@@ -1,182 +1,117 @@
-// One year build and its twelve month pages, as every output and year change
-// does, against the floor of writing the same day records: a memset of the
-// year model's month arrays, in the same run.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A change of the year in the main window, end to end, as the user waits
+// for it: the year edit's change (the semesters taken over, the year built),
+// the grid refilled with a look-up of every day's note file, and the status
+// line of the current day.  The program folder's NOTEs/ holds 0, 365 or
+// 36,500 notes (a year's, or a hundred years' worth).  Goal: under 1 ms at
+// 36,500 notes, so that typing through the years never lags.
 //
-//   BM_YearAndPages/2024      one year, again and again
-//   BM_YearAndPages/INT32_MAX-7
-//   BM_YearsAndPages          a different year each time (2000 .. 2027: all
-//                             fourteen kinds of year, semesters on every
-//                             weekday), as typing through years does
-//   BM_NewSemesters           a year whose first semester's start moved by
-//                             a day since it was last built, as editing the
-//                             start date does: the builder marks it afresh
-//                             and rewrites what changed
-//   BM_EveryNumberChanges     the same with both semesters' first study
-//                             week switched each time: every numbered day
-//                             and every semester page is rewritten
-//   BM_CalcYear, BM_MonthPages  the two halves
-//   BM_MemsetFloor            memset of the day records of one year
+// The window is driven only through its widgets, found by object name, as
+// a user drives it.
 //
-// At the end the program prints the ratios of the year-and-pages runs to the
-// memset floor (median times of the same run, ten repetitions of each in
-// random order).
+//   BM_YearChange/notes:N  the year edit switched between 2024 and 2025
 #include <benchmark/benchmark.h>
 
-#include <climits>
-#include <cstdio>
-#include <cstring>
-#include <unistd.h>
-#include <vector>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <memory>
 
+#include "Environment.h"
+#include "Main.h"
 #include "MainData.h"
-#include "RatioReporter.h"
 
 namespace {
 
-void SetDefaultSemesters()
+// A note on each of `count` days in a row from 1 June: a year's notes
+// from 2024, which reach March 2025, or a hundred years' from 1975, which
+// reach both months the benchmark shows; returns how many were written.
+int WriteNotes(const QString& folder, int count)
 {
-    Sem1 = TSemester{};
-    Sem1.StartDay = 1;
-    Sem1.StartMonth = 9;
-    Sem1.Weeks = 17;
-    Sem1.FirstWeek = 1;
-    Sem2 = TSemester{};
-    Sem2.StartDay = 1;
-    Sem2.StartMonth = 2;
-    Sem2.Weeks = 18;
-    Sem2.FirstWeek = 1;
-}
-
-void YearAndPages(int32_t year)
-{
-    SetDefaultSemesters();
-    CalcYear(year);
-    for (int m = 1; m <= 12; ++m) {
-        FillMonthPage(m, MonthPage);
-        benchmark::DoNotOptimize(MonthPage);
+    QDir(folder).mkpath(QStringLiteral("NOTEs"));
+    const QDate first(count > 365 ? 1975 : 2024, 6, 1);
+    int written = 0;
+    for (int i = 0; i < count; ++i) {
+        const QDate day = first.addDays(i);
+        QFile f(QStringLiteral("%1/NOTEs/%2-%3-%4.txt").arg(folder).arg(day.year()).arg(day.month()).arg(day.day()));
+        if (f.open(QIODevice::WriteOnly) && f.write("note") == 4)
+            ++written;
     }
+    return written;
 }
 
-void BM_YearAndPages(benchmark::State& state)
-{
-    const auto year = static_cast<int32_t>(state.range(0));
-    WithSemInfo = 1;
-    for (auto _ : state)
-        YearAndPages(year);
-}
-BENCHMARK(BM_YearAndPages)->Arg(2024)->Arg(INT32_MAX - 7);
+// A program folder with its notes, and the main window started in it on
+// 10 March 2025.
+struct ProgramFolder {
+    QTemporaryDir dir;
+    int notes = 0;
+    std::unique_ptr<TForm1> form;
+    QLineEdit* year = nullptr;
+    QTableWidget* grid = nullptr;
+    QLabel* status = nullptr;
 
-void BM_YearsAndPages(benchmark::State& state)
+    explicit ProgramFolder(int count)
+    {
+        notes = WriteNotes(dir.path(), count);
+        platform::SetProgramFilePath(dir.path() + QStringLiteral("/godnik"));
+        platform::SetNowProvider([] { return QDateTime(QDate(2025, 3, 10), QTime(12, 0)); });
+        form = std::make_unique<TForm1>();
+        year = form->findChild<QLineEdit*>(QStringLiteral("EdYear"));
+        grid = form->findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
+        status = form->findChild<QLabel*>(QStringLiteral("LbDayStatus"));
+    }
+    ~ProgramFolder()
+    {
+        form.reset();
+        platform::SetNowProvider({});
+        platform::SetProgramFilePath(QString());
+        ResetProgramState();
+    }
+
+    // Day cells of the grid that carry the note marker.
+    int MarkedDays() const
+    {
+        int marked = 0;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            for (int c = 1; c < grid->columnCount(); ++c)
+                if (const QTableWidgetItem* item = grid->item(r, c))
+                    marked += item->text().endsWith(QString::fromUtf8(NoteMarker));
+        return marked;
+    }
+};
+
+void BM_YearChange(benchmark::State& state)
 {
-    WithSemInfo = 1;
-    int32_t year = 2000;
+    const int count = static_cast<int>(state.range(0));
+    ProgramFolder folder(count);
+    if (!folder.year || !folder.grid || !folder.status) {
+        state.SkipWithError("the window has no year edit, grid or status line");
+        return;
+    }
+    if (folder.notes != count) {
+        state.SkipWithError("the notes could not be written");
+        return;
+    }
+    bool flip = false;
     for (auto _ : state) {
-        YearAndPages(year);
-        year = year == 2027 ? 2000 : year + 1;
+        folder.year->setText(flip ? QStringLiteral("2025") : QStringLiteral("2024"));
+        flip = !flip;
     }
-}
-BENCHMARK(BM_YearsAndPages);
+    state.counters["notes"] = folder.notes;
 
-void BM_NewSemesters(benchmark::State& state)
-{
-    WithSemInfo = 1;
-    int32_t shift = 0;
-    for (auto _ : state) {
-        SetDefaultSemesters();
-        Sem1.StartDay += shift;  // 1 .. 3 September
-        shift = (shift + 1) % 3;
-        CalcYear(2024);
-        for (int m = 1; m <= 12; ++m) {
-            FillMonthPage(m, MonthPage);
-            benchmark::DoNotOptimize(MonthPage);
-        }
-    }
+    // The window the last change left: March 2025, every day with a note
+    // when there are notes, and the status line of the current day.
+    folder.year->setText(QStringLiteral("2024"));
+    folder.year->setText(QStringLiteral("2025"));
+    if (folder.MarkedDays() != (count > 0 ? 31 : 0))
+        state.SkipWithError("the grid does not mark the notes");
+    else if (!folder.status->text().contains(QStringLiteral(".03.2025")))
+        state.SkipWithError("the status line does not show the day");
 }
-BENCHMARK(BM_NewSemesters);
-
-void BM_EveryNumberChanges(benchmark::State& state)
-{
-    WithSemInfo = 1;
-    int32_t firstWeek = 1;
-    for (auto _ : state) {
-        SetDefaultSemesters();
-        Sem1.FirstWeek = Sem2.FirstWeek = firstWeek;  // every study week changes
-        firstWeek = 3 - firstWeek;
-        CalcYear(2024);
-        for (int m = 1; m <= 12; ++m) {
-            FillMonthPage(m, MonthPage);
-            benchmark::DoNotOptimize(MonthPage);
-        }
-    }
-}
-BENCHMARK(BM_EveryNumberChanges);
-
-void BM_CalcYear(benchmark::State& state)
-{
-    for (auto _ : state) {
-        SetDefaultSemesters();
-        CalcYear(2024);
-        benchmark::DoNotOptimize(ArrYear);
-    }
-}
-BENCHMARK(BM_CalcYear);
-
-void BM_MonthPages(benchmark::State& state)
-{
-    SetDefaultSemesters();
-    CalcYear(2024);
-    WithSemInfo = static_cast<int32_t>(state.range(0));
-    for (auto _ : state) {
-        for (int m = 1; m <= 12; ++m) {
-            FillMonthPage(m, MonthPage);
-            benchmark::DoNotOptimize(MonthPage);
-        }
-    }
-}
-BENCHMARK(BM_MonthPages)->Arg(0)->Arg(1);
-
-// The floor: every day record of a leap year written once, with nothing
-// computed.  It writes a copy of the model: the builder trusts that only it
-// writes ArrYear.
-void BM_MemsetFloor(benchmark::State& state)
-{
-    SetDefaultSemesters();
-    CalcYear(2024);
-    TArrYear year = ArrYear;
-    for (auto _ : state) {
-        for (TArrMonth& month : year) {
-            benchmark::DoNotOptimize(month.data());
-            std::memset(static_cast<void*>(month.data()), 0, month.size() * sizeof(TDayDesc));
-        }
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_MemsetFloor);
+BENCHMARK(BM_YearChange)->ArgName("notes")->Arg(0)->Arg(365)->Arg(36500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    // Ten repetitions of each run, in random order: on a shared machine the
-    // speed drifts, and runs taken one after the other would carry the
-    // drift into the ratios.  Options given on the command line come later
-    // and win.
-    std::vector<char*> args{argv[0]};
-    char repetitions[] = "--benchmark_repetitions=10";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    char aggregates[] = "--benchmark_report_aggregates_only=true";
-    args.insert(args.end(), {repetitions, interleaving, aggregates});
-    args.insert(args.end(), argv + 1, argv + argc);
-    int count = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&count, args.data());
-    RatioReporter reporter("BM_MemsetFloor",
-                           {{"year 2024 + 12 pages / memset", "BM_YearAndPages/2024"},
-                            {"years 2000..2027 + 12 pages / memset", "BM_YearsAndPages"},
-                            {"new semesters + 12 pages / memset", "BM_NewSemesters"},
-                            {"every number changed + 12 pages / memset", "BM_EveryNumberChanges"}},
-                           /*withCpu=*/true);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}

@@ -44,7 +44,7 @@ void FillSheet(const Variant& excel)
 
     // Each block's seven page columns, so 21 sheet columns four times over.
     for (const TExcelBlockPos& pos : ExcelBlockPos) {
-        for (int32_t c = 1; c <= 7; ++c) {
+        for (int32_t c = 1; c <= PageColumns; ++c) {
             const int32_t n = pos.Col + c;  // [3, 25]
             columns.Get(QStringLiteral("Columns"), {n}).Set(QStringLiteral("ColumnWidth"), {}, kColumnWidth);
             columns.Get(QStringLiteral("Columns"), {n}).Set(QStringLiteral("HorizontalAlignment"), {}, excel::kHAlignRight);
@@ -64,15 +64,15 @@ void FillSheet(const Variant& excel)
         }
 
         FillMonthPage(m, MonthPage);
-        for (int32_t r = 1; r <= 9; ++r) {
-            for (int32_t c = 1; c <= 7; ++c) {
+        for (int32_t r = 1; r <= PageRows; ++r) {
+            for (int32_t c = 1; c <= PageColumns; ++c) {
                 const std::string_view cell = MonthPage(r, c).View();
                 sheet.Set(QStringLiteral("Cells"), {row + r, col + c},
                           QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size())));
             }
         }
 
-        if (WithSemInfo == 1) {
+        if (YearHasLegend()) {
             int32_t legendRow1 = kLegendRow1, legendRow2 = kLegendRow2, legendCol = kLegendCol;
             sheet.Set(QStringLiteral("Cells"), {Variant::ByRef(legendRow1), Variant::ByRef(legendCol)},
                       Text(ExcelLegendLine1));

@@ -30,8 +30,9 @@ constexpr int32_t MonthOfBlock(int row, int column)
     return YearBlockColumns * (row - 1) + column;  // [1, 12]
 }
 
-// Whether the outputs carry the semester rows and the legend (WithSemInfo).
+// Whether the outputs carry the legend: exactly when the month pages carry
+// the semester rows (OutputsCarrySemesterRows).
 inline bool YearHasLegend()
 {
-    return WithSemInfo == 1;
+    return OutputsCarrySemesterRows();
 }

@@ -24,13 +24,6 @@ bool IsRule(std::string_view line)  // a line of '~' only
 
 }  // namespace
 
-int32_t DaysInMonth(int32_t year, int32_t month)
-{
-    if (month < 1 || month > 12)
-        return 0;
-    return MonthDescs[month].Days + ((month == 2 && IsLeapYear(year)) ? 1 : 0);
-}
-
 std::string WeekDayDateText(int32_t year, int32_t month, int32_t day)
 {
     int64_t dayOfYear = day;  // [1, 366]

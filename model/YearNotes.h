@@ -1,7 +1,7 @@
 #pragma once
 // YearNotes: the texts of the list of a year's notes (ui/NotesYear).
 //
-//   DaysInMonth      the days a month has in the calendar the grid shows
+//   DaysInMonth      (Calendar.h) the days a month has
 //   WeekDayDateText  "Пн. 15.03.2027", a note's date with its weekday
 //   NoteSummaryLine  the line that stands for a note in the list
 //
@@ -11,9 +11,7 @@
 #include <string>
 #include <string_view>
 
-// Days of `month` (1 .. 12) in `year`, with the leap rule of the year
-// builder; 0 for a month outside 1 .. 12.
-int32_t DaysInMonth(int32_t year, int32_t month);
+#include "Calendar.h"
 
 // The weekday name, ". " and DateText: "Пн. 15.03.2027".  The day must exist.
 std::string WeekDayDateText(int32_t year, int32_t month, int32_t day);

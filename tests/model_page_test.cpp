@@ -226,41 +226,20 @@ TEST_F(PageTest, DayCellTextCarriesTheMarkerForANote)
     EXPECT_EQ(DayCellText("31", true), std::string("31") + NoteMarker);
 }
 
-// The builder keeps the pages of the years it made; a year model it did not
-// fill (here a copy in other arrays) is laid out from its days.  Both must
-// give the same pages and week columns, in every kind of year, with
-// semesters starting on every weekday.
-TEST_F(PageTest, KeptPagesAreThePagesOfTheDays)
+// The page shows what ArrYear holds, also after a write to it outside the
+// builder: here a semester week given to a day of a year without semesters.
+TEST_F(PageTest, PagesShowWhatArrYearHolds)
 {
-    for (int32_t y = 2000; y < 2028; ++y) {
-        Build(y, Sem(static_cast<int>(1 + y % 7), 9, 17 + y % 3, 1 + y % 2),
-              Sem(static_cast<int>(1 + y % 5), 2, 18, 2 - y % 2));
-        for (int32_t withInfo : {0, 1}) {
-            WithSemInfo = withInfo;
-            std::vector<std::vector<std::string>> kept;
-            std::vector<TMonthColumns> keptColumns;
-            for (int m = 1; m <= 12; ++m) {
-                FillMonthPage(m, MonthPage);
-                kept.push_back(Rows(MonthPage));
-                keptColumns.push_back(MonthColumns(m));
-            }
-            TArrYear copy = ArrYear;
-            std::swap(copy, ArrYear);  // the same days in arrays the builder did not fill
-            for (int m = 1; m <= 12; ++m) {
-                FillMonthPage(m, MonthPage);
-                ASSERT_EQ(Rows(MonthPage), kept[m - 1]) << y << "-" << m << " info " << withInfo;
-                const TMonthColumns& columns = MonthColumns(m);
-                ASSERT_EQ(columns.Count, keptColumns[m - 1].Count);
-                for (int k = 0; k < columns.Count; ++k) {
-                    const TWeekColumn& a = columns.Columns[k];
-                    const TWeekColumn& b = keptColumns[m - 1].Columns[k];
-                    ASSERT_EQ(std::tie(a.FirstDay, a.LastDay, a.WeekOfYear, a.SemWeek, a.StudyWeek),
-                              std::tie(b.FirstDay, b.LastDay, b.WeekOfYear, b.SemWeek, b.StudyWeek))
-                        << y << "-" << m << " column " << k;
-                }
-            }
-        }
-    }
+    Build(2024);
+    WithSemInfo = 1;
+    FillMonthPage(10, MonthPage);
+    EXPECT_EQ(Rows(MonthPage)[8], kBlankRow);
+    ArrYear[9][15].SemWeek = 42;  // 16 October 2024, a Wednesday
+    ArrYear[9][15].StudyWeek = 2;
+    FillMonthPage(10, MonthPage);
+    EXPECT_EQ(Rows(MonthPage)[7], "*| | |2| | | ");
+    EXPECT_EQ(Rows(MonthPage)[8], "**| | |42| | | ");
+    EXPECT_EQ(MonthColumns(10).Columns[2].SemWeek, 42);
 }
 
 // A month page laid out from its days by rule, as rows of cells joined by
@@ -323,8 +302,8 @@ std::vector<std::array<int32_t, 5>> ColumnsByRule(const TArrMonth& days)
 // Every page and every week column of every year from 1582 to 2100 and the
 // highest ones, against the rule applied to the year's days, with and
 // without the semester rows; each year built with settings A, again with A,
-// with one field changed or new records, and with A again.  The builder keeps
-// what it laid out: a kept page or column must never outlive a change.
+// with one field changed or new records, and with A again: nothing laid
+// out for one build may show after another.
 TEST_F(PageTest, EveryPageMatchesItsDays)
 {
     SemesterDraw draw(777);

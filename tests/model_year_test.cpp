@@ -1,6 +1,8 @@
 // The year builder: civil dates, week numbering and semester marking.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <climits>
 #include <iterator>
@@ -229,63 +231,111 @@ TEST_F(YearTest, FirstSemesterStandsWhereBothCount)
     EXPECT_EQ(At(9, 23).SemWeek, 2);
 }
 
-// The per-day semester rule, kept here as the reference the builder must
-// match: a semester arms on its start date, starts counting on the first
-// working day from there, and numbers every day until the Sunday that ends
-// its last week.
-void MarkDayByRule(TDayDesc& day, TSemester& sem)
+// ---------------------------------------------------------------- a reference year by rule
+
+// The calendar of `year` in a year std::chrono holds: the Gregorian calendar
+// repeats every 400 years (146097 days, a whole number of weeks), so every
+// 32-bit year has the leap days and weekdays of one in 2000 .. 2399.
+chr::year SameCalendar(int32_t year)
 {
-    if (day.Day == sem.StartDay && day.Month == sem.StartMonth) {
-        sem.WeeksLeft = sem.Weeks;
-        sem.Armed = 1;
-        sem.Counting = 0;
-    }
-    if (sem.Armed && !day.IsWeekend) {
-        sem.Armed = 0;
-        sem.Counting = 1;
-        sem.CurStudyWeek = sem.FirstWeek;
-    }
-    if (sem.Counting) {
-        day.SemWeek = sem.Weeks + 1 - sem.WeeksLeft;
-        if (day.IsSunday)
-            sem.WeeksLeft -= 1;
-        day.StudyWeek = sem.CurStudyWeek;
-        if (day.IsSunday) {
-            sem.CurStudyWeek += 1;
-            if (sem.CurStudyWeek > 2)
-                sem.CurStudyWeek = 1;
-        }
-        if (sem.WeeksLeft <= 0)
-            sem.Counting = 0;
-    }
+    return chr::year{static_cast<int>(2000 + ((int64_t{year} - 2000) % 400 + 400) % 400)};
 }
 
-// A year made day by day from its leap flag and the weekday of 1 January,
-// both semesters marked on every day, the second before the first; the
-// records are left as the marking leaves them.
+bool IsWeekend(chr::sys_days day)
+{
+    return chr::weekday{day} == chr::Saturday || chr::weekday{day} == chr::Sunday;
+}
+
+// The study week of semester week `week` (from 1): the first week's number,
+// then one more every week, where 2 is followed by 1.
+int32_t StudyWeekOf(int32_t firstWeek, int64_t week)
+{
+    int32_t study = firstWeek;
+    for (int64_t w = 1; w < week; ++w)
+        study = study >= 2 ? 1 : study + 1;
+    return study;
+}
+
+struct Numbers {
+    int32_t semWeek = 0;
+    int32_t studyWeek = 0;
+};
+
+// What one semester (its running fields zero) gives the days of a year with
+// the calendar `cal`, by day of the year from 0, and the running state it
+// leaves.  Counting begins on the first Monday-to-Friday day on or after
+// the start date; week k runs up to the k-th Sunday from there; the Sunday
+// closing week `Weeks` is the last day, or the first day alone when the
+// semester has no weeks; the year's end cuts it.
+void SemesterByRule(chr::year cal, TSemester& sem, std::vector<Numbers>& days)
+{
+    if (sem.StartMonth < 1 || sem.StartMonth > 12 || sem.StartDay < 1 || sem.StartDay > 31)
+        return;
+    const chr::year_month_day startDate{cal, chr::month{static_cast<unsigned>(sem.StartMonth)},
+                                        chr::day{static_cast<unsigned>(sem.StartDay)}};
+    if (!startDate.ok())
+        return;  // a date the year does not have
+    const chr::sys_days newYear{cal / 1 / 1};
+    const chr::sys_days yearEnd{cal / 12 / 31};
+    chr::sys_days first{startDate};
+    while (IsWeekend(first))
+        first += chr::days{1};
+    sem.WeeksLeft = sem.Weeks;
+    if (first > yearEnd) {  // armed, and no working day left to count from
+        sem.Armed = 1;
+        return;
+    }
+    const chr::sys_days monday = first - (chr::weekday{first} - chr::Monday);
+    chr::sys_days last = sem.Weeks > 0 ? monday + chr::days{7 * int64_t{sem.Weeks} - 1} : first;
+    last = std::min(last, yearEnd);
+    for (chr::sys_days d = first; d <= last; d += chr::days{1}) {
+        const int64_t week = (d - monday).count() / 7 + 1;
+        days[static_cast<size_t>((d - newYear).count())] = {static_cast<int32_t>(week),
+                                                            StudyWeekOf(sem.FirstWeek, week)};
+    }
+    const auto sundays = static_cast<int32_t>((last - monday).count() + 1) / 7;  // weeks closed
+    sem.WeeksLeft = sem.Weeks - sundays;
+    sem.Counting = sem.WeeksLeft > 0 ? 1 : 0;
+    sem.CurStudyWeek = StudyWeekOf(sem.FirstWeek, sundays + 1);
+}
+
+// A year made from the civil calendar, day by day from 1 January: its
+// dates, weekdays and weeks of the year (one more after each Sunday), and
+// the numbers of both semesters, the first semester's standing where both
+// count.  The records are left with the running state each semester ends
+// the year with.
 TArrYear YearByRule(int32_t year, TSemester& first, TSemester& second)
 {
-    const int lengths[12] = {31, IsLeapYear(year) ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const chr::year cal = SameCalendar(year);
+    const chr::sys_days newYear{cal / 1 / 1};
+    const auto length = static_cast<size_t>((chr::sys_days{cal / 12 / 31} - newYear).count() + 1);
+    std::vector<Numbers> numbers(length);
+    SemesterByRule(cal, second, numbers);
+    std::vector<Numbers> firstNumbers(length);
+    SemesterByRule(cal, first, firstNumbers);
+    for (size_t i = 0; i < length; ++i)
+        if (firstNumbers[i].semWeek > 0)
+            numbers[i] = firstNumbers[i];
+
+    // Monday-based weekday of 1 January, [0, 6]: the days before the first Monday.
+    const int64_t offset = (chr::weekday{newYear} - chr::Monday).count();
     TArrYear out(12);
-    int weekDay = WeekDayOfNewYear(year);  // [1, 7]
-    int dayOfYear = 0;
-    int week = 1;
-    for (int m = 1; m <= 12; ++m)
-        for (int d = 1; d <= lengths[m - 1]; ++d) {
-            TDayDesc day{};
-            day.DayOfYear = ++dayOfYear;
-            day.Month = m;
-            day.Day = d;
-            day.WeekDay = weekDay;
-            day.IsWeekend = weekDay == 1 || weekDay == 7;
-            day.IsSunday = weekDay == 1;
-            day.WeekOfYear = week;
-            MarkDayByRule(day, second);
-            MarkDayByRule(day, first);
-            out[static_cast<size_t>(m - 1)].push_back(day);
-            week += weekDay == 1;
-            weekDay = weekDay % 7 + 1;
-        }
+    for (size_t i = 0; i < length; ++i) {
+        const chr::sys_days date = newYear + chr::days{i};
+        const chr::year_month_day ymd{date};
+        const auto weekDay = static_cast<int32_t>(chr::weekday{date}.c_encoding()) + 1;  // 1 = Sunday
+        TDayDesc day{};
+        day.DayOfYear = static_cast<int32_t>(i) + 1;
+        day.Month = static_cast<int32_t>(static_cast<unsigned>(ymd.month()));
+        day.Day = static_cast<int32_t>(static_cast<unsigned>(ymd.day()));
+        day.WeekDay = weekDay;
+        day.IsWeekend = IsWeekend(date);
+        day.IsSunday = weekDay == 1;
+        day.WeekOfYear = static_cast<int32_t>((static_cast<int64_t>(i) + offset) / 7) + 1;
+        day.SemWeek = numbers[i].semWeek;
+        day.StudyWeek = numbers[i].studyWeek;
+        out[static_cast<size_t>(day.Month - 1)].push_back(day);
+    }
     return out;
 }
 
@@ -305,24 +355,33 @@ bool SameRecord(const TSemester& a, const TSemester& b)
                     b.Armed, b.Counting, b.WeeksLeft, b.CurStudyWeek);
 }
 
-// The builder keeps the years it made and numbers a semester a week at a
-// time; every build must still give, field for field, the year made day by
-// day, and leave the semester records as that leaves them.  Every year from
-// 1582 to 2100 and the highest ones, each built with settings A (made, then
-// met again twice), then B (one field of A changed, or new records) twice,
-// then A again: a kept year must never outlive a change of its settings.
-TEST_F(YearTest, EveryBuildMatchesTheDayByDayYear)
+// A semester record as every build gets it: the running fields zero.
+TSemester Fresh(TSemester s)
+{
+    s.Armed = 0;
+    s.Counting = 0;
+    s.WeeksLeft = 0;
+    s.CurStudyWeek = 0;
+    return s;
+}
+
+// Every build must give, field for field, the year made by rule from the
+// civil calendar, and leave the semester records as the rule leaves them.
+// Every year from 1582 to 2100 and the highest ones, each built with
+// settings A three times, then B (one field of A changed, or new records)
+// twice, then A again: nothing of one build may reach the next.
+TEST_F(YearTest, EveryBuildMatchesTheYearByRule)
 {
     SemesterDraw draw(12345);
     for (const int32_t year : DifferentialYears()) {
-        const TSemester a1 = draw.Semester();
-        const TSemester a2 = draw.Semester();
+        const TSemester a1 = Fresh(draw.Semester());
+        const TSemester a2 = Fresh(draw.Semester());
         TSemester b1 = a1;
         TSemester b2 = a2;
         switch (draw.Next(0, 2)) {
-        case 0: b1 = draw.Changed(a1); break;
-        case 1: b2 = draw.Changed(a2); break;
-        default: b1 = draw.Semester(); b2 = draw.Semester(); break;
+        case 0: b1 = Fresh(draw.Changed(a1)); break;
+        case 1: b2 = Fresh(draw.Changed(a2)); break;
+        default: b1 = Fresh(draw.Semester()); b2 = Fresh(draw.Semester()); break;
         }
         const std::pair<const TSemester*, const TSemester*> builds[] = {
             {&a1, &a2}, {&a1, &a2}, {&a1, &a2}, {&b1, &b2}, {&b1, &b2}, {&a1, &a2}};
@@ -346,21 +405,36 @@ TEST_F(YearTest, EveryBuildMatchesTheDayByDayYear)
     }
 }
 
-// A year made again for new semesters on the arrays the builder filled
-// writes only the days whose numbers changed.  Arrays of the same sizes
-// that it did not fill (here a copy with every day spoilt) are written
-// whole.
-TEST_F(YearTest, ARebuildWritesWholeArraysItDidNotFill)
+// The builder never resets the running fields: a record still counting
+// when the year is built goes on from 1 January until its weeks run out.
+TEST_F(YearTest, ARecordLeftCountingGoesOnFromNewYear)
+{
+    TSemester left = Semester(1, 9, 17, 1);
+    left.Counting = 1;
+    left.WeeksLeft = 2;
+    left.CurStudyWeek = 2;
+    Build(2024, left);  // 1 January 2024 is a Monday
+    EXPECT_EQ(At(1, 1).SemWeek, 16);
+    EXPECT_EQ(At(1, 1).StudyWeek, 2);
+    EXPECT_EQ(At(1, 7).SemWeek, 16);
+    EXPECT_EQ(At(1, 8).SemWeek, 17);
+    EXPECT_EQ(At(1, 8).StudyWeek, 1);
+    EXPECT_EQ(At(1, 14).SemWeek, 17);
+    EXPECT_EQ(At(1, 15).SemWeek, 0);
+    EXPECT_EQ(At(9, 2).SemWeek, 1);  // and starts afresh on its start date
+}
+
+// A build overwrites every day of the arrays it is given, whatever they
+// held: here every day spoilt before the build.
+TEST_F(YearTest, ABuildOverwritesEveryDay)
 {
     for (const int32_t shift : {0, 1, 2}) {
         Sem1 = Semester(1, 9, 17, 1);
         Sem2 = Semester(1, 2, 18, 1);
         ASSERT_TRUE(CalcYear(2024));
-        TArrYear spoilt = ArrYear;
-        for (TArrMonth& month : spoilt)
+        for (TArrMonth& month : ArrYear)
             for (TDayDesc& day : month)
                 day = TDayDesc{-1, -1, -1, -1, 1, 1, -1, -1, -1};
-        std::swap(spoilt, ArrYear);
         const TSemester first = Semester(1 + shift, 9, 17, 2);
         const TSemester second = Semester(1, 2, 18, 1);
         Sem1 = first;

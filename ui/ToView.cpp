@@ -198,10 +198,10 @@ void TToViewForm1::SetRowFont(platform::Canvas& canvas, int row, int mode)
 {
     if (mode < Plain || mode > BoldAll)
         return;  // no item selected: the font stays as it is
-    if (row >= 6 && row <= 7) {
+    if (IsWeekendRow(row)) {
         canvas.SetFontColor(ui->StTxtFDay->Color());
         canvas.SetFontBold(mode == BoldWeekends || mode == BoldAll);
-    } else if (row >= 1 && row <= 5) {
+    } else if (IsWorkdayRow(row)) {
         canvas.SetFontColor(ui->StTxtWday->Color());
         canvas.SetFontBold(mode == BoldWorkdays || mode == BoldAll);
     } else {  // the semester rows are never bold

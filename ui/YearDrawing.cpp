@@ -28,10 +28,10 @@ std::pair<int, int> DrawMonthBlock(platform::Canvas& canvas, const QString& titl
 
     look.Cells(canvas);
     int y = top + canvas.TextHeight(QStringLiteral("1")) + g.TitleGap;
-    for (int r = 1; r <= 9; ++r) {
+    for (int r = 1; r <= PageRows; ++r) {
         look.Row(canvas, r);
         int x = left;
-        for (int c = 1; c <= 7; ++c) {
+        for (int c = 1; c <= PageColumns; ++c) {
             if (g.Framed)
                 canvas.Rectangle(x, y, x + cellWidth + g.FrameGrowth, y + rowHeight + g.FrameGrowth);
             canvas.TextOut(x + cellWidth / 4, y + CellTextTop, CellText(MonthPage(r, c)));
@@ -40,7 +40,7 @@ std::pair<int, int> DrawMonthBlock(platform::Canvas& canvas, const QString& titl
         y += rowHeight;
     }
     canvas.SetBrushStyle(platform::BrushStyle::Clear);
-    return {left + 7 * cellWidth, y};
+    return {left + PageColumns * cellWidth, y};
 }
 
 void DrawYearLayout(platform::Canvas& canvas, const QString& title, const YearGeometry& g,

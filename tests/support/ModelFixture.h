@@ -21,12 +21,8 @@ inline TSemester MakeSemester(int day, int month, int weeks, int firstWeek)
     return s;
 }
 
-// Semester records for sweeps, from a fixed seed: mostly as the settings
-// window makes them (a date, 17..19 weeks, first week 1 or 2), some with
-// numbers outside their ranges or no item selected, and now and then a record
-// whose running fields were left set.
-// The years the builder is checked on against a day-by-day rule: every
-// year from 1582 to 2100 and the eight highest.
+// The years the builder is checked on against a rule: every year from 1582
+// to 2100 and the eight highest.
 inline std::vector<int32_t> DifferentialYears()
 {
     std::vector<int32_t> years;
@@ -37,6 +33,10 @@ inline std::vector<int32_t> DifferentialYears()
     return years;
 }
 
+// Semester records for sweeps, from a fixed seed: mostly as the settings
+// window makes them (a date, 17..19 weeks, first week 1 or 2), some with
+// numbers outside their ranges or no item selected, and now and then a record
+// whose running fields were left set.
 class SemesterDraw {
 public:
     explicit SemesterDraw(uint32_t seed) : rng_(seed) {}

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "DayTexts.h"
+
+#include <charconv>
+
+const char* const NotesFolderName = "NOTEs";
+const char* const NoteMarker = " #";
+
+std::string IntToStr(int64_t value)
+{
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, res.ptr);
+}
+
+bool StrToInt32(std::string_view text, int32_t& value)
+{
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i == text.size())
+        return false;
+    int64_t v = 0;  // stays below 2^32 + 10 while digits are read
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + (c - '0');
+        if (v > int64_t{INT32_MAX} + 1)
+            return false;
+    }
+    if (negative)
+        v = -v;
+    if (v > INT32_MAX || v < INT32_MIN)
+        return false;
+    value = static_cast<int32_t>(v);
+    return true;
+}
+
+std::string DayCellText(std::string_view day, bool hasNote)
+{
+    std::string text(day);
+    if (hasNote)
+        text += NoteMarker;
+    return text;
+}
+
+std::string NotePath(std::string_view exeDir, std::string_view year, std::string_view month,
+                     std::string_view day)
+{
+    std::string path;
+    path.reserve(exeDir.size() + year.size() + month.size() + day.size() + 16);
+    path.append(exeDir);
+    path += PathDelim;
+    path += NotesFolderName;
+    path += PathDelim;
+    path.append(year);
+    path += '-';
+    path.append(month);
+    path += '-';
+    path.append(day);
+    path += ".txt";
+    return path;
+}

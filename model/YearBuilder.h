@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// YearBuilder: turns a year and the two semesters Sem1 and Sem2 into the
+// year model ArrYear, one day after another.
+
+#include <cstdint>
+
+#include "YearModel.h"
+
+extern const char* const YearTooSmallMessage;  // shown when CalcYear refuses a year
+constexpr int32_t LowestYear = 1582;
+
+// Rebuilds ArrYear for `year`.  Returns false, and leaves the model as it
+// was, for a year below LowestYear; the caller shows YearTooSmallMessage.
+// Leap years and weekdays follow the proleptic Gregorian calendar for every
+// year up to INT32_MAX.
+bool CalcYear(int32_t year);
+
+// Fills `year` with 12 months; `firstWeekDay` is the weekday of 1 January
+// (1 = Sunday; another number counts as 1).  Every day is zeroed and
+// written, then numbered by MarkSemester with Sem2 and then with Sem1, so
+// that where both count the first semester's numbers stand; both records
+// keep the running state the year's last day left them.
+void FillYear(bool leap, int32_t firstWeekDay, TArrYear& year);
