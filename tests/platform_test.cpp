@@ -22,6 +22,7 @@
 #include "ComboBox.h"
 #include "Environment.h"
 #include "Files.h"
+#include "Preferences.h"
 #include "Dialogs.h"
 #include "ScriptedDialogs.h"
 
@@ -270,3 +271,37 @@ TEST(Files, ProtectedFilesAndFoldersAreLeftAlone)
 }
 
 }  // namespace
+
+// The program's own preferences: defaults for a missing or damaged file, values
+// kept across a new reader, and a failed write that says so and keeps the file.
+TEST(Preferences, DefaultsRoundTripAndFailedWrites)
+{
+    QTemporaryDir dir;
+    const QString data = dir.path();
+    EXPECT_TRUE(platform::ReadBoolPreference(data, platform::prefs::HolidayMarking, true));
+
+    ASSERT_TRUE(platform::WriteBoolPreference(data, platform::prefs::HolidayMarking, false));
+    const QString swatch = QString::fromLatin1(platform::prefs::PictureColourGroup) + QStringLiteral("Shape1");
+    ASSERT_TRUE(platform::WriteColourPreference(data, swatch, QColor(0x12, 0x34, 0x56)));
+    EXPECT_FALSE(platform::ReadBoolPreference(data, platform::prefs::HolidayMarking, true));
+    EXPECT_EQ(platform::ReadColourPreference(data, swatch, Qt::black), QColor(0x12, 0x34, 0x56));
+
+    QFile damaged(dir.filePath(QStringLiteral("damaged/") + platform::PreferencesFileName));
+    QDir(data).mkpath(QStringLiteral("damaged"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("[holidays]\nmarking=perhaps\n[picture]\nShape1=not a colour\n\xff\xfe\x00garbage");
+    damaged.close();
+    const QString damagedDir = dir.filePath(QStringLiteral("damaged"));
+    EXPECT_TRUE(platform::ReadBoolPreference(damagedDir, platform::prefs::HolidayMarking, true));
+    EXPECT_EQ(platform::ReadColourPreference(damagedDir, swatch, Qt::red), QColor(Qt::red));
+
+    // A file standing where the data folder should be cannot take the file.
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QString reason;
+    EXPECT_FALSE(platform::WriteBoolPreference(blocker.fileName(), platform::prefs::HolidayMarking, true,
+                                               &reason));
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_FALSE(platform::ReadBoolPreference(data, platform::prefs::HolidayMarking, true));
+}

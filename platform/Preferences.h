@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Preferences: the program's own settings, kept in their own file in the
+// data folder (beside godnik.ini and NOTEs/).
+//
+// godnik.ini holds exactly eight lines that other copies of the program
+// read, so nothing new may go there; every setting added since lives in
+// PreferencesFileName instead, an INI file of keys and values.  A missing
+// or unreadable file gives every key its default, so a damaged file never
+// stops the calendar from starting.
+
+#include <QColor>
+#include <QString>
+
+namespace platform {
+
+// File name of the preferences inside the data folder.
+inline constexpr const char* PreferencesFileName = "godnik-prefs.ini";
+
+// Keys in use, one home for their spelling.
+namespace prefs {
+inline constexpr const char* HolidayMarking = "holidays/marking";  // bool, default true
+// Picture colours: "picture/<swatch object name>", a colour name "#rrggbb".
+inline constexpr const char* PictureColourGroup = "picture/";
+}  // namespace prefs
+
+QString PreferencesPath(const QString& dataDir);
+
+bool ReadBoolPreference(const QString& dataDir, const char* key, bool fallback);
+QColor ReadColourPreference(const QString& dataDir, const QString& key, const QColor& fallback);
+
+// Stores one value; false with the reason when the file could not be
+// written (the previous file then stays as it was).
+bool WriteBoolPreference(const QString& dataDir, const char* key, bool value, QString* reason = nullptr);
+bool WriteColourPreference(const QString& dataDir, const QString& key, const QColor& value,
+                           QString* reason = nullptr);
+
+}  // namespace platform
