@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 
+#include "Dialogs.h"
 #include "MainData.h"
 #include "Files.h"
 #include "NoteFile.h"
@@ -101,6 +102,22 @@ BENCHMARK(BM_OpenNoteWindow)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
+// Answers every message box with OK at once, so that a warning on opening
+// the note does not wait for a user.
+class AnsweringDialogs : public platform::DialogLayer {
+public:
+    platform::MessageResult Message(const platform::MessageRequest&) override
+    {
+        ++Messages;
+        return platform::MessageResult::Ok;
+    }
+    bool Print(QPrinter&, QWidget*) override { return false; }
+    std::optional<QString> SaveFileName(QWidget*, const QString&, const QString&) override { return {}; }
+    std::optional<QColor> ChooseColor(QWidget*, const QColor&) override { return {}; }
+    void ShowModal(QWidget*) override {}
+    int Messages = 0;
+};
+
 // The note window on a note of one 10 MiB line, as a user meets it: open
 // (the file read, the text shown and painted), one key typed at the caret
 // and painted, the save, and the closing.  Each step is a counter in
@@ -114,6 +131,8 @@ void BM_LongLineNote(benchmark::State& state)
     QByteArray bytes = NoteBytes(10 << 20);
     bytes.replace("\r\n", "  ");
     double open = 0, key = 0, save = 0, close = 0;
+    AnsweringDialogs dialogs;
+    platform::SetDialogs(&dialogs);
     for (auto _ : state) {
         {
             QFile file(path);
@@ -141,6 +160,11 @@ void BM_LongLineNote(benchmark::State& state)
         save += timer.nsecsElapsed() / 1e6;
         if (form.isVisible())
             state.SkipWithError("the save failed");
+        // The edited note keeps its characters; the editor's lines became
+        // the note's lines.
+        QByteArray saved;
+        if (!platform::ReadWholeFile(path, saved) || saved.replace("\r\n", "") != "x" + bytes)
+            state.SkipWithError("the saved note is not the note with the key typed");
 
         // Reopened, then closed without saving.
         form.show();
@@ -155,6 +179,8 @@ void BM_LongLineNote(benchmark::State& state)
     state.counters["key_ms"] = key / n;
     state.counters["save_ms"] = save / n;
     state.counters["close_ms"] = close / n;
+    state.counters["messages"] = dialogs.Messages / n;
+    platform::SetDialogs(nullptr);
     ResetProgramState();
 }
 BENCHMARK(BM_LongLineNote)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
