@@ -47,11 +47,9 @@ bool NoteMemo::SetNoteText(const QString& text)
 
 QString NoteMemo::NoteText() const
 {
-    const QTextDocument* doc = document();
-    if (!loaded_.isNull() && !doc->isModified())
-        return loaded_;
     // The blocks' own texts: QTextDocument::toPlainText would turn a
     // no-break space (a character of the code page) into a blank.
+    const QTextDocument* doc = document();
     QString text;
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         if (block != doc->begin())
@@ -59,6 +57,9 @@ QString NoteMemo::NoteText() const
         text += block.text();
     }
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    // Still the text loaded, as shown: its lines are whole again.
+    if (!loaded_.isNull() && text == BreakLongLines(loaded_))
+        return loaded_;
     return text;
 }
 

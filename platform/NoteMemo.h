@@ -8,9 +8,9 @@
 // The editor lays a line out as a whole, at about a second per million
 // characters, on loading and again for every key typed in it.  So a note
 // line longer than MaxMemoLineChars is shown broken into lines of that
-// length; while the document stays unmodified the note's text is still the
-// text loaded, so a note saved unchanged keeps its content byte for byte.
-// Once it is edited, the broken lines are lines of the note.
+// length.  While the editor shows just that, the note's text is still the
+// text loaded, so a note saved unchanged keeps its content byte for byte;
+// once it is edited, the broken lines are lines of the note.
 
 #include <QPlainTextEdit>
 
@@ -29,14 +29,13 @@ class NoteMemo : public QPlainTextEdit {
 public:
     explicit NoteMemo(QWidget* parent = nullptr);
 
-    // Puts the note text `text` (lines separated by '\n') into the editor
-    // as an unmodified document, with its long lines broken as above.  True
-    // when a line was broken.
+    // Puts the note text `text` (lines separated by '\n') into the editor,
+    // with its long lines broken as above.  True when a line was broken.
     bool SetNoteText(const QString& text);
 
     // The note's text, lines separated by '\n': the text given to
-    // SetNoteText while the document is unmodified, otherwise the editor's
-    // lines, every character as typed.
+    // SetNoteText while the editor shows it unchanged, otherwise the
+    // editor's lines, every character as typed.
     QString NoteText() const;
 
 protected:
