@@ -2,6 +2,7 @@
 #include "SingleInstance.h"
 
 #include <QCryptographicHash>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -118,6 +119,10 @@ void SingleInstance::OnConnection()
 
 void SingleInstance::BringForward(QWidget* window)
 {
+    // A modal window (a note being edited, a message) is the one the user
+    // must see; the main window behind it takes no input.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        window = modal;
     if (!window)
         return;
     if (window->isMinimized())

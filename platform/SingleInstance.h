@@ -53,7 +53,8 @@ public:
     // The local socket's name for the data folder `folder`.
     static QString ServerName(const QString& folder);
 
-    // Brings `window` forward: restored if minimized, raised and activated.
+    // Brings `window` forward, or the modal window open over it: restored if
+    // minimized, shown, raised and activated.
     static void BringForward(QWidget* window);
 
 signals:

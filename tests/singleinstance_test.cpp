@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <csignal>
 #include <memory>
 #include <sys/stat.h>
@@ -116,6 +117,22 @@ TEST(SingleInstance, OneFolderByAnyPathAndOtherFoldersApart)
     EXPECT_TRUE(throughLink.EndsCleanly());
     EXPECT_EQ(first.NextLine(), QStringLiteral("raised"));
     EXPECT_TRUE(other.Running());
+}
+
+TEST(SingleInstance, BringForwardShowsTheWindowOrTheModalOneOverIt)
+{
+    QWidget main;
+    main.showMinimized();
+    SingleInstance::BringForward(&main);
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_FALSE(main.isMinimized());
+
+    QWidget modal(&main, Qt::Dialog);
+    modal.setWindowModality(Qt::ApplicationModal);
+    modal.show();
+    modal.showMinimized();
+    SingleInstance::BringForward(&main);
+    EXPECT_FALSE(modal.isMinimized());
 }
 
 TEST(SingleInstance, FolderWithoutWriteAccessRunsUnlocked)
