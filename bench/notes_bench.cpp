@@ -3,10 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTextCursor>
 
+#include "Dialogs.h"
 #include "MainData.h"
 #include "Files.h"
 #include "NoteFile.h"
@@ -98,5 +101,88 @@ BENCHMARK(BM_OpenNoteWindow)
     ->Args({4 << 20, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
+
+// Answers every message box with OK at once, so that a warning on opening
+// the note does not wait for a user.
+class AnsweringDialogs : public platform::DialogLayer {
+public:
+    platform::MessageResult Message(const platform::MessageRequest&) override
+    {
+        ++Messages;
+        return platform::MessageResult::Ok;
+    }
+    bool Print(QPrinter&, QWidget*) override { return false; }
+    std::optional<QString> SaveFileName(QWidget*, const QString&, const QString&) override { return {}; }
+    std::optional<QColor> ChooseColor(QWidget*, const QColor&) override { return {}; }
+    void ShowModal(QWidget*) override {}
+    int Messages = 0;
+};
+
+// The note window on a note of one 10 MiB line, as a user meets it: open
+// (the file read, the text shown and painted), one key typed at the caret
+// and painted, the save, and the closing.  Each step is a counter in
+// milliseconds (wall time); the goal is under a second each.
+void BM_LongLineNote(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    ExeDir = dir.path().toStdString();
+    NoteFileName = dir.filePath(QStringLiteral("note.txt")).toStdString();
+    const QString path = QString::fromStdString(NoteFileName);
+    QByteArray bytes = NoteBytes(10 << 20);
+    bytes.replace("\r\n", "  ");
+    double open = 0, key = 0, save = 0, close = 0;
+    AnsweringDialogs dialogs;
+    platform::SetDialogs(&dialogs);
+    for (auto _ : state) {
+        {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                state.SkipWithError("cannot write the note");
+        }
+        TFormNote form;
+        QElapsedTimer timer;
+        timer.start();
+        form.show();  // loads the note
+        form.repaint();
+        QCoreApplication::processEvents();
+        open += timer.nsecsElapsed() / 1e6;
+
+        timer.restart();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(form.ui->MemoNote, &press);
+        form.repaint();
+        QCoreApplication::processEvents();
+        key += timer.nsecsElapsed() / 1e6;
+
+        timer.restart();
+        form.BitBtnSaveNoteClick();  // saves and closes
+        QCoreApplication::processEvents();
+        save += timer.nsecsElapsed() / 1e6;
+        if (form.isVisible())
+            state.SkipWithError("the save failed");
+        // The edited note keeps its characters; the editor's lines became
+        // the note's lines.
+        QByteArray saved;
+        if (!platform::ReadWholeFile(path, saved) || saved.replace("\r\n", "") != "x" + bytes)
+            state.SkipWithError("the saved note is not the note with the key typed");
+
+        // Reopened, then closed without saving.
+        form.show();
+        QCoreApplication::processEvents();
+        timer.restart();
+        form.BitBtnCloseNoteClick();
+        QCoreApplication::processEvents();
+        close += timer.nsecsElapsed() / 1e6;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["open_ms"] = open / n;
+    state.counters["key_ms"] = key / n;
+    state.counters["save_ms"] = save / n;
+    state.counters["close_ms"] = close / n;
+    state.counters["messages"] = dialogs.Messages / n;
+    platform::SetDialogs(nullptr);
+    ResetProgramState();
+}
+BENCHMARK(BM_LongLineNote)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

@@ -78,6 +78,24 @@ bool ReadNoteFile(const QString& path, QString& text)
     return true;
 }
 
+std::optional<qsizetype> NoteZeroByteAt(const QByteArray& bytes)
+{
+    if (!bytes.contains('\0'))
+        return std::nullopt;
+    return NoteTextFromBytes(bytes).size();  // the text ends at that zero byte
+}
+
+std::optional<LoadedNote> LoadNoteFile(const QString& path)
+{
+    QByteArray bytes;
+    if (!ReadWholeFile(path, bytes, MaxNoteBytes))
+        return std::nullopt;
+    LoadedNote note{NoteTextFromBytes(bytes), std::nullopt, FileSnapshot::Loaded(bytes)};
+    if (bytes.contains('\0'))
+        note.ZeroByteAfter = note.Text.size();  // the text ends at that zero byte
+    return note;
+}
+
 bool WriteNoteFile(const QString& path, const QString& text)
 {
     return WriteWholeFile(path, NoteBytesFromText(text));

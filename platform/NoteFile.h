@@ -6,6 +6,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
+
+#include "FileSnapshot.h"
 
 namespace platform {
 
@@ -37,6 +40,24 @@ QString StoredNoteText(const QString& text);
 // Reads the note file `path`; false when it is no regular file, cannot be
 // read or is larger than MaxNoteBytes.
 bool ReadNoteFile(const QString& path, QString& text);
+
+// Where a zero byte cuts the text of note file content short: the number of
+// characters of the text (as NoteTextFromBytes gives it) before the first
+// zero byte, or nothing when the content holds none.  The bytes after it are
+// not part of the text, so saving that text would drop them.
+std::optional<qsizetype> NoteZeroByteAt(const QByteArray& bytes);
+
+// A note file as the note window loads it: the text as ReadNoteFile gives
+// it, where a zero byte cut it short, and what the file held, to see before
+// saving whether it changed meanwhile.
+struct LoadedNote {
+    QString Text;
+    std::optional<qsizetype> ZeroByteAfter;
+    FileSnapshot Snapshot;
+};
+
+// Reads the note file `path` as ReadNoteFile does; nothing when that fails.
+std::optional<LoadedNote> LoadNoteFile(const QString& path);
 
 // Writes `text` as the note file `path`, all or nothing: on failure the file
 // keeps its previous content.

@@ -3,12 +3,65 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <algorithm>
 
 #include "NoteFile.h"
 
 namespace platform {
 
+QString BreakLongLines(const QString& text, qsizetype maxChars)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / maxChars + 1);
+    const QStringView all(text);
+    qsizetype start = 0;
+    while (start <= all.size()) {
+        qsizetype end = all.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = all.size();
+        // The line [start, end) in pieces of maxChars, a break between them.
+        for (qsizetype piece = start; piece < end; piece += maxChars) {
+            if (piece > start)
+                out.append(QLatin1Char('\n'));
+            out.append(all.sliced(piece, std::min(maxChars, end - piece)));
+        }
+        if (end < all.size())
+            out.append(QLatin1Char('\n'));
+        start = end + 1;
+    }
+    return out;
+}
+
 NoteMemo::NoteMemo(QWidget* parent) : QPlainTextEdit(parent) {}
+
+bool NoteMemo::SetNoteText(const QString& text)
+{
+    const QString shown = BreakLongLines(text);
+    const bool broken = shown.size() != text.size();
+    loaded_ = broken ? text : QString();
+    setPlainText(shown);
+    return broken;
+}
+
+QString NoteMemo::NoteText() const
+{
+    // The blocks' own texts: QTextDocument::toPlainText would turn a
+    // no-break space (a character of the code page) into a blank.
+    const QTextDocument* doc = document();
+    QString text;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        if (block != doc->begin())
+            text += QLatin1Char('\n');
+        text += block.text();
+    }
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    // Still the text loaded, as shown: its lines are whole again.
+    if (!loaded_.isNull() && text == BreakLongLines(loaded_))
+        return loaded_;
+    return text;
+}
 
 void NoteMemo::keyPressEvent(QKeyEvent* event)
 {

@@ -27,6 +27,9 @@ const char* const kFolderError = "Ошибка создания директор
 const char* const kSaveError = "Ошибка сохранения файла заметок:\r\n";
 const char* const kNotReplaced =
     "Заметка не была загружена и не заменена. Чтобы создать её заново, удалите эту заметку.";
+const char* const kLongLines =
+    "Строки этой заметки длиннее %1 символов показаны по частям. Если изменить заметку, "
+    "при сохранении части станут отдельными строками.";
 const char* const kPageLabel = "Стр.";
 constexpr int kRuleLength = 80;  // the line of '~' under the heading and in the footer
 constexpr int kNewNoteTextLine = 2;  // a new note: heading, rule, then its first line of text
@@ -39,6 +42,11 @@ QString Rule()
 void ShowError(const QString& text)
 {
     platform::ShowMessageBox(text, platform::MessageKind::Error, platform::MessageButtons::Ok);
+}
+
+void ShowWarning(const QString& text)
+{
+    platform::ShowMessageBox(text, platform::MessageKind::Warning, platform::MessageButtons::Ok);
 }
 
 // The lines of a note as printing counts them: a line break at the very end
@@ -120,7 +128,8 @@ void TFormNote::FormShow()
     if (exists) {
         QString text;
         if (platform::ReadNoteFile(path, text)) {
-            ui->MemoNote->setPlainText(text);
+            if (ui->MemoNote->SetNoteText(text))
+                ShowWarning(QString::fromUtf8(kLongLines).arg(platform::MaxMemoLineChars));
         } else {
             loadFailed_ = true;
             ShowError(QString::fromUtf8(kLoadError) + path + QStringLiteral("\r\n") +
@@ -130,7 +139,7 @@ void TFormNote::FormShow()
         const QString heading = QString::fromUtf8(kHeading) + platform::FromStd(NoteDay) +
                                 QLatin1Char('-') + platform::FromStd(NoteMonth) +
                                 QLatin1Char('-') + platform::FromStd(NoteYear);
-        ui->MemoNote->setPlainText(heading + QLatin1Char('\n') + Rule() + QLatin1Char('\n') +
+        ui->MemoNote->SetNoteText(heading + QLatin1Char('\n') + Rule() + QLatin1Char('\n') +
                                   QLatin1Char('\n'));
     }
     // An existing note opens at its start; a new one on the empty line
@@ -144,17 +153,7 @@ void TFormNote::FormShow()
 
 QString TFormNote::MemoText() const
 {
-    // The blocks' own texts: QTextDocument::toPlainText would turn a
-    // no-break space (a character of the code page) into a blank.
-    QString text;
-    const QTextDocument* doc = ui->MemoNote->document();
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        if (block != doc->begin())
-            text += QLatin1Char('\n');
-        text += block.text();
-    }
-    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    return text;
+    return ui->MemoNote->NoteText();
 }
 
 void TFormNote::BitBtnCloseNoteClick()

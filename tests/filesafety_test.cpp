@@ -1,0 +1,481 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What keeps a save from losing what the user had: the snapshot that sees
+// a file changed by another process, the removal of leftover temporary
+// files, the zero byte that cuts a note short, the long lines the note
+// editor shows in pieces, and the fault shim that makes a save's system
+// calls fail in a real child process.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include "FileSnapshot.h"
+#include "Files.h"
+#include "MainData.h"
+#include "NoteFile.h"
+#include "NoteMemo.h"
+#include "ScriptedDialogs.h"
+#include "TempFiles.h"
+#include "TempProgramDir.h"
+#include "UnitNote.h"
+#include "ui_UnitNote.h"
+
+namespace {
+
+using platform::FileChange;
+using platform::FileSnapshot;
+
+QByteArray Native(const QString& path) { return QFile::encodeName(path); }
+
+void WriteBytes(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(f.write(data), data.size());
+}
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+// Sets the modification time of `path` (not following a link) to `age`
+// seconds ago.
+void MakeOld(const QString& path, int age)
+{
+    struct timeval times[2];
+    ::gettimeofday(&times[0], nullptr);
+    times[0].tv_sec -= age;
+    times[1] = times[0];
+    ASSERT_EQ(::lutimes(Native(path).constData(), times), 0) << path.toStdString();
+}
+
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+struct HelperRun {
+    int exitCode = -1;
+    bool crashed = false;
+    QString output;
+};
+
+// Runs the test helper as a child process, with the fault shim loaded and
+// the given fault variables set.
+HelperRun RunHelper(const QStringList& args, const QStringList& faults = {})
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!faults.isEmpty())
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(GODNIK_FAULT_SHIM));
+    for (const QString& fault : faults)
+        env.insert(fault.section(QLatin1Char('='), 0, 0), fault.section(QLatin1Char('='), 1));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(GODNIK_TEST_HELPER), args);
+    EXPECT_TRUE(process.waitForFinished(30000));
+    HelperRun run;
+    run.crashed = process.exitStatus() == QProcess::CrashExit;
+    run.exitCode = process.exitCode();
+    run.output = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+    return run;
+}
+
+// ---------------------------------------------------------------- snapshot
+
+class Snapshot : public testing::Test {
+protected:
+    QString File() const { return dir.filePath(QStringLiteral("2026-12-7.txt")); }
+    QTemporaryDir dir;
+};
+
+TEST_F(Snapshot, AbsentFileStaysAbsentOrIsCreated)
+{
+    const FileSnapshot absent = FileSnapshot::Absent();
+    EXPECT_FALSE(absent.Existed());
+    EXPECT_EQ(absent.Compare(File()), FileChange::Unchanged);
+    WriteBytes(File(), QByteArray());  // an empty file is a note too
+    EXPECT_EQ(absent.Compare(File()), FileChange::Created);
+}
+
+TEST_F(Snapshot, SeesEveryChangeOfContentAndNothingElse)
+{
+    const QByteArray loaded = "ORIGINAL\r\n";
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> change;
+        FileChange expected;
+    };
+    const std::vector<Case> cases = {
+        {"untouched", [](const QString&) {}, FileChange::Unchanged},
+        // Rewritten in place at once: same size, same inode, and the time
+        // stamp may well be the same too.
+        {"same size rewritten in place",
+         [](const QString& p) {
+             QFile f(p);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_EQ(f.write("ORIGINAX"), 8);
+         },
+         FileChange::Changed},
+        {"longer", [](const QString& p) { WriteBytes(p, "ORIGINAL\r\nA-EDIT"); }, FileChange::Changed},
+        {"emptied", [](const QString& p) { WriteBytes(p, QByteArray()); }, FileChange::Changed},
+        {"removed", [](const QString& p) { ASSERT_TRUE(QFile::remove(p)); }, FileChange::Removed},
+        {"a folder now",
+         [](const QString& p) {
+             ASSERT_TRUE(QFile::remove(p));
+             ASSERT_TRUE(QDir().mkdir(p));
+         },
+         FileChange::Changed},
+        {"a FIFO now",
+         [](const QString& p) {
+             ASSERT_TRUE(QFile::remove(p));
+             ASSERT_EQ(::mkfifo(Native(p).constData(), 0644), 0);
+         },
+         FileChange::Changed},
+        // The same content saved anew (a new inode) or only touched is no
+        // change of the note.
+        {"same content saved anew",
+         [](const QString& p) { ASSERT_TRUE(platform::WriteWholeFile(p, "ORIGINAL\r\n")); },
+         FileChange::Unchanged},
+        {"touched", [](const QString& p) { MakeOld(p, 3600); }, FileChange::Unchanged},
+        {"permissions changed",
+         [](const QString& p) { ASSERT_EQ(::chmod(Native(p).constData(), 0600), 0); },
+         FileChange::Unchanged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(File()).removeRecursively();
+        QFile::remove(File());
+        WriteBytes(File(), loaded);
+        const FileSnapshot snapshot = FileSnapshot::Loaded(loaded);
+        c.change(File());
+        EXPECT_EQ(snapshot.Compare(File()), c.expected);
+    }
+}
+
+TEST_F(Snapshot, LoadedNoteSeesASaveByAnotherProcess)
+{
+    WriteBytes(File(), "ORIGINAL\r\n");
+    const std::optional<platform::LoadedNote> note = platform::LoadNoteFile(File());
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->Snapshot.Compare(File()), FileChange::Unchanged);
+    // The other copy of the program saves the same note, same size.
+    const HelperRun other = RunHelper({QStringLiteral("save"), File(), QStringLiteral("ORIGINA\n\n\n")});
+    ASSERT_EQ(other.output, QStringLiteral("saved"));
+    EXPECT_EQ(note->Snapshot.Compare(File()), FileChange::Changed);
+    // After its own save a window takes the snapshot anew.
+    EXPECT_EQ(FileSnapshot::Loaded(ReadBytes(File())).Compare(File()), FileChange::Unchanged);
+}
+
+// ---------------------------------------------------------------- zero byte
+
+TEST(ZeroByte, TellsAfterHowManyCharactersTheTextEnds)
+{
+    struct Case {
+        QByteArray bytes;
+        std::optional<qsizetype> expected;
+    };
+    const std::vector<Case> cases = {
+        {QByteArray(), std::nullopt},
+        {"text\r\nmore", std::nullopt},
+        {QByteArray("\0tail", 5), 0},
+        {QByteArray("ab\r\n\0tail", 9), 3},   // "ab\n"
+        {QByteArray("ab\r\0\n", 5), 3},       // a lone CR before it is a line end
+        {QByteArray("\xC0\xE1\0\0", 4), 2},   // two Cyrillic letters
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.toHex().toStdString());
+        EXPECT_EQ(platform::NoteZeroByteAt(c.bytes), c.expected);
+        if (c.expected)
+            EXPECT_EQ(platform::NoteTextFromBytes(c.bytes).size(), *c.expected);
+    }
+}
+
+TEST(ZeroByte, LoadingTheFixtureKeepsTheReaderAndTellsWhereItStopped)
+{
+    const QString path = QStringLiteral(GODNIK_FIXTURES "/note_nul.txt");
+    QString plain;
+    ASSERT_TRUE(platform::ReadNoteFile(path, plain));
+    EXPECT_EQ(plain, QString::fromUtf8("До нуля\nвторая"));
+    const std::optional<platform::LoadedNote> note = platform::LoadNoteFile(path);
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->Text, plain);
+    EXPECT_EQ(note->ZeroByteAfter, 14);  // "До нуля", the line break, "вторая"
+    EXPECT_EQ(note->Snapshot.Compare(path), FileChange::Unchanged);
+
+    const QString clean = QStringLiteral(GODNIK_FIXTURES "/note_cyrillic.txt");
+    const std::optional<platform::LoadedNote> other = platform::LoadNoteFile(clean);
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(other->ZeroByteAfter);
+    EXPECT_FALSE(platform::LoadNoteFile(QStringLiteral(GODNIK_FIXTURES "/no_such_note.txt")));
+}
+
+// ---------------------------------------------------------------- temporary files
+
+TEST(TempFiles, NameMatchesExactlyWhatASaveCreates)
+{
+    const QString note = QStringLiteral("2026-12-7.txt");
+    EXPECT_EQ(platform::TemporaryFileName(note, 0), QStringLiteral(".2026-12-7.txt.0.tmp"));
+    EXPECT_EQ(platform::TemporaryFileName(note, 0xFFFFFFFFu), QStringLiteral(".2026-12-7.txt.1z141z3.tmp"));
+    EXPECT_EQ(platform::TemporaryFileName(QString(300, QLatin1Char('n')), 35),
+              QLatin1Char('.') + QString(200, QLatin1Char('n')) + QStringLiteral(".z.tmp"));
+    for (quint32 random : {0u, 1u, 35u, 36u, 123456789u, 0xFFFFFFFFu})
+        EXPECT_TRUE(platform::IsTemporaryFileName(platform::TemporaryFileName(note, random))) << random;
+    EXPECT_TRUE(platform::IsTemporaryFileName(platform::TemporaryFileName(QStringLiteral("godnik.ini"), 77)));
+
+    const char* similar[] = {
+        "2026-12-7.txt.abc.tmp",          // not hidden
+        ".2026-12-7.txt.ABC.tmp",         // upper-case digits
+        ".2026-12-7.txt.abc.tmp~",        // an editor's backup of one
+        ".2026-12-7.txt.abc.TMP",
+        ".2026-12-7.txt.abc.tmp.swp",
+        ".2026-12-7.txt.12345678.tmp",    // eight digits
+        ".2026-12-7.txt.1z141z4.tmp",     // above 32 bits
+        ".2026-12-7.txt.0a.tmp",          // a leading zero
+        ".2026-12-7.txt..tmp",            // no random part
+        ".2026-12-7.txt.a-b.tmp",
+        ".abc.tmp",                       // no target name
+        "..abc.tmp",
+        ".tmp",
+        ".2026-12-7.txt",
+    };
+    for (const char* name : similar)
+        EXPECT_FALSE(platform::IsTemporaryFileName(QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(platform::IsTemporaryFileName(QLatin1Char('.') + QString(201, QLatin1Char('n')) +
+                                               QStringLiteral(".z.tmp")));
+}
+
+TEST(TempFiles, RemovesOnlyOldLeftoversOfOurOwn)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    auto path = [&](const QString& name) { return folder + QLatin1Char('/') + name; };
+    const QString old = QStringLiteral(".2026-12-7.txt.k3x9a.tmp");
+    const QString oldSettings = QStringLiteral(".godnik.ini.0.tmp");
+    WriteBytes(path(old), "half a note");
+    WriteBytes(path(oldSettings), "1\r\n9\r\n");
+    MakeOld(path(old), 3600);
+    MakeOld(path(oldSettings), 61 + 5);
+
+    // What must survive, each made an hour old unless said otherwise.
+    const QString young = QStringLiteral(".2026-12-8.txt.k3x9a.tmp");  // a save still running
+    WriteBytes(path(young), "being written");
+    MakeOld(path(young), 10);
+    const QStringList similar = {QStringLiteral("2026-12-7.txt"), QStringLiteral(".2026-12-7.txt.K3X9A.tmp"),
+                                 QStringLiteral(".2026-12-7.txt.k3x9a.tmp~"), QStringLiteral("2026-12-7.txt.k3x9a.tmp"),
+                                 QStringLiteral(".2026-12-7.txt.k3x9a.tmp.bak")};
+    for (const QString& name : similar) {
+        WriteBytes(path(name), "keep");
+        MakeOld(path(name), 3600);
+    }
+    const QString folderNamed = QStringLiteral(".2026-12-9.txt.abc.tmp");
+    ASSERT_TRUE(QDir(folder).mkdir(folderNamed));
+    MakeOld(path(folderNamed), 3600);
+    // A link with the name: neither it nor the file it names goes.
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("precious.txt"));
+    WriteBytes(target, "precious");
+    MakeOld(target, 3600);
+    const QString link = QStringLiteral(".2026-12-10.txt.abc.tmp");
+    ASSERT_TRUE(QFile::link(target, path(link)));
+    MakeOld(path(link), 3600);
+    // Another user's file, where the system lets us make one (as root).
+    const QString foreign = QStringLiteral(".2026-12-11.txt.abc.tmp");
+    WriteBytes(path(foreign), "theirs");
+    MakeOld(path(foreign), 3600);
+    const bool haveForeign = ::geteuid() == 0 && ::chown(Native(path(foreign)).constData(), 65534, 65534) == 0;
+    // A leftover in a subfolder is that folder's business.
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("NOTEs")));
+    WriteBytes(path(QStringLiteral("NOTEs/") + old), "nested");
+    MakeOld(path(QStringLiteral("NOTEs/") + old), 3600);
+
+    QStringList expected = Entries(folder);
+    expected.removeAll(old);
+    expected.removeAll(oldSettings);
+    if (!haveForeign)
+        expected.removeAll(foreign);  // then it is ours and old, and goes
+    const platform::StaleTempRemoval result = platform::RemoveStaleTempFiles(folder);
+    EXPECT_EQ(Entries(folder), expected);
+    EXPECT_EQ(result.Removed.size(), haveForeign ? 2 : 3);
+    EXPECT_TRUE(result.Failed.isEmpty()) << result.Failed.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ReadBytes(target), QByteArray("precious"));
+    EXPECT_EQ(Entries(path(QStringLiteral("NOTEs"))), QStringList{old});
+
+    // Nothing to do in a folder that is not there.
+    EXPECT_TRUE(platform::RemoveStaleTempFiles(path(QStringLiteral("missing"))).Removed.isEmpty());
+}
+
+// A save killed between writing and renaming leaves its temporary file; it
+// has the name the removal looks for, and goes once it is old.
+TEST(TempFiles, LeftoverOfAKilledSaveIsFoundAndRemoved)
+{
+    QTemporaryDir dir;
+    const QString note = dir.filePath(QStringLiteral("2026-12-7.txt"));
+    WriteBytes(note, "ORIGINAL\r\n");
+    const HelperRun killed = RunHelper({QStringLiteral("save"), note, QStringLiteral("NEW")},
+                                       {QStringLiteral("GODNIK_FAULT_RENAME=kill")});
+    EXPECT_TRUE(killed.crashed);
+    EXPECT_EQ(ReadBytes(note), QByteArray("ORIGINAL\r\n"));
+    QStringList entries = Entries(dir.path());
+    entries.removeAll(QStringLiteral("2026-12-7.txt"));
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_TRUE(platform::IsTemporaryFileName(entries[0])) << entries[0].toStdString();
+    EXPECT_TRUE(entries[0].startsWith(QStringLiteral(".2026-12-7.txt.")));
+
+    EXPECT_TRUE(platform::RemoveStaleTempFiles(dir.path()).Removed.isEmpty());  // still young
+    MakeOld(dir.filePath(entries[0]), 120);
+    EXPECT_EQ(platform::RemoveStaleTempFiles(dir.path()).Removed, QStringList{dir.filePath(entries[0])});
+    EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("2026-12-7.txt")});
+}
+
+// ---------------------------------------------------------------- fault shim
+
+// Each fault of the shim reaches the save in a real process: the old file
+// stays unless the fault comes after the rename, and the reason is the
+// system's text for the error asked for.
+TEST(FaultShim, FailsTheSavesSystemCallsOnDemand)
+{
+    struct Case {
+        const char* fault;
+        bool saved;              // the helper reports success
+        const char* reason;      // in its report when it fails
+        bool newContent;         // the file holds the new content afterwards
+    };
+    const std::vector<Case> cases = {
+        {"GODNIK_FAULT_FSYNC_FILE=EIO", false, "Input/output error", false},
+        {"GODNIK_FAULT_FSYNC_FILE=ENOSPC", false, "No space left on device", false},
+        {"GODNIK_FAULT_RENAME=EIO", false, "Input/output error", false},
+        {"GODNIK_FAULT_RENAME=EXDEV", false, "Invalid cross-device link", false},
+        {"GODNIK_FAULT_CLOSE=ENOSPC", false, "No space left on device", false},
+        {"GODNIK_FAULT_CLOSE=5", false, "Input/output error", false},
+        // After the rename: the new content is in place whatever the save
+        // reports (today it reports the failure).
+        {"GODNIK_FAULT_FSYNC_DIR=EIO", false, "Input/output error", true},
+        // Limited to other paths, a fault touches nothing.
+        {"GODNIK_FAULT_RENAME=EIO GODNIK_FAULT_PATH=/elsewhere/", true, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        QTemporaryDir dir;
+        const QString note = dir.filePath(QStringLiteral("2026-12-7.txt"));
+        WriteBytes(note, "ORIGINAL\r\n");
+        QStringList faults = QString::fromLatin1(c.fault).split(QLatin1Char(' '));
+        if (!QString::fromLatin1(c.fault).contains(QStringLiteral("GODNIK_FAULT_PATH")))
+            faults << QStringLiteral("GODNIK_FAULT_PATH=") + dir.path();
+        const HelperRun run = RunHelper({QStringLiteral("save"), note, QStringLiteral("NEW")}, faults);
+        ASSERT_FALSE(run.crashed);
+        EXPECT_EQ(run.exitCode, c.saved ? 0 : 1);
+        EXPECT_EQ(run.output, c.saved ? QStringLiteral("saved") : QStringLiteral("failed: ") + QLatin1String(c.reason));
+        EXPECT_EQ(ReadBytes(note), c.newContent ? QByteArray("NEW") : QByteArray("ORIGINAL\r\n"));
+        EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("2026-12-7.txt")}) << "a temporary file is left";
+    }
+}
+
+// ---------------------------------------------------------------- long lines
+
+TEST(LongLines, BrokenIntoPiecesOfTheLimit)
+{
+    struct Case {
+        const char* text;
+        const char* broken;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"abc", "abc"},
+        {"abcd", "abc\nd"},
+        {"abcdef", "abc\ndef"},
+        {"abcdefg\n", "abc\ndef\ng\n"},
+        {"ab\nabcdefg\n\nxyz", "ab\nabc\ndef\ng\n\nxyz"},
+        {"\n\n", "\n\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::BreakLongLines(QString::fromLatin1(c.text), 3), QString::fromLatin1(c.broken))
+            << c.text;
+}
+
+TEST(LongLines, EditorShowsPiecesAndGivesBackTheNoteUntilEdited)
+{
+    platform::NoteMemo memo;
+    const QString line(platform::MaxMemoLineChars * 2 + 5, QLatin1Char('a'));
+    const QString text = QStringLiteral("head\n") + line + QStringLiteral("\n");
+    EXPECT_TRUE(memo.SetNoteText(text));
+    EXPECT_EQ(memo.document()->blockCount(), 1 + 3 + 1);
+    EXPECT_EQ(memo.NoteText(), text);
+
+    // A key typed and taken back: the note is whole again.
+    memo.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&memo, QStringLiteral("z"));
+    EXPECT_EQ(memo.NoteText(), platform::BreakLongLines(text) + QStringLiteral("z"));
+    memo.undo();
+    EXPECT_EQ(memo.NoteText(), text);
+
+    // A short note is the editor's text as always.
+    EXPECT_FALSE(memo.SetNoteText(QStringLiteral("short\n")));
+    EXPECT_EQ(memo.NoteText(), QStringLiteral("short\n"));
+}
+
+class LongLineNote : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetProgramState();
+        ExeDir = platform::ToStd(dir.Path());
+        NoteDay = "7";
+        NoteMonth = "12";
+        NoteYear = "2026";
+        NoteFileName = NotePath(ExeDir, NoteYear, NoteMonth, NoteDay);
+        ASSERT_TRUE(QDir().mkpath(dir.File(QStringLiteral("NOTEs"))));
+        // One line of 25 005 Cyrillic letters and blanks, no line break.
+        for (int i = 0; i < 25005; ++i)
+            bytes.append(i % 7 == 6 ? ' ' : static_cast<char>(0xC0 + i % 64));
+        WriteBytes(File(), bytes);
+    }
+    void TearDown() override { ResetProgramState(); }
+    QString File() const { return platform::FromStd(NoteFileName); }
+
+    void Show(std::function<void(TFormNote&)> script)
+    {
+        dialogs.ModalScripts.push_back([&, script](QWidget*) { script(form); });
+        platform::Dialogs().ShowModal(&form);
+    }
+
+    QByteArray bytes;
+    TempProgramDir dir;
+    ScriptedDialogs dialogs;
+    TFormNote form;
+};
+
+TEST_F(LongLineNote, SavedUnchangedKeepsItsBytesAndTheUserIsWarned)
+{
+    Show([](TFormNote& f) {
+        EXPECT_EQ(f.ui->MemoNote->document()->blockCount(), 3);
+        f.ui->BitBtnSaveNote->click();
+    });
+    ASSERT_EQ(dialogs.Messages.size(), 1u);
+    EXPECT_EQ(dialogs.Messages[0].Type, platform::MessageKind::Warning);
+    EXPECT_TRUE(dialogs.Messages[0].Text.contains(QStringLiteral("10000")));
+    EXPECT_EQ(ReadBytes(File()), bytes);
+}
+
+TEST_F(LongLineNote, EditedThePiecesBecomeLines)
+{
+    Show([](TFormNote& f) {
+        QTest::keyClick(f.ui->MemoNote, Qt::Key_End);
+        QTest::keyClicks(f.ui->MemoNote, QStringLiteral("z"));
+        f.ui->BitBtnSaveNote->click();
+    });
+    const qsizetype n = platform::MaxMemoLineChars;
+    EXPECT_EQ(ReadBytes(File()), bytes.first(n) + "z\r\n" + bytes.sliced(n, n) + "\r\n" + bytes.sliced(2 * n));
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A small program that tests start as a real second process, where two
+// processes must meet or one must die in the middle of its work:
+//
+//   godnik_test_helper instance <folder>
+//       takes the data folder <folder> and prints its role ("first",
+//       "second" or "unlocked: <reason>"); the first copy then prints
+//       "raised" for each request to come forward, until it is killed.
+//   godnik_test_helper save <path> <text>
+//       saves <text> as the file <path> and prints "saved" or
+//       "failed: <reason>"; exits 0 or 1.
+#include <QCoreApplication>
+#include <QTextStream>
+#include <cstdio>
+
+#include "Files.h"
+#include "SingleInstance.h"
+
+namespace {
+
+void Say(const QString& line)
+{
+    std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+}
+
+int Instance(const QString& folder)
+{
+    platform::SingleInstance instance;
+    QObject::connect(&instance, &platform::SingleInstance::RaiseRequested, &instance,
+                     [] { Say(QStringLiteral("raised")); });
+    const platform::SingleInstance::Result result = instance.Start(folder);
+    switch (result.Kind) {
+    case platform::SingleInstance::Role::First:
+        Say(QStringLiteral("first"));
+        return QCoreApplication::exec();
+    case platform::SingleInstance::Role::Second:
+        Say(result.Reason.isEmpty() ? QStringLiteral("second")
+                                    : QStringLiteral("second: ") + result.Reason);
+        return 0;
+    case platform::SingleInstance::Role::Unlocked:
+        Say(QStringLiteral("unlocked: ") + result.Reason);
+        return 0;
+    }
+    return 2;
+}
+
+int Save(const QString& path, const QString& text)
+{
+    QString reason;
+    if (!platform::WriteWholeFile(path, text.toUtf8(), &reason)) {
+        Say(QStringLiteral("failed: ") + reason);
+        return 1;
+    }
+    Say(QStringLiteral("saved"));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 3 && args[1] == QLatin1String("instance"))
+        return Instance(args[2]);
+    if (args.size() == 4 && args[1] == QLatin1String("save"))
+        return Save(args[2], args[3]);
+    Say(QStringLiteral("usage: instance <folder> | save <path> <text>"));
+    return 2;
+}
