@@ -47,6 +47,57 @@ QString FirstTextLine(const QString& text)
     return QString();
 }
 
+// The value of the first `name` property of the first VJOURNAL, read from the
+// text itself: the iCalendar library trims blanks at both ends of a value,
+// and a note's heading starts with blanks.  Lines are unfolded, the
+// parameters skipped (a quoted one may hold ':'), and the TEXT escapes
+// undone.  False when the entry has no such property.
+bool RawJournalText(const QByteArray& data, const char* name, QString& value)
+{
+    QByteArray unfolded = data;
+    unfolded.replace("\r\n ", "").replace("\r\n\t", "").replace("\n ", "").replace("\n\t", "");
+    const QByteArray key(name);
+    bool inJournal = false;
+    for (QByteArray line : unfolded.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QByteArray upper = line.toUpper();
+        if (upper == "BEGIN:VJOURNAL") {
+            inJournal = true;
+            continue;
+        }
+        if (upper == "END:VJOURNAL")
+            return false;
+        if (!inJournal || !upper.startsWith(key) || line.size() <= key.size() ||
+            (line[key.size()] != ':' && line[key.size()] != ';'))
+            continue;
+        qsizetype colon = -1;
+        bool quoted = false;
+        for (qsizetype i = key.size(); i < line.size(); ++i) {
+            if (line[i] == '"')
+                quoted = !quoted;
+            else if (line[i] == ':' && !quoted) {
+                colon = i;
+                break;
+            }
+        }
+        if (colon < 0)
+            return false;
+        const QString raw = QString::fromUtf8(line.mid(colon + 1));
+        value.clear();
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            if (raw[i] == QLatin1Char('\\') && i + 1 < raw.size()) {
+                const QChar next = raw[++i];
+                value += (next == QLatin1Char('n') || next == QLatin1Char('N')) ? QChar(u'\n') : next;
+            } else {
+                value += raw[i];
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
 // '\n' between lines, whatever the other side wrote.
 QString UnixLines(QString text)
 {
@@ -157,8 +208,9 @@ bool NoteFromJournal(const QByteArray& data, const NoteDate& date, QString& text
             return fail(QStringLiteral("заметка на сервере относится к другому дню (%1-%2-%3)")
                             .arg(t.year).arg(t.month).arg(t.day));
     }
-    icalproperty* description = icalcomponent_get_first_property(journal, ICAL_DESCRIPTION_PROPERTY);
-    text = description ? UnixLines(QString::fromUtf8(icalproperty_get_description(description))) : QString();
+    // The library checked the entry; the text is read as it was written.
+    QString description;
+    text = RawJournalText(data, "DESCRIPTION", description) ? UnixLines(description) : QString();
     return true;
 }
 
