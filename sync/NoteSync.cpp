@@ -50,6 +50,11 @@ QString SyncStateFileName()
     return QStringLiteral("sync-state.json");
 }
 
+QString SyncLockFileName()
+{
+    return SyncStateFileName() + QStringLiteral(".lock");
+}
+
 bool ReadSyncState(const QString& path, SyncState& state, QString* reason)
 {
     state = SyncState{};
@@ -151,6 +156,18 @@ void NoteSync::Start()
     const platform::DavAccount& account = client_->Account();
     if (const DavFailure bad = platform::CheckCollectionUrl(account); !bad.Ok()) {
         Fail(bad.Reason, bad.What);
+        return;
+    }
+    // A lock left by a killed sync names a process that no longer runs, and
+    // QLockFile takes it over at once; the age limit only covers a lock from
+    // another computer sharing the folder, and is far above any sync's time.
+    lock_ = std::make_unique<QLockFile>(dataFolder_ + QLatin1Char('/') + SyncLockFileName());
+    lock_->setStaleLockTime(60 * 60 * 1000);
+    if (!lock_->tryLock(0)) {
+        const bool taken = lock_->error() == QLockFile::LockFailedError;
+        lock_.reset();
+        Fail(taken ? QStringLiteral("синхронизация этих заметок уже идёт (в другом окне или задании)")
+                   : QStringLiteral("в папке данных не создаётся файл блокировки: %1").arg(dataFolder_));
         return;
     }
     QString reason;
@@ -581,6 +598,7 @@ void NoteSync::Finish()
     if (report_.Status != SyncStatus::Failed &&
         (!report_.Conflicts.isEmpty() || !report_.NotStorable.isEmpty() || !report_.Skipped.isEmpty()))
         report_.Status = SyncStatus::NotesKept;
+    lock_.reset();  // unlocks
     report_.FinishedAt = platform::Now();
     const SyncReport report = report_;
     // Always from the event loop, never inside Start().

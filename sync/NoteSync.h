@@ -20,15 +20,20 @@
 //
 // The sync state (sync-state.json in the data folder) records, per note, the
 // server's ETag and the SHA-256 of the local file as both sides were left,
-// the collection it belongs to, and the server's sync token.
+// the collection it belongs to, and the server's sync token.  One sync at a
+// time works on a data folder: a window and a cron job that start together
+// would both read the same state and write it over each other, so the second
+// finds the lock file (sync-state.json.lock) taken and fails at once.
 
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QLockFile>
 #include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 #include "CalDav.h"
@@ -77,6 +82,8 @@ struct SyncState {
 
 // The state file's name in the data folder.
 QString SyncStateFileName();
+// The lock file's name in the data folder, held while a sync runs.
+QString SyncLockFileName();
 // Reads the state; a missing file is an empty state.  False with the reason
 // for a file that cannot be read or is damaged.
 bool ReadSyncState(const QString& path, SyncState& state, QString* reason = nullptr);
@@ -146,6 +153,7 @@ private:
     void Skip(const platform::NoteDate& d, const QString& warning);
 
     platform::CalDavClient* client_;
+    std::unique_ptr<QLockFile> lock_;
     QString dataFolder_;
     bool running_ = false;
     SyncState state_;

@@ -626,6 +626,34 @@ TEST_F(SyncTest, RefusalsSayWhy)
     EXPECT_EQ(NotesFolderEntries(a_), QStringList{kDay});
 }
 
+// A second sync of the same folder (a cron job while the window syncs) is
+// refused while the first runs, and the first is not disturbed.
+TEST_F(SyncTest, OneSyncAtATimePerFolder)
+{
+    WriteNote(a_, kDay, kText);
+    const platform::DavAccount account{QUrl(server_.Collection()), kUser, kPassword, false};
+    notesync::NoteSync first(account, a_.path());
+    notesync::NoteSync second(account, a_.path());
+    QList<notesync::SyncReport> reports;
+    QEventLoop loop;
+    for (notesync::NoteSync* sync : {&first, &second})
+        QObject::connect(sync, &notesync::NoteSync::Finished, &loop, [&](const notesync::SyncReport& r) {
+            reports << r;
+            if (reports.size() == 2)
+                loop.quit();
+        });
+    first.Start();
+    second.Start();
+    loop.exec();
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_EQ(reports[0].Status, notesync::SyncStatus::Failed);
+    EXPECT_TRUE(reports[0].Failure.contains(QStringLiteral("уже идёт"))) << reports[0].Failure.toStdString();
+    EXPECT_EQ(reports[1].Status, notesync::SyncStatus::Ok);
+    EXPECT_EQ(reports[1].Uploaded, 1);
+    // Free again afterwards.
+    EXPECT_EQ(Sync(a_).Status, 0);
+}
+
 TEST_F(SyncTest, ThirdPartyClientReadsTheJournals)
 {
     WriteNote(a_, kDay, kText);
