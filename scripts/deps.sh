@@ -10,6 +10,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev
   libjpeg62-turbo-dev libjpeg-turbo-progs libxlsxwriter-dev zlib1g-dev libical-dev
+  qtkeychain-qt6-dev
   fonts-liberation fonts-dejavu-core fontconfig qt6-translations-l10n
   xdg-utils
 )

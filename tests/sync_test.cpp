@@ -26,6 +26,7 @@
 
 #include "CalDav.h"
 #include "Files.h"
+#include "Keyring.h"
 #include "NoteFile.h"
 #include "NoteJournal.h"
 #include "NoteSync.h"
@@ -164,6 +165,44 @@ TEST(CalDav, PlainHttpOnlyToLoopback)
             EXPECT_FALSE(f.Reason.isEmpty());
         }
     }
+}
+
+// ---------------------------------------------------------------- the keyring
+
+// The test store stands in for the desktop's keyring: written, read, replaced
+// and deleted per account, kept readable by its owner only.
+TEST(Keyring, TestStoreKeepsPasswordsPerAccount)
+{
+    QTemporaryDir dir;
+    const QString store = dir.filePath(QStringLiteral("keyring.json"));
+    qputenv("GODNIK_KEYRING", ("file:" + store).toUtf8());
+    const auto wait = [](auto call) {
+        QEventLoop loop;
+        platform::KeyringResult result;
+        call(&loop, [&](const platform::KeyringResult& r) {
+            result = r;
+            loop.quit();
+        });
+        loop.exec();
+        return result;
+    };
+    const QString work = platform::KeyringKey(kUser, QStringLiteral("https://a.example.org/u/notes/"));
+    const QString home = platform::KeyringKey(kUser, QStringLiteral("https://b.example.org/u/notes/"));
+    using Kind = platform::KeyringResult::Kind;
+    EXPECT_EQ(wait([&](QObject* c, auto d) { platform::ReadKeyringPassword(work, c, d); }).What, Kind::NotFound);
+    EXPECT_TRUE(wait([&](QObject* c, auto d) { platform::WriteKeyringPassword(work, kPassword, c, d); }).Ok());
+    EXPECT_TRUE(wait([&](QObject* c, auto d) { platform::WriteKeyringPassword(home, QStringLiteral("другой"), c, d); }).Ok());
+    EXPECT_EQ(wait([&](QObject* c, auto d) { platform::ReadKeyringPassword(work, c, d); }).Password, kPassword);
+    EXPECT_TRUE(wait([&](QObject* c, auto d) { platform::WriteKeyringPassword(work, QStringLiteral("новый"), c, d); }).Ok());
+    EXPECT_EQ(wait([&](QObject* c, auto d) { platform::ReadKeyringPassword(work, c, d); }).Password, QStringLiteral("новый"));
+    EXPECT_TRUE(wait([&](QObject* c, auto d) { platform::DeleteKeyringPassword(work, c, d); }).Ok());
+    EXPECT_TRUE(wait([&](QObject* c, auto d) { platform::DeleteKeyringPassword(work, c, d); }).Ok());
+    EXPECT_EQ(wait([&](QObject* c, auto d) { platform::ReadKeyringPassword(work, c, d); }).What, Kind::NotFound);
+    EXPECT_EQ(wait([&](QObject* c, auto d) { platform::ReadKeyringPassword(home, c, d); }).Password, QStringLiteral("другой"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(store).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    qunsetenv("GODNIK_KEYRING");
 }
 
 // ---------------------------------------------------------------- the server
