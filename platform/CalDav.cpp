@@ -282,9 +282,10 @@ DavFailure CheckCollectionUrl(const DavAccount& account)
 CalDavClient::CalDavClient(DavAccount account, QObject* parent)
     : QObject(parent), account_(std::move(account)), manager_(new QNetworkAccessManager(this))
 {
-    // The password travels in a header of our own; the manager never asks
-    // for it and never sends it elsewhere.
-    manager_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // The password travels in a header of our own: a redirect is followed
+    // only on the same scheme, host and port, so the header never goes
+    // elsewhere.
+    manager_->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
 }
 
 CalDavClient::~CalDavClient() = default;

@@ -167,6 +167,81 @@ TEST(CalDav, PlainHttpOnlyToLoopback)
     }
 }
 
+// ---------------------------------------------------------------- the command line
+
+TEST(SyncCommand, Arguments)
+{
+    struct Row {
+        QStringList Args;
+        bool Ok;
+        const char* Problem;  // a piece of the message
+    };
+    const Row rows[] = {
+        {{"--sync", "--url", "https://h/u/n/", "--user", "u", "--password-file", "/p"}, true, ""},
+        {{"--sync", "--url=https://h/u/n/", "--user=u", "--password-file=/p", "--allow-insecure"}, true, ""},
+        {{"--sync", "--user", "u", "--password-file", "/p"}, false, "--url"},
+        {{"--sync", "--url", "https://h/u/n/", "--password-file", "/p"}, false, "--user"},
+        {{"--sync", "--url", "https://h/u/n/", "--user", "u"}, false, "--password-file"},
+        {{"--sync", "--url", "https://h/u/n/", "--user", "u", "--password-file", "/p", "--year", "1"}, false, "--year"},
+        {{"--sync", "--url"}, false, "--url"},
+    };
+    for (const Row& row : rows) {
+        const QStringList args = QStringList{QStringLiteral("godnik")} + row.Args;
+        EXPECT_TRUE(notesync::IsSyncRun(args));
+        notesync::SyncOptions options;
+        QString problem;
+        EXPECT_EQ(notesync::ParseSyncArguments(args, options, problem), row.Ok) << args.join(' ').toStdString();
+        EXPECT_TRUE(problem.contains(QString::fromLatin1(row.Problem))) << problem.toStdString();
+        if (row.Ok) {
+            EXPECT_EQ(options.Url, QStringLiteral("https://h/u/n/"));
+            EXPECT_EQ(options.User, QStringLiteral("u"));
+            EXPECT_EQ(options.PasswordFile, QStringLiteral("/p"));
+            EXPECT_EQ(options.AllowInsecure, args.contains(QStringLiteral("--allow-insecure")));
+        }
+    }
+    EXPECT_FALSE(notesync::IsSyncRun({QStringLiteral("godnik"), QStringLiteral("--export-ics"), QStringLiteral("x")}));
+    EXPECT_FALSE(notesync::IsSyncRun({QStringLiteral("--sync")}));
+}
+
+// The password file: the first line only, and never one that others may read.
+TEST(SyncCommand, PasswordFile)
+{
+    QTemporaryDir dir;
+    struct Row {
+        QByteArray Content;
+        mode_t Mode;
+        bool Ok;
+        QString Password;
+    };
+    const Row rows[] = {
+        {"секрет\nвторая строка\n", 0600, true, QStringLiteral("секрет")},
+        {"секрет\r\n", 0400, true, QStringLiteral("секрет")},
+        {"  с пробелами  ", 0600, true, QStringLiteral("  с пробелами  ")},
+        {"секрет\n", 0640, false, QString()},
+        {"секрет\n", 0604, false, QString()},
+        {"\nсекрет\n", 0600, false, QString()},
+        {"", 0600, false, QString()},
+    };
+    int i = 0;
+    for (const Row& row : rows) {
+        const QString path = dir.filePath(QStringLiteral("p%1").arg(i++));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(row.Content);
+        f.close();
+        ::chmod(QFile::encodeName(path).constData(), row.Mode);
+        QString password;
+        QString reason;
+        EXPECT_EQ(notesync::ReadPasswordFile(path, password, reason), row.Ok) << i;
+        EXPECT_EQ(password, row.Password) << i;
+        EXPECT_EQ(reason.isEmpty(), row.Ok) << i;
+    }
+    QString password;
+    QString reason;
+    EXPECT_FALSE(notesync::ReadPasswordFile(dir.filePath(QStringLiteral("missing")), password, reason));
+    EXPECT_FALSE(notesync::ReadPasswordFile(dir.path(), password, reason));
+}
+
 // ---------------------------------------------------------------- the keyring
 
 // The test store stands in for the desktop's keyring: written, read, replaced
@@ -663,6 +738,101 @@ TEST_F(SyncTest, RefusalsSayWhy)
 
     EXPECT_EQ(NoteBytes(a_, kDay), before);
     EXPECT_EQ(NotesFolderEntries(a_), QStringList{kDay});
+}
+
+// The transport on its own: both listings agree, and the conditions of PUT
+// and DELETE hold against a real server.
+TEST_F(SyncTest, TransportListsAndKeepsItsConditions)
+{
+    platform::CalDavClient client(platform::DavAccount{QUrl(server_.Collection()), kUser, kPassword, false});
+    QEventLoop loop;
+    const QUrl url(server_.Collection() + QStringLiteral("godnik-note-2025-03-05.ics"));
+    const QByteArray body = platform::NoteJournal(NoteDate{2025, 3, 5}, kText, QDateTime::currentDateTimeUtc());
+
+    platform::DavResult<QString> put;
+    const auto doPut = [&](const QString& ifMatch) {
+        client.Put(url, body, ifMatch, &loop, [&](const platform::DavResult<QString>& r) {
+            put = r;
+            loop.quit();
+        });
+        loop.exec();
+        return put;
+    };
+    ASSERT_TRUE(doPut(QString()).Ok()) << put.Failure.Reason.toStdString();
+    const QString etag = put.Value;
+    ASSERT_FALSE(etag.isEmpty());
+    // If-None-Match: * over an existing object, If-Match with a stale ETag.
+    EXPECT_EQ(doPut(QString()).Failure.What, platform::DavFailure::Kind::Precondition);
+    EXPECT_EQ(doPut(QStringLiteral("\"stale\"")).Failure.What, platform::DavFailure::Kind::Precondition);
+
+    platform::DavResult<platform::DavCollection> described;
+    client.Describe(&loop, [&](const platform::DavResult<platform::DavCollection>& r) {
+        described = r;
+        loop.quit();
+    });
+    loop.exec();
+    ASSERT_TRUE(described.Ok());
+    EXPECT_EQ(described.Value.DisplayName, QStringLiteral("Заметки"));
+    EXPECT_TRUE(described.Value.IsCalendar);
+    EXPECT_EQ(described.Value.Components, QStringList{QStringLiteral("VJOURNAL")});
+    EXPECT_TRUE(described.Value.SyncCollection);
+
+    platform::DavResult<platform::DavListing> listed;
+    platform::DavResult<platform::DavListing> reported;
+    client.List(&loop, [&](const platform::DavResult<platform::DavListing>& r) {
+        listed = r;
+        loop.quit();
+    });
+    loop.exec();
+    client.SyncCollection(QString(), &loop, [&](const platform::DavResult<platform::DavListing>& r) {
+        reported = r;
+        loop.quit();
+    });
+    loop.exec();
+    for (const auto* l : {&listed, &reported}) {
+        ASSERT_TRUE(l->Ok()) << l->Failure.Reason.toStdString();
+        ASSERT_EQ(l->Value.Changed.size(), 1);
+        EXPECT_EQ(l->Value.Changed[0].Name, QStringLiteral("godnik-note-2025-03-05.ics"));
+        EXPECT_EQ(l->Value.Changed[0].Url, url);
+        EXPECT_EQ(l->Value.Changed[0].Etag, etag);
+    }
+    EXPECT_FALSE(reported.Value.SyncToken.isEmpty());
+
+    // GET gives the object and its ETag.
+    platform::DavResult<platform::DavObject> got;
+    client.Get(url, &loop, [&](const platform::DavResult<platform::DavObject>& r) {
+        got = r;
+        loop.quit();
+    });
+    loop.exec();
+    ASSERT_TRUE(got.Ok());
+    EXPECT_EQ(got.Value.Etag, etag);
+    QString text;
+    EXPECT_TRUE(platform::NoteFromJournal(got.Value.Data, NoteDate{2025, 3, 5}, text));
+    EXPECT_EQ(text, kText);
+
+    // DELETE only over the current ETag; then the change report names it removed.
+    platform::DavResult<bool> deleted;
+    const auto doDelete = [&](const QString& ifMatch) {
+        client.Delete(url, ifMatch, &loop, [&](const platform::DavResult<bool>& r) {
+            deleted = r;
+            loop.quit();
+        });
+        loop.exec();
+        return deleted;
+    };
+    EXPECT_EQ(doDelete(QStringLiteral("\"stale\"")).Failure.What, platform::DavFailure::Kind::Precondition);
+    EXPECT_TRUE(doDelete(etag).Ok());
+    platform::DavResult<platform::DavListing> changes;
+    client.SyncCollection(reported.Value.SyncToken, &loop, [&](const platform::DavResult<platform::DavListing>& r) {
+        changes = r;
+        loop.quit();
+    });
+    loop.exec();
+    ASSERT_TRUE(changes.Ok());
+    EXPECT_TRUE(changes.Value.Changed.isEmpty());
+    ASSERT_EQ(changes.Value.Removed.size(), 1);
+    EXPECT_EQ(changes.Value.Removed[0].Name, QStringLiteral("godnik-note-2025-03-05.ics"));
 }
 
 // A second sync of the same folder (a cron job while the window syncs) is
