@@ -183,6 +183,15 @@ void NoteSync::Start()
         state_ = SyncState{};
         state_.Collection = url;
     }
+    // A notes folder that is gone as a whole (a moved data folder, a drive
+    // not mounted) is no user's delete of every note: nothing is deleted on
+    // the server for it.
+    if (!state_.Notes.isEmpty() && !platform::FolderExists(NotesFolderOf(dataFolder_))) {
+        Fail(QStringLiteral("папки заметок нет: %1; заметки на сервере не удалены. Если все заметки удалены "
+                            "намеренно, создайте пустую папку NOTEs")
+                 .arg(NotesFolderOf(dataFolder_)));
+        return;
+    }
     ScanLocal();
 
     client_->Describe(this, [this](const platform::DavResult<platform::DavCollection>& r) {

@@ -16,7 +16,8 @@
 // - a note file is replaced or deleted only while it is still what the sync
 //   read at its start; a file that changed meanwhile waits for the next sync;
 // - a server text that the Windows-1251 note file cannot hold is reported and
-//   not written.
+//   not written;
+// - a notes folder missing as a whole deletes nothing on the server.
 //
 // The sync state (sync-state.json in the data folder) records, per note, the
 // server's ETag and the SHA-256 of the local file as both sides were left,

@@ -525,6 +525,15 @@ TEST_F(SyncTest, WrittenEditedAndDeletedNotesTravel)
     EXPECT_EQ(Text(NoteBytes(a_, kDay)), edited);
 
     // A delete on A removes it on B.
+    // A notes folder gone as a whole deletes nothing on the server.
+    const QString folder = a_.filePath(QStringLiteral("NOTEs"));
+    ASSERT_TRUE(QDir().rename(folder, a_.filePath(QStringLiteral("moved"))));
+    r = Sync(a_);
+    EXPECT_EQ(r.Status, notesync::kSyncFailed);
+    EXPECT_TRUE(r.Err.contains(QStringLiteral("папки заметок нет"))) << r.Err.toStdString();
+    ASSERT_TRUE(QDir().rename(a_.filePath(QStringLiteral("moved")), folder));
+    EXPECT_EQ(Http("GET", server_.Collection() + QStringLiteral("godnik-note-2025-03-05.ics")).Status, 200);
+
     ASSERT_TRUE(platform::RemoveFile(NotePath(a_, kDay)));
     ASSERT_EQ(Sync(a_).Status, 0);
     r = Sync(b_);
