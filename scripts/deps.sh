@@ -10,6 +10,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev
   libjpeg62-turbo-dev libjpeg-turbo-progs libxlsxwriter-dev zlib1g-dev libical-dev
+  qtkeychain-qt6-dev
   fonts-liberation fonts-dejavu-core fontconfig qt6-translations-l10n
   xdg-utils
 )
@@ -22,7 +23,7 @@ fi
 if [ "${1:-}" = "--tests" ]; then
   packages+=("${package_tools[@]}" lintian desktop-file-utils appstream appstream-util
     libgtest-dev libbenchmark-dev clang libclang-rt-dev xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick poppler-utils python3 python3-openpyxl
-    khal python3-icalendar libxcb1-dev)
+    khal python3-icalendar libxcb1-dev radicale python3-caldav openssl)
 fi
 
 missing=()

@@ -1,0 +1,497 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CalDav.h"
+
+#include <QCryptographicHash>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QSslError>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+const QString kDav = QStringLiteral("DAV:");
+const QString kCalDav = QStringLiteral("urn:ietf:params:xml:ns:caldav");
+
+DavFailure Failure(DavFailure::Kind kind, int status, const QString& reason)
+{
+    return DavFailure{kind, status, reason};
+}
+
+// The properties of one response of a multistatus answer, from its propstat
+// with status 200.
+struct PropValues {
+    QString DisplayName;
+    QString Etag;
+    QString SyncToken;
+    bool HasSyncToken = false;
+    QStringList ResourceTypes;  // local names: collection, calendar
+    QStringList Reports;        // local names of the supported reports
+    QStringList Components;     // names of supported-calendar-component-set
+};
+
+struct DavResponse {
+    QString Href;
+    int Status = 0;  // of the response itself (sync-collection: 404 = removed)
+    PropValues Props;
+};
+
+struct Multistatus {
+    QList<DavResponse> Responses;
+    QString SyncToken;  // the report's own token
+};
+
+int StatusCode(const QString& statusLine)
+{
+    // "HTTP/1.1 200 OK"
+    const QStringList parts = statusLine.simplified().split(QLatin1Char(' '));
+    return parts.size() >= 2 ? parts[1].toInt() : 0;
+}
+
+// Reads one <prop> element into `values`; the reader stands on its start.
+void ReadProp(QXmlStreamReader& xml, PropValues& values)
+{
+    while (xml.readNextStartElement()) {
+        const QStringView ns = xml.namespaceUri();
+        const QStringView name = xml.name();
+        if (ns == kDav && name == u"displayname") {
+            values.DisplayName = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        } else if (ns == kDav && name == u"getetag") {
+            values.Etag = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        } else if (ns == kDav && name == u"sync-token") {
+            values.SyncToken = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+            values.HasSyncToken = true;
+        } else if (ns == kDav && name == u"resourcetype") {
+            while (xml.readNextStartElement()) {
+                values.ResourceTypes << xml.name().toString();
+                xml.skipCurrentElement();
+            }
+        } else if (ns == kDav && name == u"supported-report-set") {
+            // <supported-report><report><sync-collection/></report></supported-report>
+            int depth = 1;
+            while (depth > 0 && !xml.atEnd()) {
+                const auto token = xml.readNext();
+                if (token == QXmlStreamReader::StartElement) {
+                    ++depth;
+                    values.Reports << xml.name().toString();
+                } else if (token == QXmlStreamReader::EndElement) {
+                    --depth;
+                }
+            }
+        } else if (ns == kCalDav && name == u"supported-calendar-component-set") {
+            while (xml.readNextStartElement()) {
+                if (xml.name() == u"comp")
+                    values.Components << xml.attributes().value(QStringLiteral("name")).toString().toUpper();
+                xml.skipCurrentElement();
+            }
+        } else {
+            xml.skipCurrentElement();
+        }
+    }
+}
+
+// Reads one <response>; the reader stands on its start.
+DavResponse ReadResponse(QXmlStreamReader& xml)
+{
+    DavResponse response;
+    while (xml.readNextStartElement()) {
+        const QStringView name = xml.name();
+        if (xml.namespaceUri() != kDav) {
+            xml.skipCurrentElement();
+        } else if (name == u"href") {
+            response.Href = xml.readElementText().trimmed();
+        } else if (name == u"status") {
+            response.Status = StatusCode(xml.readElementText());
+        } else if (name == u"propstat") {
+            PropValues values;
+            int status = 0;
+            while (xml.readNextStartElement()) {
+                if (xml.namespaceUri() == kDav && xml.name() == u"prop")
+                    ReadProp(xml, values);
+                else if (xml.namespaceUri() == kDav && xml.name() == u"status")
+                    status = StatusCode(xml.readElementText());
+                else
+                    xml.skipCurrentElement();
+            }
+            if (status / 100 == 2)
+                response.Props = values;
+        } else {
+            xml.skipCurrentElement();
+        }
+    }
+    return response;
+}
+
+bool ReadMultistatus(const QByteArray& data, Multistatus& result, QString& reason)
+{
+    QXmlStreamReader xml(data);
+    if (!xml.readNextStartElement() || xml.namespaceUri() != kDav || xml.name() != u"multistatus") {
+        reason = QStringLiteral("ответ сервера не похож на WebDAV (нет multistatus)");
+        return false;
+    }
+    while (xml.readNextStartElement()) {
+        if (xml.namespaceUri() == kDav && xml.name() == u"response")
+            result.Responses << ReadResponse(xml);
+        else if (xml.namespaceUri() == kDav && xml.name() == u"sync-token")
+            result.SyncToken = xml.readElementText().trimmed();
+        else
+            xml.skipCurrentElement();
+    }
+    if (xml.hasError()) {
+        reason = QStringLiteral("ответ сервера не читается как XML: %1").arg(xml.errorString());
+        return false;
+    }
+    return true;
+}
+
+QString WithSlash(QString path)
+{
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+// The members of the collection among the responses; the collection itself
+// is left out.
+void CollectMembers(const QUrl& collection, const Multistatus& status, DavListing& listing)
+{
+    const QString collectionPath = WithSlash(collection.path(QUrl::FullyDecoded));
+    for (const DavResponse& response : status.Responses) {
+        const QUrl url = collection.resolved(QUrl(response.Href));
+        const QString path = url.path(QUrl::FullyDecoded);
+        if (WithSlash(path) == collectionPath || path.endsWith(QLatin1Char('/')))
+            continue;  // the collection, or a folder inside it
+        DavMember member{url, url.fileName(QUrl::FullyDecoded), response.Props.Etag};
+        if (response.Status == 404)
+            listing.Removed << member;
+        else
+            listing.Changed << member;
+    }
+}
+
+QByteArray PropfindBody(bool describe)
+{
+    QByteArray body;
+    QXmlStreamWriter xml(&body);
+    xml.writeStartDocument();
+    xml.writeNamespace(kDav, QStringLiteral("d"));
+    xml.writeNamespace(kCalDav, QStringLiteral("c"));
+    xml.writeStartElement(kDav, QStringLiteral("propfind"));
+    xml.writeStartElement(kDav, QStringLiteral("prop"));
+    if (describe) {
+        xml.writeEmptyElement(kDav, QStringLiteral("displayname"));
+        xml.writeEmptyElement(kDav, QStringLiteral("resourcetype"));
+        xml.writeEmptyElement(kDav, QStringLiteral("sync-token"));
+        xml.writeEmptyElement(kDav, QStringLiteral("supported-report-set"));
+        xml.writeEmptyElement(kCalDav, QStringLiteral("supported-calendar-component-set"));
+    } else {
+        xml.writeEmptyElement(kDav, QStringLiteral("resourcetype"));
+        xml.writeEmptyElement(kDav, QStringLiteral("getetag"));
+    }
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return body;
+}
+
+QByteArray SyncCollectionBody(const QString& token)
+{
+    QByteArray body;
+    QXmlStreamWriter xml(&body);
+    xml.writeStartDocument();
+    xml.writeNamespace(kDav, QStringLiteral("d"));
+    xml.writeStartElement(kDav, QStringLiteral("sync-collection"));
+    xml.writeTextElement(kDav, QStringLiteral("sync-token"), token);
+    xml.writeTextElement(kDav, QStringLiteral("sync-level"), QStringLiteral("1"));
+    xml.writeStartElement(kDav, QStringLiteral("prop"));
+    xml.writeEmptyElement(kDav, QStringLiteral("getetag"));
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return body;
+}
+
+QString CertificateText(const QSslCertificate& cert)
+{
+    const auto join = [](const QStringList& list) { return list.join(QStringLiteral(", ")); };
+    const QString subject = join(cert.subjectInfo(QSslCertificate::CommonName)) +
+                            (cert.subjectInfo(QSslCertificate::Organization).isEmpty()
+                                 ? QString()
+                                 : QStringLiteral(" (%1)").arg(join(cert.subjectInfo(QSslCertificate::Organization))));
+    const QString issuer = join(cert.issuerInfo(QSslCertificate::CommonName)) +
+                           (cert.issuerInfo(QSslCertificate::Organization).isEmpty()
+                                ? QString()
+                                : QStringLiteral(" (%1)").arg(join(cert.issuerInfo(QSslCertificate::Organization))));
+    const QByteArray fingerprint = cert.digest(QCryptographicHash::Sha256).toHex(':').toUpper();
+    return QStringLiteral("сертификат: владелец %1; выдан %2; SHA-256 %3")
+        .arg(subject.isEmpty() ? QStringLiteral("?") : subject,
+             issuer.isEmpty() ? QStringLiteral("?") : issuer, QString::fromLatin1(fingerprint));
+}
+
+DavFailure HttpFailure(int status, const QByteArray& verb)
+{
+    const QString what = QString::fromLatin1(verb);
+    switch (status) {
+    case 401:
+        return Failure(DavFailure::Kind::Auth, status,
+                       QStringLiteral("сервер не принял имя пользователя или пароль (HTTP 401)"));
+    case 403:
+        return Failure(DavFailure::Kind::Auth, status,
+                       QStringLiteral("сервер отказал в доступе (HTTP 403, %1)").arg(what));
+    case 404:
+        return Failure(DavFailure::Kind::NotFound, status,
+                       QStringLiteral("на сервере нет такого адреса (HTTP 404, %1)").arg(what));
+    case 412:
+        return Failure(DavFailure::Kind::Precondition, status,
+                       QStringLiteral("объект на сервере изменился (HTTP 412, %1)").arg(what));
+    default:
+        return Failure(DavFailure::Kind::Server, status,
+                       QStringLiteral("ошибка сервера: HTTP %1 на %2").arg(status).arg(what));
+    }
+}
+
+}  // namespace
+
+DavFailure CheckCollectionUrl(const DavAccount& account)
+{
+    const QUrl& url = account.Collection;
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
+        return Failure(DavFailure::Kind::BadUrl, 0,
+                       QStringLiteral("адрес коллекции должен начинаться с https:// (%1)")
+                           .arg(url.toDisplayString()));
+    if (scheme == u"http" && !account.AllowInsecure) {
+        const QHostAddress host(url.host());
+        if (host.isNull() || !host.isLoopback())
+            return Failure(DavFailure::Kind::BadUrl, 0,
+                           QStringLiteral("без шифрования (http://) можно подключаться только к "
+                                          "127.0.0.1 или ::1; используйте https:// или разрешите "
+                                          "работу без шифрования явно (%1)")
+                               .arg(url.host()));
+    }
+    return {};
+}
+
+CalDavClient::CalDavClient(DavAccount account, QObject* parent)
+    : QObject(parent), account_(std::move(account)), manager_(new QNetworkAccessManager(this))
+{
+    // The password travels in a header of our own: a redirect is followed
+    // only on the same scheme, host and port, so the header never goes
+    // elsewhere.
+    manager_->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+}
+
+CalDavClient::~CalDavClient() = default;
+
+QNetworkRequest CalDavClient::Request(const QUrl& url) const
+{
+    QNetworkRequest request(url);
+    const QByteArray credentials = (account_.User + QLatin1Char(':') + account_.Password).toUtf8();
+    request.setRawHeader("Authorization", "Basic " + credentials.toBase64());
+    request.setRawHeader("User-Agent", "Godnik");
+    request.setTransferTimeout(timeoutMs_);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    return request;
+}
+
+void CalDavClient::Send(const QByteArray& verb, const QNetworkRequest& request, const QByteArray& body,
+                        QObject* context, std::function<void(QNetworkReply*, const DavFailure&)> finished)
+{
+    if (const DavFailure bad = CheckCollectionUrl(account_); !bad.Ok()) {
+        // Answered from the event loop, as every other result.
+        QMetaObject::invokeMethod(
+            context, [finished, bad] { finished(nullptr, bad); }, Qt::QueuedConnection);
+        return;
+    }
+    // A member URL from the server's answer must stay on the collection's
+    // host, so that the password goes nowhere else.
+    if (request.url().host() != account_.Collection.host() || request.url().port() != account_.Collection.port() ||
+        request.url().scheme() != account_.Collection.scheme()) {
+        const DavFailure bad = Failure(DavFailure::Kind::Protocol, 0,
+                                       QStringLiteral("сервер назвал адрес на другом сервере: %1")
+                                           .arg(request.url().toDisplayString()));
+        QMetaObject::invokeMethod(
+            context, [finished, bad] { finished(nullptr, bad); }, Qt::QueuedConnection);
+        return;
+    }
+
+    QNetworkReply* reply = manager_->sendCustomRequest(request, verb, body);
+    auto tlsProblem = std::make_shared<QString>();
+    connect(reply, &QNetworkReply::sslErrors, reply, [reply, tlsProblem](const QList<QSslError>& errors) {
+        // Never ignored: the request fails, and the failure names the certificate.
+        QStringList texts;
+        for (const QSslError& e : errors)
+            texts << e.errorString();
+        texts.removeDuplicates();
+        QString text = texts.join(QStringLiteral("; "));
+        const QList<QSslCertificate> chain = reply->sslConfiguration().peerCertificateChain();
+        if (!chain.isEmpty())
+            text += QStringLiteral("; ") + CertificateText(chain.first());
+        else if (!errors.isEmpty() && !errors.first().certificate().isNull())
+            text += QStringLiteral("; ") + CertificateText(errors.first().certificate());
+        *tlsProblem = text;
+    });
+    // The manager must not answer a 401 with the password again: without
+    // credentials given here the request ends with the 401.
+    QPointer<QObject> guard(context);
+    connect(reply, &QNetworkReply::finished, context, [reply, verb, tlsProblem, finished]() {
+        reply->deleteLater();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (!tlsProblem->isEmpty()) {
+            finished(reply, Failure(DavFailure::Kind::Tls, 0,
+                                    QStringLiteral("сертификат сервера не принят: %1").arg(*tlsProblem)));
+            return;
+        }
+        if (status == 0) {
+            const QNetworkReply::NetworkError error = reply->error();
+            const DavFailure::Kind kind =
+                (error == QNetworkReply::SslHandshakeFailedError) ? DavFailure::Kind::Tls : DavFailure::Kind::Network;
+            finished(reply, Failure(kind, 0,
+                                    QStringLiteral("нет связи с сервером: %1").arg(reply->errorString())));
+            return;
+        }
+        if (status / 100 != 2) {
+            finished(reply, HttpFailure(status, verb));
+            return;
+        }
+        finished(reply, {});
+    });
+    // A reply whose context died is still cleaned up.
+    connect(reply, &QNetworkReply::finished, reply, [reply, guard]() {
+        if (!guard)
+            reply->deleteLater();
+    });
+}
+
+void CalDavClient::Describe(QObject* context, Done<DavCollection> done)
+{
+    QNetworkRequest request = Request(account_.Collection);
+    request.setRawHeader("Depth", "0");
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/xml; charset=utf-8");
+    Send("PROPFIND", request, PropfindBody(true), context, [done](QNetworkReply* reply, const DavFailure& failure) {
+        DavResult<DavCollection> result;
+        result.Failure = failure;
+        if (failure.Ok()) {
+            Multistatus status;
+            QString reason;
+            if (!ReadMultistatus(reply->readAll(), status, reason) || status.Responses.isEmpty()) {
+                result.Failure = Failure(DavFailure::Kind::Protocol, 207,
+                                         reason.isEmpty() ? QStringLiteral("сервер не описал коллекцию") : reason);
+            } else {
+                const PropValues& p = status.Responses.first().Props;
+                result.Value.DisplayName = p.DisplayName;
+                result.Value.IsCalendar = p.ResourceTypes.contains(QStringLiteral("calendar"));
+                result.Value.Components = p.Components;
+                result.Value.SyncCollection = p.Reports.contains(QStringLiteral("sync-collection")) || p.HasSyncToken;
+                result.Value.SyncToken = p.SyncToken;
+            }
+        }
+        done(result);
+    });
+}
+
+void CalDavClient::List(QObject* context, Done<DavListing> done)
+{
+    QNetworkRequest request = Request(account_.Collection);
+    request.setRawHeader("Depth", "1");
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/xml; charset=utf-8");
+    const QUrl collection = account_.Collection;
+    Send("PROPFIND", request, PropfindBody(false), context,
+         [done, collection](QNetworkReply* reply, const DavFailure& failure) {
+             DavResult<DavListing> result;
+             result.Failure = failure;
+             if (failure.Ok()) {
+                 Multistatus status;
+                 QString reason;
+                 if (!ReadMultistatus(reply->readAll(), status, reason))
+                     result.Failure = Failure(DavFailure::Kind::Protocol, 207, reason);
+                 else
+                     CollectMembers(collection, status, result.Value);
+             }
+             done(result);
+         });
+}
+
+void CalDavClient::SyncCollection(const QString& token, QObject* context, Done<DavListing> done)
+{
+    QNetworkRequest request = Request(account_.Collection);
+    request.setRawHeader("Depth", "0");
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/xml; charset=utf-8");
+    const QUrl collection = account_.Collection;
+    const bool complete = token.isEmpty();
+    Send("REPORT", request, SyncCollectionBody(token), context,
+         [done, collection, complete](QNetworkReply* reply, const DavFailure& failure) {
+             DavResult<DavListing> result;
+             result.Failure = failure;
+             if (failure.Ok()) {
+                 Multistatus status;
+                 QString reason;
+                 if (!ReadMultistatus(reply->readAll(), status, reason)) {
+                     result.Failure = Failure(DavFailure::Kind::Protocol, 207, reason);
+                 } else {
+                     CollectMembers(collection, status, result.Value);
+                     result.Value.SyncToken = status.SyncToken;
+                     result.Value.Complete = complete;
+                 }
+             }
+             done(result);
+         });
+}
+
+void CalDavClient::Get(const QUrl& url, QObject* context, Done<DavObject> done)
+{
+    Send("GET", Request(url), QByteArray(), context, [done](QNetworkReply* reply, const DavFailure& failure) {
+        DavResult<DavObject> result;
+        result.Failure = failure;
+        if (failure.Ok()) {
+            result.Value.Data = reply->readAll();
+            result.Value.Etag = QString::fromLatin1(reply->rawHeader("ETag")).trimmed();
+        }
+        done(result);
+    });
+}
+
+void CalDavClient::Put(const QUrl& url, const QByteArray& data, const QString& ifMatch, QObject* context,
+                       Done<QString> done)
+{
+    QNetworkRequest request = Request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "text/calendar; charset=utf-8");
+    if (ifMatch.isEmpty())
+        request.setRawHeader("If-None-Match", "*");
+    else
+        request.setRawHeader("If-Match", ifMatch.toLatin1());
+    Send("PUT", request, data, context, [done](QNetworkReply* reply, const DavFailure& failure) {
+        DavResult<QString> result;
+        result.Failure = failure;
+        if (failure.Ok())
+            result.Value = QString::fromLatin1(reply->rawHeader("ETag")).trimmed();
+        done(result);
+    });
+}
+
+void CalDavClient::Delete(const QUrl& url, const QString& ifMatch, QObject* context, Done<bool> done)
+{
+    QNetworkRequest request = Request(url);
+    if (!ifMatch.isEmpty())
+        request.setRawHeader("If-Match", ifMatch.toLatin1());
+    Send("DELETE", request, QByteArray(), context, [done](QNetworkReply*, const DavFailure& failure) {
+        DavResult<bool> result;
+        result.Failure = failure;
+        result.Value = failure.Ok();
+        done(result);
+    });
+}
+
+QString DavFailureText(const DavFailure& failure)
+{
+    return failure.Ok() ? QString() : failure.Reason;
+}
+
+}  // namespace platform

@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The WebDAV and CalDAV requests of the note sync, over QNetworkAccessManager.
+//
+// One client talks to one calendar collection with one account.  Every
+// request is asynchronous: it returns at once, and its callback runs later on
+// the thread of the client, and only while the context object given with the
+// request still lives.  A failure is a value (DavFailure) with a reason the
+// user can read; nothing is thrown.
+//
+// Safety rules kept here, for every caller:
+// - plain http only to the loopback addresses (127.0.0.0/8, ::1), unless
+//   the account allows it explicitly; https everywhere else;
+// - a certificate the system does not trust fails the request, and the
+//   failure names the certificate (subject, issuer, SHA-256 fingerprint);
+//   it is never accepted silently;
+// - the password goes only in the Authorization header of the requests to
+//   the collection's own host.
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
+
+namespace platform {
+
+struct DavAccount {
+    QUrl Collection;       // the calendar collection, ending in '/'
+    QString User;
+    QString Password;
+    bool AllowInsecure = false;  // plain http to a host outside the loopback range
+};
+
+struct DavFailure {
+    enum class Kind {
+        None,
+        BadUrl,        // not an http(s) URL, or http where https is required
+        Network,       // no connection, connection lost, timeout
+        Tls,           // certificate not trusted, handshake failed
+        Auth,          // 401/403: wrong user name or password, or no access
+        NotFound,      // 404
+        Precondition,  // 412: the object changed or exists (If-Match / If-None-Match)
+        Server,        // any other HTTP error
+        Protocol,      // an answer the client cannot read
+    };
+    Kind What = Kind::None;
+    int HttpStatus = 0;  // 0 when no HTTP answer came
+    QString Reason;      // for the user, in Russian
+
+    bool Ok() const { return What == Kind::None; }
+};
+
+// Checks the rules on the collection URL; a failure of kind BadUrl, or none.
+DavFailure CheckCollectionUrl(const DavAccount& account);
+
+// The collection as PROPFIND describes it.
+struct DavCollection {
+    QString DisplayName;
+    bool IsCalendar = false;
+    // The component names the collection accepts (VEVENT, VJOURNAL, ...);
+    // empty when the server does not say, which means any.
+    QStringList Components;
+    bool SyncCollection = false;  // REPORT sync-collection offered
+    QString SyncToken;
+};
+
+// One member of the collection.
+struct DavMember {
+    QUrl Url;       // absolute
+    QString Name;   // the last path segment, decoded
+    QString Etag;   // as the server wrote it, quotes included
+};
+
+struct DavListing {
+    QList<DavMember> Changed;  // all members, or those changed since the token
+    QList<DavMember> Removed;  // members removed since the token (Etag empty)
+    QString SyncToken;         // the new token; empty from PROPFIND
+    bool Complete = true;      // false: a change report against a token
+};
+
+struct DavObject {
+    QByteArray Data;
+    QString Etag;  // from the answer's ETag header; empty when it had none
+};
+
+template <typename T>
+struct DavResult {
+    DavFailure Failure;
+    T Value{};
+    bool Ok() const { return Failure.Ok(); }
+};
+
+class CalDavClient : public QObject {
+    Q_OBJECT
+public:
+    explicit CalDavClient(DavAccount account, QObject* parent = nullptr);
+    ~CalDavClient() override;
+
+    const DavAccount& Account() const { return account_; }
+    // The time after which a request with no data moving fails (ms).
+    void SetTimeout(int ms) { timeoutMs_ = ms; }
+
+    template <typename T>
+    using Done = std::function<void(const DavResult<T>&)>;
+
+    // PROPFIND depth 0 on the collection: its name, kind and sync support.
+    void Describe(QObject* context, Done<DavCollection> done);
+    // PROPFIND depth 1: every member with its ETag.
+    void List(QObject* context, Done<DavListing> done);
+    // REPORT sync-collection (RFC 6578): the members changed and removed
+    // since `token`; an empty token lists every member.  A token the server
+    // no longer takes fails with its HTTP status (403, 409 or 412).
+    void SyncCollection(const QString& token, QObject* context, Done<DavListing> done);
+    // GET of one member.
+    void Get(const QUrl& url, QObject* context, Done<DavObject> done);
+    // PUT of one member: with `ifMatch` set, only over that ETag; empty, only
+    // when no member of that name exists (If-None-Match: *).  The value is
+    // the new ETag, empty when the server gave none.
+    void Put(const QUrl& url, const QByteArray& data, const QString& ifMatch, QObject* context,
+             Done<QString> done);
+    // DELETE of one member, only over that ETag.
+    void Delete(const QUrl& url, const QString& ifMatch, QObject* context, Done<bool> done);
+
+private:
+    QNetworkRequest Request(const QUrl& url) const;
+    // Sends the request and calls `finished` with the reply and the failure
+    // of the exchange (none for a 2xx answer); the reply is deleted after.
+    void Send(const QByteArray& verb, const QNetworkRequest& request, const QByteArray& body,
+              QObject* context, std::function<void(QNetworkReply*, const DavFailure&)> finished);
+
+    DavAccount account_;
+    QNetworkAccessManager* manager_;
+    int timeoutMs_ = 30000;
+};
+
+// The readable text of a failure's kind and reason, one line.
+QString DavFailureText(const DavFailure& failure);
+
+}  // namespace platform

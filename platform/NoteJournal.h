@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// A day's note as one iCalendar journal entry (VJOURNAL, RFC 5545), the
+// object the note sync keeps in a CalDAV calendar collection.
+//
+// The entry has DTSTART;VALUE=DATE = the note's day, DESCRIPTION = the note's
+// text (UTF-8, line breaks as the text has them), SUMMARY = its first line
+// with text, and a UID that is the same for the day on every computer, so
+// that two computers writing the same day write the same object.  The object
+// is named after the day as well (godnik-note-2025-03-05.ics).
+//
+// The note files are Windows-1251: a text from the server that holds
+// characters the code page does not (emoji, most scripts but Cyrillic and
+// Latin) cannot become a note file without losing them, and is reported, not
+// written with '?' in their place.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+namespace platform {
+
+struct NoteDate {
+    int Year = 0;
+    int Month = 0;
+    int Day = 0;
+    friend bool operator==(const NoteDate&, const NoteDate&) = default;
+    friend auto operator<=>(const NoteDate&, const NoteDate&) = default;
+};
+
+// The years whose notes are synced: those the iCalendar library writes.
+constexpr int LowestSyncedYear = 1582;
+constexpr int HighestSyncedYear = 2999;
+
+// The note file name of a day, "2025-3-5.txt", and back: only names that the
+// program itself gives (no leading zeros, a real day of a synced year).
+QString NoteFileNameOf(const NoteDate& date);
+bool NoteDateFromFileName(const QString& name, NoteDate& date);
+
+// The object name in the collection, "godnik-note-2025-03-05.ics", and back.
+QString NoteObjectNameOf(const NoteDate& date);
+bool NoteDateFromObjectName(const QString& name, NoteDate& date);
+
+// The UID of a day's note, "godnik-note-2025-03-05@<application id>".
+QString NoteUidOf(const NoteDate& date);
+
+// The day as text for the user, "5.3.2025".
+QString NoteDateText(const NoteDate& date);
+
+// The calendar object of a note: a VCALENDAR with one VJOURNAL, stamped with
+// `stamp`.  Empty for a date outside the synced years.
+QByteArray NoteJournal(const NoteDate& date, const QString& text, const QDateTime& stamp);
+
+// The note read from a calendar object: the first VJOURNAL's DESCRIPTION
+// (empty without one), line breaks as '\n'.  False with the reason for a text
+// that is no calendar, holds no journal entry, or whose entry starts on
+// another day than `date`.
+bool NoteFromJournal(const QByteArray& data, const NoteDate& date, QString& text, QString* reason = nullptr);
+
+// True when the note file can hold `text` as it is.  Otherwise `bad` gets
+// the characters that it cannot hold (each once, at most a few).
+bool NoteFileHolds(const QString& text, QString* bad = nullptr);
+
+}  // namespace platform

@@ -1,0 +1,617 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "NoteSync.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "Environment.h"
+#include "Files.h"
+#include "NoteFile.h"
+
+namespace notesync {
+
+using platform::DavFailure;
+using platform::DavMember;
+using platform::NoteDate;
+using syncplan::NoteAction;
+
+namespace {
+
+constexpr int kStateVersion = 1;
+// The largest state file read: a record is some 150 bytes, and a century of
+// daily notes some 36 500 records.
+constexpr qint64 kMaxStateBytes = 64 * 1024 * 1024;
+
+QString NotesFolderOf(const QString& dataFolder)
+{
+    return dataFolder + QStringLiteral("/NOTEs");
+}
+
+// The failures after which no further request can succeed in this sync.
+bool StopsTheSync(const DavFailure& f)
+{
+    switch (f.What) {
+    case DavFailure::Kind::NotFound:
+    case DavFailure::Kind::Precondition:
+    case DavFailure::Kind::Protocol:
+    case DavFailure::Kind::None:
+        return false;
+    default:
+        return true;
+    }
+}
+
+}  // namespace
+
+QString SyncStateFileName()
+{
+    return QStringLiteral("sync-state.json");
+}
+
+QString SyncLockFileName()
+{
+    return SyncStateFileName() + QStringLiteral(".lock");
+}
+
+bool ReadSyncState(const QString& path, SyncState& state, QString* reason)
+{
+    state = SyncState{};
+    if (!platform::FileExists(path))
+        return true;
+    QByteArray data;
+    if (!platform::ReadWholeFile(path, data, kMaxStateBytes)) {
+        if (reason)
+            *reason = QStringLiteral("не читается файл состояния синхронизации: %1").arg(path);
+        return false;
+    }
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
+    const QJsonObject root = doc.object();
+    if (error.error != QJsonParseError::NoError || !doc.isObject() || root.value(QStringLiteral("version")).toInt() != kStateVersion) {
+        if (reason)
+            *reason = QStringLiteral("файл состояния синхронизации повреждён: %1").arg(path);
+        return false;
+    }
+    state.Collection = root.value(QStringLiteral("collection")).toString();
+    state.SyncToken = root.value(QStringLiteral("syncToken")).toString();
+    const QJsonObject notes = root.value(QStringLiteral("notes")).toObject();
+    for (auto it = notes.begin(); it != notes.end(); ++it) {
+        const QJsonObject note = it.value().toObject();
+        state.Notes.insert(it.key(), NoteRecord{note.value(QStringLiteral("etag")).toString(),
+                                                note.value(QStringLiteral("sha256")).toString()});
+    }
+    return true;
+}
+
+bool WriteSyncState(const QString& path, const SyncState& state, QString* reason)
+{
+    QJsonObject notes;
+    for (auto it = state.Notes.begin(); it != state.Notes.end(); ++it)
+        notes.insert(it.key(), QJsonObject{{QStringLiteral("etag"), it->Etag}, {QStringLiteral("sha256"), it->Hash}});
+    const QJsonObject root{{QStringLiteral("version"), kStateVersion},
+                           {QStringLiteral("collection"), state.Collection},
+                           {QStringLiteral("syncToken"), state.SyncToken},
+                           {QStringLiteral("notes"), notes}};
+    return platform::WriteWholeFile(path, QJsonDocument(root).toJson(QJsonDocument::Indented), reason);
+}
+
+QString NoteHash(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+QString ServerVersionLine(const QDate& date)
+{
+    return QStringLiteral("— версия с сервера (%1) —").arg(date.toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+QString MergedNoteText(const QString& local, const QString& server, const QDate& date)
+{
+    QString merged = local;
+    if (!merged.isEmpty() && !merged.endsWith(QLatin1Char('\n')))
+        merged += QLatin1Char('\n');
+    return merged + ServerVersionLine(date) + QLatin1Char('\n') + server;
+}
+
+NoteSync::NoteSync(platform::DavAccount account, QString dataFolder, QObject* parent)
+    : QObject(parent),
+      client_(new platform::CalDavClient(std::move(account), this)),
+      dataFolder_(std::move(dataFolder)),
+      stateFile_(dataFolder_ + QLatin1Char('/') + SyncStateFileName())
+{
+    qRegisterMetaType<notesync::SyncReport>();
+}
+
+NoteSync::~NoteSync() = default;
+
+void NoteSync::SetTimeout(int ms)
+{
+    client_->SetTimeout(ms);
+}
+
+QString NoteSync::NotePath(const NoteDate& d) const
+{
+    return NotesFolderOf(dataFolder_) + QLatin1Char('/') + platform::NoteFileNameOf(d);
+}
+
+QUrl NoteSync::MemberUrl(const NoteDate& d) const
+{
+    return client_->Account().Collection.resolved(QUrl(platform::NoteObjectNameOf(d)));
+}
+
+void NoteSync::Start()
+{
+    if (running_)
+        return;
+    running_ = true;
+    report_ = SyncReport{};
+    state_ = SyncState{};
+    work_.clear();
+    local_.clear();
+    tokenUsable_ = true;
+    newToken_.clear();
+
+    const platform::DavAccount& account = client_->Account();
+    if (const DavFailure bad = platform::CheckCollectionUrl(account); !bad.Ok()) {
+        Fail(bad.Reason, bad.What);
+        return;
+    }
+    // A lock left by a killed sync names a process that no longer runs, and
+    // QLockFile takes it over at once; the age limit only covers a lock from
+    // another computer sharing the folder, and is far above any sync's time.
+    lock_ = std::make_unique<QLockFile>(dataFolder_ + QLatin1Char('/') + SyncLockFileName());
+    lock_->setStaleLockTime(60 * 60 * 1000);
+    if (!lock_->tryLock(0)) {
+        const bool taken = lock_->error() == QLockFile::LockFailedError;
+        lock_.reset();
+        Fail(taken ? QStringLiteral("синхронизация этих заметок уже идёт (в другом окне или задании)")
+                   : QStringLiteral("в папке данных не создаётся файл блокировки: %1").arg(dataFolder_));
+        return;
+    }
+    QString reason;
+    if (!ReadSyncState(stateFile_, state_, &reason)) {
+        // Without the records every note present on both sides is compared by
+        // its text: nothing is lost, only a delete is not carried over.
+        report_.Warnings << reason + QStringLiteral(" — синхронизация начата заново");
+        state_ = SyncState{};
+    }
+    const QString url = account.Collection.toString();
+    if (state_.Collection != url) {
+        // Records of another collection say nothing about this one.
+        state_ = SyncState{};
+        state_.Collection = url;
+    }
+    // A notes folder that is gone as a whole (a moved data folder, a drive
+    // not mounted) is no user's delete of every note: nothing is deleted on
+    // the server for it.
+    if (!state_.Notes.isEmpty() && !platform::FolderExists(NotesFolderOf(dataFolder_))) {
+        Fail(QStringLiteral("папки заметок нет: %1; заметки на сервере не удалены. Если все заметки удалены "
+                            "намеренно, создайте пустую папку NOTEs")
+                 .arg(NotesFolderOf(dataFolder_)));
+        return;
+    }
+    ScanLocal();
+
+    client_->Describe(this, [this](const platform::DavResult<platform::DavCollection>& r) {
+        if (!r.Ok()) {
+            Fail(r.Failure.Reason, r.Failure.What);
+            return;
+        }
+        const platform::DavCollection& c = r.Value;
+        report_.CollectionName = c.DisplayName;
+        if (!c.IsCalendar) {
+            Fail(QStringLiteral("по этому адресу нет календаря (коллекции CalDAV)"), DavFailure::Kind::Protocol);
+            return;
+        }
+        if (!c.Components.isEmpty() && !c.Components.contains(QStringLiteral("VJOURNAL"))) {
+            Fail(QStringLiteral("календарь «%1» не принимает заметки (VJOURNAL); создайте календарь для "
+                                "заметок или разрешите в нём журнал")
+                     .arg(c.DisplayName),
+                 DavFailure::Kind::Protocol);
+            return;
+        }
+        const auto full = [this](const platform::DavResult<platform::DavListing>& lr) {
+            if (!lr.Ok()) {
+                Fail(lr.Failure.Reason, lr.Failure.What);
+                return;
+            }
+            Listed(lr.Value, false);
+        };
+        if (!c.SyncCollection) {
+            client_->List(this, full);
+        } else if (state_.SyncToken.isEmpty()) {
+            client_->SyncCollection(QString(), this, full);
+        } else {
+            client_->SyncCollection(state_.SyncToken, this, [this, full](const platform::DavResult<platform::DavListing>& lr) {
+                if (lr.Ok()) {
+                    Listed(lr.Value, true);
+                } else if (!StopsTheSync(lr.Failure) || lr.Failure.HttpStatus == 403 || lr.Failure.HttpStatus == 409 ||
+                           lr.Failure.HttpStatus == 400) {
+                    // The server no longer knows the token: list everything.
+                    client_->SyncCollection(QString(), this, full);
+                } else {
+                    Fail(lr.Failure.Reason, lr.Failure.What);
+                }
+            });
+        }
+    });
+}
+
+void NoteSync::ScanLocal()
+{
+    const QDir folder(NotesFolderOf(dataFolder_));
+    const QStringList names = folder.entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+    for (const QString& name : names) {
+        NoteDate date;
+        if (!platform::NoteDateFromFileName(name, date))
+            continue;
+        Local note;
+        if (!platform::ReadWholeFile(folder.filePath(name), note.Bytes, platform::MaxNoteBytes)) {
+            Skip(date, QStringLiteral("заметка %1 не читается и не синхронизирована: %2")
+                           .arg(platform::NoteDateText(date), folder.filePath(name)));
+            continue;
+        }
+        note.Exists = true;
+        note.Hash = NoteHash(note.Bytes);
+        local_.insert(name, note);
+    }
+}
+
+void NoteSync::Listed(const platform::DavListing& listing, bool incremental)
+{
+    QMap<QString, DavMember> server;  // by note file name
+    const auto key = [](const DavMember& m, NoteDate& d) { return platform::NoteDateFromObjectName(m.Name, d); };
+    if (incremental) {
+        // What the server held at the last sync, changed by the report.
+        for (auto it = state_.Notes.begin(); it != state_.Notes.end(); ++it) {
+            NoteDate d;
+            if (platform::NoteDateFromFileName(it.key(), d))
+                server.insert(it.key(), DavMember{MemberUrl(d), platform::NoteObjectNameOf(d), it->Etag});
+        }
+    }
+    for (const DavMember& m : listing.Changed) {
+        NoteDate d;
+        if (key(m, d))
+            server.insert(platform::NoteFileNameOf(d), DavMember{MemberUrl(d), m.Name, m.Etag});
+    }
+    for (const DavMember& m : listing.Removed) {
+        NoteDate d;
+        if (key(m, d))
+            server.remove(platform::NoteFileNameOf(d));
+    }
+    newToken_ = listing.SyncToken;
+    Plan(server);
+}
+
+void NoteSync::Plan(const QMap<QString, DavMember>& server)
+{
+    QStringList names = local_.keys() + server.keys() + state_.Notes.keys();
+    names.sort();
+    names.removeDuplicates();
+    for (const QString& name : names) {
+        NoteDate date;
+        if (!platform::NoteDateFromFileName(name, date))
+            continue;
+        if (report_.Skipped.contains(date))
+            continue;  // unreadable here: left as it is
+        syncplan::NoteFacts facts;
+        const auto l = local_.constFind(name);
+        facts.LocalExists = l != local_.cend() && l->Exists;
+        if (facts.LocalExists)
+            facts.LocalHash = l->Hash.toStdString();
+        const auto s = server.constFind(name);
+        facts.ServerExists = s != server.cend();
+        if (facts.ServerExists)
+            facts.ServerEtag = s->Etag.toStdString();
+        const auto r = state_.Notes.constFind(name);
+        facts.Recorded = r != state_.Notes.cend();
+        if (facts.Recorded) {
+            facts.RecordedHash = r->Hash.toStdString();
+            facts.RecordedEtag = r->Etag.toStdString();
+        }
+        const NoteAction action = syncplan::PlanNote(facts);
+        if (action == NoteAction::Nothing)
+            continue;
+        Work w;
+        w.Date = date;
+        w.Action = action;
+        w.OnServer = facts.ServerExists;
+        w.Server = facts.ServerExists ? *s : DavMember{MemberUrl(date), platform::NoteObjectNameOf(date), QString()};
+        work_ << w;
+    }
+    Next();
+}
+
+void NoteSync::Next()
+{
+    if (!running_)
+        return;
+    if (work_.isEmpty()) {
+        Finish();
+        return;
+    }
+    const Work w = work_.takeFirst();
+    switch (w.Action) {
+    case NoteAction::Nothing: Next(); return;
+    case NoteAction::Forget: Forget(w.Date); Next(); return;
+    case NoteAction::Upload: DoUpload(w, false); return;
+    case NoteAction::UploadNew: DoUpload(w, true); return;
+    case NoteAction::Download: DoDownload(w); return;
+    case NoteAction::DeleteLocal: DoDeleteLocal(w); return;
+    case NoteAction::DeleteServer: DoDeleteServer(w); return;
+    case NoteAction::Merge: DoMerge(w); return;
+    }
+}
+
+void NoteSync::DoUpload(const Work& w, bool asNew)
+{
+    const Local l = local_.value(platform::NoteFileNameOf(w.Date));
+    const QString text = platform::NoteTextFromBytes(l.Bytes);
+    const QByteArray body = platform::NoteJournal(w.Date, text, QDateTime::currentDateTimeUtc());
+    client_->Put(w.Server.Url, body, asNew ? QString() : w.Server.Etag, this,
+                 [this, w, l](const platform::DavResult<QString>& r) {
+                     if (r.Ok()) {
+                         Record(w.Date, r.Value, l.Hash);
+                         ++report_.Uploaded;
+                         Next();
+                     } else if (r.Failure.What == DavFailure::Kind::Precondition) {
+                         // The server's object changed or appeared meanwhile:
+                         // both sides changed.
+                         DoMerge(w);
+                     } else if (StopsTheSync(r.Failure)) {
+                         Fail(r.Failure.Reason, r.Failure.What);
+                     } else {
+                         Skip(w.Date, QStringLiteral("заметка %1 не отправлена: %2")
+                                          .arg(platform::NoteDateText(w.Date), r.Failure.Reason));
+                         Next();
+                     }
+                 });
+}
+
+void NoteSync::DoDownload(const Work& w)
+{
+    client_->Get(w.Server.Url, this, [this, w](const platform::DavResult<platform::DavObject>& r) {
+        if (!r.Ok()) {
+            if (StopsTheSync(r.Failure)) {
+                Fail(r.Failure.Reason, r.Failure.What);
+                return;
+            }
+            Skip(w.Date, QStringLiteral("заметка %1 не получена: %2").arg(platform::NoteDateText(w.Date), r.Failure.Reason));
+            Next();
+            return;
+        }
+        QString text;
+        QString reason;
+        if (!platform::NoteFromJournal(r.Value.Data, w.Date, text, &reason)) {
+            Skip(w.Date, QStringLiteral("заметка %1 на сервере не прочитана: %2").arg(platform::NoteDateText(w.Date), reason));
+            Next();
+            return;
+        }
+        const QString etag = r.Value.Etag.isEmpty() ? w.Server.Etag : r.Value.Etag;
+        QString bad;
+        if (!platform::NoteFileHolds(text, &bad)) {
+            report_.NotStorable << w.Date;
+            tokenUsable_ = false;
+            report_.Warnings << QStringLiteral("заметка %1 с сервера содержит знаки, которых нет в кодировке "
+                                               "Windows-1251 («%2»); она не записана, файл заметки оставлен как был")
+                                    .arg(platform::NoteDateText(w.Date), bad);
+            Next();
+            return;
+        }
+        const Local l = local_.value(platform::NoteFileNameOf(w.Date));
+        if (l.Exists && platform::NoteBytesFromText(text) == l.Bytes) {
+            Record(w.Date, etag, l.Hash);  // the same text on both sides
+            Next();
+            return;
+        }
+        QString hash;
+        if (WriteLocal(w.Date, text, hash)) {
+            Record(w.Date, etag, hash);
+            ++report_.Downloaded;
+        }
+        Next();
+    });
+}
+
+void NoteSync::DoDeleteLocal(const Work& w)
+{
+    if (!StillAsRead(w.Date)) {
+        Skip(w.Date, QStringLiteral("заметка %1 изменилась во время синхронизации и не удалена")
+                         .arg(platform::NoteDateText(w.Date)));
+    } else {
+        QString reason;
+        if (platform::RemoveFile(NotePath(w.Date), &reason)) {
+            Forget(w.Date);
+            ++report_.DeletedLocal;
+            report_.LocalChanged << w.Date;
+        } else {
+            Skip(w.Date, QStringLiteral("заметка %1 удалена на сервере, но файл не удаляется: %2")
+                             .arg(platform::NoteDateText(w.Date), reason));
+        }
+    }
+    Next();
+}
+
+void NoteSync::DoDeleteServer(const Work& w)
+{
+    client_->Delete(w.Server.Url, w.Server.Etag, this, [this, w](const platform::DavResult<bool>& r) {
+        if (r.Ok() || r.Failure.What == DavFailure::Kind::NotFound) {
+            Forget(w.Date);
+            ++report_.DeletedOnServer;
+        } else if (r.Failure.What == DavFailure::Kind::Precondition) {
+            // Changed on the server meanwhile: the next sync brings it back.
+            Skip(w.Date, QString());
+        } else if (StopsTheSync(r.Failure)) {
+            Fail(r.Failure.Reason, r.Failure.What);
+            return;
+        } else {
+            Skip(w.Date, QStringLiteral("заметка %1 не удалена на сервере: %2")
+                             .arg(platform::NoteDateText(w.Date), r.Failure.Reason));
+        }
+        Next();
+    });
+}
+
+void NoteSync::DoMerge(const Work& w)
+{
+    client_->Get(w.Server.Url, this, [this, w](const platform::DavResult<platform::DavObject>& r) {
+        if (!r.Ok()) {
+            if (StopsTheSync(r.Failure)) {
+                Fail(r.Failure.Reason, r.Failure.What);
+            } else {
+                // Gone meanwhile, or unreadable: the local text waits for the next sync.
+                Skip(w.Date, QStringLiteral("заметка %1 не сверена с сервером: %2")
+                                 .arg(platform::NoteDateText(w.Date), r.Failure.Reason));
+                Next();
+            }
+            return;
+        }
+        QString text;
+        QString reason;
+        if (!platform::NoteFromJournal(r.Value.Data, w.Date, text, &reason)) {
+            Skip(w.Date, QStringLiteral("заметка %1 на сервере не прочитана: %2").arg(platform::NoteDateText(w.Date), reason));
+            Next();
+            return;
+        }
+        MergeWith(w, text, r.Value.Etag.isEmpty() ? w.Server.Etag : r.Value.Etag);
+    });
+}
+
+void NoteSync::MergeWith(const Work& w, const QString& serverText, const QString& serverEtag)
+{
+    const Local l = local_.value(platform::NoteFileNameOf(w.Date));
+    const QString localText = platform::NoteTextFromBytes(l.Bytes);
+    if (localText == serverText) {
+        Record(w.Date, serverEtag, l.Hash);
+        Next();
+        return;
+    }
+    QString bad;
+    if (!platform::NoteFileHolds(serverText, &bad)) {
+        report_.NotStorable << w.Date;
+        tokenUsable_ = false;
+        report_.Warnings << QStringLiteral("заметка %1 изменена и здесь, и на сервере, а текст с сервера содержит "
+                                           "знаки, которых нет в кодировке Windows-1251 («%2»); файл заметки "
+                                           "оставлен как был, версия на сервере не тронута")
+                                .arg(platform::NoteDateText(w.Date), bad);
+        Next();
+        return;
+    }
+    const QString merged = MergedNoteText(localText, serverText, platform::Now().date());
+    QString hash;
+    if (!WriteLocal(w.Date, merged, hash)) {
+        Next();
+        return;
+    }
+    report_.Conflicts << w.Date;
+    report_.Warnings << QStringLiteral("заметка %1 изменена и здесь, и на сервере: сохранены оба текста, "
+                                       "текст с сервера — ниже строки «%2»")
+                            .arg(platform::NoteDateText(w.Date), ServerVersionLine(platform::Now().date()));
+    const QByteArray body = platform::NoteJournal(w.Date, merged, QDateTime::currentDateTimeUtc());
+    client_->Put(w.Server.Url, body, serverEtag, this, [this, w, hash](const platform::DavResult<QString>& r) {
+        if (r.Ok()) {
+            Record(w.Date, r.Value, hash);
+        } else if (StopsTheSync(r.Failure)) {
+            Fail(r.Failure.Reason, r.Failure.What);
+            return;
+        } else {
+            // The merged text stays in the file; the next sync compares again.
+            tokenUsable_ = false;
+            report_.Warnings << QStringLiteral("объединённая заметка %1 не отправлена: %2")
+                                    .arg(platform::NoteDateText(w.Date), r.Failure.Reason);
+        }
+        Next();
+    });
+}
+
+bool NoteSync::StillAsRead(const NoteDate& d) const
+{
+    const QString path = NotePath(d);
+    const Local l = local_.value(platform::NoteFileNameOf(d));
+    if (!l.Exists)
+        return !platform::FileExists(path);
+    QByteArray now;
+    return platform::ReadWholeFile(path, now, platform::MaxNoteBytes) && now == l.Bytes;
+}
+
+bool NoteSync::WriteLocal(const NoteDate& d, const QString& text, QString& hash)
+{
+    if (!StillAsRead(d)) {
+        Skip(d, QStringLiteral("заметка %1 изменилась во время синхронизации; она будет сверена в следующий раз")
+                    .arg(platform::NoteDateText(d)));
+        return false;
+    }
+    const QString folder = NotesFolderOf(dataFolder_);
+    if (!platform::CreateFolderPath(folder)) {
+        Skip(d, QStringLiteral("папка заметок не создаётся: %1").arg(folder));
+        return false;
+    }
+    const QByteArray bytes = platform::NoteBytesFromText(text);
+    QString reason;
+    if (!platform::WriteWholeFile(NotePath(d), bytes, &reason)) {
+        Skip(d, QStringLiteral("заметка %1 не записана: %2\n%3").arg(platform::NoteDateText(d), NotePath(d), reason));
+        return false;
+    }
+    hash = NoteHash(bytes);
+    report_.LocalChanged << d;
+    return true;
+}
+
+void NoteSync::Record(const NoteDate& d, const QString& etag, const QString& hash)
+{
+    state_.Notes.insert(platform::NoteFileNameOf(d), NoteRecord{etag, hash});
+}
+
+void NoteSync::Forget(const NoteDate& d)
+{
+    state_.Notes.remove(platform::NoteFileNameOf(d));
+}
+
+void NoteSync::Skip(const NoteDate& d, const QString& warning)
+{
+    if (!report_.Skipped.contains(d))
+        report_.Skipped << d;
+    tokenUsable_ = false;
+    if (!warning.isEmpty())
+        report_.Warnings << warning;
+}
+
+void NoteSync::Fail(const QString& reason, DavFailure::Kind kind)
+{
+    report_.Status = SyncStatus::Failed;
+    report_.Failure = reason;
+    report_.FailureKind = kind;
+    tokenUsable_ = false;
+    work_.clear();
+    Finish();
+}
+
+void NoteSync::Finish()
+{
+    if (!running_)
+        return;
+    running_ = false;
+    // The records of what was done are kept also after a failure, so that the
+    // next sync does not take those notes for changed on both sides.
+    if (!state_.Collection.isEmpty()) {
+        if (tokenUsable_ && !newToken_.isEmpty())
+            state_.SyncToken = newToken_;
+        QString reason;
+        if (!WriteSyncState(stateFile_, state_, &reason) && report_.Status != SyncStatus::Failed) {
+            report_.Status = SyncStatus::Failed;
+            report_.Failure = QStringLiteral("не записан файл состояния синхронизации %1: %2").arg(stateFile_, reason);
+        }
+    }
+    if (report_.Status != SyncStatus::Failed &&
+        (!report_.Conflicts.isEmpty() || !report_.NotStorable.isEmpty() || !report_.Skipped.isEmpty()))
+        report_.Status = SyncStatus::NotesKept;
+    lock_.reset();  // unlocks
+    report_.FinishedAt = platform::Now();
+    const SyncReport report = report_;
+    // Always from the event loop, never inside Start().
+    QMetaObject::invokeMethod(this, [this, report] { emit Finished(report); }, Qt::QueuedConnection);
+}
+
+}  // namespace notesync

@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// One sync of the day notes with a CalDAV calendar collection.
+//
+// NoteSync reads the notes folder and the sync state, asks the server what
+// the collection holds, decides per note with syncplan::PlanNote (model/SyncPlan)
+// and carries the actions out one request at a time.  It runs on the event
+// loop and never blocks it; Finished reports the outcome once.
+//
+// What it promises, for the notes:
+// - a network or server failure stops the sync and changes no local file
+//   beyond the complete replacements already done;
+// - a note changed on both sides keeps the local file and gets the server's
+//   text below the line "— версия с сервера (<date>) —"; both sides then hold
+//   that merged text;
+// - a note file is replaced or deleted only while it is still what the sync
+//   read at its start; a file that changed meanwhile waits for the next sync;
+// - a server text that the Windows-1251 note file cannot hold is reported and
+//   not written;
+// - a notes folder missing as a whole deletes nothing on the server.
+//
+// The sync state (sync-state.json in the data folder) records, per note, the
+// server's ETag and the SHA-256 of the local file as both sides were left,
+// the collection it belongs to, and the server's sync token.  One sync at a
+// time works on a data folder: a window and a cron job that start together
+// would both read the same state and write it over each other, so the second
+// finds the lock file (sync-state.json.lock) taken and fails at once.
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QLockFile>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+#include "CalDav.h"
+#include "NoteJournal.h"
+#include "SyncPlan.h"
+
+namespace notesync {
+
+// How a sync ended.
+enum class SyncStatus {
+    Ok,            // everything synced
+    Failed,        // stopped by a failure (network, server, account, state file)
+    NotesKept,     // finished, but some notes need the user: conflicts kept,
+                   // server texts the note file cannot hold, files changed meanwhile
+};
+
+struct SyncReport {
+    SyncStatus Status = SyncStatus::Ok;
+    QString Failure;                  // why it stopped (Failed)
+    platform::DavFailure::Kind FailureKind = platform::DavFailure::Kind::None;
+    QString CollectionName;           // the collection's display name, when read
+    int Uploaded = 0;
+    int Downloaded = 0;
+    int DeletedLocal = 0;
+    int DeletedOnServer = 0;
+    QList<platform::NoteDate> Conflicts;    // both texts kept in the local file
+    QList<platform::NoteDate> NotStorable;  // server text beyond Windows-1251
+    QList<platform::NoteDate> Skipped;      // changed meanwhile, or unreadable
+    QList<platform::NoteDate> LocalChanged; // note files written or deleted
+    QStringList Warnings;             // one line each, for the user
+    QDateTime FinishedAt;
+};
+
+// The record of one note at the end of the last sync.
+struct NoteRecord {
+    QString Etag;
+    QString Hash;
+};
+
+// The sync state file.
+struct SyncState {
+    QString Collection;  // the URL the records belong to
+    QString SyncToken;
+    QMap<QString, NoteRecord> Notes;  // by note file name, "2025-3-5.txt"
+};
+
+// The state file's name in the data folder.
+QString SyncStateFileName();
+// The lock file's name in the data folder, held while a sync runs.
+QString SyncLockFileName();
+// Reads the state; a missing file is an empty state.  False with the reason
+// for a file that cannot be read or is damaged.
+bool ReadSyncState(const QString& path, SyncState& state, QString* reason = nullptr);
+// Writes the state, all or nothing.
+bool WriteSyncState(const QString& path, const SyncState& state, QString* reason = nullptr);
+
+// The SHA-256 of a note file's bytes, as hex.
+QString NoteHash(const QByteArray& bytes);
+
+// The line put above the server's text in a note changed on both sides.
+QString ServerVersionLine(const QDate& date);
+
+// The text of a note changed on both sides: the local text, then the line,
+// then the server's text.
+QString MergedNoteText(const QString& local, const QString& server, const QDate& date);
+
+class NoteSync : public QObject {
+    Q_OBJECT
+public:
+    // `dataFolder` holds NOTEs/ and the state file.
+    NoteSync(platform::DavAccount account, QString dataFolder, QObject* parent = nullptr);
+    ~NoteSync() override;
+
+    // Starts the sync; Finished follows once, from the event loop.
+    void Start();
+    bool Running() const { return running_; }
+    // The request timeout of the transport (ms).
+    void SetTimeout(int ms);
+
+signals:
+    void Finished(const notesync::SyncReport& report);
+
+private:
+    struct Local {
+        bool Exists = false;
+        QByteArray Bytes;
+        QString Hash;
+    };
+    struct Work {
+        platform::NoteDate Date;
+        syncplan::NoteAction Action = syncplan::NoteAction::Nothing;
+        platform::DavMember Server;  // Url always set; Etag when the server has it
+        bool OnServer = false;
+    };
+
+    void Fail(const QString& reason, platform::DavFailure::Kind kind = platform::DavFailure::Kind::None);
+    void Finish();
+    void ScanLocal();
+    void Listed(const platform::DavListing& listing, bool incremental);
+    void Plan(const QMap<QString, platform::DavMember>& server);
+    void Next();
+    void DoUpload(const Work& w, bool asNew);
+    void DoDownload(const Work& w);
+    void DoDeleteLocal(const Work& w);
+    void DoDeleteServer(const Work& w);
+    void DoMerge(const Work& w);
+    void MergeWith(const Work& w, const QString& serverText, const QString& serverEtag);
+
+    QString NotePath(const platform::NoteDate& d) const;
+    QUrl MemberUrl(const platform::NoteDate& d) const;
+    // True when the note file is still as the scan read it.
+    bool StillAsRead(const platform::NoteDate& d) const;
+    // Replaces the note file with `text`; false with a warning.
+    bool WriteLocal(const platform::NoteDate& d, const QString& text, QString& hash);
+    void Record(const platform::NoteDate& d, const QString& etag, const QString& hash);
+    void Forget(const platform::NoteDate& d);
+    void Skip(const platform::NoteDate& d, const QString& warning);
+
+    platform::CalDavClient* client_;
+    std::unique_ptr<QLockFile> lock_;
+    QString dataFolder_;
+    bool running_ = false;
+    SyncState state_;
+    QString stateFile_;
+    QMap<QString, Local> local_;  // by note file name
+    QList<Work> work_;
+    bool tokenUsable_ = true;     // the new token may be kept
+    QString newToken_;
+    SyncReport report_;
+};
+
+}  // namespace notesync
+
+Q_DECLARE_METATYPE(notesync::SyncReport)

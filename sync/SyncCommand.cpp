@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SyncCommand.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <sys/stat.h>
+
+#include <optional>
+
+#include "NoteSync.h"
+
+namespace notesync {
+
+namespace {
+
+const QString kSync = QStringLiteral("--sync");
+const QString kUrl = QStringLiteral("--url");
+const QString kUser = QStringLiteral("--user");
+const QString kPasswordFile = QStringLiteral("--password-file");
+const QString kAllowInsecure = QStringLiteral("--allow-insecure");
+
+// "--name VALUE" or "--name=VALUE" at args[i].
+bool TakeValue(const QStringList& args, qsizetype& i, const QString& name, QString& value, QString& problem)
+{
+    const QString& arg = args[i];
+    if (arg == name) {
+        if (i + 1 >= args.size()) {
+            problem = QStringLiteral("после %1 нужно значение").arg(name);
+            return true;
+        }
+        value = args[++i];
+        return true;
+    }
+    if (arg.startsWith(name + QLatin1Char('='))) {
+        value = arg.mid(name.size() + 1);
+        return true;
+    }
+    return false;
+}
+
+QString DatesText(const QList<platform::NoteDate>& dates)
+{
+    QStringList texts;
+    for (const platform::NoteDate& d : dates)
+        texts << platform::NoteDateText(d);
+    return texts.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+bool IsSyncRun(const QStringList& args)
+{
+    return args.mid(1).contains(kSync);
+}
+
+bool ParseSyncArguments(const QStringList& args, SyncOptions& options, QString& problem)
+{
+    for (qsizetype i = 1; i < args.size() && problem.isEmpty(); ++i) {
+        if (args[i] == kSync)
+            continue;
+        if (args[i] == kAllowInsecure) {
+            options.AllowInsecure = true;
+            continue;
+        }
+        if (!TakeValue(args, i, kUrl, options.Url, problem) && !TakeValue(args, i, kUser, options.User, problem) &&
+            !TakeValue(args, i, kPasswordFile, options.PasswordFile, problem))
+            problem = QStringLiteral("неизвестный параметр «%1» (см. godnik --help)").arg(args[i]);
+    }
+    if (problem.isEmpty() && options.Url.isEmpty())
+        problem = QStringLiteral("не задан адрес календаря: --url URL");
+    if (problem.isEmpty() && options.User.isEmpty())
+        problem = QStringLiteral("не задано имя пользователя: --user ИМЯ");
+    if (problem.isEmpty() && options.PasswordFile.isEmpty())
+        problem = QStringLiteral("не задан файл пароля: --password-file ФАЙЛ");
+    return problem.isEmpty();
+}
+
+bool ReadPasswordFile(const QString& path, QString& password, QString& reason)
+{
+    struct stat st {};
+    const QByteArray local = QFile::encodeName(path);
+    if (::stat(local.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        reason = QStringLiteral("файл пароля не найден: %1").arg(path);
+        return false;
+    }
+    if (st.st_mode & (S_IRGRP | S_IROTH)) {
+        reason = QStringLiteral("файл пароля доступен для чтения другим пользователям: %1 "
+                                "(сделайте chmod 600 и смените пароль)")
+                     .arg(path);
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        reason = QStringLiteral("файл пароля не читается: %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    QByteArray line = file.readLine(64 * 1024);
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    if (line.isEmpty()) {
+        reason = QStringLiteral("в первой строке файла пароля нет пароля: %1").arg(path);
+        return false;
+    }
+    password = QString::fromUtf8(line);
+    return true;
+}
+
+int RunSync(const SyncOptions& options, QTextStream& out, QTextStream& err)
+{
+    const auto fail = [&err](int status, const QString& text) {
+        err << "godnik: " << text << '\n';
+        err.flush();
+        return status;
+    };
+    QString password;
+    QString reason;
+    if (!ReadPasswordFile(options.PasswordFile, password, reason))
+        return fail(kSyncFailed, reason);
+    QUrl url(options.Url, QUrl::StrictMode);
+    if (url.isValid() && !url.path().endsWith(QLatin1Char('/')))
+        url.setPath(url.path() + QLatin1Char('/'));
+
+    platform::DavAccount account{url, options.User, password, options.AllowInsecure};
+    NoteSync sync(account, options.DataFolder);
+    sync.SetTimeout(options.TimeoutMs);
+    QEventLoop loop;
+    std::optional<SyncReport> report;
+    QObject::connect(&sync, &NoteSync::Finished, &loop, [&](const SyncReport& r) {
+        report = r;
+        loop.quit();
+    });
+    sync.Start();
+    if (!report)
+        loop.exec();
+
+    for (const QString& warning : report->Warnings)
+        err << "godnik: " << warning << '\n';
+    err.flush();
+    if (report->Status == SyncStatus::Failed)
+        return fail(kSyncFailed, QStringLiteral("синхронизация не выполнена: %1").arg(report->Failure));
+
+    out << QStringLiteral("синхронизировано с «%1»: отправлено %2, получено %3, удалено здесь %4, на сервере %5")
+               .arg(report->CollectionName)
+               .arg(report->Uploaded)
+               .arg(report->Downloaded)
+               .arg(report->DeletedLocal)
+               .arg(report->DeletedOnServer)
+        << '\n';
+    if (!report->Conflicts.isEmpty())
+        out << QStringLiteral("изменены с обеих сторон, сохранены оба текста: %1").arg(DatesText(report->Conflicts)) << '\n';
+    if (!report->NotStorable.isEmpty())
+        out << QStringLiteral("не записаны (знаки вне Windows-1251): %1").arg(DatesText(report->NotStorable)) << '\n';
+    out.flush();
+    return report->Status == SyncStatus::NotesKept ? kSyncNotesKept : kSyncOk;
+}
+
+}  // namespace notesync

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The note sync from the command line, for a cron job and for scripts:
+//
+//   godnik --sync --url URL --user NAME --password-file FILE [--allow-insecure]
+//
+// runs one sync of the program's notes with that collection, without a
+// window and without the stored account.  The password file holds the
+// password on its first line and must not be readable by the group or by
+// others.  Exit status: 0 synced, 1 failed (nothing more was changed), 2 a
+// wrong command line, 3 finished with notes kept for the user (both sides
+// changed, a server text the note file cannot hold, a file changed meanwhile).
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+namespace notesync {
+
+constexpr int kSyncOk = 0;
+constexpr int kSyncFailed = 1;
+constexpr int kSyncUsage = 2;
+constexpr int kSyncNotesKept = 3;
+
+struct SyncOptions {
+    QString Url;
+    QString User;
+    QString PasswordFile;
+    bool AllowInsecure = false;
+    QString DataFolder;   // holds NOTEs/ and the sync state
+    int TimeoutMs = 30000;
+};
+
+// True when the arguments ask for a sync (--sync among them).
+bool IsSyncRun(const QStringList& args);
+
+// Reads the options after the program name; false with the problem for the
+// user.  DataFolder is left as it was.
+bool ParseSyncArguments(const QStringList& args, SyncOptions& options, QString& problem);
+
+// The password from the first line of `path`; false with the reason when the
+// file is no regular file, cannot be read, is readable by the group or
+// others, or its first line is empty.
+bool ReadPasswordFile(const QString& path, QString& password, QString& reason);
+
+// Runs one sync and waits for it in a local event loop (a QCoreApplication
+// must exist).  Prints a summary line to `out`, warnings and the failure to
+// `err`; returns the exit status.
+int RunSync(const SyncOptions& options, QTextStream& out, QTextStream& err);
+
+}  // namespace notesync

@@ -1,0 +1,964 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The note sync: the journal codec, the transport's safety rules, and two
+// program folders A and B that sync through a real Radicale server, started
+// here on 127.0.0.1 on a free port with a temporary storage folder and one
+// user with a password.  A third-party client (python3-caldav) reads the
+// journals back.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <optional>
+#include <sys/stat.h>
+
+#include "CalDav.h"
+#include "Files.h"
+#include "Keyring.h"
+#include "NoteFile.h"
+#include "NoteJournal.h"
+#include "NoteSync.h"
+#include "SyncCommand.h"
+
+using platform::NoteDate;
+
+namespace {
+
+const QString kUser = QStringLiteral("teacher");
+const QString kPassword = QStringLiteral("Пароль-42");
+const QString kPython = QStringLiteral("/usr/bin/python3");
+
+// ---------------------------------------------------------------- the codec
+
+TEST(NoteJournal, TextsComeBackAsWritten)
+{
+    const NoteDate day{2025, 3, 5};
+    const QString heading = QStringLiteral("            ЗАМЕТКИ К 5-3-2025\n") + QString(80, QLatin1Char('~')) +
+                            QStringLiteral("\n\n");
+    const QStringList texts = {
+        QString(),
+        QStringLiteral("одна строка"),
+        heading + QStringLiteral("Лекция в 10:00, ауд. 214; взять проектор\\пульт\n"),
+        // Longer than a folded line, with two-byte characters across the folds.
+        QString(300, QChar(0x0416)) + QStringLiteral("\nend"),
+        QStringLiteral("\n\nпустые строки в начале и в конце\n\n"),
+        // Blanks and tabs at both ends, which the iCalendar library would trim.
+        QStringLiteral("  \t отступ \t  "),
+    };
+    for (const QString& text : texts) {
+        const QByteArray ical = platform::NoteJournal(day, text, QDateTime::currentDateTimeUtc());
+        ASSERT_FALSE(ical.isEmpty());
+        EXPECT_TRUE(ical.contains("BEGIN:VJOURNAL"));
+        EXPECT_TRUE(ical.contains("DTSTART;VALUE=DATE:20250305\r\n"));
+        EXPECT_TRUE(ical.contains("UID:godnik-note-2025-03-05@"));
+        QString back;
+        QString reason;
+        ASSERT_TRUE(platform::NoteFromJournal(ical, day, back, &reason)) << reason.toStdString();
+        EXPECT_EQ(back, text);
+        // Another day's object is refused, not taken for this day.
+        EXPECT_FALSE(platform::NoteFromJournal(ical, NoteDate{2025, 3, 6}, back, &reason));
+    }
+    QString back;
+    // Another client's writing: parameters (a quoted one with ':'), a line
+    // folded inside a two-byte character's neighbourhood, escapes, LF ends.
+    const QByteArray foreign =
+        "BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//other//x\nBEGIN:VJOURNAL\nUID:abc\n"
+        "DTSTART;VALUE=DATE:20250305\nSUMMARY:Тема\n"
+        "DESCRIPTION;LANGUAGE=ru;X-NOTE=\"a:b\":  Строка\\, с запятой\\; и \\\\ \n"
+        " слеш\\nвторая\\Nтретья \nEND:VJOURNAL\nEND:VCALENDAR\n";
+    ASSERT_TRUE(platform::NoteFromJournal(foreign, day, back));
+    EXPECT_EQ(back, QStringLiteral("  Строка, с запятой; и \\ слеш\nвторая\nтретья "));
+    EXPECT_FALSE(platform::NoteFromJournal("not a calendar", day, back));
+    EXPECT_FALSE(platform::NoteFromJournal(
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:x\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n", day, back));
+    EXPECT_TRUE(platform::NoteJournal(NoteDate{1500, 1, 1}, QStringLiteral("x"), QDateTime::currentDateTimeUtc()).isEmpty());
+}
+
+TEST(NoteJournal, NamesOfFilesAndObjects)
+{
+    struct Row {
+        const char* File;
+        bool Valid;
+    };
+    const Row rows[] = {
+        {"2025-3-5.txt", true},    {"2024-2-29.txt", true},  {"2025-12-31.txt", true},
+        {"2025-03-5.txt", false},  {"2025-2-29.txt", false}, {"2025-13-1.txt", false},
+        {"1581-1-1.txt", false},   {"2025-3-5.txt~", false}, {".2025-3-5.txt.x.tmp", false},
+        {"2025-3-5.TXT", false},
+    };
+    for (const Row& row : rows) {
+        NoteDate d;
+        const bool valid = platform::NoteDateFromFileName(QString::fromLatin1(row.File), d);
+        EXPECT_EQ(valid, row.Valid) << row.File;
+        if (!valid)
+            continue;
+        EXPECT_EQ(platform::NoteFileNameOf(d), QString::fromLatin1(row.File));
+        NoteDate back;
+        ASSERT_TRUE(platform::NoteDateFromObjectName(platform::NoteObjectNameOf(d), back));
+        EXPECT_EQ(back, d);
+    }
+    EXPECT_EQ(platform::NoteObjectNameOf(NoteDate{2025, 3, 5}), QStringLiteral("godnik-note-2025-03-05.ics"));
+    NoteDate d;
+    EXPECT_FALSE(platform::NoteDateFromObjectName(QStringLiteral("other-client-entry.ics"), d));
+}
+
+TEST(NoteJournal, WhatTheNoteFileCanHold)
+{
+    struct Row {
+        QString Text;
+        bool Holds;
+        QString Bad;
+    };
+    const Row rows[] = {
+        {QStringLiteral("Привет, мир! — «кавычки» №5 €"), true, QString()},
+        {QStringLiteral("строка\nстрока"), true, QString()},
+        {QStringLiteral("зачёт 😀 и 😀"), false, QStringLiteral("😀")},
+        {QStringLiteral("汉字 Ω"), false, QStringLiteral("汉字Ω")},
+        {QStringLiteral("ноль") + QChar(0) + QStringLiteral("байт"), false, QString(QChar(0))},
+    };
+    for (const Row& row : rows) {
+        QString bad;
+        EXPECT_EQ(platform::NoteFileHolds(row.Text, &bad), row.Holds) << row.Text.toStdString();
+        EXPECT_EQ(bad, row.Bad) << row.Text.toStdString();
+    }
+}
+
+// ---------------------------------------------------------------- the transport rules
+
+TEST(CalDav, PlainHttpOnlyToLoopback)
+{
+    struct Row {
+        const char* Url;
+        bool AllowInsecure;
+        bool Ok;
+    };
+    const Row rows[] = {
+        {"http://127.0.0.1:5232/u/notes/", false, true},
+        {"http://127.10.20.30/u/notes/", false, true},
+        {"http://[::1]:5232/u/notes/", false, true},
+        {"https://cloud.example.org/remote.php/dav/calendars/u/notes/", false, true},
+        {"http://cloud.example.org/u/notes/", false, false},
+        {"http://192.168.1.10/u/notes/", false, false},
+        {"http://localhost/u/notes/", false, false},
+        {"http://cloud.example.org/u/notes/", true, true},
+        {"ftp://127.0.0.1/u/notes/", true, false},
+        {"127.0.0.1/u/notes/", false, false},
+    };
+    for (const Row& row : rows) {
+        platform::DavAccount account{QUrl(QString::fromLatin1(row.Url)), kUser, kPassword, row.AllowInsecure};
+        const platform::DavFailure f = platform::CheckCollectionUrl(account);
+        EXPECT_EQ(f.Ok(), row.Ok) << row.Url;
+        if (!f.Ok()) {
+            EXPECT_EQ(f.What, platform::DavFailure::Kind::BadUrl);
+            EXPECT_FALSE(f.Reason.isEmpty());
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the command line
+
+TEST(SyncCommand, Arguments)
+{
+    struct Row {
+        QStringList Args;
+        bool Ok;
+        const char* Problem;  // a piece of the message
+    };
+    const Row rows[] = {
+        {{"--sync", "--url", "https://h/u/n/", "--user", "u", "--password-file", "/p"}, true, ""},
+        {{"--sync", "--url=https://h/u/n/", "--user=u", "--password-file=/p", "--allow-insecure"}, true, ""},
+        {{"--sync", "--user", "u", "--password-file", "/p"}, false, "--url"},
+        {{"--sync", "--url", "https://h/u/n/", "--password-file", "/p"}, false, "--user"},
+        {{"--sync", "--url", "https://h/u/n/", "--user", "u"}, false, "--password-file"},
+        {{"--sync", "--url", "https://h/u/n/", "--user", "u", "--password-file", "/p", "--year", "1"}, false, "--year"},
+        {{"--sync", "--url"}, false, "--url"},
+    };
+    for (const Row& row : rows) {
+        const QStringList args = QStringList{QStringLiteral("godnik")} + row.Args;
+        EXPECT_TRUE(notesync::IsSyncRun(args));
+        notesync::SyncOptions options;
+        QString problem;
+        EXPECT_EQ(notesync::ParseSyncArguments(args, options, problem), row.Ok) << args.join(' ').toStdString();
+        EXPECT_TRUE(problem.contains(QString::fromLatin1(row.Problem))) << problem.toStdString();
+        if (row.Ok) {
+            EXPECT_EQ(options.Url, QStringLiteral("https://h/u/n/"));
+            EXPECT_EQ(options.User, QStringLiteral("u"));
+            EXPECT_EQ(options.PasswordFile, QStringLiteral("/p"));
+            EXPECT_EQ(options.AllowInsecure, args.contains(QStringLiteral("--allow-insecure")));
+        }
+    }
+    EXPECT_FALSE(notesync::IsSyncRun({QStringLiteral("godnik"), QStringLiteral("--export-ics"), QStringLiteral("x")}));
+    EXPECT_FALSE(notesync::IsSyncRun({QStringLiteral("--sync")}));
+}
+
+// The password file: the first line only, and never one that others may read.
+TEST(SyncCommand, PasswordFile)
+{
+    QTemporaryDir dir;
+    struct Row {
+        QByteArray Content;
+        mode_t Mode;
+        bool Ok;
+        QString Password;
+    };
+    const Row rows[] = {
+        {"секрет\nвторая строка\n", 0600, true, QStringLiteral("секрет")},
+        {"секрет\r\n", 0400, true, QStringLiteral("секрет")},
+        {"  с пробелами  ", 0600, true, QStringLiteral("  с пробелами  ")},
+        {"секрет\n", 0640, false, QString()},
+        {"секрет\n", 0604, false, QString()},
+        {"\nсекрет\n", 0600, false, QString()},
+        {"", 0600, false, QString()},
+    };
+    int i = 0;
+    for (const Row& row : rows) {
+        const QString path = dir.filePath(QStringLiteral("p%1").arg(i++));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(row.Content);
+        f.close();
+        ::chmod(QFile::encodeName(path).constData(), row.Mode);
+        QString password;
+        QString reason;
+        EXPECT_EQ(notesync::ReadPasswordFile(path, password, reason), row.Ok) << i;
+        EXPECT_EQ(password, row.Password) << i;
+        EXPECT_EQ(reason.isEmpty(), row.Ok) << i;
+    }
+    QString password;
+    QString reason;
+    EXPECT_FALSE(notesync::ReadPasswordFile(dir.filePath(QStringLiteral("missing")), password, reason));
+    EXPECT_FALSE(notesync::ReadPasswordFile(dir.path(), password, reason));
+}
+
+// ---------------------------------------------------------------- the keyring
+
+// The test store stands in for the desktop's keyring: written, read, replaced
+// and deleted per account, kept readable by its owner only.
+TEST(Keyring, TestStoreKeepsPasswordsPerAccount)
+{
+    QTemporaryDir dir;
+    const QString store = dir.filePath(QStringLiteral("keyring.json"));
+    qputenv("GODNIK_KEYRING", ("file:" + store).toUtf8());
+    const auto wait = [](auto call) {
+        QEventLoop loop;
+        platform::KeyringResult result;
+        call(&loop, [&](const platform::KeyringResult& r) {
+            result = r;
+            loop.quit();
+        });
+        loop.exec();
+        return result;
+    };
+    const QString work = platform::KeyringKey(kUser, QStringLiteral("https://a.example.org/u/notes/"));
+    const QString home = platform::KeyringKey(kUser, QStringLiteral("https://b.example.org/u/notes/"));
+    using Kind = platform::KeyringResult::Kind;
+    EXPECT_EQ(wait([&](QObject* c, auto d) { platform::ReadKeyringPassword(work, c, d); }).What, Kind::NotFound);
+    EXPECT_TRUE(wait([&](QObject* c, auto d) { platform::WriteKeyringPassword(work, kPassword, c, d); }).Ok());
+    EXPECT_TRUE(wait([&](QObject* c, auto d) { platform::WriteKeyringPassword(home, QStringLiteral("другой"), c, d); }).Ok());
+    EXPECT_EQ(wait([&](QObject* c, auto d) { platform::ReadKeyringPassword(work, c, d); }).Password, kPassword);
+    EXPECT_TRUE(wait([&](QObject* c, auto d) { platform::WriteKeyringPassword(work, QStringLiteral("новый"), c, d); }).Ok());
+    EXPECT_EQ(wait([&](QObject* c, auto d) { platform::ReadKeyringPassword(work, c, d); }).Password, QStringLiteral("новый"));
+    EXPECT_TRUE(wait([&](QObject* c, auto d) { platform::DeleteKeyringPassword(work, c, d); }).Ok());
+    EXPECT_TRUE(wait([&](QObject* c, auto d) { platform::DeleteKeyringPassword(work, c, d); }).Ok());
+    EXPECT_EQ(wait([&](QObject* c, auto d) { platform::ReadKeyringPassword(work, c, d); }).What, Kind::NotFound);
+    EXPECT_EQ(wait([&](QObject* c, auto d) { platform::ReadKeyringPassword(home, c, d); }).Password, QStringLiteral("другой"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(store).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    qunsetenv("GODNIK_KEYRING");
+}
+
+// ---------------------------------------------------------------- the server
+
+int FreePort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0))
+        return 0;
+    return probe.serverPort();
+}
+
+// A Radicale server with one user, on 127.0.0.1, storage in a temporary folder.
+class Radicale {
+public:
+    ~Radicale() { Kill(); }
+
+    // Writes the configuration and starts the server; `tls` serves https with
+    // a self-signed certificate made here.
+    bool Start(bool tls = false)
+    {
+        if (port_ == 0)
+            port_ = FreePort();
+        tls_ = tls;
+        const QString users = dir_.filePath(QStringLiteral("users"));
+        QFile u(users);
+        if (!u.open(QIODevice::WriteOnly))
+            return false;
+        u.write((kUser + QLatin1Char(':') + kPassword + QLatin1Char('\n')).toUtf8());
+        u.close();
+        QString server = QStringLiteral("[server]\nhosts = 127.0.0.1:%1\n").arg(port_);
+        if (tls) {
+            const QString cert = CertificatePath();
+            const QString key = dir_.filePath(QStringLiteral("key.pem"));
+            QProcess openssl;
+            openssl.setStandardOutputFile(QProcess::nullDevice());
+            openssl.setStandardErrorFile(QProcess::nullDevice());
+            openssl.start(QStringLiteral("openssl"),
+                                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), key,
+                                   QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("2"),
+                                   QStringLiteral("-subj"), QStringLiteral("/CN=godnik-test-server/O=Godnik tests")});
+            if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+                return false;
+            server += QStringLiteral("ssl = True\ncertificate = %1\nkey = %2\n").arg(cert, key);
+        }
+        const QString config = server + QStringLiteral(
+                                            "[auth]\ntype = htpasswd\nhtpasswd_filename = %1\n"
+                                            "htpasswd_encryption = plain\n"
+                                            "[rights]\ntype = owner_only\n"
+                                            "[storage]\nfilesystem_folder = %2\n"
+                                            "[logging]\nlevel = warning\n")
+                                            .arg(users, dir_.filePath(QStringLiteral("collections")));
+        QFile c(dir_.filePath(QStringLiteral("config")));
+        if (!c.open(QIODevice::WriteOnly))
+            return false;
+        c.write(config.toUtf8());
+        c.close();
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.setStandardOutputFile(QProcess::nullDevice());
+        process_.start(kPython, {QStringLiteral("-m"), QStringLiteral("radicale"), QStringLiteral("--config"),
+                                 dir_.filePath(QStringLiteral("config"))});
+        if (!process_.waitForStarted(10000))
+            return false;
+        for (int i = 0; i < 150; ++i) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), port_);
+            if (socket.waitForConnected(100))
+                return true;
+            if (process_.state() != QProcess::Running)
+                return false;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+
+    void Kill()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+
+    QString Base() const
+    {
+        return QStringLiteral("%1://127.0.0.1:%2/").arg(tls_ ? QStringLiteral("https") : QStringLiteral("http")).arg(port_);
+    }
+    QString Collection() const { return Base() + kUser + QStringLiteral("/notes/"); }
+    QString CertificatePath() const { return dir_.filePath(QStringLiteral("cert.pem")); }
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+    int port_ = 0;
+    bool tls_ = false;
+};
+
+struct HttpAnswer {
+    int Status = 0;
+    QByteArray Body;
+};
+
+// One request of the test itself, waited for.
+HttpAnswer Http(const QByteArray& verb, const QString& url, const QByteArray& body = QByteArray(),
+                const QByteArray& contentType = QByteArray())
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest request{QUrl(url)};
+    request.setRawHeader("Authorization", "Basic " + (kUser + QLatin1Char(':') + kPassword).toUtf8().toBase64());
+    if (!contentType.isEmpty())
+        request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    QNetworkReply* reply = manager.sendCustomRequest(request, verb, body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    HttpAnswer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+    delete reply;
+    return answer;
+}
+
+// ---------------------------------------------------------------- two program folders
+
+class SyncTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server_.Start()) << "Radicale did not start";
+        const QByteArray mkcalendar =
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+            "<C:mkcalendar xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\"><D:set><D:prop>"
+            "<D:displayname>Заметки</D:displayname>"
+            "<C:supported-calendar-component-set><C:comp name=\"VJOURNAL\"/></C:supported-calendar-component-set>"
+            "</D:prop></D:set></C:mkcalendar>";
+        ASSERT_EQ(Http("MKCALENDAR", server_.Collection(), mkcalendar, "application/xml; charset=utf-8").Status, 201);
+        passwordFile_ = home_.filePath(QStringLiteral("password"));
+        WritePasswordFile(passwordFile_, kPassword, 0600);
+    }
+
+    static void WritePasswordFile(const QString& path, const QString& password, mode_t mode)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(password.toUtf8() + "\nsecond line is not read\n");
+        f.close();
+        ::chmod(QFile::encodeName(path).constData(), mode);
+    }
+
+    struct Run {
+        int Status = -1;
+        QString Out;
+        QString Err;
+    };
+
+    Run Sync(const QTemporaryDir& folder, const QString& password = QString())
+    {
+        QString passwordFile = passwordFile_;
+        if (!password.isEmpty()) {
+            passwordFile = home_.filePath(QStringLiteral("other-password"));
+            WritePasswordFile(passwordFile, password, 0600);
+        }
+        notesync::SyncOptions options;
+        options.Url = server_.Collection();
+        options.User = kUser;
+        options.PasswordFile = passwordFile;
+        options.DataFolder = folder.path();
+        options.TimeoutMs = 10000;
+        Run run;
+        QTextStream out(&run.Out);
+        QTextStream err(&run.Err);
+        run.Status = notesync::RunSync(options, out, err);
+        return run;
+    }
+
+    static QString NotePath(const QTemporaryDir& folder, const QString& name)
+    {
+        return folder.filePath(QStringLiteral("NOTEs/") + name);
+    }
+    static void WriteNote(const QTemporaryDir& folder, const QString& name, const QString& text)
+    {
+        ASSERT_TRUE(platform::CreateFolderPath(folder.filePath(QStringLiteral("NOTEs"))));
+        ASSERT_TRUE(platform::WriteWholeFile(NotePath(folder, name), platform::NoteBytesFromText(text)));
+    }
+    // The file's bytes, or nothing when it does not exist.
+    static std::optional<QByteArray> NoteBytes(const QTemporaryDir& folder, const QString& name)
+    {
+        QByteArray data;
+        if (!platform::FileExists(NotePath(folder, name)) || !platform::ReadWholeFile(NotePath(folder, name), data))
+            return std::nullopt;
+        return data;
+    }
+    static QString Text(const std::optional<QByteArray>& bytes)
+    {
+        return bytes ? platform::NoteTextFromBytes(*bytes) : QStringLiteral("<none>");
+    }
+    // Every file in the notes folder, hidden ones included.
+    static QStringList NotesFolderEntries(const QTemporaryDir& folder)
+    {
+        return QDir(folder.filePath(QStringLiteral("NOTEs")))
+            .entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+
+    // A journal object put on the server by "another client".
+    void PutOnServer(const NoteDate& day, const QString& text)
+    {
+        const QString url = server_.Collection() + platform::NoteObjectNameOf(day);
+        const HttpAnswer a = Http("PUT", url, platform::NoteJournal(day, text, QDateTime::currentDateTimeUtc()),
+                                  "text/calendar; charset=utf-8");
+        ASSERT_TRUE(a.Status == 201 || a.Status == 204) << a.Status;
+    }
+
+    Radicale server_;
+    QTemporaryDir home_;
+    QTemporaryDir a_;
+    QTemporaryDir b_;
+    QString passwordFile_;
+};
+
+const QString kDay = QStringLiteral("2025-3-5.txt");
+const QString kText = QStringLiteral("            ЗАМЕТКИ К 5-3-2025\n") + QString(80, QLatin1Char('~')) +
+                      QStringLiteral("\nКафедра в 14:30, ауд. 305\n");
+
+TEST_F(SyncTest, WrittenEditedAndDeletedNotesTravel)
+{
+    // Written on A appears on B, byte for byte.
+    WriteNote(a_, kDay, kText);
+    Run r = Sync(a_);
+    ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+    EXPECT_TRUE(r.Out.contains(QStringLiteral("«Заметки»"))) << r.Out.toStdString();
+    r = Sync(b_);
+    ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+    EXPECT_EQ(NoteBytes(b_, kDay), NoteBytes(a_, kDay));
+
+    // Nothing changed: nothing moves (the incremental report finds nothing).
+    r = Sync(b_);
+    ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+    EXPECT_TRUE(r.Out.contains(QStringLiteral("отправлено 0, получено 0, удалено здесь 0, на сервере 0")))
+        << r.Out.toStdString();
+
+    // An edit on B comes back to A.
+    const QString edited = kText + QStringLiteral("Перенесено на 15:00\n");
+    WriteNote(b_, kDay, edited);
+    ASSERT_EQ(Sync(b_).Status, 0);
+    ASSERT_EQ(Sync(a_).Status, 0);
+    EXPECT_EQ(Text(NoteBytes(a_, kDay)), edited);
+
+    // A delete on A removes it on B.
+    // A notes folder gone as a whole deletes nothing on the server.
+    const QString folder = a_.filePath(QStringLiteral("NOTEs"));
+    ASSERT_TRUE(QDir().rename(folder, a_.filePath(QStringLiteral("moved"))));
+    r = Sync(a_);
+    EXPECT_EQ(r.Status, notesync::kSyncFailed);
+    EXPECT_TRUE(r.Err.contains(QStringLiteral("папки заметок нет"))) << r.Err.toStdString();
+    ASSERT_TRUE(QDir().rename(a_.filePath(QStringLiteral("moved")), folder));
+    EXPECT_EQ(Http("GET", server_.Collection() + QStringLiteral("godnik-note-2025-03-05.ics")).Status, 200);
+
+    ASSERT_TRUE(platform::RemoveFile(NotePath(a_, kDay)));
+    ASSERT_EQ(Sync(a_).Status, 0);
+    r = Sync(b_);
+    ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+    EXPECT_FALSE(NoteBytes(b_, kDay));
+    EXPECT_EQ(Http("GET", server_.Collection() + QStringLiteral("godnik-note-2025-03-05.ics")).Status, 404);
+}
+
+TEST_F(SyncTest, EditedOnBothSidesKeepsBothTexts)
+{
+    WriteNote(a_, kDay, kText);
+    ASSERT_EQ(Sync(a_).Status, 0);
+    ASSERT_EQ(Sync(b_).Status, 0);
+
+    const QString onA = kText + QStringLiteral("Правка с работы\n");
+    const QString onB = kText + QStringLiteral("Правка из дома");
+    WriteNote(a_, kDay, onA);
+    WriteNote(b_, kDay, onB);
+    ASSERT_EQ(Sync(a_).Status, 0);
+    const Run r = Sync(b_);
+    EXPECT_EQ(r.Status, notesync::kSyncNotesKept) << r.Err.toStdString();
+    EXPECT_TRUE(r.Out.contains(QStringLiteral("5.3.2025"))) << r.Out.toStdString();
+
+    // B keeps its own text first, then the line, then A's text.
+    const QString line = notesync::ServerVersionLine(QDate::currentDate());
+    EXPECT_EQ(line, QStringLiteral("— версия с сервера (%1) —").arg(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
+    const QString merged = Text(NoteBytes(b_, kDay));
+    EXPECT_EQ(merged, onB + QLatin1Char('\n') + line + QLatin1Char('\n') + onA);
+    // The line itself survives the Windows-1251 file.
+    EXPECT_TRUE(NoteBytes(b_, kDay)->contains(platform::NoteBytesFromText(line)));
+
+    // The merged text reaches A, and then both sides are quiet.
+    ASSERT_EQ(Sync(a_).Status, 0);
+    EXPECT_EQ(NoteBytes(a_, kDay), NoteBytes(b_, kDay));
+    EXPECT_EQ(Sync(a_).Status, 0);
+    EXPECT_EQ(Sync(b_).Status, 0);
+}
+
+TEST_F(SyncTest, DeleteGivesWayToAnEdit)
+{
+    const QString other = QStringLiteral("2025-3-6.txt");
+    WriteNote(a_, kDay, kText);
+    WriteNote(a_, other, QStringLiteral("второй день"));
+    ASSERT_EQ(Sync(a_).Status, 0);
+    ASSERT_EQ(Sync(b_).Status, 0);
+
+    // kDay: deleted on A, edited on B.  other: edited on A, deleted on B.
+    ASSERT_TRUE(platform::RemoveFile(NotePath(a_, kDay)));
+    WriteNote(b_, kDay, QStringLiteral("правка на B"));
+    WriteNote(a_, other, QStringLiteral("правка на A"));
+    ASSERT_TRUE(platform::RemoveFile(NotePath(b_, other)));
+
+    ASSERT_EQ(Sync(a_).Status, 0);
+    ASSERT_EQ(Sync(b_).Status, 0);
+    ASSERT_EQ(Sync(a_).Status, 0);
+    for (const QTemporaryDir* side : {&a_, &b_}) {
+        EXPECT_EQ(Text(NoteBytes(*side, kDay)), QStringLiteral("правка на B"));
+        EXPECT_EQ(Text(NoteBytes(*side, other)), QStringLiteral("правка на A"));
+    }
+}
+
+TEST_F(SyncTest, ServerTextBeyondWindows1251IsNotWritten)
+{
+    WriteNote(a_, kDay, kText);
+    ASSERT_EQ(Sync(a_).Status, 0);
+    const QByteArray before = *NoteBytes(a_, kDay);
+
+    // Another client edits the note with an emoji; a new day arrives with Chinese.
+    PutOnServer(NoteDate{2025, 3, 5}, kText + QStringLiteral("Сдать ведомости 📄\n"));
+    PutOnServer(NoteDate{2025, 3, 7}, QStringLiteral("会议"));
+    const Run r = Sync(a_);
+    EXPECT_EQ(r.Status, notesync::kSyncNotesKept) << r.Err.toStdString();
+    EXPECT_TRUE(r.Err.contains(QStringLiteral("Windows-1251"))) << r.Err.toStdString();
+    EXPECT_TRUE(r.Err.contains(QStringLiteral("📄"))) << r.Err.toStdString();
+    EXPECT_EQ(NoteBytes(a_, kDay), before);
+    EXPECT_FALSE(NoteBytes(a_, QStringLiteral("2025-3-7.txt")));
+
+    // Reported again on the next sync, not forgotten; and the server keeps the text.
+    EXPECT_EQ(Sync(a_).Status, notesync::kSyncNotesKept);
+    EXPECT_TRUE(Http("GET", server_.Collection() + QStringLiteral("godnik-note-2025-03-05.ics"))
+                    .Body.contains(QStringLiteral("📄").toUtf8()));
+}
+
+TEST_F(SyncTest, FileChangedDuringTheSyncIsNotReplaced)
+{
+    WriteNote(a_, kDay, kText);
+    ASSERT_EQ(Sync(a_).Status, 0);
+    ASSERT_EQ(Sync(b_).Status, 0);
+    WriteNote(a_, kDay, QStringLiteral("с сервера"));
+    ASSERT_EQ(Sync(a_).Status, 0);
+
+    // B's note window saves after the sync has read the notes folder.
+    notesync::NoteSync sync(platform::DavAccount{QUrl(server_.Collection()), kUser, kPassword, false}, b_.path());
+    std::optional<notesync::SyncReport> report;
+    QEventLoop loop;
+    QObject::connect(&sync, &notesync::NoteSync::Finished, &loop, [&](const notesync::SyncReport& r) {
+        report = r;
+        loop.quit();
+    });
+    sync.Start();
+    WriteNote(b_, kDay, QStringLiteral("сохранено в окне"));
+    loop.exec();
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->Status, notesync::SyncStatus::NotesKept);
+    EXPECT_TRUE(report->Skipped.contains(NoteDate{2025, 3, 5}));
+    EXPECT_EQ(Text(NoteBytes(b_, kDay)), QStringLiteral("сохранено в окне"));
+
+    // The next sync sees both sides changed and keeps both.
+    EXPECT_EQ(Sync(b_).Status, notesync::kSyncNotesKept);
+    EXPECT_TRUE(Text(NoteBytes(b_, kDay)).startsWith(QStringLiteral("сохранено в окне\n— версия с сервера")));
+    EXPECT_TRUE(Text(NoteBytes(b_, kDay)).endsWith(QStringLiteral("\nс сервера")));
+}
+
+TEST_F(SyncTest, ServerStoppedMidSyncLeavesEveryFileIntact)
+{
+    // 40 notes to download on B, and B's own note that must stay as it is.
+    QMap<QString, QByteArray> expected;
+    for (int day = 1; day <= 40; ++day) {
+        const QDate date = QDate(2025, 1, 1).addDays(day);
+        const QString name = QStringLiteral("%1-%2-%3.txt").arg(date.year()).arg(date.month()).arg(date.day());
+        WriteNote(a_, name, QStringLiteral("заметка %1\n").arg(day) + QString(2000, QChar(0x0436)));
+        expected.insert(name, *NoteBytes(a_, name));
+    }
+    ASSERT_EQ(Sync(a_).Status, 0);
+    const QString own = QStringLiteral("2026-1-1.txt");
+    WriteNote(b_, own, QStringLiteral("только на B"));
+    const QByteArray ownBytes = *NoteBytes(b_, own);
+
+    notesync::NoteSync sync(platform::DavAccount{QUrl(server_.Collection()), kUser, kPassword, false}, b_.path());
+    sync.SetTimeout(5000);
+    std::optional<notesync::SyncReport> report;
+    QEventLoop loop;
+    QObject::connect(&sync, &notesync::NoteSync::Finished, &loop, [&](const notesync::SyncReport& r) {
+        report = r;
+        loop.quit();
+    });
+    // The server is killed as soon as the first downloaded note is in place.
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+        if (NotesFolderEntries(b_).size() > 1) {
+            server_.Kill();
+            watch.stop();
+        }
+    });
+    watch.start();
+    sync.Start();
+    loop.exec();
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->Status, notesync::SyncStatus::Failed);
+    EXPECT_EQ(report->FailureKind, platform::DavFailure::Kind::Network) << report->Failure.toStdString();
+
+    // Every file is whole: a complete note from the server, or B's own note;
+    // no temporary file is left.
+    const QStringList entries = NotesFolderEntries(b_);
+    EXPECT_GT(entries.size(), 1);
+    EXPECT_LT(entries.size(), 41);
+    for (const QString& name : entries) {
+        if (name == own)
+            EXPECT_EQ(NoteBytes(b_, own), ownBytes);
+        else
+            EXPECT_EQ(NoteBytes(b_, name), expected.value(name)) << name.toStdString();
+    }
+
+    // With the server back, the sync completes.
+    ASSERT_TRUE(server_.Start());
+    const Run r = Sync(b_);
+    ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        EXPECT_EQ(NoteBytes(b_, it.key()), it.value()) << it.key().toStdString();
+    EXPECT_EQ(NoteBytes(b_, own), ownBytes);
+}
+
+TEST_F(SyncTest, RefusalsSayWhy)
+{
+    WriteNote(a_, kDay, kText);
+    const QByteArray before = *NoteBytes(a_, kDay);
+
+    // A wrong password.
+    Run r = Sync(a_, QStringLiteral("не тот"));
+    EXPECT_EQ(r.Status, notesync::kSyncFailed);
+    EXPECT_TRUE(r.Err.contains(QStringLiteral("не принял имя пользователя или пароль"))) << r.Err.toStdString();
+
+    // A password file that others may read.
+    const QString open = home_.filePath(QStringLiteral("open-password"));
+    WritePasswordFile(open, kPassword, 0644);
+    notesync::SyncOptions options;
+    options.Url = server_.Collection();
+    options.User = kUser;
+    options.PasswordFile = open;
+    options.DataFolder = a_.path();
+    QString out;
+    QString err;
+    QTextStream o(&out);
+    QTextStream e(&err);
+    EXPECT_EQ(notesync::RunSync(options, o, e), notesync::kSyncFailed);
+    EXPECT_TRUE(err.contains(QStringLiteral("доступен для чтения другим"))) << err.toStdString();
+
+    // Plain http to a host outside the loopback range.
+    options.PasswordFile = passwordFile_;
+    options.Url = QStringLiteral("http://calendar.example.org/teacher/notes/");
+    err.clear();
+    EXPECT_EQ(notesync::RunSync(options, o, e), notesync::kSyncFailed);
+    EXPECT_TRUE(err.contains(QStringLiteral("без шифрования"))) << err.toStdString();
+
+    // A collection that does not exist.
+    options.Url = server_.Base() + kUser + QStringLiteral("/missing/");
+    err.clear();
+    EXPECT_EQ(notesync::RunSync(options, o, e), notesync::kSyncFailed);
+    EXPECT_TRUE(err.contains(QStringLiteral("404"))) << err.toStdString();
+
+    EXPECT_EQ(NoteBytes(a_, kDay), before);
+    EXPECT_EQ(NotesFolderEntries(a_), QStringList{kDay});
+}
+
+// The transport on its own: both listings agree, and the conditions of PUT
+// and DELETE hold against a real server.
+TEST_F(SyncTest, TransportListsAndKeepsItsConditions)
+{
+    platform::CalDavClient client(platform::DavAccount{QUrl(server_.Collection()), kUser, kPassword, false});
+    QEventLoop loop;
+    const QUrl url(server_.Collection() + QStringLiteral("godnik-note-2025-03-05.ics"));
+    const QByteArray body = platform::NoteJournal(NoteDate{2025, 3, 5}, kText, QDateTime::currentDateTimeUtc());
+
+    platform::DavResult<QString> put;
+    const auto doPut = [&](const QString& ifMatch) {
+        client.Put(url, body, ifMatch, &loop, [&](const platform::DavResult<QString>& r) {
+            put = r;
+            loop.quit();
+        });
+        loop.exec();
+        return put;
+    };
+    ASSERT_TRUE(doPut(QString()).Ok()) << put.Failure.Reason.toStdString();
+    const QString etag = put.Value;
+    ASSERT_FALSE(etag.isEmpty());
+    // If-None-Match: * over an existing object, If-Match with a stale ETag.
+    EXPECT_EQ(doPut(QString()).Failure.What, platform::DavFailure::Kind::Precondition);
+    EXPECT_EQ(doPut(QStringLiteral("\"stale\"")).Failure.What, platform::DavFailure::Kind::Precondition);
+
+    platform::DavResult<platform::DavCollection> described;
+    client.Describe(&loop, [&](const platform::DavResult<platform::DavCollection>& r) {
+        described = r;
+        loop.quit();
+    });
+    loop.exec();
+    ASSERT_TRUE(described.Ok());
+    EXPECT_EQ(described.Value.DisplayName, QStringLiteral("Заметки"));
+    EXPECT_TRUE(described.Value.IsCalendar);
+    EXPECT_EQ(described.Value.Components, QStringList{QStringLiteral("VJOURNAL")});
+    EXPECT_TRUE(described.Value.SyncCollection);
+
+    platform::DavResult<platform::DavListing> listed;
+    platform::DavResult<platform::DavListing> reported;
+    client.List(&loop, [&](const platform::DavResult<platform::DavListing>& r) {
+        listed = r;
+        loop.quit();
+    });
+    loop.exec();
+    client.SyncCollection(QString(), &loop, [&](const platform::DavResult<platform::DavListing>& r) {
+        reported = r;
+        loop.quit();
+    });
+    loop.exec();
+    for (const auto* l : {&listed, &reported}) {
+        ASSERT_TRUE(l->Ok()) << l->Failure.Reason.toStdString();
+        ASSERT_EQ(l->Value.Changed.size(), 1);
+        EXPECT_EQ(l->Value.Changed[0].Name, QStringLiteral("godnik-note-2025-03-05.ics"));
+        EXPECT_EQ(l->Value.Changed[0].Url, url);
+        EXPECT_EQ(l->Value.Changed[0].Etag, etag);
+    }
+    EXPECT_FALSE(reported.Value.SyncToken.isEmpty());
+
+    // GET gives the object and its ETag.
+    platform::DavResult<platform::DavObject> got;
+    client.Get(url, &loop, [&](const platform::DavResult<platform::DavObject>& r) {
+        got = r;
+        loop.quit();
+    });
+    loop.exec();
+    ASSERT_TRUE(got.Ok());
+    EXPECT_EQ(got.Value.Etag, etag);
+    QString text;
+    EXPECT_TRUE(platform::NoteFromJournal(got.Value.Data, NoteDate{2025, 3, 5}, text));
+    EXPECT_EQ(text, kText);
+
+    // DELETE only over the current ETag; then the change report names it removed.
+    platform::DavResult<bool> deleted;
+    const auto doDelete = [&](const QString& ifMatch) {
+        client.Delete(url, ifMatch, &loop, [&](const platform::DavResult<bool>& r) {
+            deleted = r;
+            loop.quit();
+        });
+        loop.exec();
+        return deleted;
+    };
+    EXPECT_EQ(doDelete(QStringLiteral("\"stale\"")).Failure.What, platform::DavFailure::Kind::Precondition);
+    EXPECT_TRUE(doDelete(etag).Ok());
+    platform::DavResult<platform::DavListing> changes;
+    client.SyncCollection(reported.Value.SyncToken, &loop, [&](const platform::DavResult<platform::DavListing>& r) {
+        changes = r;
+        loop.quit();
+    });
+    loop.exec();
+    ASSERT_TRUE(changes.Ok());
+    EXPECT_TRUE(changes.Value.Changed.isEmpty());
+    ASSERT_EQ(changes.Value.Removed.size(), 1);
+    EXPECT_EQ(changes.Value.Removed[0].Name, QStringLiteral("godnik-note-2025-03-05.ics"));
+}
+
+// A second sync of the same folder (a cron job while the window syncs) is
+// refused while the first runs, and the first is not disturbed.
+TEST_F(SyncTest, OneSyncAtATimePerFolder)
+{
+    WriteNote(a_, kDay, kText);
+    const platform::DavAccount account{QUrl(server_.Collection()), kUser, kPassword, false};
+    notesync::NoteSync first(account, a_.path());
+    notesync::NoteSync second(account, a_.path());
+    QList<notesync::SyncReport> reports;
+    QEventLoop loop;
+    for (notesync::NoteSync* sync : {&first, &second})
+        QObject::connect(sync, &notesync::NoteSync::Finished, &loop, [&](const notesync::SyncReport& r) {
+            reports << r;
+            if (reports.size() == 2)
+                loop.quit();
+        });
+    first.Start();
+    second.Start();
+    loop.exec();
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_EQ(reports[0].Status, notesync::SyncStatus::Failed);
+    EXPECT_TRUE(reports[0].Failure.contains(QStringLiteral("уже идёт"))) << reports[0].Failure.toStdString();
+    EXPECT_EQ(reports[1].Status, notesync::SyncStatus::Ok);
+    EXPECT_EQ(reports[1].Uploaded, 1);
+    // Free again afterwards.
+    EXPECT_EQ(Sync(a_).Status, 0);
+}
+
+TEST_F(SyncTest, ThirdPartyClientReadsTheJournals)
+{
+    WriteNote(a_, kDay, kText);
+    WriteNote(a_, QStringLiteral("2024-2-29.txt"), QStringLiteral("\n  високосный день  \nвторая строка"));
+    WriteNote(a_, QStringLiteral("2025-12-31.txt"), QString());
+    ASSERT_EQ(Sync(a_).Status, 0);
+
+    QProcess reader;
+    reader.start(kPython, {QStringLiteral(GODNIK_TEST_SCRIPTS "/caldav_read.py"), server_.Collection(), kUser,
+                           passwordFile_});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    const QJsonArray entries = QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
+    ASSERT_EQ(entries.size(), 3);
+    struct Expect {
+        const char* Day;
+        QString Summary;
+        QString Description;
+    };
+    const Expect expect[] = {
+        {"2024-02-29", QStringLiteral("високосный день"), QStringLiteral("\n  високосный день  \nвторая строка")},
+        {"2025-03-05", QStringLiteral("ЗАМЕТКИ К 5-3-2025"), kText},
+        {"2025-12-31", QString(), QString()},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject e = entries[i].toObject();
+        EXPECT_EQ(e[QStringLiteral("day")].toString(), QString::fromLatin1(expect[i].Day));
+        EXPECT_TRUE(e[QStringLiteral("value_date")].toBool());
+        EXPECT_EQ(e[QStringLiteral("summary")].toString(), expect[i].Summary);
+        EXPECT_EQ(e[QStringLiteral("description")].toString(), expect[i].Description);
+        EXPECT_EQ(e[QStringLiteral("uid")].toString(),
+                  QStringLiteral("godnik-note-%1@org.example.godnik").arg(QString::fromLatin1(expect[i].Day)));
+    }
+}
+
+TEST_F(SyncTest, ForgottenSyncTokenFallsBackToTheFullList)
+{
+    WriteNote(a_, kDay, kText);
+    ASSERT_EQ(Sync(a_).Status, 0);
+    ASSERT_EQ(Sync(b_).Status, 0);
+    const QString stateFile = b_.filePath(notesync::SyncStateFileName());
+    notesync::SyncState state;
+    ASSERT_TRUE(notesync::ReadSyncState(stateFile, state));
+    EXPECT_FALSE(state.SyncToken.isEmpty());
+    ASSERT_TRUE(state.Notes.contains(kDay));
+
+    WriteNote(a_, kDay, QStringLiteral("новый текст"));
+    ASSERT_EQ(Sync(a_).Status, 0);
+    state.SyncToken = QStringLiteral("http://radicale.org/ns/sync/unknown");
+    ASSERT_TRUE(notesync::WriteSyncState(stateFile, state));
+    const Run r = Sync(b_);
+    ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+    EXPECT_EQ(Text(NoteBytes(b_, kDay)), QStringLiteral("новый текст"));
+}
+
+// A certificate the system does not trust fails the request and is named.
+TEST(CalDavTls, UntrustedCertificateIsNamedNotAccepted)
+{
+    Radicale server;
+    ASSERT_TRUE(server.Start(true));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"), {QStringLiteral("x509"), QStringLiteral("-noout"), QStringLiteral("-fingerprint"),
+                                               QStringLiteral("-sha256"), QStringLiteral("-in"), server.CertificatePath()});
+    ASSERT_TRUE(openssl.waitForFinished(10000));
+    // "sha256 Fingerprint=AB:CD:..."
+    const QString fingerprint = QString::fromLatin1(openssl.readAllStandardOutput()).trimmed().section(QLatin1Char('='), 1);
+    ASSERT_FALSE(fingerprint.isEmpty());
+
+    platform::CalDavClient client(platform::DavAccount{QUrl(server.Collection()), kUser, kPassword, false});
+    QEventLoop loop;
+    std::optional<platform::DavResult<platform::DavCollection>> result;
+    client.Describe(&loop, [&](const platform::DavResult<platform::DavCollection>& r) {
+        result = r;
+        loop.quit();
+    });
+    loop.exec();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->Failure.What, platform::DavFailure::Kind::Tls);
+    EXPECT_TRUE(result->Failure.Reason.contains(QStringLiteral("godnik-test-server"))) << result->Failure.Reason.toStdString();
+    EXPECT_TRUE(result->Failure.Reason.contains(fingerprint, Qt::CaseInsensitive)) << result->Failure.Reason.toStdString();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
