@@ -667,8 +667,8 @@ private:
                 if (notes && s.Damage)
                     ms = MsSince(sent);
             }
-            // Damage seen before the window was known is its own too, but
-            // the window maps before it draws.
+            // The window maps before it draws, so its first damage comes
+            // after its MapNotify.
             Record(n == 0 ? NotesFirst : NotesAgain, ms, measured);
             Settle(X, 200);
             X.Key(kEscape);  // closes the notes window
