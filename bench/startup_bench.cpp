@@ -9,6 +9,8 @@
 // ends the program.  It prints both medians and the ratios calendar / bare.
 #include <xcb/xcb.h>
 
+#include "XcbWindows.h"
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -32,25 +34,9 @@ struct Sample {
     double rssMiB = 0;
 };
 
-xcb_atom_t Atom(xcb_connection_t* c, const char* name)
-{
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
-    std::free(reply);
-    return atom;
-}
-
-std::optional<uint32_t> WindowPid(xcb_connection_t* c, xcb_window_t window, xcb_atom_t pidAtom)
-{
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
-    std::optional<uint32_t> pid;
-    if (reply && xcb_get_property_value_length(reply) == 4)
-        pid = *static_cast<uint32_t*>(xcb_get_property_value(reply));
-    std::free(reply);
-    return pid;
-}
+using xwin::Atom;
+using xwin::Median;
+using xwin::WindowPid;
 
 double ResidentMiB(pid_t pid)
 {
@@ -109,13 +95,6 @@ std::optional<Sample> Measure(xcb_connection_t* c, xcb_atom_t pidAtom, const cha
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     return sample;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 }  // namespace

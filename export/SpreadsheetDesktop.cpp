@@ -1,8 +1,11 @@
 #include "SpreadsheetDesktop.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <cerrno>
 
 namespace spreadsheet {
@@ -12,20 +15,66 @@ namespace {
 const char* const kSpreadsheetMime = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
 // xdg-mime reads a few small files; a desktop that takes longer is broken.
 constexpr int kQueryMs = 5000;
+// The look-up waits this long after the server is registered, so that the
+// main window's first frames do not share the processor with it.
+constexpr int kLookUpDelayMs = 1000;
+
+// The answer of xdg-mime, asked once per run: xdg-mime is a shell script
+// that starts some seventy processes, a noticeable wait before an export.
+// The question is asked without waiting, at idle after start-up (or at the
+// first export, when that comes sooner), and the application it names is
+// kept.  A desktop that named none is asked again at the next export, so an
+// application installed meanwhile is found.
+class LookUp {
+public:
+    static LookUp& Instance()
+    {
+        static LookUp one;
+        return one;
+    }
+
+    // Starts the question when none is asked yet and no answer is kept.
+    void Start()
+    {
+        if (process_ || !application_.isEmpty())
+            return;
+        // The process belongs to the application object, so it ends with it
+        // (a QProcess ends its child when it goes).
+        process_ = new QProcess(QCoreApplication::instance());
+        process_->start(QStringLiteral("xdg-mime"),
+                        {QStringLiteral("query"), QStringLiteral("default"), QString::fromLatin1(kSpreadsheetMime)});
+    }
+
+    // The application, waiting for the question asked (or asking it now).
+    QString Application()
+    {
+        if (!application_.isEmpty())
+            return application_;
+        Start();
+        QPointer<QProcess> p = process_;
+        process_ = nullptr;
+        if (!p)
+            return QString();
+        // It may have ended already while the event loop ran.
+        if (p->state() != QProcess::NotRunning && !p->waitForFinished(kQueryMs)) {
+            p->kill();
+            p->waitForFinished(1000);
+        } else if (p->error() == QProcess::UnknownError && p->exitStatus() == QProcess::NormalExit &&
+                   p->exitCode() == 0) {
+            application_ = QString::fromLocal8Bit(p->readAllStandardOutput()).trimmed();
+        }
+        p->deleteLater();
+        return application_;
+    }
+
+private:
+    QPointer<QProcess> process_;
+    QString application_;
+};
 
 QString SystemFindApplication()
 {
-    QProcess p;
-    p.start(QStringLiteral("xdg-mime"),
-            {QStringLiteral("query"), QStringLiteral("default"), QString::fromLatin1(kSpreadsheetMime)});
-    if (!p.waitForStarted(kQueryMs) || !p.waitForFinished(kQueryMs)) {
-        p.kill();
-        p.waitForFinished(1000);
-        return QString();
-    }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QString();
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+    return LookUp::Instance().Application();
 }
 
 std::optional<Failure> SystemOpen(const QString& file)
@@ -66,6 +115,18 @@ Desktop CurrentDesktop()
     if (!d.Open)
         d.Open = SystemOpen;
     return d;
+}
+
+void LookUpApplicationAtIdle()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QTimer::singleShot(kLookUpDelayMs, app, [] {
+        // A desktop put in place meanwhile (tests) is never the system's.
+        if (!SetOne().FindApplication)
+            LookUp::Instance().Start();
+    });
 }
 
 }  // namespace spreadsheet

@@ -23,8 +23,14 @@ struct Desktop {
 };
 
 // The system's desktop: xdg-mime for the look-up, xdg-open (started
-// detached, without a shell) for opening.
+// detached, without a shell) for opening.  The look-up asks xdg-mime once
+// per run and keeps the application it names; until one is named it asks
+// again at each look-up.
 Desktop SystemDesktop();
+// Asks the system's desktop in the background a moment after the event
+// loop starts, unless another desktop is in place by then, so that the
+// first export finds the answer ready.  Needs the application object.
+void LookUpApplicationAtIdle();
 // Replaces the desktop; an empty function falls back to the system's one.
 void SetDesktop(Desktop desktop);
 // The desktop in use: the one set, completed by the system's.

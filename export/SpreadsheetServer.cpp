@@ -67,6 +67,12 @@ void RegisterSpreadsheetServer(FileTitle title)
                              [title = std::move(title)](platform::DispatchPtr& object, platform::ServerFault& fault) {
                                  return CreateApplication(object, fault, title);
                              });
+    // The desktop's answer is wanted at the first export; ask it early.
+    static bool askedEarly = false;
+    if (!askedEarly) {
+        askedEarly = true;
+        LookUpApplicationAtIdle();
+    }
 }
 
 }  // namespace spreadsheet

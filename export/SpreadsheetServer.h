@@ -30,7 +30,9 @@ using FileTitle = std::function<QString()>;
 
 // Registers the server under excel::kProgId with the automation client.
 // Without `title` (or when it gives an empty text) a workbook's file takes
-// its first sheet's name.
+// its first sheet's name.  The first registration of a run also starts
+// the desktop's look-up of its spreadsheet application at idle
+// (LookUpApplicationAtIdle).
 void RegisterSpreadsheetServer(FileTitle title = {});
 
 }  // namespace spreadsheet

@@ -1,6 +1,5 @@
 #include "XlsxWriter.h"
 
-#include <QFile>
 #include <cerrno>
 #include <map>
 #include <xlsxwriter.h>
@@ -73,25 +72,23 @@ bool InRange(int32_t row, int32_t col)
 
 }  // namespace
 
-std::optional<WriteFailure> Write(const Book& book, const QString& path, const QString& tempFolder)
+std::optional<WriteFailure> Write(const PlainBook& book, const std::string& path, const std::string& tempFolder)
 {
-    const QByteArray fileName = QFile::encodeName(path);
-    QByteArray tmpdir = QFile::encodeName(tempFolder);
+    std::string tmpdir = tempFolder;
     lxw_workbook_options options{};
     options.tmpdir = tmpdir.data();
     errno = 0;
-    lxw_workbook* wb = workbook_new_opt(fileName.constData(), &options);
+    lxw_workbook* wb = workbook_new_opt(path.c_str(), &options);
     if (!wb)
-        return WriteFailure{errno ? errno : ENOMEM, QStringLiteral("Cannot start the workbook %1").arg(path)};
+        return WriteFailure{errno ? errno : ENOMEM, "Cannot start the workbook " + path};
     Formats formats(wb);
     lxw_error status = LXW_NO_ERROR;
-    QString problem;
+    std::string problem;
 
-    for (const Sheet& sheet : book.Sheets) {
-        const QByteArray name = sheet.Name.toUtf8();
-        lxw_worksheet* ws = workbook_add_worksheet(wb, name.isEmpty() ? nullptr : name.constData());
+    for (const PlainSheet& sheet : book.Sheets) {
+        lxw_worksheet* ws = workbook_add_worksheet(wb, sheet.Name.empty() ? nullptr : sheet.Name.c_str());
         if (!ws) {
-            problem = QStringLiteral("Bad sheet name \"%1\"").arg(sheet.Name);
+            problem = "Bad sheet name \"" + sheet.Name + "\"";
             status = LXW_ERROR_PARAMETER_VALIDATION;
             break;
         }
@@ -102,7 +99,7 @@ std::optional<WriteFailure> Write(const Book& book, const QString& path, const Q
             const double width = c.Width < 0 ? LXW_DEF_COL_WIDTH : c.Width;
             worksheet_set_column(ws, col, col, width, formats.Of(c.H, c.V));
         }
-        for (const Cell& c : sheet.Cells) {
+        for (const PlainCell& c : sheet.Cells) {
             if (!InRange(c.Row, c.Col))
                 continue;
             const auto row = static_cast<lxw_row_t>(c.Row - 1);
@@ -110,18 +107,14 @@ std::optional<WriteFailure> Write(const Book& book, const QString& path, const Q
             lxw_format* f = formats.Of(c.H, c.V);
             lxw_error e = LXW_NO_ERROR;
             switch (c.What) {
-            case Cell::Kind::Blank: e = worksheet_write_blank(ws, row, col, f); break;
-            case Cell::Kind::Text: {
-                const QByteArray text = c.Text.toUtf8();
-                e = worksheet_write_string(ws, row, col, text.constData(), f);
-                break;
-            }
-            case Cell::Kind::Number: e = worksheet_write_number(ws, row, col, c.Number, f); break;
-            case Cell::Kind::Boolean: e = worksheet_write_boolean(ws, row, col, c.Bool, f); break;
+            case CellKind::Blank: e = worksheet_write_blank(ws, row, col, f); break;
+            case CellKind::Text: e = worksheet_write_string(ws, row, col, c.Text.c_str(), f); break;
+            case CellKind::Number: e = worksheet_write_number(ws, row, col, c.Number, f); break;
+            case CellKind::Boolean: e = worksheet_write_boolean(ws, row, col, c.Bool, f); break;
             }
             if (e != LXW_NO_ERROR && status == LXW_NO_ERROR) {
                 status = e;
-                problem = QString::fromUtf8(lxw_strerror(e));
+                problem = lxw_strerror(e);
             }
         }
         if (status != LXW_NO_ERROR)
@@ -135,8 +128,7 @@ std::optional<WriteFailure> Write(const Book& book, const QString& path, const Q
     if (status != LXW_NO_ERROR)
         return WriteFailure{EINVAL, problem};
     if (closed != LXW_NO_ERROR)
-        return WriteFailure{closeErrno ? closeErrno : EIO,
-                            QStringLiteral("%1: %2").arg(path, QString::fromUtf8(lxw_strerror(closed)))};
+        return WriteFailure{closeErrno ? closeErrno : EIO, path + ": " + lxw_strerror(closed)};
     return std::nullopt;
 }
 
