@@ -11,7 +11,7 @@
 #include "Files.h"
 #include "NoteFile.h"
 #include "UnitNote.h"
-#include "ui_UnitNote.h"
+#include "Widgets.h"
 
 namespace {
 
@@ -82,8 +82,8 @@ void BM_OpenNoteWindow(benchmark::State& state)
         QByteArray read;
         if (!platform::ReadWholeFile(path, read, bytes.size()))
             state.SkipWithError("cannot read the note");
-        form.ui->MemoNote->setPlainText(platform::NoteTextFromBytes(read));
-        form.ui->MemoNote->moveCursor(QTextCursor::Start);
+        Child<platform::NoteMemo>(form, "MemoNote")->setPlainText(platform::NoteTextFromBytes(read));
+        Child<platform::NoteMemo>(form, "MemoNote")->moveCursor(QTextCursor::Start);
         form.repaint();
         QCoreApplication::processEvents();
     }

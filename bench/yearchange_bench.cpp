@@ -10,8 +10,8 @@
 #include "Dialogs.h"
 #include "Environment.h"
 #include "Main.h"
-#include "ui_Main.h"
 #include "MainData.h"
+#include "Widgets.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ struct ProgramFolder {
 void BM_YearEditChange(benchmark::State& state)
 {
     ProgramFolder folder;
-    QLineEdit* edit = folder.form->ui->EdYear;
+    QLineEdit* edit = Child<QLineEdit>(*folder.form, "EdYear");
     bool flip = false;
     for (auto _ : state) {
         edit->setText(flip ? QStringLiteral("2025") : QStringLiteral("2024"));
@@ -68,7 +68,7 @@ void BM_YearEditChange(benchmark::State& state)
     int marked = 0;  // every day of March has a note in both years
     for (int c = 1; c <= 6; ++c)
         for (int r = 1; r <= 7; ++r)
-            marked += folder.form->ui->StringGrid1->Cells(c, r).endsWith(QStringLiteral(" #"));
+            marked += Child<platform::StringGrid>(*folder.form, "StringGrid1")->Cells(c, r).endsWith(QStringLiteral(" #"));
     if (marked != 31)
         state.SkipWithError("the grid does not mark the notes");
 }
@@ -79,7 +79,7 @@ void BM_ReadSemestersAndBuild(benchmark::State& state)
 {
     ProgramFolder folder;
     for (auto _ : state) {
-        folder.form->ReadSemesters();
+        folder.form->Semesters().ReadSemesters();
         benchmark::DoNotOptimize(CalcYear(2024));
     }
 }
@@ -90,7 +90,7 @@ void BM_ShowMonth(benchmark::State& state)
 {
     ProgramFolder folder;
     for (auto _ : state)
-        folder.form->ShowMonth(folder.form->ui->StringGrid1, SelMonth);
+        folder.form->Calendar().ShowMonth(Child<platform::StringGrid>(*folder.form, "StringGrid1"), SelMonth);
 }
 BENCHMARK(BM_ShowMonth)->Unit(benchmark::kMicrosecond);
 

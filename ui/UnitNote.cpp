@@ -16,8 +16,6 @@
 #include "NoteFile.h"
 #include "Printer.h"
 
-TFormNote* FormNote = nullptr;
-
 namespace {
 
 const char* const kHeading = "            ЗАМЕТКИ К ";  // twelve blanks before the word
@@ -53,9 +51,8 @@ QStringList NoteLines(const QString& text)
 
 }  // namespace
 
-TFormNote::TFormNote(QWidget* parent, FormContent content) : QWidget(parent, Qt::Window)
+TFormNote::TFormNote(QWidget* parent, FormContent content) : TFormWithContent(parent, Qt::Window)
 {
-    FormNote = this;
     // A sizeable window whose caption has minimize and maximize but no close
     // box: the note is closed through its two buttons.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -63,14 +60,7 @@ TFormNote::TFormNote(QWidget* parent, FormContent content) : QWidget(parent, Qt:
     setBackgroundRole(QPalette::Button);
     move(428, 107);  // the form file keeps only the size of a window
     if (content == FormContent::Now)
-        BuildContent();
-}
-
-void TFormNote::setVisible(bool visible)
-{
-    if (visible && !ui)
-        BuildContent();
-    QWidget::setVisible(visible);
+        MakeContent();
 }
 
 void TFormNote::BuildContent()
@@ -96,11 +86,7 @@ void TFormNote::BuildContent()
     connect(save, &QShortcut::activated, this, &TFormNote::BitBtnSaveNoteClick);
 }
 
-TFormNote::~TFormNote()
-{
-    if (FormNote == this)
-        FormNote = nullptr;
-}
+TFormNote::~TFormNote() = default;
 
 void TFormNote::showEvent(QShowEvent* event)
 {
