@@ -15,10 +15,10 @@
 #include "MainData.h"
 #include "NoteFile.h"
 #include "Printer.h"
+#include "YearNotes.h"
 
 namespace {
 
-const char* const kHeading = "            ЗАМЕТКИ К ";  // twelve blanks before the word
 const char* const kLoadError = "Ошибка загрузки файла заметок:\r\n";
 const char* const kLoadAdvice = "Эту заметку лучше пересоздать ...";
 const char* const kFolderError = "Ошибка создания директории заметок:\r\n";
@@ -113,9 +113,7 @@ void TFormNote::FormShow()
                       QString::fromUtf8(kLoadAdvice));
         }
     } else {
-        const QString heading = QString::fromUtf8(kHeading) + platform::FromStd(NoteDay) +
-                                QLatin1Char('-') + platform::FromStd(NoteMonth) +
-                                QLatin1Char('-') + platform::FromStd(NoteYear);
+        const QString heading = platform::FromStd(NewNoteHeading(NoteDay, NoteMonth, NoteYear));
         ui->MemoNote->setPlainText(heading + QLatin1Char('\n') + Rule() + QLatin1Char('\n') +
                                   QLatin1Char('\n'));
     }
