@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Application.h"
+#include "CommandLine.h"
 #include "Dialogs.h"
 #include "Fonts.h"
 #include "Main.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     TForm1 mainWindow;
     TToViewForm1 toView(nullptr, FormContent::OnFirstShow);
     TFormNote note(nullptr, FormContent::OnFirstShow);
+    mainWindow.SetOtherWindows(&toView, &note);
     mainWindow.show();
     return app.exec();
 }

@@ -27,7 +27,7 @@
 #include "MainData.h"
 #include "RatioReporter.h"
 #include "ToView.h"
-#include "ui_ToView.h"
+#include "Widgets.h"
 
 extern char** environ;
 
@@ -42,7 +42,7 @@ void BM_ExportYear(benchmark::State& state)
 {
     for (auto _ : state) {
         g_form->RedrawImage();
-        benchmark::DoNotOptimize(platform::EncodeJpeg(g_form->ui->Image1->Picture(), 100));
+        benchmark::DoNotOptimize(platform::EncodeJpeg(Child<platform::Image>(*g_form, "Image1")->Picture(), 100));
     }
 }
 BENCHMARK(BM_ExportYear)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -52,7 +52,7 @@ void BM_SaveYear(benchmark::State& state)
     const QString target = g_dir->filePath(QStringLiteral("export"));
     for (auto _ : state) {
         g_form->RedrawImage();
-        SaveImage(g_form->ui->Image1, target, ImageKind::Jpeg);
+        SaveImage(Child<platform::Image>(*g_form, "Image1"), target, ImageKind::Jpeg);
     }
 }
 BENCHMARK(BM_SaveYear)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -61,14 +61,14 @@ void BM_DrawYear(benchmark::State& state)
 {
     for (auto _ : state) {
         g_form->RedrawImage();
-        benchmark::DoNotOptimize(g_form->ui->Image1->Picture().constBits());
+        benchmark::DoNotOptimize(Child<platform::Image>(*g_form, "Image1")->Picture().constBits());
     }
 }
 BENCHMARK(BM_DrawYear)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_EncodeJpeg(benchmark::State& state)
 {
-    const QImage picture = g_form->ui->Image1->Picture();
+    const QImage picture = Child<platform::Image>(*g_form, "Image1")->Picture();
     for (auto _ : state)
         benchmark::DoNotOptimize(platform::EncodeJpeg(picture, 100));
 }
@@ -128,7 +128,7 @@ int main(int argc, char** argv)
     // The same pixels for cjpeg, written once.
     g_ppm = dir.filePath(QStringLiteral("year.ppm")).toStdString();
     g_cjpegOut = dir.filePath(QStringLiteral("cjpeg.jpg")).toStdString();
-    if (!form.ui->Image1->Picture().convertToFormat(QImage::Format_RGB888).save(
+    if (!Child<platform::Image>(form, "Image1")->Picture().convertToFormat(QImage::Format_RGB888).save(
             QString::fromStdString(g_ppm), "PPM"))
         return 1;
 

@@ -14,7 +14,7 @@
 #include "Files.h"
 #include "NoteFile.h"
 #include "UnitNote.h"
-#include "ui_UnitNote.h"
+#include "Widgets.h"
 
 namespace {
 
@@ -85,8 +85,8 @@ void BM_OpenNoteWindow(benchmark::State& state)
         QByteArray read;
         if (!platform::ReadWholeFile(path, read, bytes.size()))
             state.SkipWithError("cannot read the note");
-        form.ui->MemoNote->setPlainText(platform::NoteTextFromBytes(read));
-        form.ui->MemoNote->moveCursor(QTextCursor::Start);
+        Child<platform::NoteMemo>(form, "MemoNote")->setPlainText(platform::NoteTextFromBytes(read));
+        Child<platform::NoteMemo>(form, "MemoNote")->moveCursor(QTextCursor::Start);
         form.repaint();
         QCoreApplication::processEvents();
     }
@@ -149,7 +149,7 @@ void BM_LongLineNote(benchmark::State& state)
 
         timer.restart();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-        QApplication::sendEvent(form.ui->MemoNote, &press);
+        QApplication::sendEvent(Child<platform::NoteMemo>(form, "MemoNote"), &press);
         form.repaint();
         QCoreApplication::processEvents();
         key += timer.nsecsElapsed() / 1e6;

@@ -12,8 +12,8 @@
 #include "MainData.h"
 #include "NoteFile.h"
 #include "NotesYear.h"
-#include "ui_NotesYear.h"
 #include "YearNotes.h"
+#include "Widgets.h"
 
 namespace {
 
@@ -96,8 +96,8 @@ void BM_FirstSearch(benchmark::State& state)
         state.PauseTiming();
         window.ShowYear(kYear);
         state.ResumeTiming();
-        window.ui->EdFilter->setText(QString::fromUtf8("М"));
-        window.ui->EdFilter->setText(QString::fromUtf8("МЕЛ И"));
+        Child<QLineEdit>(window, "EdFilter")->setText(QString::fromUtf8("М"));
+        Child<QLineEdit>(window, "EdFilter")->setText(QString::fromUtf8("МЕЛ И"));
     }
 }
 BENCHMARK(BM_FirstSearch)->Unit(benchmark::kMillisecond);

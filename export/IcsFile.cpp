@@ -7,7 +7,7 @@
 
 #include "Files.h"
 
-namespace platform {
+namespace ics {
 
 namespace {
 
@@ -72,7 +72,7 @@ bool WriteSemesterWeeksCalendar(const QString& path, int32_t year, const std::ve
     const QByteArray bytes = SemesterWeeksCalendar(year, runs, QDateTime::currentDateTimeUtc());
     if (bytes.isEmpty())
         return false;
-    return WriteWholeFile(path, bytes);
+    return platform::WriteWholeFile(path, bytes);
 }
 
-}  // namespace platform
+}  // namespace ics

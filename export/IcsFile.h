@@ -16,7 +16,7 @@
 
 #include "SemesterWeeks.h"
 
-namespace platform {
+namespace ics {
 
 // The calendar of `runs` of `year`, every event stamped with `stamp`.  Empty
 // for a year outside LowestYear .. HighestCalendarFileYear, whose dates the
@@ -28,4 +28,4 @@ QByteArray SemesterWeeksCalendar(int32_t year, const std::vector<TWeekRun>& runs
 // nothing; false when the year is out of range or the file was not written.
 bool WriteSemesterWeeksCalendar(const QString& path, int32_t year, const std::vector<TWeekRun>& runs);
 
-}  // namespace platform
+}  // namespace ics

@@ -51,11 +51,7 @@ std::string DayStatusText(const TArrYear& model, const TBuiltYear& built, int32_
 
 int32_t DayOfCellText(std::string_view text)
 {
-    // A marked cell ends in the marker's last character; both go, as for the
-    // note commands.
-    const std::string_view marker(NoteMarker);
-    if (!text.empty() && text.back() == marker.back())
-        text.remove_suffix(std::min(text.size(), marker.size()));
+    text = DayOfNoteCell(text);  // as for the note commands
     if (text.empty() || text.size() > 2 || text[0] == '0')
         return 0;
     int32_t value = 0;

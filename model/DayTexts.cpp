@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DayTexts.h"
 
+#include <algorithm>
+
 #include <charconv>
 
 const char* const NotesFolderName = "NOTEs";
@@ -48,6 +50,14 @@ std::string DayCellText(std::string_view day, bool hasNote)
     if (hasNote)
         text += NoteMarker;
     return text;
+}
+
+std::string_view DayOfNoteCell(std::string_view cell)
+{
+    const std::string_view marker(NoteMarker);
+    if (!cell.empty() && cell.back() == marker.back())
+        cell.remove_suffix(std::min(cell.size(), marker.size()));
+    return cell;
 }
 
 std::string NotePath(std::string_view exeDir, std::string_view year, std::string_view month,

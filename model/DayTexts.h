@@ -18,6 +18,10 @@ extern const char* const NoteMarker;  // " #"
 // The text of a day's cell in the grid: the day's number, followed by
 // NoteMarker when the day has a note.
 std::string DayCellText(std::string_view day, bool hasNote);
+// The day part of a cell's text: the text without the marker.  Only the
+// marker's last character is compared; a cell that ends in it loses as many
+// characters as the marker has.
+std::string_view DayOfNoteCell(std::string_view cell);
 
 // Note file path for a day: ExeDir + "/NOTEs/" + year "-" month "-" day ".txt".
 std::string NotePath(std::string_view exeDir, std::string_view year, std::string_view month,

@@ -48,16 +48,23 @@ bool TakeOver(const Controls& c, TSemester& sem)
     int32_t month = 0;
     if (!StrToInt32(c.DayText, day) || !StrToInt32(c.MonthText, month))
         return false;
-    sem.StartDay = day;
-    sem.StartMonth = month;
-    sem.WeeksIndex = c.WeeksIndex;
-    sem.Weeks = WeeksOfItem(c.WeeksIndex);
-    sem.FirstWeekIndex = c.FirstWeekIndex;
-    sem.FirstWeek = FirstWeekOfItem(c.FirstWeekIndex);
+    sem = SemesterOfControls(day, month, c.WeeksIndex, c.FirstWeekIndex);
     return true;
 }
 
 }  // namespace
+
+TSemester SemesterOfControls(int32_t day, int32_t month, int32_t weeksItem, int32_t firstWeekItem)
+{
+    TSemester sem{};
+    sem.StartDay = day;
+    sem.StartMonth = month;
+    sem.WeeksIndex = weeksItem;
+    sem.Weeks = WeeksOfItem(weeksItem);
+    sem.FirstWeekIndex = firstWeekItem;
+    sem.FirstWeek = FirstWeekOfItem(firstWeekItem);
+    return sem;
+}
 
 int32_t WeeksOfItem(int32_t item)
 {

@@ -47,6 +47,11 @@ int32_t WeeksOfItem(int32_t item);
 // The first study week of a first-week item: 1 or 2 for the items 0 and 1, else 0.
 int32_t FirstWeekOfItem(int32_t item);
 
+// The record of a semester whose start day and month converted to `day`
+// and `month`, with the items of its two lists; the counters are zero.
+// The one take-over, for the tab's controls and for the file's lines.
+TSemester SemesterOfControls(int32_t day, int32_t month, int32_t weeksItem, int32_t firstWeekItem);
+
 // The eight lines of the tab's defaults: 1 September, 17 weeks, study week 1;
 // 1 February, 18 weeks, study week 1.
 std::vector<std::string> DefaultSettingsLines();

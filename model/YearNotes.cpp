@@ -7,6 +7,8 @@ namespace {
 
 constexpr std::string_view kHeadingWords = "ЗАМЕТКИ К";
 
+constexpr std::string_view kHeadingIndent = "            ";  // twelve blanks
+
 std::string_view Trimmed(std::string_view s)
 {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -47,4 +49,17 @@ std::string_view NoteSummaryLine(std::string_view text)
             return line;
     }
     return {};
+}
+
+std::string NewNoteHeading(std::string_view day, std::string_view month, std::string_view year)
+{
+    std::string heading(kHeadingIndent);
+    heading += kHeadingWords;
+    heading += ' ';
+    heading += day;
+    heading += '-';
+    heading += month;
+    heading += '-';
+    heading += year;
+    return heading;
 }

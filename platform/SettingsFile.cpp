@@ -1,6 +1,10 @@
 #include "SettingsFile.h"
 
+#include <QByteArray>
+#include <QString>
+
 #include "Cp1251.h"
+#include "Files.h"
 
 namespace platform {
 
@@ -50,6 +54,17 @@ std::string SettingsFileBytes(const std::vector<std::string>& lines)
     for (const std::string& line : lines)
         bytes += line + "\r\n";
     return bytes;
+}
+
+std::optional<std::vector<std::string>> ReadSettingsFile(const std::string& path)
+{
+    const QString fileName = QString::fromStdString(path);
+    if (!FileExists(fileName))
+        return std::vector<std::string>{};
+    QByteArray data;
+    if (!ReadWholeFile(fileName, data, SettingsFileMaxBytes))
+        return std::nullopt;
+    return ReadSettingsLines(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
 }
 
 }  // namespace platform

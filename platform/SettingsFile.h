@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,11 @@ std::string Cp1251ToUtf8(std::string_view bytes);
 
 // The lines of a settings file: split, trimmed and converted to UTF-8.
 std::vector<std::string> ReadSettingsLines(std::string_view bytes);
+
+// The lines of the settings file `path` (UTF-8), as start-up reads it:
+// none when there is no such file, nothing when it exists but cannot be
+// read (or is larger than SettingsFileMaxBytes).
+std::optional<std::vector<std::string>> ReadSettingsFile(const std::string& path);
 
 // The file content of the lines: each ended by CR LF.
 std::string SettingsFileBytes(const std::vector<std::string>& lines);

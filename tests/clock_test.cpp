@@ -2,6 +2,7 @@
 // fixed times.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QWidget>
 #include <cmath>
 #include <memory>
@@ -10,10 +11,10 @@
 #include "Environment.h"
 #include "Image.h"
 #include "Main.h"
-#include "ui_Main.h"
 #include "MainData.h"
 #include "ScriptedDialogs.h"
 #include "TempProgramDir.h"
+#include "Widgets.h"
 
 namespace {
 
@@ -319,20 +320,20 @@ TEST(ClockTab, MainWindowDrawsTheClockWhenItsTabIsShownAndTheTimerMovesIt)
     platform::SetNowProvider([&now] { return now; });
     {
         TForm1 form;
-        platform::Image* image = form.ui->Image1;
+        platform::Image* image = Child<platform::Image>(form, "Image1");
         // The window opens on the calendar tab: the clock waits, ticks too.
         form.show();
         QCoreApplication::processEvents();
         form.Timer1Timer();
         EXPECT_TRUE(image->DrawingWaits());
         now = QDateTime(QDate(2025, 3, 5), QTime(12, 0, 0));
-        form.ui->PageControl1->setCurrentWidget(form.ui->TabSheet2);
+        Child<QTabWidget>(form, "PageControl1")->setCurrentWidget(Child<QWidget>(form, "TabSheet2"));
         EXPECT_FALSE(image->DrawingWaits());
         // The picture takes the size the page has once the window is shown.
-        EXPECT_EQ(image->PictureWidth(), form.ui->TabSheet2->width());
-        EXPECT_EQ(image->PictureHeight(), form.ui->TabSheet2->height());
-        EXPECT_LT(image->PictureWidth(), form.ui->PageControl1->width());
-        EXPECT_LT(image->PictureHeight(), form.ui->PageControl1->height());
+        EXPECT_EQ(image->PictureWidth(), Child<QWidget>(form, "TabSheet2")->width());
+        EXPECT_EQ(image->PictureHeight(), Child<QWidget>(form, "TabSheet2")->height());
+        EXPECT_LT(image->PictureWidth(), Child<QTabWidget>(form, "PageControl1")->width());
+        EXPECT_LT(image->PictureHeight(), Child<QTabWidget>(form, "PageControl1")->height());
         const int cx = image->PictureWidth() / 2;
         const int cy = image->PictureHeight() / 2;
         const int l = (image->PictureWidth() + image->PictureHeight()) / 4 - 60;

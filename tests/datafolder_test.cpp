@@ -11,9 +11,8 @@
 
 #include "Files.h"
 #include "MainFormFixture.h"
-#include "ui_Main.h"
 #include "UnitNote.h"
-#include "ui_UnitNote.h"
+#include "Widgets.h"
 
 namespace {
 
@@ -196,8 +195,8 @@ TEST_F(ReadOnlyProgramFolderTest, NotesAndSettingsLiveInTheUsersDataFolder)
     EXPECT_FALSE(QFileInfo::exists(dir_.UserData()));  // nothing written before a save
 
     // The first save creates the data folder.
-    form.ui->EdSem2BDay->setText(QStringLiteral("3"));
-    form.SpdButSaveIniClick();
+    Child<QLineEdit>(form, "EdSem2BDay")->setText(QStringLiteral("3"));
+    form.Semesters().SpdButSaveIniClick();
     EXPECT_EQ(Messages(), QStringList{"Information|Параметры успешно сохранены."});
     EXPECT_EQ(ReadFile(dir_.UserData(QStringLiteral("godnik.ini"))),
               QByteArray("1\r\n9\r\n0\r\n0\r\n3\r\n2\r\n1\r\n0\r\n"));
@@ -208,7 +207,7 @@ TEST_F(ReadOnlyProgramFolderTest, NotesAndSettingsLiveInTheUsersDataFolder)
     NoteYear = "2025";
     NoteFileName = NotePath(ExeDir, NoteYear, NoteMonth, NoteDay);
     TFormNote note;
-    dialogs_.ModalScripts.push_back([&](QWidget*) { note.ui->BitBtnSaveNote->click(); });
+    dialogs_.ModalScripts.push_back([&](QWidget*) { Child<QPushButton>(note, "BitBtnSaveNote")->click(); });
     platform::Dialogs().ShowModal(&note);
     EXPECT_TRUE(QFileInfo::exists(dir_.UserData(QStringLiteral("NOTEs/2025-3-5.txt"))));
 
@@ -216,7 +215,7 @@ TEST_F(ReadOnlyProgramFolderTest, NotesAndSettingsLiveInTheUsersDataFolder)
 
     // The next run reads them back from there.
     TForm1& again = Restart();
-    EXPECT_EQ(again.ui->EdSem2BDay->text(), "3");
+    EXPECT_EQ(Child<QLineEdit>(again, "EdSem2BDay")->text(), "3");
     ShowYearMonth(2025, 3);
     EXPECT_TRUE(GridRow(3).contains("5 #"));  // a Wednesday
 }
@@ -226,7 +225,7 @@ TEST_F(ReadOnlyProgramFolderTest, DataFolderThatCannotBeMadeIsASaveError)
     // The data folder's place is taken by a file: no folder can be made there.
     WriteFile(dir_.UserData(), "x");
     TForm1& form = Start();
-    form.SpdButSaveIniClick();
+    form.Semesters().SpdButSaveIniClick();
     EXPECT_EQ(Messages(), QStringList{"Error|Ошибка сохранения параметров в файл:\r\n" +
                                       dir_.UserData(QStringLiteral("godnik.ini"))});
 }

@@ -5,6 +5,7 @@
 // that place (read-only, a file for a folder, a full disk).
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QDirIterator>
@@ -30,7 +31,6 @@
 #include "Automation.h"
 #include "Files.h"
 #include "Main.h"
-#include "ui_Main.h"
 #include "MainData.h"
 #include "ScriptedDialogs.h"
 #include "SpreadsheetDesktop.h"
@@ -39,6 +39,7 @@
 #include "ToExcel.h"
 #include "WorkbookFile.h"
 #include "XlsxBook.h"
+#include "Widgets.h"
 
 using namespace platform;
 
@@ -636,14 +637,14 @@ TEST_F(ExcelExport, ButtonTakesTheContentChoice)
 {
     TempProgramDir dir;
     TForm1 form;
-    const std::pair<QRadioButton*, int32_t> choices[] = {{form.ui->RdButPrint1, 0}, {form.ui->RdButPrint2, 1}};
+    const std::pair<QRadioButton*, int32_t> choices[] = {{Child<QRadioButton>(form, "RdButPrint1"), 0}, {Child<QRadioButton>(form, "RdButPrint2"), 1}};
     for (const auto& [button, withSem] : choices) {
         log->Restart();
         dialogs.Messages.clear();
         button->setChecked(true);
         WithSemInfo = 7;
 
-        form.ui->SpButExcel->click();
+        Child<QToolButton>(form, "SpButExcel")->click();
 
         EXPECT_EQ(WithSemInfo, withSem);
         EXPECT_EQ(Count(log->Calls, QStringLiteral("^Sheet2\\.Cells put &4[89], &2, ")), withSem ? 24 : 0);
@@ -1060,7 +1061,7 @@ TEST_P(WorkbookFaults, OldFilesStayMessageShownProgramGoesOn)
     row.Spoil(home);
     const auto before = Snapshot(home.Root());
 
-    form.ui->SpButExcel->click();
+    Child<QToolButton>(form, "SpButExcel")->click();
 
     EXPECT_EQ(Snapshot(home.Root()), before);
     EXPECT_TRUE(opened.empty());
@@ -1070,7 +1071,7 @@ TEST_P(WorkbookFaults, OldFilesStayMessageShownProgramGoesOn)
 
     row.Mend(home);
     dialogs.Messages.clear();
-    form.ui->SpButExcel->click();
+    Child<QToolButton>(form, "SpButExcel")->click();
     EXPECT_TRUE(dialogs.Messages.empty());
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_TRUE(QFileInfo(opened[0]).isFile());
@@ -1124,9 +1125,9 @@ TEST_F(OwnServer, FullDiskChild)
         GTEST_SKIP() << "the child of the full-disk row";
     TempProgramDir programDir;
     TForm1 form;
-    form.ui->RdButPrint2->setChecked(true);
+    Child<QRadioButton>(form, "RdButPrint2")->setChecked(true);
 
-    form.ui->SpButExcel->click();
+    Child<QToolButton>(form, "SpButExcel")->click();
 
     EXPECT_TRUE(opened.empty());
     ASSERT_EQ(dialogs.Messages.size(), 1u);

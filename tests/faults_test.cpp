@@ -34,14 +34,12 @@
 #include "Environment.h"
 #include "Files.h"
 #include "Main.h"
-#include "ui_Main.h"
 #include "MainData.h"
 #include "NoteFile.h"
 #include "ScriptedDialogs.h"
 #include "ToView.h"
-#include "ui_ToView.h"
 #include "UnitNote.h"
-#include "ui_UnitNote.h"
+#include "Widgets.h"
 
 namespace {
 
@@ -332,8 +330,8 @@ protected:
         TFormNote form;
         Outcome out;
         dialogs_.ModalScripts.push_back([&](QWidget*) {
-            form.ui->MemoNote->setPlainText(kTypedNote);
-            form.ui->BitBtnSaveNote->click();
+            Child<platform::NoteMemo>(form, "MemoNote")->setPlainText(kTypedNote);
+            Child<QPushButton>(form, "BitBtnSaveNote")->click();
             const bool open = form.isVisible();
             const bool kept = form.MemoText() == kTypedNote;
             out.state = open && kept ? kNoteOpenWithText : QStringLiteral("closed or text lost");
@@ -347,10 +345,10 @@ protected:
     {
         platform::SetProgramFilePath(program_ + QStringLiteral("/godnik"));
         TForm1 form;  // loads the settings file as at start-up
-        form.ui->EdSem1BDay->setText(QStringLiteral("12"));
-        form.ui->SpdButSaveIni->click();
+        Child<QLineEdit>(form, "EdSem1BDay")->setText(QStringLiteral("12"));
+        Child<QToolButton>(form, "SpdButSaveIni")->click();
         Outcome out;
-        out.state = form.ui->EdSem1BDay->text() == QStringLiteral("12") ? kSettingsNotReadBack
+        out.state = Child<QLineEdit>(form, "EdSem1BDay")->text() == QStringLiteral("12") ? kSettingsNotReadBack
                                                                       : QStringLiteral("edits read back");
         out.messages = Messages();
         return out;
@@ -364,20 +362,20 @@ protected:
         const QString chosen = Folder() + QStringLiteral("/calendar");
         Outcome out;
         dialogs_.ModalScripts.push_back([&](QWidget*) {
-            const QImage before = form.ui->Image1->Picture().copy();
+            const QImage before = Child<platform::Image>(form, "Image1")->Picture().copy();
             if (GetParam().writer == Writer::Jpeg) {
                 // The save button, its error reaching the default handler.
                 dialogs_.SaveAnswers = {chosen};
-                QTest::mouseClick(form.ui->SpButSaveImg, Qt::LeftButton);
+                QTest::mouseClick(Child<QToolButton>(form, "SpButSaveImg"), Qt::LeftButton);
             } else {
                 try {
-                    SaveImage(form.ui->Image1, chosen, ImageKind::Bmp);
+                    SaveImage(Child<platform::Image>(form, "Image1"), chosen, ImageKind::Bmp);
                 } catch (const std::exception& e) {
                     platform::HandleException(e);
                 }
             }
             const bool open = form.isVisible();
-            const bool kept = form.ui->Image1->Picture() == before;
+            const bool kept = Child<platform::Image>(form, "Image1")->Picture() == before;
             out.state = open && kept ? kPictureWindowOpen : QStringLiteral("closed or picture changed");
         });
         platform::Dialogs().ShowModal(&form);

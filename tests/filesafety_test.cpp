@@ -26,7 +26,7 @@
 #include "TempFiles.h"
 #include "TempProgramDir.h"
 #include "UnitNote.h"
-#include "ui_UnitNote.h"
+#include "Widgets.h"
 
 namespace {
 
@@ -458,8 +458,8 @@ protected:
 TEST_F(LongLineNote, SavedUnchangedKeepsItsBytesAndTheUserIsWarned)
 {
     Show([](TFormNote& f) {
-        EXPECT_EQ(f.ui->MemoNote->document()->blockCount(), 3);
-        f.ui->BitBtnSaveNote->click();
+        EXPECT_EQ(Child<platform::NoteMemo>(f, "MemoNote")->document()->blockCount(), 3);
+        Child<QPushButton>(f, "BitBtnSaveNote")->click();
     });
     ASSERT_EQ(dialogs.Messages.size(), 1u);
     EXPECT_EQ(dialogs.Messages[0].Type, platform::MessageKind::Warning);
@@ -470,9 +470,9 @@ TEST_F(LongLineNote, SavedUnchangedKeepsItsBytesAndTheUserIsWarned)
 TEST_F(LongLineNote, EditedThePiecesBecomeLines)
 {
     Show([](TFormNote& f) {
-        QTest::keyClick(f.ui->MemoNote, Qt::Key_End);
-        QTest::keyClicks(f.ui->MemoNote, QStringLiteral("z"));
-        f.ui->BitBtnSaveNote->click();
+        QTest::keyClick(Child<platform::NoteMemo>(f, "MemoNote"), Qt::Key_End);
+        QTest::keyClicks(Child<platform::NoteMemo>(f, "MemoNote"), QStringLiteral("z"));
+        Child<QPushButton>(f, "BitBtnSaveNote")->click();
     });
     const qsizetype n = platform::MaxMemoLineChars;
     EXPECT_EQ(ReadBytes(File()), bytes.first(n) + "z\r\n" + bytes.sliced(n, n) + "\r\n" + bytes.sliced(2 * n));

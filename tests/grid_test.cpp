@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "MainFormFixture.h"
-#include "ui_Main.h"
+#include "Widgets.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ const QStringList kNoHeader{"", "", "", "", "", ""};
 
 QRadioButton* ModeButton(TForm1& form, int mode)
 {
-    return mode == 1 ? form.ui->RdButShow1 : mode == 2 ? form.ui->RdButShow2 : form.ui->RdButShow3;
+    return mode == 1 ? Child<QRadioButton>(form, "RdButShow1") : mode == 2 ? Child<QRadioButton>(form, "RdButShow2") : Child<QRadioButton>(form, "RdButShow3");
 }
 
 }  // namespace
@@ -146,10 +146,10 @@ TEST_P(GridHeaderTest, NumbersEachWeekColumn)
 {
     const HeaderCase& c = GetParam();
     TForm1& form = Start();
-    form.ui->EdSem1BDay->setText(c.sem1Day);
-    form.ui->EdSem1BMonth->setText(c.sem1Month);
-    form.ui->CmbBoxSem1LMonth->SetItemIndex(c.weeksIndex);
-    form.ui->CmbBoxSem1BWeek->SetItemIndex(c.firstWeekIndex);
+    Child<QLineEdit>(form, "EdSem1BDay")->setText(c.sem1Day);
+    Child<QLineEdit>(form, "EdSem1BMonth")->setText(c.sem1Month);
+    Child<platform::ComboBox>(form, "CmbBoxSem1LMonth")->SetItemIndex(c.weeksIndex);
+    Child<platform::ComboBox>(form, "CmbBoxSem1BWeek")->SetItemIndex(c.firstWeekIndex);
     ShowYearMonth(c.year, c.month);
     ModeButton(form, c.mode)->click();
     EXPECT_EQ(ShowMode, c.mode);
@@ -185,24 +185,24 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GridTest, YearChangeSwitchesToStudyWeeksWhileTheButtonStays)
 {
     TForm1& form = Start();  // September 2024
-    form.ui->RdButShow1->click();
+    Child<QRadioButton>(form, "RdButShow1")->click();
     EXPECT_EQ(GridRow(0), QStringList({"35", "36", "37", "38", "39", "40"}));
 
     // 1 September 2025 is a Monday
-    form.ui->EdYear->setText("2025");
+    Child<QLineEdit>(form, "EdYear")->setText("2025");
     EXPECT_EQ(ShowMode, 3);
     EXPECT_EQ(GridRow(0), QStringList({"1", "2", "1", "2", "1", ""}));
-    EXPECT_TRUE(form.ui->RdButShow1->isChecked());
-    EXPECT_FALSE(form.ui->RdButShow3->isChecked());
+    EXPECT_TRUE(Child<QRadioButton>(form, "RdButShow1")->isChecked());
+    EXPECT_FALSE(Child<QRadioButton>(form, "RdButShow3")->isChecked());
 
-    form.ui->RdButShow2->click();
+    Child<QRadioButton>(form, "RdButShow2")->click();
     EXPECT_EQ(GridRow(0), QStringList({"1", "2", "3", "4", "5", ""}));
-    form.ui->RdButShow1->click();
+    Child<QRadioButton>(form, "RdButShow1")->click();
     EXPECT_EQ(GridRow(0), QStringList({"36", "37", "38", "39", "40", ""}));
 
     // the month list keeps the numbering
-    form.ui->CmbBoxRqMonth->SetItemIndex(9);
-    emit form.ui->CmbBoxRqMonth->Click();
+    Child<platform::ComboBox>(form, "CmbBoxRqMonth")->SetItemIndex(9);
+    emit Child<platform::ComboBox>(form, "CmbBoxRqMonth")->Click();
     EXPECT_EQ(SelMonth, 10);
     EXPECT_EQ(GridRow(0), QStringList({"40", "41", "42", "43", "44", ""}));
     EXPECT_TRUE(dialogs_.Messages.empty());
@@ -215,20 +215,24 @@ TEST_F(GridTest, MarksDaysWhoseNoteFileExists)
     WriteFile(dir_.File("NOTEs/2025-03-06.txt"), "leading zeros: not a note");
     ASSERT_TRUE(QDir(dir_.Path()).mkpath("NOTEs/2025-3-7.txt"));  // a folder is no note
     Start();
+    // The note commands' day, which the fill does not touch.
+    NoteYear = "2024";
+    NoteMonth = "9";
+    NoteDay = "10";
+    NoteFileName = "note of the commands";
     ShowYearMonth(2025, 3);
     // 1 March 2025 is a Saturday: the 5th is Wednesday of column 2
     EXPECT_EQ(Grid().Cells(2, 3), "5 #");
     EXPECT_EQ(Grid().Cells(2, 4), "6");
     EXPECT_EQ(Grid().Cells(2, 5), "7");
-    // the look-up leaves the last day's note texts behind
-    EXPECT_EQ(NoteYear, "2025");
-    EXPECT_EQ(NoteMonth, "3");
-    EXPECT_EQ(NoteDay, "31");
-    EXPECT_EQ(QString::fromStdString(NoteFileName), dir_.File("NOTEs/2025-3-31.txt"));
+    EXPECT_EQ(NoteYear, "2024");
+    EXPECT_EQ(NoteMonth, "9");
+    EXPECT_EQ(NoteDay, "10");
+    EXPECT_EQ(NoteFileName, "note of the commands");
 
     // a note written later shows at the next redisplay
     WriteFile(dir_.File("NOTEs/2025-3-31.txt"), "x");
-    Form().RdButShow3Click();
+    Form().Calendar().RdButShow3Click();
     EXPECT_EQ(Grid().Cells(6, 1), "31 #");
 }
 
@@ -246,7 +250,7 @@ TEST_F(GridTest, TodaysCellIsCurrentOnlyInTodaysMonth)
     EXPECT_EQ(current(), std::pair(3, 1));
     EXPECT_TRUE(selectedOnlyCurrent());
 
-    form.ui->RdButShow1->click();  // redisplay: still today
+    Child<QRadioButton>(form, "RdButShow1")->click();  // redisplay: still today
     EXPECT_EQ(current(), std::pair(3, 1));
 
     ShowYearMonth(2025, 4);  // another month: last column, last row
@@ -262,7 +266,7 @@ TEST_F(GridTest, TodaysCellIsCurrentOnlyInTodaysMonth)
 
     // A refused year keeps the model of 2025; notes are looked up under 1581
     // and no cell is today's.
-    form.ui->EdYear->setText("1581");
+    Child<QLineEdit>(form, "EdYear")->setText("1581");
     EXPECT_EQ(Messages(), QStringList({"Information|" + QString::fromUtf8(YearTooSmallMessage)}));
     EXPECT_EQ(SelYear, 1581);
     EXPECT_EQ(Grid().Cells(2, 3), "5 #");
@@ -307,8 +311,8 @@ TEST_F(GridTest, ClicksMoveTheCurrentCellToDaysOnly)
     EXPECT_EQ(Grid().selectedItems().size(), 1);
     ASSERT_EQ(menus.count(), 1);
     EXPECT_EQ(menus[0][0].toPoint(), Grid().viewport()->mapToGlobal(at(2, 3)));
-    EXPECT_TRUE(form.PopupMenuNotes->isVisible());
-    form.PopupMenuNotes->close();
+    EXPECT_TRUE(form.Calendar().PopupMenuNotes()->isVisible());
+    form.Calendar().PopupMenuNotes()->close();
 
     // the Menu key: at the current cell, which stays
     QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1), Grid().mapToGlobal(QPoint(1, 1)));
@@ -316,7 +320,7 @@ TEST_F(GridTest, ClicksMoveTheCurrentCellToDaysOnly)
     EXPECT_EQ(current(), std::pair(2, 3));
     ASSERT_EQ(menus.count(), 2);
     EXPECT_EQ(menus[1][0].toPoint(), Grid().viewport()->mapToGlobal(at(2, 3)));
-    form.PopupMenuNotes->close();
+    form.Calendar().PopupMenuNotes()->close();
 }
 
 // Tab and Shift+Tab leave the grid for its neighbours in the tab order; the
@@ -331,12 +335,12 @@ TEST_F(GridTest, TabLeavesTheGrid)
     QTest::keyClick(&Grid(), Qt::Key_Down);
     EXPECT_EQ(std::pair(Grid().Col(), Grid().Row()), std::pair(3, 3));
     QTest::keyClick(&Grid(), Qt::Key_Tab);
-    EXPECT_TRUE(form.ui->CmbBoxRqMonth->hasFocus()) << QApplication::focusWidget()->objectName().toStdString();
+    EXPECT_TRUE(Child<platform::ComboBox>(form, "CmbBoxRqMonth")->hasFocus()) << QApplication::focusWidget()->objectName().toStdString();
     EXPECT_EQ(std::pair(Grid().Col(), Grid().Row()), std::pair(3, 3));
     Grid().setFocus();
     QTest::keyClick(&Grid(), Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_FALSE(Grid().hasFocus());
-    EXPECT_FALSE(form.ui->TabSheet1->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_FALSE(Child<QWidget>(form, "TabSheet1")->isAncestorOf(QApplication::focusWidget()));
     EXPECT_EQ(std::pair(Grid().Col(), Grid().Row()), std::pair(3, 3));
 }
 
@@ -352,7 +356,7 @@ TEST_F(GridTest, CurrentCellShowsTheFocus)
     auto cellPixels = [&] {
         return Grid().viewport()->grab(cell).toImage().convertToFormat(QImage::Format_RGB32);
     };
-    form.ui->EdYear->setFocus();
+    Child<QLineEdit>(form, "EdYear")->setFocus();
     const QImage without = cellPixels();
     Grid().setFocus();
     ASSERT_TRUE(Grid().hasFocus());
@@ -372,8 +376,8 @@ class GridMonthRangeTest : public MainFormTest, public ::testing::WithParamInter
 TEST_P(GridMonthRangeTest, MonthOutsideTheYearEmptiesTheGrid)
 {
     TForm1& form = Start();
-    form.ui->RdButShow1->click();
-    form.SetMonth(2024, GetParam(), &Grid());
+    Child<QRadioButton>(form, "RdButShow1")->click();
+    form.Calendar().SetMonth(2024, GetParam(), &Grid());
     EXPECT_EQ(Messages(), QStringList({"Годник|Запрошенный месяц должен быть в границах 1..12"}));
     EXPECT_EQ(dialogs_.Messages[0].Type, platform::MessageKind::Plain);
     for (int c = 0; c < 7; ++c)

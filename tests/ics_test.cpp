@@ -11,10 +11,11 @@
 #include <random>
 #include <set>
 
+#include "CommandLine.h"
 #include "IcsFile.h"
 #include "MainFormFixture.h"
-#include "ui_Main.h"
 #include "SemesterWeeks.h"
+#include "Widgets.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ protected:
         Sem1 = first;
         Sem2 = second;
         EXPECT_TRUE(CalcYear(year));
-        return platform::SemesterWeeksCalendar(year, SemesterWeekRuns(ArrYear, Sem1), kStamp);
+        return ics::SemesterWeeksCalendar(year, SemesterWeekRuns(ArrYear, Sem1), kStamp);
     }
 };
 
@@ -196,7 +197,7 @@ TEST_F(IcsFileTest, TextOfTheDefaultSemesters)
     ExpectCalendarAgreesWithModel(cal, 2024);
 
     // Another export, another stamp: the same identifiers.
-    const QByteArray later = platform::SemesterWeeksCalendar(2024, SemesterWeekRuns(ArrYear, Sem1),
+    const QByteArray later = ics::SemesterWeeksCalendar(2024, SemesterWeekRuns(ArrYear, Sem1),
                                                              kStamp.addDays(40));
     const Calendar again = ReadCalendar(later);
     ASSERT_EQ(again.events.size(), cal.events.size());
@@ -211,13 +212,13 @@ TEST_F(IcsFileTest, YearsTheFileCannotHold)
     for (int32_t year : {1582, 2999}) {
         ASSERT_TRUE(CalcYear(year));
         const Calendar cal =
-            ReadCalendar(platform::SemesterWeeksCalendar(year, SemesterWeekRuns(ArrYear, Sem1), kStamp));
+            ReadCalendar(ics::SemesterWeeksCalendar(year, SemesterWeekRuns(ArrYear, Sem1), kStamp));
         ExpectCalendarAgreesWithModel(cal, year);
         EXPECT_FALSE(cal.events.empty());
     }
     // 2999's last week ends on 1 January 3000; the library takes no later date.
-    EXPECT_TRUE(platform::SemesterWeeksCalendar(3000, {}, kStamp).isEmpty());
-    EXPECT_TRUE(platform::SemesterWeeksCalendar(1581, {}, kStamp).isEmpty());
+    EXPECT_TRUE(ics::SemesterWeeksCalendar(3000, {}, kStamp).isEmpty());
+    EXPECT_TRUE(ics::SemesterWeeksCalendar(1581, {}, kStamp).isEmpty());
 }
 
 // Random semester settings in random years, day by day against the model.
@@ -374,7 +375,7 @@ TEST_F(IcsCommandTest, SettingsAsStartUpTakesThemOver)
         const bool complained = !dialogs_.Messages.empty();
         const TSemester first = Sem1, second = Sem2;
         const QByteArray shown =
-            platform::SemesterWeeksCalendar(2024, SemesterWeekRuns(ArrYear, Sem1), kStamp);
+            ics::SemesterWeeksCalendar(2024, SemesterWeekRuns(ArrYear, Sem1), kStamp);
         form_.reset();
         dialogs_.Messages.clear();
         ResetProgramState();
@@ -388,7 +389,7 @@ TEST_F(IcsCommandTest, SettingsAsStartUpTakesThemOver)
         }
         EXPECT_EQ(FieldsOf(Sem1), FieldsOf(first));
         EXPECT_EQ(FieldsOf(Sem2), FieldsOf(second));
-        EXPECT_EQ(platform::SemesterWeeksCalendar(2024, SemesterWeekRuns(ArrYear, Sem1), kStamp), shown);
+        EXPECT_EQ(ics::SemesterWeeksCalendar(2024, SemesterWeekRuns(ArrYear, Sem1), kStamp), shown);
         ExpectCalendarAgreesWithModel(ReadCalendar(ReadFile(Target())), 2024);
     }
 }
@@ -450,14 +451,14 @@ class IcsButtonTest : public MainFormTest {};
 TEST_F(IcsButtonTest, SavesUnderTheChosenNameWithItsExtension)
 {
     TForm1& form = Start();  // today is 10 September 2024
-    EXPECT_EQ(form.ui->LbIcs->text(), "Экспорт недель семестров в календарь  *.ics");
-    EXPECT_EQ(form.ui->LbIcs->parentWidget(), form.ui->TabSheet4);
-    EXPECT_FALSE(form.ui->SpButIcs->icon().pixmap(16, 16).isNull());
-    EXPECT_TRUE(form.ui->SpButIcs->autoRaise());
+    EXPECT_EQ(Child<QLabel>(form, "LbIcs")->text(), "Экспорт недель семестров в календарь  *.ics");
+    EXPECT_EQ(Child<QLabel>(form, "LbIcs")->parentWidget(), Child<QWidget>(form, "TabSheet4"));
+    EXPECT_FALSE(Child<QToolButton>(form, "SpButIcs")->icon().pixmap(16, 16).isNull());
+    EXPECT_TRUE(Child<QToolButton>(form, "SpButIcs")->autoRaise());
     // below the workbook row
-    EXPECT_GE(form.ui->SpButIcs->y(), form.ui->SpButExcel->geometry().bottom());
-    EXPECT_LE(form.ui->LbIcs->geometry().right(), form.ui->TabSheet4->width());
-    EXPECT_LE(form.ui->LbIcs->sizeHint().width(), form.ui->LbIcs->width());  // the text is not cut
+    EXPECT_GE(Child<QToolButton>(form, "SpButIcs")->y(), Child<QToolButton>(form, "SpButExcel")->geometry().bottom());
+    EXPECT_LE(Child<QLabel>(form, "LbIcs")->geometry().right(), Child<QWidget>(form, "TabSheet4")->width());
+    EXPECT_LE(Child<QLabel>(form, "LbIcs")->sizeHint().width(), Child<QLabel>(form, "LbIcs")->width());  // the text is not cut
 
     struct Case {
         const char* answer;
@@ -472,7 +473,7 @@ TEST_F(IcsButtonTest, SavesUnderTheChosenNameWithItsExtension)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         dialogs_.SaveAnswers = {dir_.File(QString::fromUtf8(c.answer))};
-        form.ui->SpButIcs->click();
+        Child<QToolButton>(form, "SpButIcs")->click();
         EXPECT_EQ(dialogs_.LastSaveDefaultName, "Семестры 2024.ics");
         EXPECT_TRUE(dialogs_.LastSaveFilter.contains("*.ics"));
         EXPECT_TRUE(dialogs_.Messages.empty()) << Messages().join('\n').toStdString();
@@ -486,14 +487,14 @@ TEST_F(IcsButtonTest, SavesUnderTheChosenNameWithItsExtension)
     // Cancelled: nothing written, nothing said.
     const int files = QDir(dir_.Path()).entryList(QDir::Files).size();
     dialogs_.SaveAnswers = {QString()};
-    form.ui->SpButIcs->click();
+    Child<QToolButton>(form, "SpButIcs")->click();
     EXPECT_EQ(QDir(dir_.Path()).entryList(QDir::Files).size(), files);
     EXPECT_TRUE(dialogs_.Messages.empty());
 
     // The year shown: its days and its name.
     ShowYearMonth(2031, 3);
     dialogs_.SaveAnswers = {dir_.File("2031")};
-    form.ui->SpButIcs->click();
+    Child<QToolButton>(form, "SpButIcs")->click();
     EXPECT_EQ(dialogs_.LastSaveDefaultName, "Семестры 2031.ics");
     ExpectCalendarAgreesWithModel(ReadCalendar(ReadFile(dir_.File("2031.ics"))), 2031);
 }
@@ -506,7 +507,7 @@ TEST_F(IcsButtonTest, FailedWriteNamesThePath)
         SCOPED_TRACE(answer.toStdString());
         dialogs_.Messages.clear();
         dialogs_.SaveAnswers = {answer};
-        form.ui->SpButIcs->click();
+        Child<QToolButton>(form, "SpButIcs")->click();
         EXPECT_EQ(Messages(), QStringList{"Error|Ошибка записи календаря в файл:\r\n" + answer + ".ics"});
     }
     EXPECT_FALSE(QFileInfo::exists(dir_.File("missing")));
@@ -530,11 +531,11 @@ TEST_F(IcsButtonTest, YearsWithoutAFile)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.year);
-        form.ui->EdYear->setText(QString::fromUtf8(c.year));
+        Child<QLineEdit>(form, "EdYear")->setText(QString::fromUtf8(c.year));
         dialogs_.Messages.clear();
         dialogs_.LastSaveFilter.clear();
         dialogs_.SaveAnswers = {dir_.File("weeks")};
-        form.ui->SpButIcs->click();
+        Child<QToolButton>(form, "SpButIcs")->click();
         EXPECT_EQ(Messages(), QStringList{c.message});
         EXPECT_TRUE(dialogs_.LastSaveFilter.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(dir_.File("weeks.ics")));

@@ -14,10 +14,10 @@
 
 #include "Environment.h"
 #include "Main.h"
-#include "ui_Main.h"
 #include "MainData.h"
 #include "ScriptedDialogs.h"
 #include "TempProgramDir.h"
+#include "Widgets.h"
 
 namespace {
 
@@ -42,15 +42,15 @@ protected:
     // Types into the year edit as a user would: select all, then each key.
     void TypeYear(const QString& text)
     {
-        form->ui->EdYear->selectAll();
-        QTest::keyClicks(form->ui->EdYear, text);
+        Child<QLineEdit>(*form, "EdYear")->selectAll();
+        QTest::keyClicks(Child<QLineEdit>(*form, "EdYear"), text);
     }
     void EraseYear()
     {
-        form->ui->EdYear->selectAll();
-        QTest::keyClick(form->ui->EdYear, Qt::Key_Delete);
+        Child<QLineEdit>(*form, "EdYear")->selectAll();
+        QTest::keyClick(Child<QLineEdit>(*form, "EdYear"), Qt::Key_Delete);
     }
-    QString Cell(int col, int row) const { return form->ui->StringGrid1->Cells(col, row); }
+    QString Cell(int col, int row) const { return Child<platform::StringGrid>(*form, "StringGrid1")->Cells(col, row); }
 
     TempProgramDir dir;
     ScriptedDialogs dialogs;
@@ -65,12 +65,12 @@ TEST_F(MainWindowTest, StartsOnTodaysMonthWithTheYearBuilt)
     EXPECT_EQ(SelYear, 2024);
     EXPECT_EQ(SelMonth, 12);
     EXPECT_EQ(QString::fromStdString(ExeDir), dir.Path());
-    EXPECT_EQ(form->ui->EdYear->text(), "2024");
-    EXPECT_FALSE(form->ui->Label1->isHidden());
-    ASSERT_EQ(form->ui->CmbBoxRqMonth->count(), 12);
-    EXPECT_EQ(form->ui->CmbBoxRqMonth->itemText(0), "01 ( ЯНВАРЬ / СІЧЕНЬ )");
-    EXPECT_EQ(form->ui->CmbBoxRqMonth->ItemIndex(), 11);
-    EXPECT_EQ(form->ui->CmbBoxRqMonth->currentText(), "12 ( ДЕКАБРЬ / ГРУДЕНЬ )");
+    EXPECT_EQ(Child<QLineEdit>(*form, "EdYear")->text(), "2024");
+    EXPECT_FALSE(Child<QLabel>(*form, "Label1")->isHidden());
+    ASSERT_EQ(Child<platform::ComboBox>(*form, "CmbBoxRqMonth")->count(), 12);
+    EXPECT_EQ(Child<platform::ComboBox>(*form, "CmbBoxRqMonth")->itemText(0), "01 ( ЯНВАРЬ / СІЧЕНЬ )");
+    EXPECT_EQ(Child<platform::ComboBox>(*form, "CmbBoxRqMonth")->ItemIndex(), 11);
+    EXPECT_EQ(Child<platform::ComboBox>(*form, "CmbBoxRqMonth")->currentText(), "12 ( ДЕКАБРЬ / ГРУДЕНЬ )");
     EXPECT_EQ(ShowMode, 3);
     ASSERT_EQ(ArrYear.size(), 12u);
     EXPECT_EQ(ArrYear[0][0].WeekDay, 2);  // 1 January 2024 was a Monday
@@ -81,15 +81,15 @@ TEST_F(MainWindowTest, StartsOnTodaysMonthWithTheYearBuilt)
     EXPECT_EQ(Sem2.Weeks, 18);
     EXPECT_EQ(ArrYear[11][28].SemWeek, 17);  // 29 December 2024
     // today's cell is current: Friday 13 December, third week column
-    EXPECT_EQ(form->ui->StringGrid1->Col(), 3);
-    EXPECT_EQ(form->ui->StringGrid1->Row(), 5);
+    EXPECT_EQ(Child<platform::StringGrid>(*form, "StringGrid1")->Col(), 3);
+    EXPECT_EQ(Child<platform::StringGrid>(*form, "StringGrid1")->Row(), 5);
     EXPECT_EQ(Cell(3, 5), "13");
     EXPECT_TRUE(dialogs.Messages.empty());
     EXPECT_EQ(form->windowTitle(), "  Календарь преподавателя ОРТИЛ, 2024");
-    EXPECT_EQ(form->ui->PageControl1->count(), 4);
-    EXPECT_EQ(form->ui->PageControl1->tabText(3), "Печать ( Экспорт )");
-    for (QToolButton* b : {form->ui->SpdButSaveIni, form->ui->SpdButPrintYear, form->ui->SpeedButton1,
-                           form->ui->SpButExcel})
+    EXPECT_EQ(Child<QTabWidget>(*form, "PageControl1")->count(), 4);
+    EXPECT_EQ(Child<QTabWidget>(*form, "PageControl1")->tabText(3), "Печать ( Экспорт )");
+    for (QToolButton* b : {Child<QToolButton>(*form, "SpdButSaveIni"), Child<QToolButton>(*form, "SpdButPrintYear"), Child<QToolButton>(*form, "SpeedButton1"),
+                           Child<QToolButton>(*form, "SpButExcel")})
         EXPECT_FALSE(b->icon().pixmap(16, 16).isNull()) << b->objectName().toStdString();
     EXPECT_FALSE(form->windowIcon().isNull());
 }
@@ -106,11 +106,11 @@ TEST_F(MainWindowTest, TypingAYearDigitByDigitRefusesTheShortOnes)
     EXPECT_EQ(SelYear, 2023);
     EXPECT_EQ(ArrYear[0][0].WeekDay, 1);  // 1 January 2023 was a Sunday
     // December 2023 is not today's month: the focus rests on the last cell
-    EXPECT_EQ(form->ui->StringGrid1->Col(), 6);
-    EXPECT_EQ(form->ui->StringGrid1->Row(), 7);
+    EXPECT_EQ(Child<platform::StringGrid>(*form, "StringGrid1")->Col(), 6);
+    EXPECT_EQ(Child<platform::StringGrid>(*form, "StringGrid1")->Row(), 7);
     EXPECT_EQ(Cell(5, 7), "31");
     EXPECT_EQ(Cell(6, 7), "");
-    EXPECT_TRUE(form->ui->Label1->isHidden());
+    EXPECT_TRUE(Child<QLabel>(*form, "Label1")->isHidden());
 }
 
 TEST_F(MainWindowTest, RefusedYearKeepsTheGridOfTheLastBuild)
@@ -119,19 +119,19 @@ TEST_F(MainWindowTest, RefusedYearKeepsTheGridOfTheLastBuild)
     ASSERT_EQ(before, "1");
     TypeYear("4");
     EXPECT_EQ(SelYear, 4);
-    EXPECT_FALSE(form->ui->Label1->isHidden());
+    EXPECT_FALSE(Child<QLabel>(*form, "Label1")->isHidden());
     EXPECT_EQ(dialogs.Texts(), QStringList{kYearTooSmall});
     EXPECT_EQ(Cell(1, 7), before);
     EXPECT_EQ(ArrYear[0][0].WeekDay, 2);  // still 2024
     // the refused year is not today's: no today cell
-    EXPECT_EQ(form->ui->StringGrid1->Col(), 6);
-    EXPECT_EQ(form->ui->StringGrid1->Row(), 7);
+    EXPECT_EQ(Child<platform::StringGrid>(*form, "StringGrid1")->Col(), 6);
+    EXPECT_EQ(Child<platform::StringGrid>(*form, "StringGrid1")->Row(), 7);
 
     TypeYear("-8");
     EXPECT_EQ(SelYear, -8);
-    EXPECT_FALSE(form->ui->Label1->isHidden());
+    EXPECT_FALSE(Child<QLabel>(*form, "Label1")->isHidden());
     TypeYear("-7");
-    EXPECT_TRUE(form->ui->Label1->isHidden());
+    EXPECT_TRUE(Child<QLabel>(*form, "Label1")->isHidden());
 }
 
 // The label follows the year typed; for a year that is built it agrees with
@@ -147,7 +147,7 @@ TEST_F(MainWindowTest, LeapLabelAgreesWithTheCalendar)
                           {"-100", true},  {"2147483644", true}};
     for (const Case& c : cases) {
         TypeYear(c.year);
-        EXPECT_EQ(form->ui->Label1->isHidden(), !c.label) << c.year;
+        EXPECT_EQ(Child<QLabel>(*form, "Label1")->isHidden(), !c.label) << c.year;
         if (SelYear >= 1582) {
             ASSERT_EQ(ArrYear.size(), 12u);
             EXPECT_EQ(ArrYear[1].size() == 29, c.label) << c.year;
@@ -157,33 +157,33 @@ TEST_F(MainWindowTest, LeapLabelAgreesWithTheCalendar)
 
 TEST_F(MainWindowTest, TextThatIsNoNumberTurnsTheEditPinkAndChangesNothing)
 {
-    const QColor normal = form->ui->EdYear->palette().color(QPalette::Base);
+    const QColor normal = Child<QLineEdit>(*form, "EdYear")->palette().color(QPalette::Base);
     EraseYear();
     ASSERT_EQ(dialogs.Messages.size(), 1u);
     EXPECT_EQ(dialogs.Messages[0].Text, kNotANumber);
     EXPECT_EQ(dialogs.Messages[0].Caption, "Годник");
     EXPECT_EQ(dialogs.Messages[0].Type, platform::MessageKind::Plain);
-    EXPECT_EQ(form->ui->EdYear->palette().color(QPalette::Base), QColor(240, 127, 127));
+    EXPECT_EQ(Child<QLineEdit>(*form, "EdYear")->palette().color(QPalette::Base), QColor(240, 127, 127));
     EXPECT_EQ(SelYear, 2024);
     EXPECT_EQ(Cell(3, 5), "13");
 
-    QTest::keyClicks(form->ui->EdYear, "x");
+    QTest::keyClicks(Child<QLineEdit>(*form, "EdYear"), "x");
     EXPECT_EQ(dialogs.Messages.size(), 2u);
     EXPECT_EQ(SelYear, 2024);
 
     TypeYear("2025");
-    EXPECT_EQ(form->ui->EdYear->palette().color(QPalette::Base), normal);
+    EXPECT_EQ(Child<QLineEdit>(*form, "EdYear")->palette().color(QPalette::Base), normal);
     EXPECT_EQ(SelYear, 2025);
 }
 
 TEST_F(MainWindowTest, MonthListKeepsTheChosenNumbering)
 {
-    form->ui->RdButShow1->click();
+    Child<QRadioButton>(*form, "RdButShow1")->click();
     EXPECT_EQ(ShowMode, 1);
     EXPECT_EQ(Cell(1, 0), "48");  // 1 December 2024 closes week 48
     // choose January in the list
-    form->ui->CmbBoxRqMonth->setCurrentIndex(0);
-    emit form->ui->CmbBoxRqMonth->activated(0);
+    Child<platform::ComboBox>(*form, "CmbBoxRqMonth")->setCurrentIndex(0);
+    emit Child<platform::ComboBox>(*form, "CmbBoxRqMonth")->activated(0);
     EXPECT_EQ(SelMonth, 1);
     EXPECT_EQ(ShowMode, 1);
     EXPECT_EQ(Cell(1, 0), "1");
@@ -192,18 +192,18 @@ TEST_F(MainWindowTest, MonthListKeepsTheChosenNumbering)
     // a year change goes back to study weeks, the radio button stays
     TypeYear("2025");
     EXPECT_EQ(ShowMode, 3);
-    EXPECT_TRUE(form->ui->RdButShow1->isChecked());
+    EXPECT_TRUE(Child<QRadioButton>(*form, "RdButShow1")->isChecked());
 }
 
 TEST_F(MainWindowTest, DateCaptionAppearsWithTheFirstTick)
 {
-    EXPECT_TRUE(form->ui->stxtDateNow->text().isEmpty());
+    EXPECT_TRUE(Child<QLabel>(*form, "stxtDateNow")->text().isEmpty());
     EXPECT_EQ(form->Timer1->interval(), 500);
     EXPECT_TRUE(form->Timer1->isActive());
     platform::SetNowProvider([] { return QDateTime(QDate(2024, 1, 1), QTime(0, 0, 1)); });
     QSignalSpy spy(form->Timer1, &QTimer::timeout);
     ASSERT_TRUE(spy.wait(2000));
-    EXPECT_EQ(form->ui->stxtDateNow->text(), "Пн. " + platform::ShortDateText(QDate(2024, 1, 1)));
+    EXPECT_EQ(Child<QLabel>(*form, "stxtDateNow")->text(), "Пн. " + platform::ShortDateText(QDate(2024, 1, 1)));
     // the grid keeps the start-up day after the date has moved on
     EXPECT_EQ(NowDay, 13);
 }
@@ -228,12 +228,12 @@ protected:
 // The date caption is no tab stop: Tab goes from the year edit to the tabs.
 TEST_F(MainWindowKeys, TabSkipsTheDateCaption)
 {
-    EXPECT_EQ(form->ui->stxtDateNow->focusPolicy(), Qt::NoFocus);
-    form->ui->EdYear->setFocus();
+    EXPECT_EQ(Child<QLabel>(*form, "stxtDateNow")->focusPolicy(), Qt::NoFocus);
+    Child<QLineEdit>(*form, "EdYear")->setFocus();
     QTest::keyClick(Focus(), Qt::Key_Tab);
-    EXPECT_TRUE(form->ui->PageControl1->isAncestorOf(Focus())) << Focus()->metaObject()->className();
+    EXPECT_TRUE(Child<QTabWidget>(*form, "PageControl1")->isAncestorOf(Focus())) << Focus()->metaObject()->className();
     QTest::keyClick(Focus(), Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(Focus(), form->ui->EdYear);
+    EXPECT_EQ(Focus(), Child<QLineEdit>(*form, "EdYear"));
     // the window keeps its designed size as its smallest
     EXPECT_EQ(form->minimumSize(), QSize(359, 420));
 }
@@ -242,7 +242,7 @@ TEST_F(MainWindowKeys, TabSkipsTheDateCaption)
 // tab control, the grid included, and around from the last to the first.
 TEST_F(MainWindowKeys, CtrlTabTurnsThePagesFromEveryControl)
 {
-    QTabWidget* tabs = form->ui->PageControl1;
+    QTabWidget* tabs = Child<QTabWidget>(*form, "PageControl1");
     const int pages = tabs->count();
     for (int page = 0; page < pages; ++page) {
         tabs->setCurrentIndex(page);
@@ -252,7 +252,7 @@ TEST_F(MainWindowKeys, CtrlTabTurnsThePagesFromEveryControl)
                 controls << w;
         controls << tabs->tabBar();
         if (page == 0)
-            EXPECT_TRUE(controls.contains(form->ui->StringGrid1));
+            EXPECT_TRUE(controls.contains(Child<platform::StringGrid>(*form, "StringGrid1")));
         for (QWidget* w : controls) {
             const std::string name = w->objectName().toStdString() + " on page " + std::to_string(page);
             tabs->setCurrentIndex(page);
@@ -288,7 +288,7 @@ TEST_F(MainWindowKeys, YearStepsByKeysAndWheel)
         {"4", Qt::Key_Up, 0, "1582"},           {"2147483647", Qt::Key_Up, 0, "2147483647"},
         {"2147483640", Qt::Key_PageUp, 0, "2147483647"},
     };
-    QLineEdit* edit = form->ui->EdYear;
+    QLineEdit* edit = Child<QLineEdit>(*form, "EdYear");
     edit->setFocus();
     for (const Case& c : cases) {
         const std::string name = std::string(c.from) + " key " + std::to_string(c.key) + " wheel " +
@@ -336,10 +336,10 @@ TEST_F(MainWindowTest, TypedLengthSelectsItsItem)
         const char* typed;
         int index;
     };
-    const Case cases[] = {{form->ui->CmbBoxSem1LMonth, "18", 1}, {form->ui->CmbBoxSem2LMonth, "19", 2},
-                          {form->ui->CmbBoxSem1LMonth, "20", -1}, {form->ui->CmbBoxSem1BWeek, "2", 1},
-                          {form->ui->CmbBoxSem2BWeek, "1", 0},    {form->ui->CmbBoxSem2BWeek, "3", -1},
-                          {form->ui->CmbBoxSem1LMonth, "1", -1}};
+    const Case cases[] = {{Child<platform::ComboBox>(*form, "CmbBoxSem1LMonth"), "18", 1}, {Child<platform::ComboBox>(*form, "CmbBoxSem2LMonth"), "19", 2},
+                          {Child<platform::ComboBox>(*form, "CmbBoxSem1LMonth"), "20", -1}, {Child<platform::ComboBox>(*form, "CmbBoxSem1BWeek"), "2", 1},
+                          {Child<platform::ComboBox>(*form, "CmbBoxSem2BWeek"), "1", 0},    {Child<platform::ComboBox>(*form, "CmbBoxSem2BWeek"), "3", -1},
+                          {Child<platform::ComboBox>(*form, "CmbBoxSem1LMonth"), "1", -1}};
     for (const Case& c : cases) {
         c.combo->SetItemIndex(0);
         c.combo->lineEdit()->selectAll();
@@ -347,7 +347,7 @@ TEST_F(MainWindowTest, TypedLengthSelectsItsItem)
         EXPECT_EQ(c.combo->ItemIndex(), c.index) << c.combo->objectName().toStdString() << " " << c.typed;
         EXPECT_EQ(c.combo->currentText(), c.typed);
     }
-    form->ReadSemesters();
+    form->Semesters().ReadSemesters();
     EXPECT_EQ(Sem1.Weeks, 0);  // "1" is no length
     EXPECT_EQ(Sem1.FirstWeek, 2);
     EXPECT_EQ(Sem2.Weeks, 19);

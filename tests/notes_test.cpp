@@ -25,7 +25,6 @@
 #include "Environment.h"
 #include "Files.h"
 #include "Main.h"
-#include "ui_Main.h"
 #include "MainData.h"
 #include "NoteFile.h"
 #include "Printer.h"
@@ -33,7 +32,7 @@
 #include "StringGrid.h"
 #include "TempProgramDir.h"
 #include "UnitNote.h"
-#include "ui_UnitNote.h"
+#include "Widgets.h"
 
 using platform::MessageKind;
 using platform::MessageResult;
@@ -199,7 +198,7 @@ TEST_F(NoteWindow, NewNoteSavedUnchangedGivesExactBytes)
     Show([&](TFormNote& f) {
         EXPECT_EQ(f.MemoText(),
                   QString::fromUtf8("            ЗАМЕТКИ К 5-3-2025\n") + kRule + QStringLiteral("\n\n"));
-        f.ui->BitBtnSaveNote->click();
+        Child<QPushButton>(f, "BitBtnSaveNote")->click();
         visibleAfterSave = f.isVisible();
     });
     EXPECT_FALSE(visibleAfterSave);
@@ -212,8 +211,8 @@ TEST_F(NoteWindow, ClosingWithoutSavingWritesNothing)
 {
     bool visibleAfterClose = true;
     Show([&](TFormNote& f) {
-        f.ui->MemoNote->setPlainText(QStringLiteral("typed"));
-        f.ui->BitBtnCloseNote->click();
+        Child<platform::NoteMemo>(f, "MemoNote")->setPlainText(QStringLiteral("typed"));
+        Child<QPushButton>(f, "BitBtnCloseNote")->click();
         visibleAfterClose = f.isVisible();
     });
     EXPECT_FALSE(visibleAfterClose);
@@ -224,8 +223,8 @@ TEST_F(NoteWindow, ClosingWithoutSavingWritesNothing)
 TEST_F(NoteWindow, EmptyMemoStillSavesAFile)
 {
     Show([](TFormNote& f) {
-        f.ui->MemoNote->clear();
-        f.ui->BitBtnSaveNote->click();
+        Child<platform::NoteMemo>(f, "MemoNote")->clear();
+        Child<QPushButton>(f, "BitBtnSaveNote")->click();
     });
     EXPECT_TRUE(platform::FileExists(NoteFile()));
     EXPECT_EQ(QFileInfo(NoteFile()).size(), 0);
@@ -258,7 +257,7 @@ TEST_P(NoteRoundTrip, LoadAndSaveUnchanged)
     Show([&](TFormNote& f) {
         if (!c.shown.isEmpty())
             EXPECT_EQ(f.MemoText(), c.shown);
-        f.ui->BitBtnSaveNote->click();
+        Child<QPushButton>(f, "BitBtnSaveNote")->click();
     });
     EXPECT_TRUE(dialogs.Messages.empty());
     EXPECT_EQ(ReadBytes(NoteFile()), c.saved.isEmpty() ? original : c.saved);
@@ -328,8 +327,8 @@ TEST_F(NoteWindow, FailedSavesLoseNothing)
         bool visible = false;
         QString memo;
         Show([&](TFormNote& f) {
-            f.ui->MemoNote->setPlainText(QString::fromUtf8("новый текст"));
-            f.ui->BitBtnSaveNote->click();
+            Child<platform::NoteMemo>(f, "MemoNote")->setPlainText(QString::fromUtf8("новый текст"));
+            Child<QPushButton>(f, "BitBtnSaveNote")->click();
             visible = f.isVisible();
             memo = f.MemoText();
         });
@@ -373,7 +372,7 @@ TEST_F(NoteWindow, ReadOnlyProgramFolderGetsNoNotesFolder)
     ASSERT_TRUE(QFile::setPermissions(dir.Path(), QFile::ReadOwner | QFile::ExeOwner));
     bool visible = false;
     Show([&](TFormNote& f) {
-        f.ui->BitBtnSaveNote->click();
+        Child<QPushButton>(f, "BitBtnSaveNote")->click();
         visible = f.isVisible();
     });
     QFile::setPermissions(dir.Path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -388,7 +387,7 @@ TEST_F(NoteWindow, ReadOnlyProgramFolderGetsNoNotesFolder)
 TEST_F(NoteWindow, MemoShowsAtOnceWhatTheFileWillKeep)
 {
     Show([](TFormNote& f) {
-        QPlainTextEdit* memo = f.ui->MemoNote;
+        QPlainTextEdit* memo = Child<platform::NoteMemo>(f, "MemoNote");
         memo->clear();
         for (const char* typed : {"ł", "я"})
             TypeKey(memo, QString::fromUtf8(typed));
@@ -401,7 +400,7 @@ TEST_F(NoteWindow, MemoShowsAtOnceWhatTheFileWillKeep)
         EXPECT_EQ(f.MemoText(), shown);
         EXPECT_EQ(memo->document()->blockCount(), 2);
 
-        f.ui->BitBtnSaveNote->click();
+        Child<QPushButton>(f, "BitBtnSaveNote")->click();
         QString reread;
         EXPECT_TRUE(platform::ReadNoteFile(platform::FromStd(NoteFileName), reread));
         EXPECT_EQ(reread, shown);
@@ -432,7 +431,7 @@ TEST_F(NoteWindow, UndoAndRedoWorkAcrossReplacedCharacters)
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         Show([&](TFormNote& f) {
-            QPlainTextEdit* memo = f.ui->MemoNote;
+            QPlainTextEdit* memo = Child<platform::NoteMemo>(f, "MemoNote");
             memo->clear();
             memo->document()->clearUndoRedoStacks();
             for (const char* piece : {"a", "😀", "b"})
@@ -460,7 +459,7 @@ TEST_F(NoteWindow, UndoAndRedoWorkAcrossReplacedCharacters)
 TEST_F(NoteWindow, ShiftEnterStartsANewLine)
 {
     Show([](TFormNote& f) {
-        QPlainTextEdit* memo = f.ui->MemoNote;
+        QPlainTextEdit* memo = Child<platform::NoteMemo>(f, "MemoNote");
         memo->clear();
         TypeKey(memo, QStringLiteral("a"));
         QKeyEvent shiftEnter(QEvent::KeyPress, Qt::Key_Return, Qt::ShiftModifier, QStringLiteral("\r"));
@@ -479,7 +478,7 @@ TEST_F(NoteWindow, LayoutOfTheWindow)
     EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(form.windowTitle(), QString::fromUtf8("  Текущие заметки к выбранному дню"));
-    QPlainTextEdit* memo = form.ui->MemoNote;
+    QPlainTextEdit* memo = Child<platform::NoteMemo>(form, "MemoNote");
     EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
     EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -494,7 +493,7 @@ TEST_F(NoteWindow, LayoutOfTheWindow)
     EXPECT_EQ(form.font().family(), QStringLiteral("Tahoma"));
     EXPECT_EQ(form.font().pointSize(), 8);
     EXPECT_FALSE(form.windowIcon().isNull());
-    QLabel* label = form.ui->Label1;
+    QLabel* label = Child<QLabel>(form, "Label1");
     EXPECT_EQ(label->geometry(), QRect(9, 8, 600, 33));
     EXPECT_TRUE(label->wordWrap());
     EXPECT_EQ(label->text(),
@@ -508,9 +507,9 @@ TEST_F(NoteWindow, LayoutOfTheWindow)
         QRect geometry;
     };
     const std::vector<Button> buttons = {
-        {form.ui->BitBtnSaveNote, "Сохранить изменения", QRect(24, 424, 160, 25)},
-        {form.ui->BitBtnCloseNote, "Закрыть заметку", QRect(232, 424, 160, 25)},
-        {form.ui->BitBtnPrintNone, "Распечатать заметку", QRect(440, 424, 160, 25)}};
+        {Child<QPushButton>(form, "BitBtnSaveNote"), "Сохранить изменения", QRect(24, 424, 160, 25)},
+        {Child<QPushButton>(form, "BitBtnCloseNote"), "Закрыть заметку", QRect(232, 424, 160, 25)},
+        {Child<QPushButton>(form, "BitBtnPrintNone"), "Распечатать заметку", QRect(440, 424, 160, 25)}};
     for (const Button& b : buttons) {
         EXPECT_EQ(b.button->text(), QString::fromUtf8(b.text));
         EXPECT_EQ(b.button->geometry(), b.geometry) << b.text;
@@ -524,12 +523,12 @@ TEST_F(NoteWindow, LayoutOfTheWindow)
     for (QWidget* w = memo->nextInFocusChain(); w != memo; w = w->nextInFocusChain())
         if (w->focusPolicy() & Qt::TabFocus && w->parentWidget() == &form)
             tabStops.push_back(w);
-    EXPECT_EQ(tabStops, (std::vector<QWidget*>{form.ui->BitBtnSaveNote, form.ui->BitBtnCloseNote,
-                                               form.ui->BitBtnPrintNone}));
+    EXPECT_EQ(tabStops, (std::vector<QWidget*>{Child<QPushButton>(form, "BitBtnSaveNote"), Child<QPushButton>(form, "BitBtnCloseNote"),
+                                               Child<QPushButton>(form, "BitBtnPrintNone")}));
     QWidget* focused = nullptr;
     Show([&](TFormNote& f) {
         focused = f.focusWidget();
-        f.ui->BitBtnCloseNote->click();
+        Child<QPushButton>(f, "BitBtnCloseNote")->click();
     });
     EXPECT_EQ(focused, memo);
 }
@@ -550,8 +549,8 @@ protected:
     {
         bool visible = false;
         Show([&](TFormNote& f) {
-            f.ui->MemoNote->setPlainText(text);
-            f.ui->BitBtnPrintNone->click();
+            Child<platform::NoteMemo>(f, "MemoNote")->setPlainText(text);
+            Child<QPushButton>(f, "BitBtnPrintNone")->click();
             visible = f.isVisible();
         });
         EXPECT_TRUE(visible) << "printing closed the window";
@@ -696,7 +695,8 @@ protected:
         platform::SetNowProvider([] { return QDateTime(QDate(2025, 3, 10), QTime(12, 0)); });
         main = std::make_unique<TForm1>();
         note = std::make_unique<TFormNote>();
-        grid = main->ui->StringGrid1;
+        main->SetOtherWindows(nullptr, note.get());
+        grid = Child<platform::StringGrid>(*main, "StringGrid1");
         dialogs.Messages.clear();
         Current("5");
     }
@@ -748,7 +748,7 @@ TEST_F(NoteCommands, MakeNotePathDropsTheMarker)
 {
     for (const char* cell : {"5", "5 #"}) {
         NoteDay = cell;
-        main->MakeNotePath();
+        main->Calendar().MakeNotePath();
         EXPECT_EQ(NoteDay, "5");
         EXPECT_EQ(NoteMonth, "3");
         EXPECT_EQ(NoteYear, "2025");
@@ -759,16 +759,16 @@ TEST_F(NoteCommands, MakeNotePathDropsTheMarker)
 TEST_F(NoteCommands, MarkerFollowsTheFileAfterTheWindowCloses)
 {
     dialogs.ModalScripts.push_back([](QWidget* w) {
-        static_cast<TFormNote*>(w)->ui->BitBtnCloseNote->click();
+        Child<QPushButton>(*w, "BitBtnCloseNote")->click();
     });
-    main->PUMenuOpenClick();
+    main->Calendar().PUMenuOpenClick();
     EXPECT_EQ(CellText("5"), QStringLiteral("5"));
     EXPECT_FALSE(QFileInfo::exists(NoteOf5th()));
 
     dialogs.ModalScripts.push_back([](QWidget* w) {
-        static_cast<TFormNote*>(w)->ui->BitBtnSaveNote->click();
+        Child<QPushButton>(*w, "BitBtnSaveNote")->click();
     });
-    main->PUMenuOpenClick();
+    main->Calendar().PUMenuOpenClick();
     EXPECT_EQ(CellText("5"), QStringLiteral("5 #"));
     EXPECT_TRUE(platform::FileExists(NoteOf5th()));
 
@@ -776,9 +776,9 @@ TEST_F(NoteCommands, MarkerFollowsTheFileAfterTheWindowCloses)
     dialogs.ModalScripts.push_back([](QWidget* w) {
         auto* f = static_cast<TFormNote*>(w);
         EXPECT_TRUE(f->MemoText().startsWith(QString::fromUtf8("            ЗАМЕТКИ К 5-3-2025")));
-        f->ui->BitBtnCloseNote->click();
+        Child<QPushButton>(*f, "BitBtnCloseNote")->click();
     });
-    main->PUMenuOpenClick();
+    main->Calendar().PUMenuOpenClick();
     EXPECT_EQ(CellText("5"), QStringLiteral("5 #"));
     EXPECT_EQ(dialogs.ModalCount, 3);
     EXPECT_TRUE(dialogs.Messages.empty());
@@ -787,18 +787,18 @@ TEST_F(NoteCommands, MarkerFollowsTheFileAfterTheWindowCloses)
 TEST_F(NoteCommands, DeleteAsksFirst)
 {
     WriteBytes(NoteOf5th(), QByteArray("note"));
-    main->ShowMonth(grid, SelMonth);
+    main->Calendar().ShowMonth(grid, SelMonth);
     Current("5");
     ASSERT_EQ(CellText("5"), QStringLiteral("5 #"));
 
     for (MessageResult answer : {MessageResult::No, MessageResult::None}) {
         dialogs.Answers.push_back(answer);
-        main->PUMenuDeleteClick();
+        main->Calendar().PUMenuDeleteClick();
         EXPECT_TRUE(platform::FileExists(NoteOf5th()));
         EXPECT_EQ(CellText("5"), QStringLiteral("5 #"));
     }
     dialogs.Answers.push_back(MessageResult::Yes);
-    main->PUMenuDeleteClick();
+    main->Calendar().PUMenuDeleteClick();
     EXPECT_FALSE(QFileInfo::exists(NoteOf5th()));
     EXPECT_EQ(CellText("5"), QStringLiteral("5"));
 
@@ -812,7 +812,7 @@ TEST_F(NoteCommands, DeleteAsksFirst)
     // a day without a note still asks; Yes leaves the bare number
     Current("6");
     dialogs.Answers.push_back(MessageResult::Yes);
-    main->PUMenuDeleteClick();
+    main->Calendar().PUMenuDeleteClick();
     ASSERT_EQ(dialogs.Messages.size(), 4u);
     EXPECT_EQ(dialogs.Messages[3].Text, DeleteQuestion(dir.File(QStringLiteral("NOTEs/2025-3-6.txt"))));
     EXPECT_EQ(CellText("6"), QStringLiteral("6"));
@@ -863,11 +863,11 @@ TEST_F(NoteCommands, FailedDeleteNamesTheFileAndTheReason)
             std::printf("%s: not possible here, left out\n", c.name);
             continue;
         }
-        main->ShowMonth(grid, SelMonth);
+        main->Calendar().ShowMonth(grid, SelMonth);
         Current("5");
         dialogs.Messages.clear();
         dialogs.Answers.push_back(MessageResult::Yes);
-        main->PUMenuDeleteClick();
+        main->Calendar().PUMenuDeleteClick();
         c.unprotect();
         EXPECT_EQ(ReadBytes(NoteOf5th()), QByteArray("note"));
         EXPECT_EQ(CellText("5"), QStringLiteral("5 #"));
@@ -890,11 +890,11 @@ TEST_F(NoteCommands, RightClickActsOnTheDayUnderTheMouse)
     QContextMenuEvent menu(QContextMenuEvent::Mouse, rect.center(), grid->viewport()->mapToGlobal(rect.center()));
     QCoreApplication::sendEvent(grid->viewport(), &menu);
     EXPECT_EQ(QPoint(grid->Col(), grid->Row()), other);
-    EXPECT_TRUE(main->PopupMenuNotes->isVisible());
-    main->PopupMenuNotes->close();
+    EXPECT_TRUE(main->Calendar().PopupMenuNotes()->isVisible());
+    main->Calendar().PopupMenuNotes()->close();
 
     dialogs.Answers.push_back(MessageResult::No);
-    main->PUMenuDelete->trigger();
+    main->Calendar().PUMenuDelete()->trigger();
     ASSERT_EQ(dialogs.Messages.size(), 1u);
     EXPECT_EQ(dialogs.Messages[0].Text, DeleteQuestion(dir.File(QStringLiteral("NOTEs/2025-3-12.txt"))));
     // Enter in the question answers No
@@ -906,8 +906,8 @@ TEST_F(NoteCommands, EmptyCellDoesNothing)
     // March 2025 begins on a Saturday: Monday of the first column is empty
     grid->SetCurrentCell(1, 1);
     ASSERT_EQ(grid->Cells(1, 1), QString());
-    main->PUMenuOpenClick();
-    main->PUMenuDeleteClick();
+    main->Calendar().PUMenuOpenClick();
+    main->Calendar().PUMenuDeleteClick();
     EXPECT_EQ(dialogs.ModalCount, 0);
     EXPECT_TRUE(dialogs.Messages.empty());
     EXPECT_EQ(grid->Cells(1, 1), QString());

@@ -11,12 +11,10 @@
 #include "DayStatus.h"
 #include "Files.h"
 #include "MainFormFixture.h"
-#include "ui_Main.h"
 #include "NoteFile.h"
 #include "NotesYear.h"
-#include "ui_NotesYear.h"
 #include "UnitNote.h"
-#include "ui_UnitNote.h"
+#include "Widgets.h"
 
 namespace {
 
@@ -87,10 +85,11 @@ protected:
     // Opens the window through the grid's menu.
     TFormNotesYear& OpenList()
     {
-        Form().PUMenuNotesYear->trigger();
-        EXPECT_NE(Form().FormNotesYear, nullptr);
-        EXPECT_TRUE(Form().FormNotesYear->isVisible());
-        return *Form().FormNotesYear;
+        Form().SetOtherWindows(nullptr, note_.get());
+        Form().Calendar().PUMenuNotesYear()->trigger();
+        EXPECT_NE(Form().Calendar().FormNotesYear(), nullptr);
+        EXPECT_TRUE(Form().Calendar().FormNotesYear()->isVisible());
+        return *Form().Calendar().FormNotesYear();
     }
 
     std::unique_ptr<TFormNote> note_;
@@ -99,7 +98,7 @@ protected:
 TEST_F(NotesYearTest, MenuItemBelowASeparator)
 {
     Start();
-    const QList<QAction*> actions = Form().PopupMenuNotes->actions();
+    const QList<QAction*> actions = Form().Calendar().PopupMenuNotes()->actions();
     ASSERT_EQ(actions.size(), 5);
     EXPECT_EQ(actions[0]->text(), QString::fromUtf8("Открыть заметку"));
     EXPECT_TRUE(actions[1]->isSeparator());
@@ -129,7 +128,7 @@ TEST_F(NotesYearTest, ListsTheYearsNotesByTheNameRuleInDateOrder)
     EXPECT_EQ(Grid().Cells(3, 2), QStringLiteral("16"));
 
     // Rows are cut to the list's width, never scrolled sideways.
-    QTreeWidget* tree = list.ui->LstNotes;
+    QTreeWidget* tree = Child<QTreeWidget>(list, "LstNotes");
     EXPECT_EQ(tree->textElideMode(), Qt::ElideRight);
     EXPECT_EQ(tree->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     Note("2027-3-15.txt", QString(300, QLatin1Char('W')));
@@ -141,7 +140,7 @@ TEST_F(NotesYearTest, ListsTheYearsNotesByTheNameRuleInDateOrder)
 
     // another year lists its own notes
     ShowYearMonth(2026, 3);
-    Form().PUMenuNotesYear->trigger();
+    Form().Calendar().PUMenuNotesYear()->trigger();
     EXPECT_EQ(list.windowTitle(), QString::fromUtf8("Заметки года 2026"));
     EXPECT_EQ(list.VisibleRows(), QStringList({QString::fromUtf8("Вс. 15.03.2026|не заметка 2027")}));
 }
@@ -151,7 +150,7 @@ TEST_F(NotesYearTest, FilterFindsTextAnywhereInAnyLetterCase)
     WriteFolder();
     Start();
     TFormNotesYear& list = OpenList();
-    QLineEdit* filter = list.ui->EdFilter;
+    QLineEdit* filter = Child<QLineEdit>(list, "EdFilter");
     const struct {
         const char* typed;
         QStringList dates;
@@ -174,7 +173,7 @@ TEST_F(NotesYearTest, FilterFindsTextAnywhereInAnyLetterCase)
             expected << d;
         EXPECT_EQ(dates, expected) << c.typed;
         // the current row is always a visible one
-        const QTreeWidgetItem* cur = list.ui->LstNotes->currentItem();
+        const QTreeWidgetItem* cur = Child<QTreeWidget>(list, "LstNotes")->currentItem();
         if (expected.isEmpty())
             EXPECT_EQ(cur, nullptr);
         else
@@ -191,31 +190,31 @@ TEST_F(NotesYearTest, EnterOpensTheDaysNoteInTheMainWindow)
     Start();
     TFormNotesYear& list = OpenList();
     ShowYearMonth(2028, 1);  // the main window moves on while the list stays
-    Form().ui->PageControl1->setCurrentIndex(1);
+    Child<QTabWidget>(Form(), "PageControl1")->setCurrentIndex(1);
 
     QString memo;
     dialogs_.ModalScripts.push_back([&memo](QWidget* w) {
         auto* f = static_cast<TFormNote*>(w);
         memo = f->MemoText();
-        f->ui->MemoNote->setPlainText(QString::fromUtf8("Новая первая строка\nмел"));
-        f->ui->BitBtnSaveNote->click();
+        Child<platform::NoteMemo>(*f, "MemoNote")->setPlainText(QString::fromUtf8("Новая первая строка\nмел"));
+        Child<QPushButton>(*f, "BitBtnSaveNote")->click();
     });
-    Type(list.ui->EdFilter, QString::fromUtf8("МЕЛ"));
+    Type(Child<QLineEdit>(list, "EdFilter"), QString::fromUtf8("МЕЛ"));
     ASSERT_EQ(list.VisibleRows().size(), 1);
-    QTest::keyClick(list.ui->EdFilter, Qt::Key_Return);
+    QTest::keyClick(Child<QLineEdit>(list, "EdFilter"), Qt::Key_Return);
 
     EXPECT_EQ(dialogs_.ModalCount, 1);
     EXPECT_TRUE(memo.contains(QString::fromUtf8("Купить мел для лекции")));
     EXPECT_EQ(SelYear, 2027);
     EXPECT_EQ(SelMonth, 3);
-    EXPECT_EQ(Form().ui->EdYear->text(), QStringLiteral("2027"));
-    EXPECT_EQ(Form().ui->CmbBoxRqMonth->ItemIndex(), 2);
-    EXPECT_EQ(Form().ui->PageControl1->currentIndex(), 0);
+    EXPECT_EQ(Child<QLineEdit>(Form(), "EdYear")->text(), QStringLiteral("2027"));
+    EXPECT_EQ(Child<platform::ComboBox>(Form(), "CmbBoxRqMonth")->ItemIndex(), 2);
+    EXPECT_EQ(Child<QTabWidget>(Form(), "PageControl1")->currentIndex(), 0);
     EXPECT_EQ(Grid().Cells(Grid().Col(), Grid().Row()), QStringLiteral("15 #"));
     EXPECT_EQ(platform::FromStd(NoteFileName), NotePath("2027-3-15.txt"));
-    EXPECT_TRUE(Form().ui->LbDayStatus->text().startsWith(QStringLiteral("15.03.2027")));
+    EXPECT_TRUE(Child<QLabel>(Form(), "LbDayStatus")->text().startsWith(QStringLiteral("15.03.2027")));
     // the list reads the saved note again, its filter kept
-    EXPECT_EQ(list.ui->EdFilter->text(), QString::fromUtf8("МЕЛ"));
+    EXPECT_EQ(Child<QLineEdit>(list, "EdFilter")->text(), QString::fromUtf8("МЕЛ"));
     EXPECT_EQ(list.VisibleRows(), QStringList({QString::fromUtf8("Пн. 15.03.2027|Новая первая строка")}));
     EXPECT_TRUE(dialogs_.Messages.empty());
 }
@@ -226,15 +225,15 @@ TEST_F(NotesYearTest, DoubleClickAndKeysOfTheList)
     note_ = std::make_unique<TFormNote>();
     Start();
     TFormNotesYear& list = OpenList();
-    QTreeWidget* tree = list.ui->LstNotes;
+    QTreeWidget* tree = Child<QTreeWidget>(list, "LstNotes");
 
     // Down from the filter edit moves through the list; Enter in the list opens
-    QTest::keyClick(list.ui->EdFilter, Qt::Key_Down);
+    QTest::keyClick(Child<QLineEdit>(list, "EdFilter"), Qt::Key_Down);
     EXPECT_EQ(tree->currentItem()->text(0), QString::fromUtf8("Пн. 15.03.2027"));
-    QTest::keyClick(list.ui->EdFilter, Qt::Key_Down);
+    QTest::keyClick(Child<QLineEdit>(list, "EdFilter"), Qt::Key_Down);
     dialogs_.ModalScripts.push_back([](QWidget* w) {
         EXPECT_TRUE(static_cast<TFormNote*>(w)->MemoText().isEmpty());  // unreadable: empty memo
-        static_cast<TFormNote*>(w)->ui->BitBtnCloseNote->click();
+        Child<QPushButton>(*w, "BitBtnCloseNote")->click();
     });
     QTest::keyClick(tree, Qt::Key_Return);
     EXPECT_EQ(dialogs_.ModalCount, 1);
@@ -246,7 +245,7 @@ TEST_F(NotesYearTest, DoubleClickAndKeysOfTheList)
     QTreeWidgetItem* last = tree->topLevelItem(tree->topLevelItemCount() - 1);
     tree->scrollToItem(last);
     dialogs_.ModalScripts.push_back([](QWidget* w) {
-        static_cast<TFormNote*>(w)->ui->BitBtnCloseNote->click();
+        Child<QPushButton>(*w, "BitBtnCloseNote")->click();
     });
     const QRect rect = tree->visualItemRect(last);
     // a double click: the first click, then the second reported as a double click
@@ -262,7 +261,7 @@ TEST_F(NotesYearTest, DoubleClickAndKeysOfTheList)
     QTest::keyClick(tree, Qt::Key_Escape);
     EXPECT_FALSE(list.isVisible());
     OpenList();
-    QTest::keyClick(list.ui->EdFilter, Qt::Key_Escape);
+    QTest::keyClick(Child<QLineEdit>(list, "EdFilter"), Qt::Key_Escape);
     EXPECT_FALSE(list.isVisible());
     EXPECT_EQ(dialogs_.ModalCount, 2);
 }
@@ -277,9 +276,9 @@ TEST_F(NotesYearTest, ReadAgainAfterANoteIsDeleted)
     ASSERT_EQ(list.VisibleRows().size(), 7);
     Grid().SetCurrentCell(3, 1);  // Monday 15 March
     dialogs_.Answers.push_back(platform::MessageResult::Yes);
-    Form().PUMenuDeleteClick();
+    Form().Calendar().PUMenuDeleteClick();
     ASSERT_FALSE(QFileInfo::exists(NotePath("2027-3-15.txt")));
-    Form().PUMenuNotesYear->trigger();
+    Form().Calendar().PUMenuNotesYear()->trigger();
     EXPECT_EQ(list.VisibleRows().size(), 6);
     EXPECT_FALSE(list.VisibleRows().join(QLatin1Char(';')).contains(QStringLiteral("15.03.2027")));
 }
@@ -290,13 +289,13 @@ TEST_F(NotesYearTest, NoNotesFolderAndARefusedYear)
     Start();
     TFormNotesYear& list = OpenList();
     EXPECT_TRUE(list.VisibleRows().isEmpty());
-    EXPECT_EQ(list.ui->LstNotes->currentItem(), nullptr);
-    QTest::keyClick(list.ui->EdFilter, Qt::Key_Return);  // nothing to open
+    EXPECT_EQ(Child<QTreeWidget>(list, "LstNotes")->currentItem(), nullptr);
+    QTest::keyClick(Child<QLineEdit>(list, "EdFilter"), Qt::Key_Return);  // nothing to open
     EXPECT_EQ(dialogs_.ModalCount, 0);
 
     WriteFolder();
-    Form().ui->EdYear->setText(QStringLiteral("202"));  // refused: no calendar of it is shown
-    Form().PUMenuNotesYear->trigger();
+    Child<QLineEdit>(Form(), "EdYear")->setText(QStringLiteral("202"));  // refused: no calendar of it is shown
+    Form().Calendar().PUMenuNotesYear()->trigger();
     EXPECT_EQ(list.windowTitle(), QString::fromUtf8("Заметки года 202"));
     EXPECT_TRUE(list.VisibleRows().isEmpty());
 }

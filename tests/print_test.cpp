@@ -15,11 +15,11 @@
 #include "AsHandler.h"
 #include "Environment.h"
 #include "Main.h"
-#include "ui_Main.h"
 #include "MainData.h"
 #include "Printer.h"
 #include "ScriptedDialogs.h"
 #include "TempProgramDir.h"
+#include "Widgets.h"
 
 using platform::CanvasOp;
 
@@ -125,7 +125,7 @@ protected:
         ResetProgramState();
         platform::SetNowProvider([] { return QDateTime(QDate(2025, 3, 5), QTime(10, 0)); });
         form = std::make_unique<TForm1>();
-        form->ui->EdYear->setText(QStringLiteral("2025"));
+        Child<QLineEdit>(*form, "EdYear")->setText(QStringLiteral("2025"));
         dialogs.PdfPath = dir.File(QStringLiteral("year.pdf"));
         platform::DefaultPrinter().Canvas().SetRecorder(&ops);
     }
@@ -140,9 +140,9 @@ protected:
 
     void Click(bool semesterInfo, int styleIndex)
     {
-        (semesterInfo ? form->ui->RdButPrint2 : form->ui->RdButPrint1)->setChecked(true);
-        form->ui->CmbBoxPrintStyle->SetItemIndex(styleIndex);
-        AsHandler([this] { form->SpdButPrintYearClick(); });
+        (semesterInfo ? Child<QRadioButton>(*form, "RdButPrint2") : Child<QRadioButton>(*form, "RdButPrint1"))->setChecked(true);
+        Child<platform::ComboBox>(*form, "CmbBoxPrintStyle")->SetItemIndex(styleIndex);
+        AsHandler([this] { form->Outputs().SpdButPrintYearClick(); });
     }
 
     TempProgramDir dir;
@@ -169,7 +169,7 @@ TEST_P(PrintFrames, FramesEveryCellOfEveryBlockAsTheStyleSays)
     QPrinter& printer = platform::DefaultPrinter().QtPrinter();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dialogs.PdfPath);
-    AsHandler([&] { form->PrintYear(static_cast<PrintStyle>(c.style), title); });
+    AsHandler([&] { form->Outputs().PrintYear(static_cast<PrintStyle>(c.style), title); });
     ASSERT_TRUE(dialogs.Messages.empty()) << dialogs.Texts().join(QStringLiteral("; ")).toStdString();
     const Metrics m = Measure(title);
 
@@ -207,7 +207,7 @@ class PrintTitle : public PrintTest, public testing::WithParamInterface<const ch
 TEST_P(PrintTitle, TitleAndBlocksStandWhereTheMeasuredSizesPutThem)
 {
     const QString edit = QString::fromUtf8(GetParam());
-    form->ui->EdYear->setText(edit);
+    Child<QLineEdit>(*form, "EdYear")->setText(edit);
     dialogs.Messages.clear();  // a text that is no year is refused as a number, not as a title
     Click(false, 1);
     ASSERT_TRUE(dialogs.Messages.empty()) << dialogs.Texts().join(QStringLiteral("; ")).toStdString();
@@ -344,7 +344,7 @@ TEST_F(PrintTest, PrinterErrorReachesTheErrorHandlerAndPrintingWorksAfterwards)
 {
     dialogs.PdfPath = dir.File(QStringLiteral("no such folder/year.pdf"));
     // A real click on the button, so the error travels the way it does in the program.
-    QToolButton* button = form->ui->SpdButPrintYear;
+    QToolButton* button = Child<QToolButton>(*form, "SpdButPrintYear");
     const QPointF at(button->width() / 2.0, button->height() / 2.0);
     QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);

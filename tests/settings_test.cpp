@@ -8,8 +8,9 @@
 
 #include "Files.h"
 #include "MainFormFixture.h"
-#include "ui_Main.h"
 #include "SettingsFile.h"
+#include "SettingsPath.h"
+#include "Widgets.h"
 
 namespace {
 
@@ -39,10 +40,10 @@ struct Controls {
 
 Controls ControlsOf(TForm1& f)
 {
-    return {{f.ui->EdSem1BDay->text(), f.ui->EdSem1BMonth->text(), f.ui->EdSem2BDay->text(),
-             f.ui->EdSem2BMonth->text()},
-            {f.ui->CmbBoxSem1LMonth->ItemIndex(), f.ui->CmbBoxSem1BWeek->ItemIndex(),
-             f.ui->CmbBoxSem2LMonth->ItemIndex(), f.ui->CmbBoxSem2BWeek->ItemIndex()}};
+    return {{Child<QLineEdit>(f, "EdSem1BDay")->text(), Child<QLineEdit>(f, "EdSem1BMonth")->text(), Child<QLineEdit>(f, "EdSem2BDay")->text(),
+             Child<QLineEdit>(f, "EdSem2BMonth")->text()},
+            {Child<platform::ComboBox>(f, "CmbBoxSem1LMonth")->ItemIndex(), Child<platform::ComboBox>(f, "CmbBoxSem1BWeek")->ItemIndex(),
+             Child<platform::ComboBox>(f, "CmbBoxSem2LMonth")->ItemIndex(), Child<platform::ComboBox>(f, "CmbBoxSem2BWeek")->ItemIndex()}};
 }
 
 // StartDay, StartMonth, Weeks, FirstWeek, WeeksIndex, FirstWeekIndex (the
@@ -115,9 +116,8 @@ class SettingsNameTest : public MainFormTest, public ::testing::WithParamInterfa
 
 TEST_P(SettingsNameTest, FollowsTheProgramPath)
 {
-    TForm1& form = Start();
     platform::SetProgramFilePath(GetParam().program);
-    EXPECT_EQ(form.GetIniFileName(), GetParam().ini);
+    EXPECT_EQ(GetIniFileName(), GetParam().ini);
     platform::SetProgramFilePath(dir_.Path() + "/godnik");
 }
 
@@ -175,9 +175,9 @@ TEST_P(SettingsLoadTest, LoadsIntoTheControlsAndTakesThemOver)
     if (c.notANumber)
         expected << kNotANumber;
     EXPECT_EQ(Messages(), expected);
-    EXPECT_EQ(form.ui->PageControl1->currentWidget(),
-              c.warning ? form.ui->TabSheet3 : form.ui->TabSheet1);
-    EXPECT_EQ(IsPink(form.ui->EdSem1BDay), c.notANumber);
+    EXPECT_EQ(Child<QTabWidget>(form, "PageControl1")->currentWidget(),
+              c.warning ? Child<QWidget>(form, "TabSheet3") : Child<QWidget>(form, "TabSheet1"));
+    EXPECT_EQ(IsPink(Child<QLineEdit>(form, "EdSem1BDay")), c.notANumber);
     // the file is only read
     EXPECT_EQ(ReadFile(IniPath()), Fixture(c.fixture));
 }
@@ -224,7 +224,7 @@ TEST_F(SettingsTest, HugeFileIsALoadingProblem)
     WriteFile(IniPath(), huge);
     TForm1& form = Start();
     EXPECT_EQ(Messages(), QStringList({LoadWarning(IniPath())}));
-    EXPECT_EQ(form.ui->PageControl1->currentWidget(), form.ui->TabSheet3);
+    EXPECT_EQ(Child<QTabWidget>(form, "PageControl1")->currentWidget(), Child<QWidget>(form, "TabSheet3"));
     EXPECT_EQ(ControlsOf(form).edits, kDefaultControls.edits);
     EXPECT_EQ(RecordOf(Sem1), kDefaultSem1);
 }
@@ -242,7 +242,7 @@ TEST_F(SettingsTest, LoadsBeforeTheFirstYearIsBuilt)
 TEST_F(SettingsTest, SavingTheDefaultsWritesEightLinesAndComesBack)
 {
     TForm1& form = Start();
-    form.ui->SpdButSaveIni->click();
+    Child<QToolButton>(form, "SpdButSaveIni")->click();
     EXPECT_EQ(ReadFile(IniPath()), kDefaultsFile);
     EXPECT_EQ(Messages(), QStringList({kSaved}));
 
@@ -257,15 +257,15 @@ TEST_F(SettingsTest, SavingTheDefaultsWritesEightLinesAndComesBack)
 TEST_F(SettingsTest, SavesWhatTheControlsHoldAndReadsItBack)
 {
     TForm1& form = Start();
-    form.ui->EdSem1BDay->setText(" 045");  // out of the calendar's range, leading zero
-    form.ui->EdSem1BMonth->setText("-3");
-    form.ui->CmbBoxSem1LMonth->SetItemIndex(2);
-    form.ui->CmbBoxSem1BWeek->SetItemIndex(-1);
-    form.ui->EdSem2BDay->setText("0");
-    form.ui->EdSem2BMonth->setText("+2");
-    form.ui->CmbBoxSem2LMonth->lineEdit()->selectAll();
-    form.ui->CmbBoxSem2LMonth->lineEdit()->insert("20");  // typed: no item
-    form.SpdButSaveIniClick();
+    Child<QLineEdit>(form, "EdSem1BDay")->setText(" 045");  // out of the calendar's range, leading zero
+    Child<QLineEdit>(form, "EdSem1BMonth")->setText("-3");
+    Child<platform::ComboBox>(form, "CmbBoxSem1LMonth")->SetItemIndex(2);
+    Child<platform::ComboBox>(form, "CmbBoxSem1BWeek")->SetItemIndex(-1);
+    Child<QLineEdit>(form, "EdSem2BDay")->setText("0");
+    Child<QLineEdit>(form, "EdSem2BMonth")->setText("+2");
+    Child<platform::ComboBox>(form, "CmbBoxSem2LMonth")->lineEdit()->selectAll();
+    Child<platform::ComboBox>(form, "CmbBoxSem2LMonth")->lineEdit()->insert("20");  // typed: no item
+    form.Semesters().SpdButSaveIniClick();
 
     EXPECT_EQ(ReadFile(IniPath()), "45\r\n-3\r\n2\r\n-1\r\n0\r\n2\r\n-1\r\n0\r\n");
     EXPECT_EQ(Messages(), QStringList({kSaved}));
@@ -284,7 +284,7 @@ TEST_F(SettingsTest, IndexOutsideTheListIsSavedAsMinusOne)
 {
     WriteFile(IniPath(), Fixture("settings_index5.ini"));
     TForm1& form = Start();
-    form.SpdButSaveIniClick();
+    form.Semesters().SpdButSaveIniClick();
     EXPECT_EQ(ReadFile(IniPath()), "1\r\n9\r\n-1\r\n0\r\n1\r\n2\r\n1\r\n0\r\n");
 }
 
@@ -297,9 +297,9 @@ TEST_F(SettingsTest, SavingWhileAnEditHoldsLettersWritesNothing)
     for (const bool firstSemester : {true, false}) {
         SCOPED_TRACE(firstSemester ? "first semester" : "second semester");
         TForm1& form = Restart();
-        QLineEdit* edit = firstSemester ? form.ui->EdSem1BDay : form.ui->EdSem2BMonth;
+        QLineEdit* edit = firstSemester ? Child<QLineEdit>(form, "EdSem1BDay") : Child<QLineEdit>(form, "EdSem2BMonth");
         edit->setText("1.9");
-        form.SpdButSaveIniClick();
+        form.Semesters().SpdButSaveIniClick();
         EXPECT_EQ(ReadFile(IniPath()), old);
         EXPECT_EQ(Messages(), QStringList({kNotANumber}));
         EXPECT_EQ(edit->text(), "1.9");
@@ -312,9 +312,9 @@ TEST_F(SettingsTest, SavingWhileAnEditHoldsLettersWritesNothing)
 TEST_F(SettingsTest, SavingRenumbersTheGridAtOnce)
 {
     TForm1& form = Start();  // September 2024
-    form.ui->EdSem1BDay->setText("4");
-    form.ui->CmbBoxSem1BWeek->SetItemIndex(1);
-    form.SpdButSaveIniClick();
+    Child<QLineEdit>(form, "EdSem1BDay")->setText("4");
+    Child<platform::ComboBox>(form, "CmbBoxSem1BWeek")->SetItemIndex(1);
+    form.Semesters().SpdButSaveIniClick();
     EXPECT_EQ(GridRow(0), QStringList({"", "2", "1", "2", "1", "2"}));
     EXPECT_EQ(Sem1.FirstWeek, 2);
     EXPECT_EQ(Messages(), QStringList{kSaved});
@@ -324,9 +324,9 @@ TEST_F(SettingsTest, SavingRenumbersTheGridAtOnce)
 
     // A year too small to be built is not built again by a save: no year
     // message, only the saved one.
-    form.ui->EdYear->setText("1581");
+    Child<QLineEdit>(form, "EdYear")->setText("1581");
     dialogs_.Messages.clear();
-    form.SpdButSaveIniClick();
+    form.Semesters().SpdButSaveIniClick();
     EXPECT_EQ(Messages(), QStringList{kSaved});
 }
 
@@ -362,8 +362,8 @@ TEST_P(SettingsReadOnlyTest, FailedSaveKeepsTheOldFile)
     ASSERT_TRUE(QFile::setPermissions(target, perms));
 
     TForm1& form = Start();
-    form.ui->EdSem1BDay->setText("12");
-    form.SpdButSaveIniClick();
+    Child<QLineEdit>(form, "EdSem1BDay")->setText("12");
+    form.Semesters().SpdButSaveIniClick();
 
     EXPECT_EQ(Messages(),
               QStringList({"Error|Ошибка сохранения параметров в файл:\r\n" + ini}));
@@ -371,7 +371,7 @@ TEST_P(SettingsReadOnlyTest, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(ReadFile(ini), old);
     EXPECT_EQ(QDir(QFileInfo(ini).path()).entryList(QDir::Files | QDir::Hidden), QStringList({"godnik.ini"}));
     // the controls are not read back; the records hold what the save took over
-    EXPECT_EQ(form.ui->EdSem1BDay->text(), "12");
+    EXPECT_EQ(Child<QLineEdit>(form, "EdSem1BDay")->text(), "12");
     EXPECT_EQ(RecordOf(Sem1), std::vector<int>({12, 10, 18, 2, 1, 1}));
 }
 

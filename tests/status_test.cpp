@@ -7,7 +7,7 @@
 #include "DayStatus.h"
 #include "Files.h"
 #include "MainFormFixture.h"
-#include "ui_Main.h"
+#include "Widgets.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ const char* const kToday = "10.09.2024 — осенний семестр: нед
 
 class StatusLineTest : public MainFormTest {
 protected:
-    QString Status() { return Form().ui->LbDayStatus->text(); }
+    QString Status() { return Child<QLabel>(Form(), "LbDayStatus")->text(); }
 
     QPoint CellOf(int day)
     {
@@ -80,12 +80,12 @@ TEST_F(StatusLineTest, FollowsMonthAndYearChangesAndIsEmptyForARefusedYear)
 
     // A refused year keeps the days of 2027 in the grid, which are not days
     // of the year typed: the line has nothing to say about them.
-    Form().ui->EdYear->setText(QStringLiteral("202"));
+    Child<QLineEdit>(Form(), "EdYear")->setText(QStringLiteral("202"));
     ASSERT_EQ(dialogs_.Messages.size(), 1u);
     EXPECT_EQ(Status(), QString());
     ClickDay(16);
     EXPECT_EQ(Status(), QString());
-    Form().ui->EdYear->setText(QStringLiteral("2027"));
+    Child<QLineEdit>(Form(), "EdYear")->setText(QStringLiteral("2027"));
     ClickDay(15);
     EXPECT_EQ(Status(), march15);
 }
@@ -96,13 +96,13 @@ TEST_F(StatusLineTest, FollowsMonthAndYearChangesAndIsEmptyForARefusedYear)
 TEST_F(StatusLineTest, NumbersComeFromTheModelBuilt)
 {
     Start();
-    for (QRadioButton* button : {Form().ui->RdButShow1, Form().ui->RdButShow2, Form().ui->RdButShow3}) {
+    for (QRadioButton* button : {Child<QRadioButton>(Form(), "RdButShow1"), Child<QRadioButton>(Form(), "RdButShow2"), Child<QRadioButton>(Form(), "RdButShow3")}) {
         button->click();
         EXPECT_EQ(Status(), QString::fromUtf8(kToday));
     }
 
-    Form().ui->EdSem1BMonth->setText(QStringLiteral("10"));  // the first semester from 1 October
-    Form().ui->SpdButSaveIni->click();
+    Child<QLineEdit>(Form(), "EdSem1BMonth")->setText(QStringLiteral("10"));  // the first semester from 1 October
+    Child<QToolButton>(Form(), "SpdButSaveIni")->click();
     ClickDay(11);
     ClickDay(10);
     EXPECT_EQ(Status(), QString::fromUtf8("10.09.2024 — вне семестра, неделя года 37"));
@@ -117,8 +117,8 @@ TEST_F(StatusLineTest, NumbersComeFromTheModelBuilt)
 TEST_F(StatusLineTest, CaptionFitsBelowTheTabs)
 {
     Start();
-    const QLabel* label = Form().ui->LbDayStatus;
-    const QRect tabs = Form().ui->PageControl1->geometry();
+    const QLabel* label = Child<QLabel>(Form(), "LbDayStatus");
+    const QRect tabs = Child<QTabWidget>(Form(), "PageControl1")->geometry();
     EXPECT_GE(label->geometry().top(), tabs.bottom() + 1);
     EXPECT_LE(label->geometry().bottom(), Form().height() - 1);
     EXPECT_GE(label->geometry().left(), 0);

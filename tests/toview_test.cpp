@@ -18,14 +18,13 @@
 #include "Image.h"
 #include "ImageFiles.h"
 #include "Main.h"
-#include "ui_Main.h"
 #include "MainData.h"
 #include "Printer.h"
 #include "ScriptedDialogs.h"
 #include "StaticText.h"
 #include "TempProgramDir.h"
 #include "ToView.h"
-#include "ui_ToView.h"
+#include "Widgets.h"
 
 namespace {
 
@@ -142,22 +141,22 @@ protected:
     const QImage& Show(TToViewForm1& form)
     {
         ops.clear();
-        form.ui->Image1->Canvas().SetRecorder(&ops);
+        Child<platform::Image>(form, "Image1")->Canvas().SetRecorder(&ops);
         form.FormShow();
-        return form.ui->Image1->Picture();
+        return Child<platform::Image>(form, "Image1")->Picture();
     }
     // Runs `handler` (by default a plain redraw), recording the calls.
     const QImage& Redraw(TToViewForm1& form, void (TToViewForm1::*handler)() = &TToViewForm1::RedrawImage)
     {
         ops.clear();
-        form.ui->Image1->Canvas().SetRecorder(&ops);
+        Child<platform::Image>(form, "Image1")->Canvas().SetRecorder(&ops);
         (form.*handler)();
-        return form.ui->Image1->Picture();
+        return Child<platform::Image>(form, "Image1")->Picture();
     }
     void UseColors(TToViewForm1& form)
     {
-        form.ui->StTxtFon->SetColor(kBackground);
-        form.ui->StTxtField->SetColor(kField);
+        Child<platform::StaticText>(form, "StTxtFon")->SetColor(kBackground);
+        Child<platform::StaticText>(form, "StTxtField")->SetColor(kField);
     }
 
     std::vector<CanvasOp> ops;
@@ -170,39 +169,38 @@ protected:
 TEST_F(ToViewTest, WindowStartsWithItsTextsListsAndColours)
 {
     TToViewForm1 form;
-    EXPECT_EQ(ToViewForm1, &form);
     EXPECT_EQ(form.windowTitle(),
               QStringLiteral(" Подготовка изображения для сохранения в файл формата  *.jpg"));
     const std::vector<std::pair<QWidget*, const char*>> hints = {
-        {form.ui->StTxtFon, " Установить цвет фона для календаря ( Click )"},
-        {form.ui->StTxtField, " Установить цвет полей календаря ( Click )"},
-        {form.ui->StTxtWday, " Установить цвет чисел в календаре ( Click )"},
-        {form.ui->StTxtFDay, " Установить цвет выходных дней ( Click )"},
-        {form.ui->StTxtText, " Установить цвет текста в календаре ( Click )"},
-        {form.ui->SpButUnDoColors, "Восстановить начальные цвета"},
-        {form.ui->SpButSaveImg, "Сохранить изображение календаря в файл *.jpg"},
+        {Child<platform::StaticText>(form, "StTxtFon"), " Установить цвет фона для календаря ( Click )"},
+        {Child<platform::StaticText>(form, "StTxtField"), " Установить цвет полей календаря ( Click )"},
+        {Child<platform::StaticText>(form, "StTxtWday"), " Установить цвет чисел в календаре ( Click )"},
+        {Child<platform::StaticText>(form, "StTxtFDay"), " Установить цвет выходных дней ( Click )"},
+        {Child<platform::StaticText>(form, "StTxtText"), " Установить цвет текста в календаре ( Click )"},
+        {Child<QToolButton>(form, "SpButUnDoColors"), "Восстановить начальные цвета"},
+        {Child<QToolButton>(form, "SpButSaveImg"), "Сохранить изображение календаря в файл *.jpg"},
     };
     for (const auto& [widget, hint] : hints)
         EXPECT_EQ(widget->toolTip(), QString::fromUtf8(hint)) << widget->objectName().toStdString();
-    EXPECT_EQ(form.ui->Label4->text(), QStringLiteral("Цвет выходных"));
+    EXPECT_EQ(Child<QLabel>(form, "Label4")->text(), QStringLiteral("Цвет выходных"));
     QStringList bolds, borders;
-    for (int i = 0; i < form.ui->CmbBoxBolds->count(); ++i)
-        bolds << form.ui->CmbBoxBolds->itemText(i);
-    for (int i = 0; i < form.ui->CmbBoxBorder->count(); ++i)
-        borders << form.ui->CmbBoxBorder->itemText(i);
+    for (int i = 0; i < Child<platform::ComboBox>(form, "CmbBoxBolds")->count(); ++i)
+        bolds << Child<platform::ComboBox>(form, "CmbBoxBolds")->itemText(i);
+    for (int i = 0; i < Child<platform::ComboBox>(form, "CmbBoxBorder")->count(); ++i)
+        borders << Child<platform::ComboBox>(form, "CmbBoxBorder")->itemText(i);
     EXPECT_EQ(bolds, (QStringList{QStringLiteral(" Обычный шрифт"), QStringLiteral(" Выделить выходные"),
                                   QStringLiteral(" Выделить будни"), QStringLiteral(" Выделить все")}));
     EXPECT_EQ(borders, (QStringList{QStringLiteral(" Обычная рамка"), QStringLiteral(" Двойная рамка")}));
-    EXPECT_EQ(form.ui->CmbBoxBolds->currentText(), QStringLiteral(" Обычный шрифт"));
-    EXPECT_EQ(form.ui->CmbBoxBorder->ItemIndex(), 0);
-    EXPECT_EQ(form.ui->StTxtFDay->Color(), QColor(Qt::red));  // until the first showing
-    EXPECT_EQ(form.ui->StTxtWday->SystemColor(), QPalette::ToolTipText);
-    EXPECT_FALSE(form.ui->SpButUnDoColors->icon().isNull());
-    EXPECT_FALSE(form.ui->SpButSaveImg->icon().isNull());
+    EXPECT_EQ(Child<platform::ComboBox>(form, "CmbBoxBolds")->currentText(), QStringLiteral(" Обычный шрифт"));
+    EXPECT_EQ(Child<platform::ComboBox>(form, "CmbBoxBorder")->ItemIndex(), 0);
+    EXPECT_EQ(Child<platform::StaticText>(form, "StTxtFDay")->Color(), QColor(Qt::red));  // until the first showing
+    EXPECT_EQ(Child<platform::StaticText>(form, "StTxtWday")->SystemColor(), QPalette::ToolTipText);
+    EXPECT_FALSE(Child<QToolButton>(form, "SpButUnDoColors")->icon().isNull());
+    EXPECT_FALSE(Child<QToolButton>(form, "SpButSaveImg")->icon().isNull());
     // The scroll box grows with the window.
     form.show();
     form.resize(600, 700);
-    EXPECT_EQ(form.ui->ScrollBox1->geometry(), QRect(8, 72, 584, 620));
+    EXPECT_EQ(Child<QScrollArea>(form, "ScrollBox1")->geometry(), QRect(8, 72, 584, 620));
     form.hide();
 }
 
@@ -214,7 +212,7 @@ TEST_F(ToViewTest, PictureHasTheSizeAndBackgroundAndTwelveBlocksOfNineRows)
     UseColors(form);
     const QImage& pic = Show(form);
     ASSERT_EQ(pic.size(), QSize(900, 1420));
-    EXPECT_EQ(form.ui->Image1->size(), QSize(900, 1420));
+    EXPECT_EQ(Child<platform::Image>(form, "Image1")->size(), QSize(900, 1420));
     for (QPoint corner : {QPoint(0, 0), QPoint(899, 0), QPoint(0, 1419), QPoint(899, 1419)})
         EXPECT_EQ(QColor(pic.pixel(corner)), kBackground);
     EXPECT_EQ(FirstText(ops).Text, QStringLiteral("2024 ГОД"));
@@ -241,7 +239,7 @@ TEST_F(ToViewTest, DoubleFrameLeavesOnePixelOfBackgroundBetweenCellsSingleFrameN
     UseColors(form);
 
     // Single frame: neighbours share their line; no background inside the grid.
-    form.ui->CmbBoxBorder->SetItemIndex(0);
+    Child<platform::ComboBox>(form, "CmbBoxBorder")->SetItemIndex(0);
     {
         const QImage& pic = Show(form);
         const DrawnBlock b = FindBlock(ops, 1);
@@ -254,7 +252,7 @@ TEST_F(ToViewTest, DoubleFrameLeavesOnePixelOfBackgroundBetweenCellsSingleFrameN
     }
 
     // Double frame: each cell closed on its own, one pixel of background between.
-    form.ui->CmbBoxBorder->SetItemIndex(1);
+    Child<platform::ComboBox>(form, "CmbBoxBorder")->SetItemIndex(1);
     {
         const QImage& pic = Redraw(form, &TToViewForm1::CmbBoxBorderClick);
         const DrawnBlock b = FindBlock(ops, 1);
@@ -273,7 +271,7 @@ TEST_F(ToViewTest, DoubleFrameLeavesOnePixelOfBackgroundBetweenCellsSingleFrameN
     }
 
     // No frame item: no rectangles at all, the texts on small boxes of field colour.
-    form.ui->CmbBoxBorder->SetItemIndex(-1);
+    Child<platform::ComboBox>(form, "CmbBoxBorder")->SetItemIndex(-1);
     {
         const QImage& pic = Redraw(form, &TToViewForm1::CmbBoxBorderClick);
         EXPECT_EQ(std::count_if(ops.begin(), ops.end(), [](const CanvasOp& op) { return op.Name == "Rectangle"; }), 0);
@@ -302,9 +300,9 @@ TEST_P(EmphasisTest, RowsGetTheirColourAndWeight)
 {
     const EmphasisCase c = GetParam();
     TToViewForm1 form;
-    form.ui->StTxtWday->SetColor(QColor(0, 0, 160));
+    Child<platform::StaticText>(form, "StTxtWday")->SetColor(QColor(0, 0, 160));
     Show(form);
-    form.ui->CmbBoxBolds->SetItemIndex(c.Mode);
+    Child<platform::ComboBox>(form, "CmbBoxBolds")->SetItemIndex(c.Mode);
     Redraw(form, &TToViewForm1::CmbBoxBoldsClick);
     for (int m : {1, 12}) {
         const DrawnBlock b = FindBlock(ops, m);
@@ -330,11 +328,11 @@ TEST_F(ToViewTest, WithoutEmphasisItemRowsKeepTheMonthTitleFontAndTheNextTitleIs
 {
     WithSemInfo = 0;  // no legend, which would set the style back to regular
     TToViewForm1 form;
-    form.ui->StTxtText->SetColor(QColor(0, 100, 0));
+    Child<platform::StaticText>(form, "StTxtText")->SetColor(QColor(0, 100, 0));
     Show(form);
     EXPECT_FALSE(FirstText(ops).FontBold);  // the first drawing: regular
-    emit form.ui->CmbBoxBolds->lineEdit()->textEdited(QStringLiteral("typed over"));
-    ASSERT_EQ(form.ui->CmbBoxBolds->ItemIndex(), -1);
+    emit Child<platform::ComboBox>(form, "CmbBoxBolds")->lineEdit()->textEdited(QStringLiteral("typed over"));
+    ASSERT_EQ(Child<platform::ComboBox>(form, "CmbBoxBolds")->ItemIndex(), -1);
     Redraw(form);
     const DrawnBlock b = FindBlock(ops, 5);
     for (int row : {1, 6, 9}) {
@@ -350,11 +348,11 @@ TEST_F(ToViewTest, WeekendRowsAreRed190AfterEveryShowingOtherChoicesStay)
 {
     TToViewForm1 form;
     UseColors(form);
-    form.ui->CmbBoxBolds->SetItemIndex(1);  // bold weekends: solid strokes to look at
+    Child<platform::ComboBox>(form, "CmbBoxBolds")->SetItemIndex(1);  // bold weekends: solid strokes to look at
     const QColor blue(0, 0, 230), green(0, 150, 0);
     auto weekendPixels = [&](const QColor& color) {
         const DrawnBlock b = FindBlock(ops, 2);
-        const QImage& pic = form.ui->Image1->Picture();
+        const QImage& pic = Child<platform::Image>(form, "Image1")->Picture();
         return CountNear(pic, Inside(b, 6, ColumnWithNumber(b, 6)), color) +
                CountNear(pic, Inside(b, 7, ColumnWithNumber(b, 7)), color);
     };
@@ -362,24 +360,24 @@ TEST_F(ToViewTest, WeekendRowsAreRed190AfterEveryShowingOtherChoicesStay)
     dialogs.ColorAnswers = {blue, green};
     dialogs.ModalScripts.push_back([&](QWidget*) {
         EXPECT_GT(weekendPixels(kRed190), 0);
-        form.ui->Image1->Canvas().SetRecorder(&ops);
+        Child<platform::Image>(form, "Image1")->Canvas().SetRecorder(&ops);
         ops.clear();
-        emit form.ui->StTxtFDay->Click();
+        emit Child<platform::StaticText>(form, "StTxtFDay")->Click();
         EXPECT_EQ(weekendPixels(kRed190), 0);
         EXPECT_GT(weekendPixels(blue), 0);
         ops.clear();
-        emit form.ui->StTxtWday->Click();
+        emit Child<platform::StaticText>(form, "StTxtWday")->Click();
     });
     dialogs.ModalScripts.push_back([&](QWidget*) {
-        EXPECT_EQ(form.ui->StTxtFDay->Color(), kRed190);
+        EXPECT_EQ(Child<platform::StaticText>(form, "StTxtFDay")->Color(), kRed190);
         EXPECT_GT(weekendPixels(kRed190), 0);
         EXPECT_EQ(weekendPixels(blue), 0);
-        EXPECT_EQ(form.ui->StTxtWday->Color(), green);
-        EXPECT_EQ(form.ui->CmbBoxBolds->ItemIndex(), 1);
+        EXPECT_EQ(Child<platform::StaticText>(form, "StTxtWday")->Color(), green);
+        EXPECT_EQ(Child<platform::ComboBox>(form, "CmbBoxBolds")->ItemIndex(), 1);
         const DrawnBlock b = FindBlock(ops, 2);
-        EXPECT_GT(CountNear(form.ui->Image1->Picture(), Inside(b, 3, ColumnWithNumber(b, 3)), green, 50), 0);
+        EXPECT_GT(CountNear(Child<platform::Image>(form, "Image1")->Picture(), Inside(b, 3, ColumnWithNumber(b, 3)), green, 50), 0);
     });
-    form.ui->Image1->Canvas().SetRecorder(&ops);
+    Child<platform::Image>(form, "Image1")->Canvas().SetRecorder(&ops);
     platform::Dialogs().ShowModal(&form);
     ops.clear();
     platform::Dialogs().ShowModal(&form);
@@ -393,19 +391,19 @@ TEST_F(ToViewTest, ColourDialogOpensWithTheColourLastConfirmedCancelChangesNothi
     Show(form);
     const QColor blue(10, 20, 200);
     dialogs.ColorAnswers = {blue, QColor(), QColor(200, 0, 200)};
-    emit form.ui->StTxtFon->Click();
+    emit Child<platform::StaticText>(form, "StTxtFon")->Click();
     const QImage before = Redraw(form);
     ops.clear();
-    emit form.ui->StTxtField->Click();  // cancelled
+    emit Child<platform::StaticText>(form, "StTxtField")->Click();  // cancelled
     EXPECT_TRUE(ops.empty());          // no redraw
-    EXPECT_TRUE(form.ui->StTxtField->IsSystemColor());
-    emit form.ui->StTxtText->Click();
+    EXPECT_TRUE(Child<platform::StaticText>(form, "StTxtField")->IsSystemColor());
+    emit Child<platform::StaticText>(form, "StTxtText")->Click();
     ASSERT_EQ(dialogs.ColorInitials.size(), 3u);
     EXPECT_EQ(dialogs.ColorInitials[0], QColor(Qt::black));
     EXPECT_EQ(dialogs.ColorInitials[1], blue);
     EXPECT_EQ(dialogs.ColorInitials[2], blue);
     EXPECT_EQ(QColor(before.pixel(0, 0)), blue);
-    EXPECT_EQ(form.ui->StTxtText->Color(), QColor(200, 0, 200));
+    EXPECT_EQ(Child<platform::StaticText>(form, "StTxtText")->Color(), QColor(200, 0, 200));
 }
 
 TEST_F(ToViewTest, UndoSetsSystemColoursResolvedWhenDrawing)
@@ -417,22 +415,22 @@ TEST_F(ToViewTest, UndoSetsSystemColoursResolvedWhenDrawing)
     QApplication::setPalette(palette);
 
     TToViewForm1 form;
-    EXPECT_EQ(form.ui->StTxtWday->Color(), QColor(0, 0, 200));  // tooltip text at start
-    EXPECT_EQ(form.ui->StTxtText->Color(), QColor(0, 120, 0));
+    EXPECT_EQ(Child<platform::StaticText>(form, "StTxtWday")->Color(), QColor(0, 0, 200));  // tooltip text at start
+    EXPECT_EQ(Child<platform::StaticText>(form, "StTxtText")->Color(), QColor(0, 120, 0));
     Show(form);
     dialogs.ColorAnswers = {Qt::yellow, Qt::cyan, Qt::magenta, Qt::blue, Qt::gray};
-    for (auto* swatch : {form.ui->StTxtFon, form.ui->StTxtField, form.ui->StTxtWday, form.ui->StTxtFDay,
-                         form.ui->StTxtText})
+    for (auto* swatch : {Child<platform::StaticText>(form, "StTxtFon"), Child<platform::StaticText>(form, "StTxtField"), Child<platform::StaticText>(form, "StTxtWday"), Child<platform::StaticText>(form, "StTxtFDay"),
+                         Child<platform::StaticText>(form, "StTxtText")})
         emit swatch->Click();
-    ASSERT_EQ(form.ui->StTxtFDay->Color(), QColor(Qt::blue));
+    ASSERT_EQ(Child<platform::StaticText>(form, "StTxtFDay")->Color(), QColor(Qt::blue));
 
     Redraw(form, &TToViewForm1::SpButUnDoColorsClick);
-    EXPECT_EQ(form.ui->StTxtFon->Color(), QColor(250, 250, 240));
-    EXPECT_EQ(form.ui->StTxtField->Color(), QColor(250, 250, 240));
-    EXPECT_EQ(form.ui->StTxtWday->Color(), QColor(0, 120, 0));  // button text, not tooltip text
-    EXPECT_EQ(form.ui->StTxtText->Color(), QColor(0, 120, 0));
-    EXPECT_EQ(form.ui->StTxtFDay->Color(), kRed190);
-    EXPECT_FALSE(form.ui->StTxtFDay->IsSystemColor());
+    EXPECT_EQ(Child<platform::StaticText>(form, "StTxtFon")->Color(), QColor(250, 250, 240));
+    EXPECT_EQ(Child<platform::StaticText>(form, "StTxtField")->Color(), QColor(250, 250, 240));
+    EXPECT_EQ(Child<platform::StaticText>(form, "StTxtWday")->Color(), QColor(0, 120, 0));  // button text, not tooltip text
+    EXPECT_EQ(Child<platform::StaticText>(form, "StTxtText")->Color(), QColor(0, 120, 0));
+    EXPECT_EQ(Child<platform::StaticText>(form, "StTxtFDay")->Color(), kRed190);
+    EXPECT_FALSE(Child<platform::StaticText>(form, "StTxtFDay")->IsSystemColor());
     EXPECT_EQ(FindBlock(ops, 1).At(1, 2).Color, QColor(0, 120, 0));
 
     // The system colours follow the palette at the next drawing.
@@ -452,16 +450,17 @@ TEST_P(LegendTest, LegendAndSemesterRowsOnlyWithSemesterInformation)
     TempProgramDir dir;
     TForm1 main;
     TToViewForm1 form;
+    main.SetOtherWindows(&form, nullptr);
     SelYear = 2024;
     ASSERT_TRUE(CalcYear(2024));
     UseColors(form);
-    (withInfo ? main.ui->RdButPrint2 : main.ui->RdButPrint1)->setChecked(true);
-    form.ui->Image1->Canvas().SetRecorder(&ops);
+    (withInfo ? Child<QRadioButton>(main, "RdButPrint2") : Child<QRadioButton>(main, "RdButPrint1"))->setChecked(true);
+    Child<platform::Image>(form, "Image1")->Canvas().SetRecorder(&ops);
     bool shown = false;
     dialogs.ModalScripts.push_back([&](QWidget* w) {
         shown = w == &form && w->isVisible();
         EXPECT_EQ(WithSemInfo, withInfo ? 1 : 0);
-        const QImage& pic = form.ui->Image1->Picture();
+        const QImage& pic = Child<platform::Image>(form, "Image1")->Picture();
         const DrawnBlock dec = FindBlock(ops, 12);
         ASSERT_EQ(dec.Cells.size(), 63u);
         const int below = dec.Origin(9, 1).y() + dec.R() + 1;
@@ -477,7 +476,7 @@ TEST_P(LegendTest, LegendAndSemesterRowsOnlyWithSemesterInformation)
                                 [](const CanvasOp& op) { return op.Text == "*  - Номер учебной недели"; }),
                   withInfo ? 1 : 0);
     });
-    main.ui->SpeedButton1->click();
+    Child<QToolButton>(main, "SpeedButton1")->click();
     EXPECT_TRUE(shown);
 }
 
@@ -509,7 +508,7 @@ TEST_F(ToViewTest, PictureAndPrintedPageAreTheSameDrawing)
     printer.QtPrinter().setOutputFormat(QPrinter::PdfFormat);
     printer.QtPrinter().setOutputFileName(dir.File(QStringLiteral("year.pdf")));
     printer.Canvas().SetRecorder(&printed);
-    AsHandler([&] { main.PrintYear(PrintStyle::Single, QStringLiteral("2024 ГОД")); });
+    AsHandler([&] { main.Outputs().PrintYear(PrintStyle::Single, QStringLiteral("2024 ГОД")); });
     printer.Canvas().SetRecorder(nullptr);
     ASSERT_TRUE(dialogs.Messages.empty()) << dialogs.Texts().join(QStringLiteral("; ")).toStdString();
 
@@ -564,7 +563,7 @@ TEST_P(TargetNameTest, WritesTheFileTheNameRulesGive)
         EXPECT_EQ(c.Written, nullptr) << "a letter that names no kind writes nothing";
     if (kind) {
         EXPECT_EQ(ImageTargetName(typed, *kind), expected);
-        SaveImage(form.ui->Image1, typed, *kind);
+        SaveImage(Child<platform::Image>(form, "Image1"), typed, *kind);
     }
     QStringList written;
     QDirIterator it(dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -653,10 +652,10 @@ TEST_F(ToViewTest, JpegIsColourBaselineQuality100AndReplacesTheOldFile)
     }
     TToViewForm1 form;
     UseColors(form);
-    form.ui->CmbBoxBolds->SetItemIndex(1);
+    Child<platform::ComboBox>(form, "CmbBoxBolds")->SetItemIndex(1);
     Show(form);
     dialogs.SaveAnswers = {dir.filePath(QStringLiteral("calendar"))};
-    form.ui->SpButSaveImg->click();
+    Child<QToolButton>(form, "SpButSaveImg")->click();
     EXPECT_EQ(dialogs.LastSaveFilter, QStringLiteral("JPEG files (*.jpg)|*.JPG"));
 
     QFile file(target);
@@ -681,7 +680,7 @@ TEST_F(ToViewTest, JpegIsColourBaselineQuality100AndReplacesTheOldFile)
     // Where the picture has the weekend red the file has its brightness, and
     // on average a clear red: the chroma planes at half resolution (libjpeg's
     // default sampling) smear the colour of thin strokes into the field.
-    const QImage& pic = form.ui->Image1->Picture();
+    const QImage& pic = Child<platform::Image>(form, "Image1")->Picture();
     const QRect cell = Inside(b, 7, ColumnWithNumber(b, 7));
     auto luma = [](QRgb p) { return (299 * qRed(p) + 587 * qGreen(p) + 114 * qBlue(p)) / 1000; };
     int red = 0;
@@ -718,18 +717,18 @@ TEST_F(ToViewTest, WriteErrorReachesTheErrorHandlerAndKeepsTheWindowAndTheFile)
     // Straight call: an Error naming the file.
     const QString missing = dir.filePath(QStringLiteral("no/such/folder/calendar"));
     try {
-        SaveImage(form.ui->Image1, missing, ImageKind::Jpeg);
+        SaveImage(Child<platform::Image>(form, "Image1"), missing, ImageKind::Jpeg);
         ADD_FAILURE() << "no error";
     } catch (const platform::Error& e) {
         EXPECT_TRUE(e.Text().contains(missing + QStringLiteral(".jpg"))) << e.what();
     }
 
     // Through the window: the default handler shows it, the window stays open.
-    const QImage before = form.ui->Image1->Picture().copy();
+    const QImage before = Child<platform::Image>(form, "Image1")->Picture().copy();
     dialogs.SaveAnswers = {target};
     bool visibleAfter = false;
     dialogs.ModalScripts.push_back([&](QWidget* w) {
-        AsHandler([&] { form.ui->SpButSaveImg->click(); });
+        AsHandler([&] { Child<QToolButton>(form, "SpButSaveImg")->click(); });
         visibleAfter = w->isVisible();
     });
     platform::Dialogs().ShowModal(&form);
@@ -737,7 +736,7 @@ TEST_F(ToViewTest, WriteErrorReachesTheErrorHandlerAndKeepsTheWindowAndTheFile)
     ASSERT_EQ(dialogs.Messages.size(), 1u);
     EXPECT_EQ(dialogs.Messages[0].Type, platform::MessageKind::Error);
     EXPECT_TRUE(dialogs.Messages[0].Text.contains(target));
-    EXPECT_EQ(form.ui->Image1->Picture(), before);
+    EXPECT_EQ(Child<platform::Image>(form, "Image1")->Picture(), before);
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("kept"));

@@ -34,15 +34,13 @@
 #include "Files.h"
 #include "Image.h"
 #include "Main.h"
-#include "ui_Main.h"
 #include "MainData.h"
 #include "ScriptedDialogs.h"
 #include "StaticText.h"
 #include "TempProgramDir.h"
 #include "ToView.h"
-#include "ui_ToView.h"
 #include "UnitNote.h"
-#include "ui_UnitNote.h"
+#include "Widgets.h"
 
 using platform::MessageButtons;
 using platform::MessageKind;
@@ -60,6 +58,7 @@ protected:
         main = std::make_unique<TForm1>();
         view = std::make_unique<TToViewForm1>();
         note = std::make_unique<TFormNote>();
+        main->SetOtherWindows(view.get(), note.get());
     }
     void TearDown() override
     {
@@ -149,8 +148,8 @@ TEST_F(Windows, HiddenWindowsMakeTheirWidgetsOnFirstShow)
     TFormNote lateNote(nullptr, FormContent::OnFirstShow);
     for (QWidget* late : {static_cast<QWidget*>(&lateView), static_cast<QWidget*>(&lateNote)})
         EXPECT_TRUE(late->findChildren<QWidget*>().isEmpty());
-    EXPECT_EQ(lateView.ui, nullptr);
-    EXPECT_EQ(lateNote.ui, nullptr);
+    EXPECT_FALSE(lateView.HasContent());
+    EXPECT_FALSE(lateNote.HasContent());
 
     const std::pair<QWidget*, QWidget*> pairs[] = {{view.get(), &lateView}, {note.get(), &lateNote}};
     for (const auto& [early, late] : pairs) {
@@ -160,9 +159,9 @@ TEST_F(Windows, HiddenWindowsMakeTheirWidgetsOnFirstShow)
         late->hide();
         early->hide();
     }
-    ASSERT_NE(lateView.ui, nullptr);
-    EXPECT_EQ(lateView.ui->Image1->Picture().size(), QSize(900, 1420));
-    ASSERT_NE(lateNote.ui, nullptr);
+    ASSERT_TRUE(lateView.HasContent());
+    EXPECT_EQ(Child<platform::Image>(lateView, "Image1")->Picture().size(), QSize(900, 1420));
+    ASSERT_TRUE(lateNote.HasContent());
     EXPECT_FALSE(lateNote.MemoText().isEmpty());
     EXPECT_EQ(lateNote.MemoText(), note->MemoText());
 }
@@ -312,12 +311,12 @@ void Measure(QWidget* root, std::vector<Clip>& out,
 
 TEST_F(Windows, EveryTextIsWhole)
 {
-    ASSERT_EQ(main->ui->Label17->font().family(), QStringLiteral("MS Sans Serif"));
-    ASSERT_EQ(QFontInfo(main->ui->Label17->font()).family(), QStringLiteral("Liberation Sans"));
+    ASSERT_EQ(Child<QLabel>(*main, "Label17")->font().family(), QStringLiteral("MS Sans Serif"));
+    ASSERT_EQ(QFontInfo(Child<QLabel>(*main, "Label17")->font()).family(), QStringLiteral("Liberation Sans"));
     main->Timer1Timer();  // the date caption
     std::vector<Clip> clips;
     main->show();
-    QTabWidget* tabs = main->ui->PageControl1;
+    QTabWidget* tabs = Child<QTabWidget>(*main, "PageControl1");
     for (int page = 0; page < tabs->count(); ++page) {
         tabs->setCurrentIndex(page);  // a page is laid out when it shows
         QCoreApplication::processEvents();
@@ -356,12 +355,12 @@ TEST_F(Windows, LabelsSizeToTheirTextUnlessFixed)
         bool fixed;
     };
     const Case cases[] = {
-        {main->ui->Label17, QRect(10, 12, 135, 13), false},  {main->ui->Label20, QRect(7, 20, 97, 13), false},
-        {main->ui->Label14, QRect(42, 52, 219, 13), false},  {main->ui->Label19, QRect(51, 219, 222, 13), false},
-        {main->ui->Label1, QRect(103, 27, 73, 16), true},    {main->ui->Label13, QRect(40, 271, 257, 34), true},
-        {main->ui->Label15, QRect(7, 11, 289, 41), true},    {main->ui->Label16, QRect(7, 143, 289, 41), true},
-        {main->ui->stxtDateNow, QRect(200, 24, 113, 17), true}, {note->ui->Label1, QRect(9, 8, 600, 33), true},
-        {view->ui->Label4, QRect(134, 27, 78, 13), false},
+        {Child<QLabel>(*main, "Label17"), QRect(10, 12, 135, 13), false},  {Child<QLabel>(*main, "Label20"), QRect(7, 20, 97, 13), false},
+        {Child<QLabel>(*main, "Label14"), QRect(42, 52, 219, 13), false},  {Child<QLabel>(*main, "Label19"), QRect(51, 219, 222, 13), false},
+        {Child<QLabel>(*main, "Label1"), QRect(103, 27, 73, 16), true},    {Child<QLabel>(*main, "Label13"), QRect(40, 271, 257, 34), true},
+        {Child<QLabel>(*main, "Label15"), QRect(7, 11, 289, 41), true},    {Child<QLabel>(*main, "Label16"), QRect(7, 143, 289, 41), true},
+        {Child<QLabel>(*main, "stxtDateNow"), QRect(200, 24, 113, 17), true}, {Child<QLabel>(*note, "Label1"), QRect(9, 8, 600, 33), true},
+        {Child<QLabel>(*view, "Label4"), QRect(134, 27, 78, 13), false},
     };
     for (const Case& c : cases) {
         const std::string name = c.label->objectName().toStdString();
@@ -376,9 +375,9 @@ TEST_F(Windows, FlatButtonsShowTheFocus)
     main->show();
     QApplication::setActiveWindow(main.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
-    main->ui->PageControl1->setCurrentWidget(main->ui->TabSheet4);
-    for (QToolButton* button : {main->ui->SpeedButton1, main->ui->SpdButPrintYear, main->ui->SpButExcel}) {
-        main->ui->CmbBoxPrintStyle->setFocus();
+    Child<QTabWidget>(*main, "PageControl1")->setCurrentWidget(Child<QWidget>(*main, "TabSheet4"));
+    for (QToolButton* button : {Child<QToolButton>(*main, "SpeedButton1"), Child<QToolButton>(*main, "SpdButPrintYear"), Child<QToolButton>(*main, "SpButExcel")}) {
+        Child<platform::ComboBox>(*main, "CmbBoxPrintStyle")->setFocus();
         const QImage without = button->grab().toImage();
         button->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(button->hasFocus());
@@ -462,7 +461,7 @@ protected:
 TEST_F(NoteKeys, NewNoteCaretUnderTheRule)
 {
     Open();
-    QPlainTextEdit* memo = note->ui->MemoNote;
+    QPlainTextEdit* memo = Child<platform::NoteMemo>(*note, "MemoNote");
     EXPECT_EQ(QApplication::focusWidget(), memo);
     EXPECT_EQ(memo->textCursor().blockNumber(), 2);
     EXPECT_EQ(memo->textCursor().positionInBlock(), 0);
@@ -484,21 +483,21 @@ TEST_F(NoteKeys, NewNoteCaretUnderTheRule)
 TEST_F(NoteKeys, EnterPressesTheFocusedButtonAndCtrlSSaves)
 {
     Open();
-    note->ui->BitBtnCloseNote->setFocus();
-    QTest::keyClick(note->ui->BitBtnCloseNote, Qt::Key_Return);
+    Child<QPushButton>(*note, "BitBtnCloseNote")->setFocus();
+    QTest::keyClick(Child<QPushButton>(*note, "BitBtnCloseNote"), Qt::Key_Return);
     EXPECT_FALSE(note->isVisible());
     EXPECT_FALSE(QFileInfo::exists(NoteFile()));
 
     Open();
-    note->ui->BitBtnSaveNote->setFocus();
-    QTest::keyClick(note->ui->BitBtnSaveNote, Qt::Key_Enter, Qt::KeypadModifier);
+    Child<QPushButton>(*note, "BitBtnSaveNote")->setFocus();
+    QTest::keyClick(Child<QPushButton>(*note, "BitBtnSaveNote"), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_FALSE(note->isVisible());
     EXPECT_TRUE(QFileInfo::exists(NoteFile()));
     QFile::remove(NoteFile());
 
     Open();
-    QTest::keyClicks(note->ui->MemoNote, QStringLiteral("x"));
-    QTest::keyClick(note->ui->MemoNote, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClicks(Child<platform::NoteMemo>(*note, "MemoNote"), QStringLiteral("x"));
+    QTest::keyClick(Child<platform::NoteMemo>(*note, "MemoNote"), Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(note->isVisible());
     QFile file(NoteFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -3,5 +3,39 @@
 // shown.  The program starts its hidden windows with their widgets left for
 // their first showing, so that start-up pays only for the main window's;
 // a window made at once (the default) has its widgets ready to use.
+//
+// TFormWithContent is the one mechanism: a window class derives from it,
+// makes its widgets in BuildContent, and calls MakeContent in its
+// constructor when asked for FormContent::Now; the first showing makes them
+// otherwise.
+
+#include <QWidget>
 
 enum class FormContent { Now, OnFirstShow };
+
+class TFormWithContent : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    // Makes the widgets first when the window is shown before it has them.
+    void setVisible(bool visible) override
+    {
+        if (visible && !hasContent_)
+            MakeContent();
+        QWidget::setVisible(visible);
+    }
+
+    // False until the widgets are made.
+    bool HasContent() const { return hasContent_; }
+
+protected:
+    void MakeContent()
+    {
+        hasContent_ = true;
+        BuildContent();
+    }
+    virtual void BuildContent() = 0;
+
+private:
+    bool hasContent_ = false;
+};

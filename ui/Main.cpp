@@ -2,10 +2,8 @@
 
 #include "ui_Main.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QStyle>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
@@ -13,18 +11,20 @@
 #include <algorithm>
 #include <limits>
 
-#include "AnalogClock.h"
-#include "Dialogs.h"
+#include "CalendarTab.h"
+#include "ClockTab.h"
+#include "EditToInt.h"
 #include "Environment.h"
 #include "Icons.h"
 #include "Labels.h"
 #include "MainData.h"
-
-TForm1* Form1 = nullptr;
+#include "OutputsTab.h"
+#include "SemestersTab.h"
+#include "SettingsPath.h"
+#include "StringGrid.h"
+#include "YearNotes.h"
 
 namespace {
-const QColor kPink(240, 127, 127);
-const char* const kNotANumber = "НЕ МОГУ ПРЕОБРАЗОВАТЬ В ЦИФРУ";
 
 // The leap-year label agrees with the calendar the window shows: a year that
 // is built shows it exactly when it has a 29 February (1900 and 2100 have
@@ -34,11 +34,11 @@ bool ShowsLeapLabel(int32_t year)
 {
     return year >= LowestYear ? IsLeapYear(year) : year % 4 == 0;
 }
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
-    Form1 = this;
     ui = std::make_unique<Ui::TForm1>();
     ui->setupUi(this);
     move(265, 109);  // the form file keeps only the size of a window
@@ -46,58 +46,50 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     setMinimumSize(size());
     // Labels show their whole text in the font in use; these four wrap or
     // keep a place of their own, and the date caption is a framed box.
-    platform::AutoSizeLabels(this, {ui->Label1, ui->Label13, ui->Label15, ui->Label16, ui->stxtDateNow});
-    // Settings a form file cannot hold: the hidden label and the lists' first items.
+    platform::AutoSizeLabels(this, {ui->Label1, findChild<QWidget*>(QStringLiteral("Label13")),
+                                    findChild<QWidget*>(QStringLiteral("Label15")),
+                                    findChild<QWidget*>(QStringLiteral("Label16")), ui->stxtDateNow});
+    // Settings a form file cannot hold: the hidden label and the first tab.
     ui->Label1->hide();
-    ui->CmbBoxSem1LMonth->SetItemIndex(0);
-    ui->CmbBoxSem1BWeek->SetItemIndex(0);
-    ui->CmbBoxSem2LMonth->SetItemIndex(1);
-    ui->CmbBoxSem2BWeek->SetItemIndex(0);
-    ui->CmbBoxPrintStyle->SetItemIndex(0);
     ui->PageControl1->setCurrentIndex(0);
     setWindowIcon(platform::ProgramIcon());
-    ui->SpdButSaveIni->setIcon(platform::ButtonIcon("save"));
-    ui->SpdButPrintYear->setIcon(platform::ButtonIcon("print"));
-    ui->SpeedButton1->setIcon(platform::ButtonIcon("picture"));
-    ui->SpButExcel->setIcon(platform::ButtonIcon("spreadsheet"));
-    ui->SpButIcs->setIcon(platform::ButtonIcon("calendar"));
-
-    PopupMenuNotes = new QMenu(this);
-    PUMenuOpen = PopupMenuNotes->addAction(QStringLiteral("Открыть заметку"));
-    PUMenuSep = PopupMenuNotes->addSeparator();
-    PUMenuDelete = PopupMenuNotes->addAction(QStringLiteral("Удалить заметку"));
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
 
     ConnectHandlers();
-    AddNotesYearCommand();
-    ConnectDayStatus();
     FormCreate();
     Timer1->start();
 }
 
-TForm1::~TForm1()
+TForm1::~TForm1() = default;
+
+void TForm1::SetOtherWindows(TToViewForm1* imageWindow, TFormNote* noteWindow)
 {
-    if (Form1 == this)
-        Form1 = nullptr;
+    Outputs().SetImageWindow(imageWindow);
+    Calendar().SetNoteWindow(noteWindow);
 }
+
+TCalendarTab& TForm1::Calendar() const { return *ui->TabSheet1; }
+TClockTab& TForm1::Clock() const { return *ui->TabSheet2; }
+TSemestersTab& TForm1::Semesters() const { return *ui->TabSheet3; }
+TOutputsTab& TForm1::Outputs() const { return *ui->TabSheet4; }
 
 void TForm1::ConnectHandlers()
 {
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-    connect(ui->RdButShow1, &QRadioButton::clicked, this, &TForm1::RdButShow1Click);
-    connect(ui->RdButShow2, &QRadioButton::clicked, this, &TForm1::RdButShow2Click);
-    connect(ui->RdButShow3, &QRadioButton::clicked, this, &TForm1::RdButShow3Click);
-    connect(ui->SpdButSaveIni, &QToolButton::clicked, this, &TForm1::SpdButSaveIniClick);
-    connect(ui->SpdButPrintYear, &QToolButton::clicked, this, &TForm1::SpdButPrintYearClick);
-    connect(ui->SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
-    connect(ui->SpButExcel, &QToolButton::clicked, this, &TForm1::SpButExcelClick);
-    connect(ui->SpButIcs, &QToolButton::clicked, this, &TForm1::SpButIcsClick);
-    connect(PUMenuOpen, &QAction::triggered, this, &TForm1::PUMenuOpenClick);
-    connect(PUMenuDelete, &QAction::triggered, this, &TForm1::PUMenuDeleteClick);
-    connect(ui->StringGrid1, &platform::StringGrid::ContextMenu, this,
-            [this](const QPoint& globalPos) { PopupMenuNotes->popup(globalPos); });
+    // What crosses tabs.
+    connect(&Calendar(), &TCalendarTab::DayStatusChanged, ui->LbDayStatus, &QLabel::setText);
+    connect(&Calendar(), &TCalendarTab::DayChosen, this, &TForm1::ShowDayNote);
+    connect(&Semesters(), &TSemestersTab::LoadFailed, this,
+            [this] { ui->PageControl1->setCurrentWidget(ui->TabSheet3); });
+    connect(&Semesters(), &TSemestersTab::Saved, this, [this] {
+        // The saved semesters number the grid at once, as a year change
+        // would number it; a year too small to be built has nothing to renumber.
+        if (SelYear >= LowestYear)
+            Calendar().SetMonth(SelYear, SelMonth, Calendar().Grid());
+    });
+    Outputs().SetYearText([this] { return ui->EdYear->text(); });
     ui->EdYear->installEventFilter(this);
 }
 
@@ -143,28 +135,18 @@ void TForm1::FormCreate()
     NowDay = today.day();
     // The month list, then its handler: setting the first value must not
     // rebuild a year that is not made yet.
-    ui->CmbBoxRqMonth->clear();
-    for (int m = 1; m <= 12; ++m)
-        ui->CmbBoxRqMonth->addItem(QString::fromUtf8(MonthDescs[m].Name));
-    ui->CmbBoxRqMonth->SetItemIndex(SelMonth - 1);
-    connect(ui->CmbBoxRqMonth, &platform::ComboBox::Click, this, &TForm1::CmbBoxRqMonthClick);
+    Calendar().FillMonthList(SelMonth);
+    Calendar().ConnectMonthList();
     // The year edit likewise: its handler builds the year on every change.
     ui->EdYear->setText(QString::number(SelYear));
     connect(ui->EdYear, &QLineEdit::textChanged, this, &TForm1::EdYearChange);
     // The semesters from the settings file, then the year and its month.
     IniFileName = GetIniFileName().toStdString();
-    LoadSemesters();
-    SetMonth(today.year(), today.month(), ui->StringGrid1);
+    Semesters().LoadSemesters();
+    Calendar().SetMonth(today.year(), today.month(), Calendar().Grid());
     // The clock draws itself when its tab is first shown.
     const QSize clockSize = TabSheetSize(ui->TabSheet2);
-    SetupClock(ui->Image1, clockSize.width(), clockSize.height());
-}
-
-void TForm1::CmbBoxRqMonthClick()
-{
-    SelMonth = ui->CmbBoxRqMonth->ItemIndex() + 1;
-    ClearGrid(ui->StringGrid1);
-    ShowMonth(ui->StringGrid1, SelMonth);
+    Clock().SetupClock(clockSize.width(), clockSize.height());
 }
 
 void TForm1::EdYearChange()
@@ -172,8 +154,8 @@ void TForm1::EdYearChange()
     if (!EditToInt(ui->EdYear, SelYear))
         return;
     ui->Label1->setVisible(ShowsLeapLabel(SelYear));
-    ReadSemesters();
-    SetMonth(SelYear, SelMonth, ui->StringGrid1);
+    Semesters().ReadSemesters();
+    Calendar().SetMonth(SelYear, SelMonth, Calendar().Grid());
 }
 
 void TForm1::EdYearStep(int delta)
@@ -225,22 +207,37 @@ void TForm1::Timer1Timer()
     const QDateTime now = platform::Now();
     const int weekDay = platform::WeekDayOf(now.date());
     ui->stxtDateNow->setText(QString::fromUtf8(WeekDayNames[weekDay]) + QStringLiteral(". ") +
-                            platform::ShortDateText(now.date()));
-    UpdateClock(ui->Image1);
+                             platform::ShortDateText(now.date()));
+    Clock().UpdateClock();
 }
 
-bool TForm1::EditToInt(QLineEdit* edit, int32_t& value)
+void TForm1::ShowDayNote(int32_t year, int32_t month, int32_t day)
 {
-    int32_t v = 0;
-    QPalette pal = edit->palette();
-    if (StrToInt32(edit->text().toStdString(), v)) {
-        value = v;
-        pal.setColor(QPalette::Base, QApplication::palette(edit).color(QPalette::Base));
-        edit->setPalette(pal);
-        return true;
+    if (year < LowestYear || day < 1 || day > DaysInMonth(year, month))
+        return;
+    TCalendarTab& calendar = Calendar();
+    ui->PageControl1->setCurrentWidget(ui->TabSheet1);
+    if (year != SelYear || calendar.BuiltYear().Year != year) {
+        // The year edit's handler builds the year and shows SelMonth.
+        calendar.SelectMonth(month);
+        SelMonth = month;
+        const QString text = QString::number(year);
+        if (ui->EdYear->text() == text)
+            EdYearChange();
+        else
+            ui->EdYear->setText(text);
+    } else if (month != SelMonth) {
+        calendar.SelectMonth(month);
+        calendar.CmbBoxRqMonthClick();
     }
-    pal.setColor(QPalette::Base, kPink);
-    edit->setPalette(pal);
-    platform::ShowPlainMessage(QString::fromUtf8(kNotANumber));
-    return false;
+    if (calendar.BuiltYear().Year != year || SelYear != year || SelMonth != month || ArrYear.size() != 12)
+        return;  // the year could not be shown
+    const TArrMonth& days = ArrYear[static_cast<size_t>(month - 1)];
+    if (static_cast<size_t>(day) > days.size())
+        return;
+    // The day's cell: the column of its week, the row of its weekday.
+    const int col = 1 + ColumnOfDay(MonthColumns(month), day);  // [1, 6]
+    const TDayDesc& target = days[static_cast<size_t>(day - 1)];
+    calendar.Grid()->SetCurrentCell(col, Number(RowOf(WeekDayOf(target))));
+    calendar.PUMenuOpenClick();
 }

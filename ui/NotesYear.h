@@ -31,9 +31,6 @@ public:
     explicit TFormNotesYear(QWidget* parent = nullptr);
     ~TFormNotesYear() override;
 
-    // The widgets of NotesYear.ui; ui_NotesYear.h has their types.
-    std::unique_ptr<Ui::TFormNotesYear> ui;
-
     // Lists the notes of `year` with an empty filter and shows the window,
     // raised and with the focus in the filter edit.
     void ShowYear(int32_t year);
@@ -58,6 +55,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The widgets of NotesYear.ui.
+    std::unique_ptr<Ui::TFormNotesYear> ui;
+
     struct Note {
         bool Readable;
         QString Text;  // the whole text; case-folded once folded_ is set
@@ -66,8 +66,8 @@ private:
     int32_t year_ = 0;
     bool placed_ = false;  // placed beside the main window at its first showing
     bool reading_ = false;
-    bool stale_ = false;
-    bool folded_ = false;  // the texts are case-folded for the filter   // the window was left since the notes were read
+    bool stale_ = false;   // the window was left since the notes were read
+    bool folded_ = false;  // the texts are case-folded for the filter
 
     void MakeCurrentVisible();
 };

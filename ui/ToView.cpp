@@ -17,8 +17,6 @@
 #include "YearDrawing.h"
 #include "YearLayout.h"
 
-TToViewForm1* ToViewForm1 = nullptr;
-
 namespace {
 
 constexpr int kPictureWidth = 900;
@@ -43,19 +41,11 @@ enum Frame { SharedLines = 0, OwnFrames = 1 };
 
 }  // namespace
 
-TToViewForm1::TToViewForm1(QWidget* parent, FormContent content) : QWidget(parent, Qt::Window)
+TToViewForm1::TToViewForm1(QWidget* parent, FormContent content) : TFormWithContent(parent, Qt::Window)
 {
-    ToViewForm1 = this;
     move(212, 135);  // the form file keeps only the size of a window
     if (content == FormContent::Now)
-        BuildContent();
-}
-
-void TToViewForm1::setVisible(bool visible)
-{
-    if (visible && !ui)
-        BuildContent();
-    QWidget::setVisible(visible);
+        MakeContent();
 }
 
 void TToViewForm1::BuildContent()
@@ -86,11 +76,7 @@ void TToViewForm1::BuildContent()
     connect(ui->SpButSaveImg, &QToolButton::clicked, this, &TToViewForm1::SpButSaveImgClick);
 }
 
-TToViewForm1::~TToViewForm1()
-{
-    if (ToViewForm1 == this)
-        ToViewForm1 = nullptr;
-}
+TToViewForm1::~TToViewForm1() = default;
 
 void TToViewForm1::showEvent(QShowEvent* event)
 {
@@ -139,35 +125,39 @@ namespace {
 // row's colour and weight.
 class PictureLook : public YearLook {
 public:
-    explicit PictureLook(TToViewForm1& form) : form_(form), mode_(form.ui->CmbBoxBolds->ItemIndex()) {}
+    PictureLook(TToViewForm1& form, const Ui::TToViewForm1& ui)
+        : form_(form), ui_(ui), mode_(ui.CmbBoxBolds->ItemIndex())
+    {
+    }
 
     void YearTitle(platform::Canvas& canvas) override
     {
-        canvas.SetFontColor(form_.ui->StTxtText->Color());
+        canvas.SetFontColor(ui_.StTxtText->Color());
         // The pen's colour is never set: the frames are black.
         canvas.SetPenWidth(1);
         // The title keeps the bold style the previous drawing left on the canvas.
     }
     void MonthTitle(platform::Canvas& canvas) override
     {
-        canvas.SetFontColor(form_.ui->StTxtText->Color());
+        canvas.SetFontColor(ui_.StTxtText->Color());
         canvas.SetFontBold(true);
     }
     void Cells(platform::Canvas& canvas) override
     {
         // Cell texts stand on an opaque box of the field colour.
-        canvas.SetBrushColor(form_.ui->StTxtField->Color());
+        canvas.SetBrushColor(ui_.StTxtField->Color());
     }
     void Row(platform::Canvas& canvas, int row) override { form_.SetRowFont(canvas, row, mode_); }
     void Legend(platform::Canvas& canvas) override
     {
-        canvas.SetFontColor(form_.ui->StTxtText->Color());
+        canvas.SetFontColor(ui_.StTxtText->Color());
         canvas.SetFontBold(false);
         canvas.SetBrushStyle(platform::BrushStyle::Clear);
     }
 
 private:
     TToViewForm1& form_;
+    const Ui::TToViewForm1& ui_;
     int mode_;
 };
 
@@ -190,7 +180,7 @@ void TToViewForm1::DrawYear(platform::Image* image, const QString& title)
     // that pixel to the background.
     g.FrameGrowth = frame == SharedLines ? 1 : -1;
     g.FontName = QStringLiteral("Arial");
-    PictureLook look(*this);
+    PictureLook look(*this, *ui);
     DrawYearLayout(image->Canvas(), title, g, look);
 }
 

@@ -30,18 +30,12 @@ class Image;
 class StaticText;
 }  // namespace platform
 
-class TToViewForm1 : public QWidget {
+class TToViewForm1 : public TFormWithContent {
     Q_OBJECT
 public:
     explicit TToViewForm1(QWidget* parent = nullptr, FormContent content = FormContent::Now);
     ~TToViewForm1() override;
 
-    // Makes the widgets first when the window is shown before it has them.
-    void setVisible(bool visible) override;
-
-    // The widgets of ToView.ui; ui_ToView.h has their types.  Null until
-    // the first showing of a window made with FormContent::OnFirstShow.
-    std::unique_ptr<Ui::TToViewForm1> ui;
     // The colour last confirmed in the colour dialog; the dialog opens with it.
     QColor ColorDialog1Color = Qt::black;
 
@@ -71,7 +65,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void BuildContent();
+    // The widgets of ToView.ui.
+    std::unique_ptr<Ui::TToViewForm1> ui;
+
+    void BuildContent() override;
     void PickColor(platform::StaticText* swatch);
 };
 
@@ -92,5 +89,3 @@ void SaveImage(platform::Image* image, const QString& fileName, ImageKind kind);
 // The file SaveImage writes for `fileName` and `kind`; empty when it writes
 // nothing.
 QString ImageTargetName(const QString& fileName, ImageKind kind);
-
-extern TToViewForm1* ToViewForm1;

@@ -15,12 +15,10 @@
 #include "MainData.h"
 #include "NoteFile.h"
 #include "Printer.h"
-
-TFormNote* FormNote = nullptr;
+#include "YearNotes.h"
 
 namespace {
 
-const char* const kHeading = "            ЗАМЕТКИ К ";  // twelve blanks before the word
 const char* const kLoadError = "Ошибка загрузки файла заметок:\r\n";
 const char* const kLoadAdvice = "Эту заметку лучше пересоздать ...";
 const char* const kFolderError = "Ошибка создания директории заметок:\r\n";
@@ -61,9 +59,8 @@ QStringList NoteLines(const QString& text)
 
 }  // namespace
 
-TFormNote::TFormNote(QWidget* parent, FormContent content) : QWidget(parent, Qt::Window)
+TFormNote::TFormNote(QWidget* parent, FormContent content) : TFormWithContent(parent, Qt::Window)
 {
-    FormNote = this;
     // A sizeable window whose caption has minimize and maximize but no close
     // box: the note is closed through its two buttons.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -71,14 +68,7 @@ TFormNote::TFormNote(QWidget* parent, FormContent content) : QWidget(parent, Qt:
     setBackgroundRole(QPalette::Button);
     move(428, 107);  // the form file keeps only the size of a window
     if (content == FormContent::Now)
-        BuildContent();
-}
-
-void TFormNote::setVisible(bool visible)
-{
-    if (visible && !ui)
-        BuildContent();
-    QWidget::setVisible(visible);
+        MakeContent();
 }
 
 void TFormNote::BuildContent()
@@ -104,11 +94,7 @@ void TFormNote::BuildContent()
     connect(save, &QShortcut::activated, this, &TFormNote::BitBtnSaveNoteClick);
 }
 
-TFormNote::~TFormNote()
-{
-    if (FormNote == this)
-        FormNote = nullptr;
-}
+TFormNote::~TFormNote() = default;
 
 void TFormNote::showEvent(QShowEvent* event)
 {
@@ -136,9 +122,7 @@ void TFormNote::FormShow()
                       QString::fromUtf8(kLoadAdvice));
         }
     } else {
-        const QString heading = QString::fromUtf8(kHeading) + platform::FromStd(NoteDay) +
-                                QLatin1Char('-') + platform::FromStd(NoteMonth) +
-                                QLatin1Char('-') + platform::FromStd(NoteYear);
+        const QString heading = platform::FromStd(NewNoteHeading(NoteDay, NoteMonth, NoteYear));
         ui->MemoNote->SetNoteText(heading + QLatin1Char('\n') + Rule() + QLatin1Char('\n') +
                                   QLatin1Char('\n'));
     }

@@ -25,18 +25,11 @@ namespace Ui {
 class TFormNote;
 }
 
-class TFormNote : public QWidget {
+class TFormNote : public TFormWithContent {
     Q_OBJECT
 public:
     explicit TFormNote(QWidget* parent = nullptr, FormContent content = FormContent::Now);
     ~TFormNote() override;
-
-    // Makes the widgets first when the window is shown before it has them.
-    void setVisible(bool visible) override;
-
-    // The widgets of UnitNote.ui; ui_UnitNote.h has their types.  Null until
-    // the first showing of a window made with FormContent::OnFirstShow.
-    std::unique_ptr<Ui::TFormNote> ui;
 
     void FormShow();
     void BitBtnSaveNoteClick();
@@ -50,10 +43,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void BuildContent();
+    // The widgets of UnitNote.ui.
+    std::unique_ptr<Ui::TFormNote> ui;
+
+    void BuildContent() override;
 
     // The note file of this showing exists but could not be loaded.
     bool loadFailed_ = false;
 };
-
-extern TFormNote* FormNote;

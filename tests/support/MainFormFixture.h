@@ -13,11 +13,11 @@
 
 #include "Environment.h"
 #include "Main.h"
-#include "ui_Main.h"
 #include "MainData.h"
 #include "ScriptedDialogs.h"
 #include "StringGrid.h"
 #include "TempProgramDir.h"
+#include "Widgets.h"
 
 class MainFormTest : public ::testing::Test {
 protected:
@@ -56,7 +56,7 @@ protected:
     }
 
     TForm1& Form() { return *form_; }
-    platform::StringGrid& Grid() { return *form_->ui->StringGrid1; }
+    platform::StringGrid& Grid() { return *Child<platform::StringGrid>(*form_, "StringGrid1"); }
 
     // Texts of columns 1 to 6 of a grid row.
     QStringList GridRow(int row)
@@ -70,13 +70,13 @@ protected:
     // Chooses a month in the list and types a year, as the user does.
     void ShowYearMonth(int year, int month)
     {
-        form_->ui->CmbBoxRqMonth->SetItemIndex(month - 1);
-        emit form_->ui->CmbBoxRqMonth->Click();
+        Child<platform::ComboBox>(*form_, "CmbBoxRqMonth")->SetItemIndex(month - 1);
+        emit Child<platform::ComboBox>(*form_, "CmbBoxRqMonth")->Click();
         const QString text = QString::number(year);
-        if (form_->ui->EdYear->text() == text)
+        if (Child<QLineEdit>(*form_, "EdYear")->text() == text)
             form_->EdYearChange();
         else
-            form_->ui->EdYear->setText(text);
+            Child<QLineEdit>(*form_, "EdYear")->setText(text);
     }
 
     // "caption|text" of every message box so far.

@@ -1,7 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The month grid: weekday rows by week columns, day numbers with the note
-// marker, and one number per week column in the chosen numbering.
-#include "Main.h"
-#include "ui_Main.h"
+// marker, and one number per week column in the chosen numbering; and the
+// status line of the grid's current day: the day in words, its semester,
+// week and study week and its week of the year, whatever numbering the
+// grid's header shows.
+#include "CalendarTab.h"
+
+#include "ui_CalendarTab.h"
 
 #include "Dialogs.h"
 #include "Files.h"
@@ -12,7 +17,7 @@ namespace {
 const char* const kMonthOutOfRange = "Запрошенный месяц должен быть в границах 1..12";
 }
 
-void TForm1::ClearGrid(platform::StringGrid* grid)
+void TCalendarTab::ClearGrid(platform::StringGrid* grid)
 {
     for (int c = 0; c < grid->ColCount(); ++c)
         for (int r = 0; r < grid->RowCount(); ++r)
@@ -21,7 +26,7 @@ void TForm1::ClearGrid(platform::StringGrid* grid)
         UpdateDayStatus();
 }
 
-void TForm1::ShowMonth(platform::StringGrid* grid, int32_t month)
+void TCalendarTab::ShowMonth(platform::StringGrid* grid, int32_t month)
 {
     const bool today = NowYear == SelYear && NowMonth == SelMonth;
     int focusCol = grid->ColCount() - 1;
@@ -36,6 +41,9 @@ void TForm1::ShowMonth(platform::StringGrid* grid, int32_t month)
                                 ? ArrYear[static_cast<size_t>(month - 1)]
                                 : kNoDays;
 
+    // The note paths of the shown month: its year and month part.
+    const std::string year = IntToStr(SelYear);
+    const std::string monthText = IntToStr(SelMonth);
     // Grid column 1 holds the month's first week column.
     const TMonthColumns columns = MonthColumns(month);
     int col = 1;
@@ -43,13 +51,11 @@ void TForm1::ShowMonth(platform::StringGrid* grid, int32_t month)
         for (int32_t d = column.FirstDay; d <= column.LastDay; ++d) {
             const TDayDesc& day = days[static_cast<size_t>(d - 1)];
             const int row = Number(RowOf(WeekDayOf(day)));
-            NoteDay = IntToStr(day.Day);
-            NoteYear = IntToStr(SelYear);
-            NoteMonth = IntToStr(SelMonth);
-            NoteFileName = NotePath(ExeDir, NoteYear, NoteMonth, NoteDay);
-            const bool hasNote = platform::FileExists(QString::fromStdString(NoteFileName));
+            const std::string dayText = IntToStr(day.Day);
+            const std::string path = NotePath(ExeDir, year, monthText, dayText);
+            const bool hasNote = platform::FileExists(QString::fromStdString(path));
             if (col < grid->ColCount())
-                grid->SetCells(col, row, QString::fromStdString(DayCellText(NoteDay, hasNote)));
+                grid->SetCells(col, row, QString::fromStdString(DayCellText(dayText, hasNote)));
             if (today && day.Day == NowDay) {
                 focusCol = col;
                 focusRow = row;
@@ -67,7 +73,7 @@ void TForm1::ShowMonth(platform::StringGrid* grid, int32_t month)
         UpdateDayStatus();  // the cell may stay where it was while its day changed
 }
 
-void TForm1::SetMonth(int32_t year, int32_t month, platform::StringGrid* grid)
+void TCalendarTab::SetMonth(int32_t year, int32_t month, platform::StringGrid* grid)
 {
     ClearGrid(grid);
     if (month < 1 || month > 12) {
@@ -76,29 +82,18 @@ void TForm1::SetMonth(int32_t year, int32_t month, platform::StringGrid* grid)
     }
     const TSemester first = Sem1;  // the status line names the semesters of this build
     if (CalcYear(year))
-        BuiltYear = {year, first};
+        builtYear_ = {year, first};
     else
         platform::ShowMessageBox(QString::fromUtf8(YearTooSmallMessage), platform::MessageKind::Information,
-                             platform::MessageButtons::Ok);
+                                 platform::MessageButtons::Ok);
     // A rebuilt year shows the study weeks, whatever radio button is checked.
     ShowMode = static_cast<int32_t>(WeekNumbering::Study);
     ShowMonth(grid, month);
 }
 
-void TForm1::RdButShow1Click()
+void TCalendarTab::UpdateDayStatus()
 {
-    ShowMode = static_cast<int32_t>(WeekNumbering::OfYear);
-    ShowMonth(ui->StringGrid1, SelMonth);
-}
-
-void TForm1::RdButShow2Click()
-{
-    ShowMode = static_cast<int32_t>(WeekNumbering::InSemester);
-    ShowMonth(ui->StringGrid1, SelMonth);
-}
-
-void TForm1::RdButShow3Click()
-{
-    ShowMode = static_cast<int32_t>(WeekNumbering::Study);
-    ShowMonth(ui->StringGrid1, SelMonth);
+    platform::StringGrid* grid = ui->StringGrid1;
+    const int32_t day = DayOfCellText(platform::ToStd(grid->Cells(grid->Col(), grid->Row())));
+    emit DayStatusChanged(QString::fromStdString(DayStatusText(ArrYear, builtYear_, SelYear, SelMonth, day)));
 }

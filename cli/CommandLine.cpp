@@ -1,63 +1,17 @@
-// The calendar file of the semester weeks: the button of the output tab, and
-// the command line that writes the same file without any window.
-#include <QByteArray>
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CommandLine.h"
+
 #include <QTextStream>
 #include <optional>
-#include <string_view>
+#include <string>
 #include <vector>
 
-#include "Dialogs.h"
-#include "Files.h"
 #include "IcsFile.h"
-#include "Main.h"
 #include "MainData.h"
 #include "SemesterSettings.h"
 #include "SemesterWeeks.h"
 #include "SettingsFile.h"
-
-namespace {
-
-const char* const kIcsFilter = "Календарь iCalendar (*.ics)|*.ics";
-const char* const kWriteFailed = "Ошибка записи календаря в файл:\r\n";
-const char* const kYearTooLarge = "Календарь *.ics можно записать только для годов с 1582 по 2999.";
-
-// The name chosen in the dialog, ending in ".ics" in any case: an ending in
-// other letters is written in lower case, any other name gets it added.
-QString IcsTargetName(const QString& fileName)
-{
-    QString name = fileName;
-    if (name.endsWith(QStringLiteral(".ics"), Qt::CaseInsensitive))
-        name.chop(4);
-    return name + QStringLiteral(".ics");
-}
-
-}  // namespace
-
-void TForm1::SpButIcsClick()
-{
-    // The model is that of SelYear only when the builder took the year; the
-    // file's dates have four-digit years.
-    if (SelYear < LowestYear) {
-        platform::ShowMessageBox(QString::fromUtf8(YearTooSmallMessage), platform::MessageKind::Information,
-                             platform::MessageButtons::Ok);
-        return;
-    }
-    if (SelYear > HighestCalendarFileYear) {
-        platform::ShowMessageBox(QString::fromUtf8(kYearTooLarge), platform::MessageKind::Information,
-                             platform::MessageButtons::Ok);
-        return;
-    }
-    const std::optional<QString> name = platform::Dialogs().SaveFileName(
-        this, QString::fromUtf8(kIcsFilter), QStringLiteral("Семестры %1.ics").arg(SelYear));
-    if (!name)
-        return;
-    const QString target = IcsTargetName(*name);
-    if (!platform::WriteSemesterWeeksCalendar(target, SelYear, SemesterWeekRuns(ArrYear, Sem1)))
-        platform::ShowMessageBox(QString::fromUtf8(kWriteFailed) + target, platform::MessageKind::Error,
-                             platform::MessageButtons::Ok);
-}
-
-// ---------------------------------------------------------------- command line
+#include "SettingsPath.h"
 
 namespace {
 
@@ -114,14 +68,10 @@ bool TakeValue(const QStringList& args, qsizetype& i, const QString& option,
 // The semesters of the settings file, read as start-up reads it.
 SettingsUse ReadSettings(const QString& fileName, TSemester& sem1, TSemester& sem2)
 {
-    std::vector<std::string> lines;
-    if (platform::FileExists(fileName)) {
-        QByteArray data;
-        if (!platform::ReadWholeFile(fileName, data, platform::SettingsFileMaxBytes))
-            return SettingsUse::Damaged;
-        lines = platform::ReadSettingsLines(std::string_view(data.constData(), data.size()));
-    }
-    return SemestersFromSettingsLines(lines, sem1, sem2);
+    const std::optional<std::vector<std::string>> lines = platform::ReadSettingsFile(fileName.toStdString());
+    if (!lines)
+        return SettingsUse::Damaged;
+    return SemestersFromSettingsLines(*lines, sem1, sem2);
 }
 
 }  // namespace
@@ -172,14 +122,14 @@ int RunCommandLine(const QStringList& args, QTextStream& out, QTextStream& err)
                                  .arg(year));
 
     // As start-up: the settings file's name, its lines, the take-over.
-    const QString iniFileName = TForm1::GetIniFileName();
+    const QString iniFileName = GetIniFileName();
     IniFileName = iniFileName.toStdString();
     if (ReadSettings(iniFileName, Sem1, Sem2) == SettingsUse::Damaged)
         return fail(kFailed, QStringLiteral("файл параметров семестров повреждён: %1").arg(iniFileName));
 
     SelYear = year;
     CalcYear(year);
-    if (!platform::WriteSemesterWeeksCalendar(*file, year, SemesterWeekRuns(ArrYear, Sem1)))
+    if (!ics::WriteSemesterWeeksCalendar(*file, year, SemesterWeekRuns(ArrYear, Sem1)))
         return fail(kFailed, QStringLiteral("не удалось записать файл календаря: %1").arg(*file));
     return 0;
 }

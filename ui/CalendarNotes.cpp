@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The grid's note commands: open a day's note in the note window, delete it,
+// and list the notes of the year.  The first two act on the grid's current
+// cell (a right click makes the day under the mouse current first) and
+// leave the cell showing the note marker exactly when the note file exists.
+#include "CalendarTab.h"
+
+#include "ui_CalendarTab.h"
+
+#include "Dialogs.h"
+#include "Files.h"
+#include "MainData.h"
+#include "NotesYear.h"
+#include "UnitNote.h"
+#include "StringGrid.h"
+
+namespace {
+
+const char* const kDeleteQuestion = "Вы собираетесь УДАЛИТЬ заметку:\r\n";
+const char* const kDeleteGoOn = "ВЫПОЛНЯТЬ?";
+const char* const kDeleteError = "Ошибка удаления файла заметок:\r\n";
+
+// The cell text of the note commands' day: its number, with the marker
+// when it has a note.
+QString DayCellText()
+{
+    const bool hasNote = platform::FileExists(platform::FromStd(NoteFileName));
+    return platform::FromStd(::DayCellText(NoteDay, hasNote));
+}
+
+}  // namespace
+
+void TCalendarTab::MakeNotePath()
+{
+    NoteDay.resize(DayOfNoteCell(NoteDay).size());  // the marker goes
+    NoteMonth = IntToStr(SelMonth);
+    NoteYear = IntToStr(SelYear);
+    NoteFileName = NotePath(ExeDir, NoteYear, NoteMonth, NoteDay);
+}
+
+// Takes the grid's current cell as the day of the note commands: its text
+// into NoteDay and the note path made from it.  False for an empty cell.
+bool TCalendarTab::TakeCurrentDay(int& col, int& row)
+{
+    platform::StringGrid* grid = ui->StringGrid1;
+    col = grid->Col();
+    row = grid->Row();
+    NoteDay = platform::ToStd(grid->Cells(col, row));
+    if (NoteDay.empty())
+        return false;
+    MakeNotePath();
+    return true;
+}
+
+void TCalendarTab::PUMenuOpenClick()
+{
+    int col = 0;
+    int row = 0;
+    if (!TakeCurrentDay(col, row))
+        return;
+    if (noteWindow_)
+        platform::Dialogs().ShowModal(noteWindow_);
+    ui->StringGrid1->SetCells(col, row, DayCellText());
+}
+
+void TCalendarTab::PUMenuDeleteClick()
+{
+    int col = 0;
+    int row = 0;
+    if (!TakeCurrentDay(col, row))
+        return;
+    const QString path = platform::FromStd(NoteFileName);
+    const QString question = QString::fromUtf8(kDeleteQuestion) + path + QStringLiteral("\r\n") +
+                             QString::fromUtf8(kDeleteGoOn);
+    // Enter answers No: a note is deleted only by choosing Yes.
+    if (platform::ShowMessageBox(question, platform::MessageKind::Confirmation, platform::MessageButtons::YesNo,
+                                 platform::MessageResult::No) != platform::MessageResult::Yes)
+        return;
+    // A note that cannot be deleted (protected, or refused by the system)
+    // is still there: the user is told why, and the marker stays.
+    QString reason;
+    if (platform::FileExists(path) && !platform::RemoveFile(path, &reason))
+        platform::ShowMessageBox(QString::fromUtf8(kDeleteError) + path + QStringLiteral("\r\n") + reason,
+                                 platform::MessageKind::Error, platform::MessageButtons::Ok);
+    ui->StringGrid1->SetCells(col, row, DayCellText());
+}
+
+void TCalendarTab::PUMenuNotesYearClick()
+{
+    if (!formNotesYear_) {
+        // Beside the main window, and closed with it.
+        formNotesYear_ = new TFormNotesYear(window());
+        connect(formNotesYear_, &TFormNotesYear::DayChosen, this, &TCalendarTab::DayChosen);
+    }
+    formNotesYear_->ShowYear(SelYear);
+}

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// CalendarTab: the tab "Календарь" of the main window, TCalendarTab.
+//
+// It holds the month grid StringGrid1 with its three week numberings, the
+// month list and the numbering radio buttons, and the grid's popup menu with
+// the note commands: open a day's note in the note window (UnitNote),
+// delete it, and list the notes of the year (NotesYear).  The grid shows
+// SelMonth of the year model ArrYear; SetMonth builds the year first.
+//
+// What crosses tabs goes through signals, which the main window routes: the
+// status line of the grid's current day (DayStatusChanged) and a day chosen
+// in the notes of the year (DayChosen), which needs the year edit.
+//
+// The files by concern:
+//   CalendarTab.cpp    creation, the month list, the radio buttons
+//   CalendarGrid.cpp   the month grid and the status line of its current day
+//   CalendarNotes.cpp  the note commands and the notes of the year
+
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+
+#include "DayStatus.h"
+
+namespace Ui {
+class TCalendarTab;
+}
+namespace platform {
+class StringGrid;
+}
+class QAction;
+class QMenu;
+class TFormNote;
+class TFormNotesYear;
+
+class TCalendarTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit TCalendarTab(QWidget* parent = nullptr);
+    ~TCalendarTab() override;
+
+    // The note window the open command shows; none: the command only
+    // refreshes the cell.
+    void SetNoteWindow(TFormNote* note) { noteWindow_ = note; }
+
+    platform::StringGrid* Grid() const;
+
+    // month list
+    // Fills the twelve month names and selects `month`, without the handler;
+    // ConnectMonthList attaches it afterwards.
+    void FillMonthList(int32_t month);
+    void ConnectMonthList();
+    // Selects `month` in the list without running the handler.
+    void SelectMonth(int32_t month);
+    void CmbBoxRqMonthClick();
+
+    // month grid
+    void ClearGrid(platform::StringGrid* grid);
+    void ShowMonth(platform::StringGrid* grid, int32_t month);
+    void SetMonth(int32_t year, int32_t month, platform::StringGrid* grid);
+    void RdButShow1Click();
+    void RdButShow2Click();
+    void RdButShow3Click();
+    // What ArrYear was last built from (SetMonth).
+    const TBuiltYear& BuiltYear() const { return builtYear_; }
+
+    // note commands
+    void MakeNotePath();
+    void PUMenuOpenClick();
+    void PUMenuDeleteClick();
+    void PUMenuNotesYearClick();
+    QMenu* PopupMenuNotes() const { return popupMenuNotes_; }
+    QAction* PUMenuOpen() const { return puMenuOpen_; }
+    QAction* PUMenuDelete() const { return puMenuDelete_; }
+    QAction* PUMenuNotesYear() const { return puMenuNotesYear_; }
+    // The notes of the year, made on first use.
+    TFormNotesYear* FormNotesYear() const { return formNotesYear_; }
+
+    // status line of the grid's current day
+    void UpdateDayStatus();
+
+signals:
+    void DayStatusChanged(const QString& text);
+    // A day chosen in the notes of the year.
+    void DayChosen(int32_t year, int32_t month, int32_t day);
+
+private:
+    std::unique_ptr<Ui::TCalendarTab> ui;
+    QMenu* popupMenuNotes_ = nullptr;
+    QAction* puMenuOpen_ = nullptr;
+    QAction* puMenuSep_ = nullptr;
+    QAction* puMenuDelete_ = nullptr;
+    QAction* puMenuSep2_ = nullptr;
+    QAction* puMenuNotesYear_ = nullptr;
+    TFormNotesYear* formNotesYear_ = nullptr;
+    TFormNote* noteWindow_ = nullptr;
+    TBuiltYear builtYear_;
+
+    bool TakeCurrentDay(int& col, int& row);
+};

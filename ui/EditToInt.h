@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// EditToInt: an edit's text as a 32-bit integer, for the year edit and the
+// four semester edits.  A text that is no number paints the edit pink and
+// shows "НЕ МОГУ ПРЕОБРАЗОВАТЬ В ЦИФРУ"; a good one restores the colour.
+
+#include <cstdint>
+
+class QLineEdit;
+
+// True, and the number in `value`, when the text converts; `value` is left
+// alone otherwise.
+bool EditToInt(QLineEdit* edit, int32_t& value);

@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The output tab: the contents choice and the four outputs of the year.
+//
+// The year printout puts the whole year on one printer page, the title on
+// top, the twelve month pages in four rows of three, and a legend for the
+// semester rows (YearDrawing).  All its coordinates are device units of the
+// printer page.
+#include "OutputsTab.h"
+
+#include "ui_OutputsTab.h"
+
+#include <optional>
+
+#include "Dialogs.h"
+#include "IcsFile.h"
+#include "Icons.h"
+#include "MainData.h"
+#include "Printer.h"
+#include "SemesterWeeks.h"
+#include "ToExcel.h"
+#include "ToView.h"
+#include "YearDrawing.h"
+#include "YearLayout.h"
+
+namespace {
+
+// The page, in printer units (about 1/1200 inch at the printer's resolution).
+constexpr int kMargin = 400;        // left edge of the blocks, top of the title
+constexpr int kBlockGap = 100;      // between neighbouring blocks, above the legend
+constexpr int kRowPadding = 20;     // a row is the height of "1" and this much more
+// The first row of a block starts one row height and this much below the
+// block's top: the title line, then a gap.
+constexpr int kTitleGap = 20;
+constexpr int kLegendLineGap = 40;  // between the two legend lines
+// The double frame's rectangle leaves this much of each cell free at its
+// right and bottom, so two parallel lines run between neighbours.
+constexpr int kDoubleFrameGap = 16;
+constexpr int kPenWidth = 8;        // a thin but visible line at printer resolution
+
+YearGeometry PrintGeometry(PrintStyle style, int pageWidth)
+{
+    YearGeometry g;
+    g.Width = pageWidth;
+    g.Margin = kMargin;
+    g.Gap = kBlockGap;
+    g.CellExtraWidth = 0;
+    g.RowExtraHeight = kRowPadding;
+    g.TitleGap = kRowPadding + kTitleGap;
+    g.LegendLineGap = kLegendLineGap;
+    g.Framed = style == PrintStyle::Single || style == PrintStyle::Double;
+    g.FrameGrowth = style == PrintStyle::Double ? -kDoubleFrameGap : 0;
+    g.FontName = QStringLiteral("MS Sans Serif");
+    return g;
+}
+
+const char* const kIcsFilter = "Календарь iCalendar (*.ics)|*.ics";
+const char* const kIcsWriteFailed = "Ошибка записи календаря в файл:\r\n";
+const char* const kIcsYearTooLarge = "Календарь *.ics можно записать только для годов с 1582 по 2999.";
+
+// The name chosen in the dialog, ending in ".ics" in any case: an ending in
+// other letters is written in lower case, any other name gets it added.
+QString IcsTargetName(const QString& fileName)
+{
+    QString name = fileName;
+    if (name.endsWith(QStringLiteral(".ics"), Qt::CaseInsensitive))
+        name.chop(4);
+    return name + QStringLiteral(".ics");
+}
+
+}  // namespace
+
+TOutputsTab::TOutputsTab(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TOutputsTab>())
+{
+    ui->setupUi(this);
+    // Settings a form file cannot hold: the list's first item, the icons.
+    ui->CmbBoxPrintStyle->SetItemIndex(0);
+    ui->SpdButPrintYear->setIcon(platform::ButtonIcon("print"));
+    ui->SpeedButton1->setIcon(platform::ButtonIcon("picture"));
+    ui->SpButExcel->setIcon(platform::ButtonIcon("spreadsheet"));
+    ui->SpButIcs->setIcon(platform::ButtonIcon("calendar"));
+    connect(ui->SpdButPrintYear, &QToolButton::clicked, this, &TOutputsTab::SpdButPrintYearClick);
+    connect(ui->SpeedButton1, &QToolButton::clicked, this, &TOutputsTab::SpeedButton1Click);
+    connect(ui->SpButExcel, &QToolButton::clicked, this, &TOutputsTab::SpButExcelClick);
+    connect(ui->SpButIcs, &QToolButton::clicked, this, &TOutputsTab::SpButIcsClick);
+}
+
+TOutputsTab::~TOutputsTab() = default;
+
+void TOutputsTab::TakeContentsChoice()
+{
+    WithSemInfo = 0;
+    if (ui->RdButPrint2->isChecked())
+        WithSemInfo = 1;
+}
+
+// ---------------------------------------------------------------- printout
+
+void TOutputsTab::SpdButPrintYearClick()
+{
+    TakeContentsChoice();
+    if (!platform::Dialogs().Print(platform::DefaultPrinter().QtPrinter(), window()))
+        return;
+    // Any other item index, -1 for a typed text included, prints no frames.
+    const auto style = static_cast<PrintStyle>(ui->CmbBoxPrintStyle->ItemIndex());
+    const QString title = (yearText_ ? yearText_() : QString()) + QString::fromUtf8(YearTitleSuffix);
+    PrintYear(style, title);
+}
+
+void TOutputsTab::PrintYear(PrintStyle style, const QString& title)
+{
+    platform::Printer& printer = platform::DefaultPrinter();
+    platform::Canvas& canvas = printer.Canvas();
+    // The printer's canvas draws in one colour: outlines only, no text boxes.
+    canvas.SetPenWidth(kPenWidth);
+    canvas.SetBrushStyle(platform::BrushStyle::Clear);
+
+    printer.BeginDoc();
+    YearLook plain;
+    DrawYearLayout(canvas, title, PrintGeometry(style, printer.PageWidth()), plain);
+    printer.EndDoc();
+}
+
+// ---------------------------------------------------------------- picture and workbook
+
+void TOutputsTab::SpeedButton1Click()
+{
+    TakeContentsChoice();
+    if (imageWindow_)
+        platform::Dialogs().ShowModal(imageWindow_);  // the modal result is not used
+}
+
+void TOutputsTab::SpButExcelClick()
+{
+    TakeContentsChoice();
+    ExportToExcel();
+}
+
+// ---------------------------------------------------------------- calendar file
+
+void TOutputsTab::SpButIcsClick()
+{
+    // The model is that of SelYear only when the builder took the year; the
+    // file's dates have four-digit years.
+    if (SelYear < LowestYear) {
+        platform::ShowMessageBox(QString::fromUtf8(YearTooSmallMessage), platform::MessageKind::Information,
+                                 platform::MessageButtons::Ok);
+        return;
+    }
+    if (SelYear > HighestCalendarFileYear) {
+        platform::ShowMessageBox(QString::fromUtf8(kIcsYearTooLarge), platform::MessageKind::Information,
+                                 platform::MessageButtons::Ok);
+        return;
+    }
+    const std::optional<QString> name = platform::Dialogs().SaveFileName(
+        window(), QString::fromUtf8(kIcsFilter), QStringLiteral("Семестры %1.ics").arg(SelYear));
+    if (!name)
+        return;
+    const QString target = IcsTargetName(*name);
+    if (!ics::WriteSemesterWeeksCalendar(target, SelYear, SemesterWeekRuns(ArrYear, Sem1)))
+        platform::ShowMessageBox(QString::fromUtf8(kIcsWriteFailed) + target, platform::MessageKind::Error,
+                                 platform::MessageButtons::Ok);
+}

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// OutputsTab: the tab "Печать ( Экспорт )" of the main window, TOutputsTab:
+// the choice of the outputs' contents (with or without the semester rows,
+// WithSemInfo) and the four outputs of the year: the printout, the picture
+// (image export window: ToView), the workbook (export/ToExcel) and the
+// calendar file of the semester weeks (export/IcsFile).
+
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class TOutputsTab;
+}
+class TToViewForm1;
+
+// Cell frames of the year printout, the item index of CmbBoxPrintStyle; any
+// other value prints no frames.
+enum class PrintStyle : int32_t {
+    NoFrame = 0,
+    Single = 1,  // a rectangle the cell's size: neighbours share one line
+    Double = 2,  // a smaller rectangle per cell: two lines between neighbours
+};
+
+class TOutputsTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit TOutputsTab(QWidget* parent = nullptr);
+    ~TOutputsTab() override;
+
+    // The image export window the picture command shows; none: the command
+    // only takes the contents choice.
+    void SetImageWindow(TToViewForm1* window) { imageWindow_ = window; }
+    // The year edit's text as it stands: the printout's title.
+    void SetYearText(std::function<QString()> yearText) { yearText_ = std::move(yearText); }
+
+    void SpdButPrintYearClick();
+    void PrintYear(PrintStyle style, const QString& title);
+    void SpeedButton1Click();
+    void SpButExcelClick();
+    void SpButIcsClick();
+
+private:
+    std::unique_ptr<Ui::TOutputsTab> ui;
+    TToViewForm1* imageWindow_ = nullptr;
+    std::function<QString()> yearText_;
+
+    // WithSemInfo from the contents choice, as every output takes it first.
+    void TakeContentsChoice();
+};

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// SemestersTab: the tab "Семестры" of the main window, TSemestersTab: the
+// controls of the two semesters, taken over into Sem1 and Sem2, and the
+// settings file IniFileName that keeps them between runs.
+//
+// It tells the main window through signals what concerns other tabs: a
+// settings file that could not be loaded (the tab is to be shown) and a
+// successful save (the grid is to be numbered by the new semesters).
+
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MainData.h"
+
+namespace Ui {
+class TSemestersTab;
+}
+
+class TSemestersTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit TSemestersTab(QWidget* parent = nullptr);
+    ~TSemestersTab() override;
+
+    // Takes the controls over into Sem1 and Sem2; false when an edit does
+    // not convert (it has shown its message), which leaves that record zero.
+    bool ReadSemesters();
+    void LoadSemesters();
+    void AddSemester(std::vector<std::string>& lines, TSemester sem);
+    void SpdButSaveIniClick();
+
+signals:
+    // The settings file could not be loaded; the warning follows at once.
+    void LoadFailed();
+    // The semesters were saved and taken over; the message follows at once.
+    void Saved();
+
+private:
+    std::unique_ptr<Ui::TSemestersTab> ui;
+};
