@@ -80,7 +80,7 @@ bool ReadNoteFile(const QString& path, QString& text)
 
 bool WriteNoteFile(const QString& path, const QString& text)
 {
-    return WriteWholeFile(path, NoteBytesFromText(text));
+    return static_cast<bool>(WriteWholeFile(path, NoteBytesFromText(text)));
 }
 
 }  // namespace platform
