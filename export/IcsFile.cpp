@@ -72,7 +72,7 @@ bool WriteSemesterWeeksCalendar(const QString& path, int32_t year, const std::ve
     const QByteArray bytes = SemesterWeeksCalendar(year, runs, QDateTime::currentDateTimeUtc());
     if (bytes.isEmpty())
         return false;
-    return platform::WriteWholeFile(path, bytes);
+    return static_cast<bool>(platform::WriteWholeFile(path, bytes));
 }
 
 }  // namespace ics

@@ -195,13 +195,10 @@ Result<QString> SaveNewFile(const QString& folder, const QString& title, const Q
             return Failure{errno, QStringLiteral("Cannot create %1").arg(path)};
         }
         ::close(fd);
-        // WriteWholeFile tells only whether it worked: the system's reason
-        // is the errno it leaves, and a refusal made without a system call
-        // (the program's read-only rule) is a matter of permission.
-        errno = 0;
-        if (platform::WriteWholeFile(path, bytes))
+        const platform::WriteResult written = platform::WriteWholeFile(path, bytes);
+        if (written)
             return path;
-        const int code = errno ? errno : EACCES;
+        const int code = written.Code();
         ::unlink(QFile::encodeName(path).constData());  // the empty file is ours
         return Failure{code, QStringLiteral("Cannot write %1").arg(path)};
     }

@@ -33,6 +33,18 @@ bool Fail(QString* reason, int error)
     return Fail(reason, SystemErrorText(error));
 }
 
+WriteResult WriteFailed(int error)
+{
+    return WriteResult(error, SystemErrorText(error));
+}
+
+// A refusal of the program's own, made without a system call, counts as
+// one of permission.
+WriteResult WriteFailed(const QString& text)
+{
+    return WriteResult(EACCES, text);
+}
+
 bool Protected(const struct stat& st)
 {
     return !(st.st_mode & S_IWUSR);
@@ -196,41 +208,41 @@ bool ReadWholeFile(const QString& path, QByteArray& data, qint64 maxBytes)
     return true;
 }
 
-bool WriteWholeFile(const QString& path, const QByteArray& data, QString* reason)
+WriteResult WriteWholeFile(const QString& path, const QByteArray& data)
 {
     const QString target = ReplacedFile(path);
     const QByteArray native = Native(target);
     struct stat old;
     const bool exists = ::stat(native.constData(), &old) == 0;
     if (!exists && errno != ENOENT)
-        return Fail(reason, errno);  // a folder of the path is a file, or cannot be searched
+        return WriteFailed(errno);  // a folder of the path is a file, or cannot be searched
     if (exists && S_ISDIR(old.st_mode))
-        return Fail(reason, EISDIR);
+        return WriteFailed(EISDIR);
     // Renaming over a FIFO or a device would drop what the system made it;
     // opening it to write would block.
     if (exists && !S_ISREG(old.st_mode))
-        return Fail(reason, QStringLiteral("Not a regular file"));
+        return WriteFailed(QStringLiteral("Not a regular file"));
     if (exists && Protected(old))
-        return Fail(reason, EACCES);
+        return WriteFailed(EACCES);
 
     const QFileInfo info(target);
     const QString folder = info.absolutePath();
     struct stat dir;
     if (::stat(Native(folder).constData(), &dir) != 0)
-        return Fail(reason, errno);
+        return WriteFailed(errno);
     if (!S_ISDIR(dir.st_mode))
-        return Fail(reason, ENOTDIR);
+        return WriteFailed(ENOTDIR);
     if (Protected(dir))
-        return Fail(reason, EACCES);
+        return WriteFailed(EACCES);
 
     QByteArray tempPath;
     const int fd = CreateTemporary(folder, info.fileName(), tempPath);
     if (fd < 0)
-        return Fail(reason, errno);
+        return WriteFailed(errno);
     auto abandon = [&](int error) {
         CloseQuietly(fd);
         ::unlink(tempPath.constData());
-        return Fail(reason, error);
+        return WriteFailed(error);
     };
     if (exists) {
         // The new file takes the old one's permissions and, where the system
@@ -250,12 +262,12 @@ bool WriteWholeFile(const QString& path, const QByteArray& data, QString* reason
     if (::close(fd) != 0) {
         const int error = errno;
         ::unlink(tempPath.constData());
-        return Fail(reason, error);
+        return WriteFailed(error);
     }
     if (::rename(tempPath.constData(), native.constData()) != 0) {
         const int error = errno;
         ::unlink(tempPath.constData());
-        return Fail(reason, error);
+        return WriteFailed(error);
     }
 
     // The rename reaches the disk with the folder.  A failure here comes
@@ -264,13 +276,13 @@ bool WriteWholeFile(const QString& path, const QByteArray& data, QString* reason
     // systems that cannot sync a folder (EINVAL) keep their renames anyway.
     const int dirFd = ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)
-        return Fail(reason, errno);
+        return WriteFailed(errno);
     const bool synced = ::fsync(dirFd) == 0 || errno == EINVAL;
     const int syncError = errno;
     ::close(dirFd);
     if (!synced)
-        return Fail(reason, syncError);
-    return true;
+        return WriteFailed(syncError);
+    return WriteResult();
 }
 
 }  // namespace platform

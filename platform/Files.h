@@ -15,6 +15,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <utility>
 
 namespace platform {
 
@@ -42,12 +43,29 @@ bool RemoveFile(const QString& path, QString* reason = nullptr);
 // opened or read, or is larger than `maxBytes`.  Never blocks on a FIFO.
 bool ReadWholeFile(const QString& path, QByteArray& data, qint64 maxBytes = 64 * 1024 * 1024);
 
+// What writing a whole file gives back: success, or the failure's system
+// error number and the system's text for it (a refusal of the program's
+// own, such as a file that is no regular file, counts as EACCES).
+class [[nodiscard]] WriteResult {
+public:
+    WriteResult() = default;  // written
+    WriteResult(int code, QString reason) : code_(code), reason_(std::move(reason)) {}
+    // True when the file was written.
+    explicit operator bool() const { return code_ == 0; }
+    int Code() const { return code_; }
+    const QString& Reason() const { return reason_; }
+
+private:
+    int code_ = 0;
+    QString reason_;
+};
+
 // Writes `data` as the new content of `path`, all or nothing, as described
 // above.  A symbolic link is followed and stays a link.  Refused with a
 // reason: a target that is protected, no regular file (a folder, a FIFO, a
 // device), or whose folder is protected or missing.  The new file keeps the
 // old one's permissions; a new file gets those of the umask.
-bool WriteWholeFile(const QString& path, const QByteArray& data, QString* reason = nullptr);
+WriteResult WriteWholeFile(const QString& path, const QByteArray& data);
 
 // The system's text for an error number (errno).
 QString SystemErrorText(int error);

@@ -135,9 +135,8 @@ QString NativePath(const QString& path)
 // on device", "Permission denied").
 void WriteOrThrow(const QString& path, const QByteArray& data)
 {
-    QString reason;
-    if (!WriteWholeFile(path, data, &reason))
-        throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(NativePath(path), reason));
+    if (const WriteResult written = WriteWholeFile(path, data); !written)
+        throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(NativePath(path), written.Reason()));
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ std::optional<LoadedNote> LoadNoteFile(const QString& path)
 
 bool WriteNoteFile(const QString& path, const QString& text)
 {
-    return WriteWholeFile(path, NoteBytesFromText(text));
+    return static_cast<bool>(WriteWholeFile(path, NoteBytesFromText(text)));
 }
 
 }  // namespace platform

@@ -234,7 +234,7 @@ TEST(Files, SaveKeepsLinksAndPermissions)
 
     const mode_t previous = ::umask(027);
     const QString fresh = dir.filePath("fresh.txt");
-    const bool written = platform::WriteWholeFile(fresh, "");
+    const bool written = static_cast<bool>(platform::WriteWholeFile(fresh, ""));
     ::umask(previous);
     ASSERT_TRUE(written);
     EXPECT_EQ(ModeOf(fresh), 0640u);
@@ -252,7 +252,10 @@ TEST(Files, ProtectedFilesAndFoldersAreLeftAlone)
     ASSERT_EQ(::chmod(Native(file).constData(), 0444), 0);
     QString reason;
     EXPECT_TRUE(platform::IsWriteProtected(file));
-    EXPECT_FALSE(platform::WriteWholeFile(file, "new", &reason));
+    const platform::WriteResult written = platform::WriteWholeFile(file, "new");
+    EXPECT_FALSE(written);
+    EXPECT_EQ(written.Code(), EACCES);
+    reason = written.Reason();
     EXPECT_EQ(reason, platform::SystemErrorText(EACCES));
     EXPECT_FALSE(platform::RemoveFile(file, &reason));
     EXPECT_EQ(Read(file), QByteArray("old"));
