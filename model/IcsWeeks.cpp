@@ -55,7 +55,7 @@ TCivilDate RecordStart(int32_t year, const TSemester& s)
 std::vector<TIcsWeek> IcsWeeksOfYear(int32_t year, const TSemester& first, const TSemester& second)
 {
     std::vector<TIcsWeek> weeks;
-    if (year < LowestYear || year > HighestAcademicYear - 1)
+    if (year < LowestYear || year > kIcsHighestYear)
         return weeks;
     // The semesters that can number a day of `year`.
     std::vector<Key> keys;
@@ -98,8 +98,7 @@ std::vector<TIcsWeek> IcsWeeksOfYear(int32_t year, const TSemester& first, const
         std::set<int32_t> reached;
         for (const TIcsWeek& w : list) {
             reached.insert(w.SemWeek);
-            if (w.First.Year <= year && w.Last.Year >= year)
-                weeks.push_back(w);
+            weeks.push_back(w);
         }
         // Week N would run from the Monday N-1 weeks after the week of the
         // semester's first day.

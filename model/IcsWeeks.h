@@ -4,17 +4,18 @@
 // as the academic year numbers them.
 //
 // A week is named by its semester and the year that semester starts in, so
-// the same week gets the same identifier from every year's file that holds
-// it.  The week cut by 31 December is one event that ends in January: the
-// file of year Y holds every week with a day in Y, whole, including the
-// autumn semester of Y-1 going on into January of Y.
+// the same week gets the same identifier, and the same dates, in every
+// year's file that holds it.  The week cut by 31 December is one event that
+// ends in January.
 //
-// So that importing a file again leaves exactly its weeks, the file also
-// names every week number up to kIcsMaxWeeks that the semester does not
-// reach, as cancelled, at the dates it would have had.  That covers the three
-// semesters that can number a day of Y: the autumn semester of Y-1, the
-// spring semester that starts in Y and the autumn semester of Y.
-//
+// The file of year Y holds, whole, the three semesters that can number a day
+// of Y: the autumn semester of Y-1 (going on into January of Y), the spring
+// semester that starts in Y and the autumn semester of Y.  Each of them has
+// every week number up to kIcsMaxWeeks in the file: the weeks it reaches as
+// they are, the others as cancelled, at the dates they would have had.  So
+// importing any year's file over an older one leaves each of these weeks as
+// the newer file says, whichever year's file first brought it.
+
 // Pure C++, no Qt.
 
 #include <cstdint>
@@ -23,6 +24,10 @@
 
 #include "AcademicYear.h"
 #include "MainData.h"
+
+// The last year whose weeks are computed here (the date arithmetic of
+// <chrono> ends in 32767; a calendar file ends far earlier).
+constexpr int32_t kIcsHighestYear = 9998;
 
 // The longest semester the settings offer.
 constexpr int32_t kIcsMaxWeeks = 19;
@@ -44,7 +49,8 @@ struct TIcsWeek {
 
 // The events of the file of `year`, in date order, the cancelled ones after
 // the others.  `first` and `second` are the semester records; only their
-// parameters are read.  Nothing for a year below LowestYear.
+// parameters are read.  Nothing for a year below LowestYear or above
+// kIcsHighestYear.
 std::vector<TIcsWeek> IcsWeeksOfYear(int32_t year, const TSemester& first, const TSemester& second);
 
 // The weeks a file holds that are not cancelled.

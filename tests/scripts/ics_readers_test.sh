@@ -31,7 +31,7 @@ settings b 8 9 0 0 1 2 1 0
 
 write() { "$writer" weeks "$1" "$work/$2.ini" "$work/$3" >"$work/count" || fail "writer $*"; }
 write 2024 long weeks2024.ics
-[ "$(cat "$work/count")" -eq 37 ] || fail "2024: $(cat "$work/count") weeks written"
+[ "$(cat "$work/count")" -eq 56 ] || fail "2024: $(cat "$work/count") weeks written"
 write 2025 long weeks2025.ics
 
 # --- python3-icalendar ---------------------------------------------------------
@@ -51,10 +51,11 @@ uids = [str(e['UID']) for e in events]
 assert len(set(uids)) == len(uids), 'UIDs repeat'
 live = [e for e in events if e.get('STATUS') != 'CANCELLED']
 cancelled = [e for e in events if e.get('STATUS') == 'CANCELLED']
-# Autumn 2023's week 19 in January (from Friday 1 September, its week 18
-# ends on 31 December), spring 18 weeks, autumn 2024 weeks 1 to 18, the 18th
-# ending in January 2025; spring week 19 cancelled.
-assert len(live) == 37 and len(cancelled) == 1, (len(live), len(cancelled))
+# The autumn semester of 2023 (from Friday 1 September; its week 19 is the
+# first week of January), the 18 spring weeks, the autumn semester of 2024,
+# its week 18 cut by 31 December: all 19 + 18 + 19 weeks whole; spring week
+# 19 cancelled.
+assert len(live) == 56 and len(cancelled) == 1, (len(live), len(cancelled))
 assert str(cancelled[0]['UID']).startswith('godnik-sem-2024-spring-week-19@'), cancelled[0]['UID']
 covered = {}
 for e in events:
@@ -85,19 +86,25 @@ expect = {
     D(2024, 9, 2): ('2024', 'autumn', 'Неделя семестра 1, учебная неделя 2'),
     D(2024, 12, 30): ('2024', 'autumn', 'Неделя семестра 18, учебная неделя 1'),
     D(2025, 1, 5): ('2024', 'autumn', 'Неделя семестра 18, учебная неделя 1'),
+    D(2023, 12, 31): ('2023', 'autumn', 'Неделя семестра 18, учебная неделя 1'),
+    D(2025, 1, 12): ('2024', 'autumn', 'Неделя семестра 19, учебная неделя 2'),
 }
 for day, value in expect.items():
     assert covered.get(day) == value, (day, covered.get(day))
-for day in (D(2023, 12, 31), D(2024, 1, 8), D(2024, 1, 31), D(2024, 6, 3), D(2024, 9, 1), D(2025, 1, 6)):
+for day in (D(2024, 1, 8), D(2024, 1, 31), D(2024, 6, 3), D(2024, 9, 1), D(2025, 1, 13)):
     assert day not in covered, day
 assert 'Неделя семестра 1\\, учебная неделя 1'.encode() in raw
 
-# The week cut by 31 December is the same event in both years' files.
+# The semester both files hold is the same events in both, the week cut by
+# 31 December included.
 def key(e):
     return (str(e['UID']), e['DTSTART'].dt, e['DTEND'].dt, str(e['SUMMARY']), e.get('STATUS'))
 later = {str(e['UID']): key(e) for e in read(sys.argv[2])[1]}
-cut = [e for e in live if e['DTEND'].dt.year == 2025]
-assert len(cut) == 1 and later[str(cut[0]['UID'])] == key(cut[0]), cut
+shared = [e for e in events if str(e['UID']).startswith('godnik-sem-2024-autumn-')]
+assert len(shared) == 19
+for e in shared:
+    assert later[str(e['UID'])] == key(e), (key(e), later[str(e['UID'])])
+assert key(shared[17])[1:3] == (D(2024, 12, 30), D(2025, 1, 6)), key(shared[17])
 EOF
 
 # --- khal ----------------------------------------------------------------------
@@ -137,7 +144,7 @@ sleep 1
 write 2024 long again.ics
 cmp -s "$work/weeks2024.ics" "$work/again.ics" && fail "the second file has the same time stamps"
 khal import --batch -a semesters "$work/again.ics" >/dev/null 2>&1 || fail "khal import again"
-listed=$(listing semesters 2024-01-01 2025-01-07 | grep -v '^[^|]*|CANCELLED')
+listed=$(listing semesters 2024-01-01 2025-01-05 | grep -v '^[^|]*|CANCELLED')
 # 1 to 7 January, 1 February to 2 June, 2 September to 5 January.
 [ "$(wc -l <<<"$listed")" -eq $((7 + 123 + 126)) ] || fail "khal lists $(wc -l <<<"$listed") event days"
 [ -z "$(cut -d'|' -f1 <<<"$listed" | uniq -d)" ] || fail "khal lists a day twice"
@@ -155,9 +162,8 @@ done <<'EOF'
 2024-09-02|Неделя семестра 1, учебная неделя 2
 2024-12-31|Неделя семестра 18, учебная неделя 1
 2025-01-05|Неделя семестра 18, учебная неделя 1
-2025-01-06|
 EOF
-[ "$(ls "$work/semesters" | wc -l)" -eq 38 ] || fail "the calendar holds $(ls "$work/semesters" | wc -l) events"
+[ "$(ls "$work/semesters" | wc -l)" -eq 57 ] || fail "the calendar holds $(ls "$work/semesters" | wc -l) events"
 
 # A semester change: A, then B.  khal replaces every event by its UID, so
 # no week of A stays as it was; the weeks B does not reach stay listed,
