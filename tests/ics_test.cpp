@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 #include <QTextStream>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <tuple>
@@ -380,6 +381,13 @@ TEST(IcsAcademicWeeks, TheCutWeekIsOneEventWithTheSameIdentifierInBothYears)
         EXPECT_EQ(cut.summary, "Неделя семестра 18, учебная неделя 1");  // first study week 2
         EXPECT_EQ(cut.categories, "Осенний семестр 2026/27");
     }
+    // The first and last years a file holds; the weeks of 2999's autumn
+    // semester end in 3000, the last year the library writes.
+    EXPECT_FALSE(ReadCalendar(Weeks(1582, autumn, spring)).events.empty());
+    EXPECT_TRUE(Weeks(2999, autumn, spring).contains("DTEND;VALUE=DATE:30000106\r\n"));
+    EXPECT_TRUE(Weeks(3000, autumn, spring).isEmpty());
+    EXPECT_TRUE(Weeks(1581, autumn, spring).isEmpty());
+
     // The spring semester of 2027 belongs to the academic year 2026/27 too.
     for (const Event& e : y2027.events)
         if (e.uid.startsWith("godnik-sem-2027-spring-"))
@@ -490,8 +498,8 @@ TEST(IcsAcademicWeeks, EveryNumberedDayOnceAndASecondImportLeavesItsWeeks)
             if (!inFile)
                 continue;
             const auto& [name, studyWeek] = covered[d];
-            EXPECT_EQ(std::tie(name.season, name.startYear, name.week, studyWeek),
-                      std::tie(autumn ? "autumn" : "spring", startYear, n.SemWeek, n.StudyWeek))
+            EXPECT_EQ(std::make_tuple(name.season, name.startYear, name.week, studyWeek),
+                      std::make_tuple(QString(autumn ? "autumn" : "spring"), startYear, n.SemWeek, n.StudyWeek))
                 << d.toString(Qt::ISODate).toStdString();
         }
 
@@ -535,17 +543,30 @@ TEST(IcsHolidays, EventsOfAYearWithItsCalendar)
     std::vector<std::tuple<QString, QDate, QDate, QString>> got;
     for (const Event& e : read.events)
         got.emplace_back(e.uid, e.start, e.end, e.summary);
-    const std::vector<std::tuple<QString, QDate, QDate, QString>> want = {
-        {"godnik-day-20260101@godnik", QDate(2026, 1, 1), QDate(2026, 1, 2), "Новогодние каникулы"},
-        {"godnik-day-20260109@godnik", QDate(2026, 1, 9), QDate(2026, 1, 10), "Перенесённый выходной"},
-        {"godnik-day-20260223@godnik", QDate(2026, 2, 23), QDate(2026, 2, 24), "День защитника Отечества"},
-        {"godnik-day-20261031@godnik", QDate(2026, 10, 31), QDate(2026, 11, 1), "Рабочий день, сокращённый"},
-        {"godnik-day-20261101@godnik", QDate(2026, 11, 1), QDate(2026, 11, 2), "Рабочий день"},
-        {"godnik-day-20261104@godnik", QDate(2026, 11, 4), QDate(2026, 11, 5), "День народного единства"},
+    // The Labour Code's holidays stay; the file's days replace what the rules
+    // would move (8 March, a Sunday, moves nothing here).
+    auto day = [](int month, int d, const char* summary) {
+        const QDate date(2026, month, d);
+        return std::make_tuple(QStringLiteral("godnik-day-%1@godnik").arg(date.toString("yyyyMMdd")), date,
+                               date.addDays(1), QString::fromUtf8(summary));
     };
+    std::vector<std::tuple<QString, QDate, QDate, QString>> want;
+    for (int d : {1, 2, 3, 4, 5, 6})
+        want.push_back(day(1, d, "Новогодние каникулы"));
+    want.push_back(day(1, 7, "Рождество Христово"));
+    want.push_back(day(1, 8, "Новогодние каникулы"));
+    want.push_back(day(1, 9, "Перенесённый выходной"));
+    want.push_back(day(2, 23, "День защитника Отечества"));
+    want.push_back(day(3, 8, "Международный женский день"));
+    want.push_back(day(5, 1, "Праздник Весны и Труда"));
+    want.push_back(day(5, 9, "День Победы"));
+    want.push_back(day(6, 12, "День России"));
+    want.push_back(day(10, 31, "Рабочий день, сокращённый"));
+    want.push_back(day(11, 1, "Рабочий день"));
+    want.push_back(day(11, 4, "День народного единства"));
     EXPECT_EQ(got, want);
-    EXPECT_EQ(read.events[1].description, "Выходной перенесён с 03.01");
-    EXPECT_EQ(bytes.count("DTSTAMP:20240910T083005Z\r\n"), 6);
+    EXPECT_EQ(read.events[8].description, "Выходной перенесён с 03.01");
+    EXPECT_EQ(bytes.count("DTSTAMP:20240910T083005Z\r\n"), 17);
 
     // By the rules alone: the Labour Code's holidays, the moved days off.
     const Calendar rules = ReadCalendar(platform::HolidaysCalendar(2022, nullptr, kStamp));
