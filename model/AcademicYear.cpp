@@ -137,11 +137,15 @@ class TRuns {
 public:
     TRuns(int32_t firstYear, int32_t lastYear, const TSemester& first, const TSemester& second)
     {
-        for (int64_t y = int64_t{firstYear} - 1; y <= lastYear; ++y)
-            if (y >= LowestYear)
-                Autumns.push_back({static_cast<int32_t>(y), SemesterRun(static_cast<int32_t>(y), first, true)});
-        for (int64_t y = firstYear; y <= lastYear; ++y)
-            Springs.push_back({static_cast<int32_t>(y) - 1, SemesterRun(static_cast<int32_t>(y), second, false)});
+        // 64-bit counters: lastYear may be INT32_MAX.
+        for (int64_t y = std::max(int64_t{firstYear} - 1, int64_t{LowestYear}); y <= lastYear; ++y) {
+            const auto year = static_cast<int32_t>(y);
+            Autumns.push_back({year, SemesterRun(year, first, true)});
+        }
+        for (int64_t y = firstYear; y <= lastYear; ++y) {
+            const auto year = static_cast<int32_t>(y);
+            Springs.push_back({year - 1, SemesterRun(year, second, false)});
+        }
     }
 
     // The autumn semester stands where both count.

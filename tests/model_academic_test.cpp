@@ -212,7 +212,8 @@ TEST_F(AcademicYearTest, DayByDayAgainstReference)
         const auto spring = RefSemester(year + 1, second, false);
 
         // Spans.
-        for (const auto& [sem, run] : {std::pair{TDaySemester::First, autumn}, std::pair{TDaySemester::Second, spring}}) {
+        for (const auto& [sem, run] :
+             {std::pair{TDaySemester::First, autumn}, std::pair{TDaySemester::Second, spring}}) {
             const TSemesterSpan span = academic.Span(sem);
             ASSERT_EQ(span.Numbered, run.has_value());
             if (!run)
@@ -270,8 +271,8 @@ TEST_F(AcademicYearTest, DayByDayAgainstReference)
                     ASSERT_EQ(day.SemWeek, got.SemWeek) << Show(date);
                     ASSERT_EQ(day.StudyWeek, got.StudyWeek) << Show(date);
                 }
-                ASSERT_EQ(ContinuedDayStatusText(date.Year, m, day.Day, day.WeekOfYear, first).empty(), !continued)
-                    << Show(date);
+                const std::string status = ContinuedDayStatusText(date.Year, m, day.Day, day.WeekOfYear, first);
+                ASSERT_EQ(status.empty(), !continued) << Show(date);
             }
 
         if (autumn) {
@@ -372,7 +373,8 @@ TEST_F(AcademicYearTest, SemesterEndingOnNewYearsEveStopsThere)
 {
     const TAcademicYear academic(2023, kAutumn18, kSpring18);
     EXPECT_EQ(academic.Span(TDaySemester::First).Last, (TCivilDate{2023, 12, 31}));
-    EXPECT_EQ(AcademicNumberOf(2023, 12, 31, kAutumn18, kSpring18), (TAcademicNumber{TDaySemester::First, 2023, 18, 2}));
+    EXPECT_EQ(AcademicNumberOf(2023, 12, 31, kAutumn18, kSpring18),
+              (TAcademicNumber{TDaySemester::First, 2023, 18, 2}));
     EXPECT_EQ(AcademicNumberOf(2024, 1, 1, kAutumn18, kSpring18), TAcademicNumber{});
 }
 
@@ -543,6 +545,8 @@ TEST(TeachingDaysTest, Autumn2026AcrossNewYear)
     ExpectCounts(withSunday, {{8, 9}, {9, 9}, {9, 8}, {9, 8}, {9, 8}, {9, 8}, {1, 0}});
     EXPECT_EQ(withSunday.Rows[6].Day, WeekDay::Sunday);
     EXPECT_EQ(withSunday.Rows[6].Cells[0].Dates, std::vector<TCivilDate>{(TCivilDate{2026, 12, 27})});
+    // Sunday 3 January is a holiday, but took no lesson away.
+    EXPECT_TRUE(withSunday.Rows[6].Cells[1].Taken.empty());
     const std::string text = TeachingDaysText(withSunday);
     EXPECT_EQ(text.substr(text.find("\nВс\t") + 1), "Вс\t1\t0\t1\nВсего\t54\t50\t104\n");
 }
@@ -561,6 +565,13 @@ TEST(TeachingDaysTest, DaysTheAutumnSemesterTakesCountThere)
     EXPECT_EQ(a.Total, 113);
     EXPECT_EQ(s.Total, 102);
     EXPECT_EQ(s.Rows[0].Cells[0].Dates.front(), (TCivilDate{2027, 1, 11}));
+
+    // A first week without a study-week number (no item selected): its five
+    // days, Tuesday 1 to Saturday 5 September, fall into no column.
+    const TAcademicYear unnumbered(2026, MakeSemester(1, 9, 19, 0), spring);
+    const TTeachingTable u = TeachingDays(unnumbered, TDaySemester::First, nullptr);
+    EXPECT_EQ(u.WithoutStudyWeek, 5);
+    EXPECT_EQ(u.Total, 108);
 }
 
 }  // namespace
