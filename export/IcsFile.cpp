@@ -150,7 +150,8 @@ QByteArray HolidaysCalendar(int32_t year, const TProductionCalendar* calendar, c
         case THolidayKind::MovedDayOff:
             summary = "Перенесённый выходной";
             if (day.FromMonth > 0)
-                description = "Выходной перенесён с " + TwoDigits(day.FromDay) + "." + TwoDigits(day.FromMonth);
+                description =
+                    "Выходной перенесён с " + TwoDigits(day.FromDay) + "." + TwoDigits(day.FromMonth);
             break;
         case THolidayKind::WorkingDay:
             summary = "Рабочий день";

@@ -44,8 +44,8 @@ struct Key {
 TCivilDate RecordStart(int32_t year, const TSemester& s)
 {
     const int32_t month = std::clamp(s.StartMonth, 1, 12);
-    const std::chrono::year_month_day_last last(std::chrono::year(year),
-                                                std::chrono::month_day_last(std::chrono::month(static_cast<unsigned>(month))));
+    const std::chrono::month_day_last monthEnd(std::chrono::month(static_cast<unsigned>(month)));
+    const std::chrono::year_month_day_last last(std::chrono::year(year), monthEnd);
     const int32_t day = std::clamp(s.StartDay, 1, static_cast<int32_t>(unsigned{last.day()}));
     return {year, month, day};
 }
@@ -103,7 +103,8 @@ std::vector<TIcsWeek> IcsWeeksOfYear(int32_t year, const TSemester& first, const
         // Week N would run from the Monday N-1 weeks after the week of the
         // semester's first day.
         const TSemester& record = key.Semester == TDaySemester::First ? first : second;
-        const sys_days start = list.empty() ? DaysOf(RecordStart(key.StartYear, record)) : DaysOf(list.front().First);
+        const sys_days start =
+            DaysOf(list.empty() ? RecordStart(key.StartYear, record) : list.front().First);
         for (int32_t n = 1; n <= kIcsMaxWeeks; ++n) {
             if (reached.count(n))
                 continue;

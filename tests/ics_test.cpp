@@ -527,7 +527,8 @@ TEST(IcsHolidays, EventsOfAYearWithItsCalendar)
     using T = TProductionCalendar;
     TProductionCalendar cal;
     cal.Year = 2026;
-    cal.Holidays = {{1, "Новогодние каникулы"}, {4, "День защитника Отечества"}, {8, "День народного единства"}};
+    cal.Holidays = {
+        {1, "Новогодние каникулы"}, {4, "День защитника Отечества"}, {8, "День народного единства"}};
     cal.Days = {
         {1, 1, T::DayType::DayOff, 1},          // a holiday
         {1, 9, T::DayType::DayOff, 0, 1, 3},    // a day off moved from Saturday 3 January
