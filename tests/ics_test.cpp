@@ -1,6 +1,7 @@
-// The calendar file of the semester weeks: its text, the days it covers
-// against the year model for many semester settings, the command line and the
-// button of the output tab.  The file is read back by a small reader of the
+// The calendar files: the semester weeks, their text, the days they cover
+// against the year model and the academic year for many semester settings,
+// the weeks a semester change cancels, the holidays; the command line and
+// the button of the output tab.  The file is read back by a small reader of the
 // test's own; tests/scripts/ics_readers_test.sh has python3-icalendar and khal read it.
 #include <QDir>
 #include <QFileInfo>
@@ -8,9 +9,12 @@
 #include <QStringDecoder>
 #include <QTextStream>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
+#include <tuple>
 
+#include "AcademicYear.h"
 #include "CommandLine.h"
 #include "IcsFile.h"
 #include "MainFormFixture.h"
@@ -28,6 +32,10 @@ struct Event {
     QDate end;        // the day after the last day
     int semWeek = 0;
     int studyWeek = -1;
+    QString status;      // STATUS, empty when absent
+    QString categories;  // CATEGORIES, unescaped
+    QString description;
+    qint64 sequence = -1;
 };
 
 struct Calendar {
@@ -92,6 +100,14 @@ Calendar ReadCalendar(const QByteArray& bytes)
             event->start = DateValue(line.mid(19));
         } else if (line.startsWith("DTEND;VALUE=DATE:")) {
             event->end = DateValue(line.mid(17));
+        } else if (line.startsWith("STATUS:")) {
+            event->status = line.mid(7);
+        } else if (line.startsWith("CATEGORIES:")) {
+            event->categories = line.mid(11);
+        } else if (line.startsWith("DESCRIPTION:")) {
+            event->description = line.mid(12);
+        } else if (line.startsWith("SEQUENCE:")) {
+            event->sequence = line.mid(9).toLongLong();
         } else if (line.startsWith("SUMMARY:")) {
             QString value = line.mid(8);
             if (value.contains(QRegularExpression(QStringLiteral("(^|[^\\\\]),")))) {
@@ -271,6 +287,301 @@ TEST_F(IcsFileTest, EveryNumberedDayOnceForRandomSettings)
     EXPECT_GT(overlaps, 5);
     EXPECT_EQ(lengths, (std::set<int>{0, 17, 18, 19}));
     EXPECT_EQ(firstWeeks, (std::set<int>{0, 1, 2}));
+}
+
+// ---------------------------------------------------------------- academic weeks
+
+// What a week's identifier says: its semester, the year that semester starts
+// in, its week and part.
+struct WeekName {
+    QString season;  // "autumn" or "spring"
+    int startYear = 0;
+    int week = 0;
+    int part = 1;
+    auto operator<=>(const WeekName&) const = default;
+};
+
+std::optional<WeekName> NameOf(const QString& uid)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^godnik-sem-(\\d{4})-(autumn|spring)-week-(\\d+)(?:-part-(\\d+))?@godnik$"));
+    const auto m = re.match(uid);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return WeekName{m.captured(2), m.captured(1).toInt(), m.captured(3).toInt(),
+                    m.captured(4).isEmpty() ? 1 : m.captured(4).toInt()};
+}
+
+QByteArray Weeks(int32_t year, const TSemester& first, const TSemester& second,
+                 const QDateTime& stamp = kStamp)
+{
+    return ics::SemesterWeeksCalendar(year, first, second, stamp);
+}
+
+// The events by identifier, what a calendar keeps after importing `files`
+// one after the other: an event replaces the one with its identifier.
+std::map<QString, Event> Import(const std::vector<QByteArray>& files)
+{
+    std::map<QString, Event> store;
+    for (const QByteArray& bytes : files) {
+        const Calendar cal = ReadCalendar(bytes);
+        EXPECT_TRUE(cal.error.isEmpty()) << cal.error.toStdString();
+        for (const Event& e : cal.events)
+            store[e.uid] = e;
+    }
+    return store;
+}
+
+using Shown = std::tuple<QString, QDate, QDate, QString>;  // uid, start, end, summary
+
+std::set<Shown> Live(const std::map<QString, Event>& store)
+{
+    std::set<Shown> live;
+    for (const auto& [uid, e] : store)
+        if (e.status != "CANCELLED")
+            live.insert({uid, e.start, e.end, e.summary});
+    return live;
+}
+
+// The autumn semester of 2026 from Tuesday 1 September for 18 weeks: its week
+// 18 runs from Monday 28 December to Sunday 3 January.
+TEST(IcsAcademicWeeks, TheCutWeekIsOneEventWithTheSameIdentifierInBothYears)
+{
+    const TSemester autumn = Semester(1, 9, 1, 1), spring = Semester(1, 2, 1, 0);
+    const Calendar y2026 = ReadCalendar(Weeks(2026, autumn, spring));
+    const Calendar y2027 = ReadCalendar(Weeks(2027, autumn, spring, kStamp.addDays(30)));
+    ASSERT_TRUE(y2026.error.isEmpty() && y2027.error.isEmpty()) << y2026.error.toStdString();
+
+    std::map<QString, const Event*> later;
+    for (const Event& e : y2027.events)
+        later[e.uid] = &e;
+    int shared = 0;
+    for (const Event& e : y2026.events) {
+        if (!e.uid.startsWith("godnik-sem-2026-autumn-"))
+            continue;
+        ++shared;
+        ASSERT_TRUE(later.count(e.uid)) << e.uid.toStdString();
+        const Event& o = *later[e.uid];
+        EXPECT_EQ(std::tie(e.start, e.end, e.summary, e.status, e.categories),
+                  std::tie(o.start, o.end, o.summary, o.status, o.categories))
+            << e.uid.toStdString();
+        EXPECT_LT(e.sequence, o.sequence);  // the later file updates
+    }
+    EXPECT_EQ(shared, 19);  // 18 weeks and the cancelled 19th
+
+    for (const Calendar* cal : {&y2026, &y2027}) {
+        std::vector<const Event*> newYear;
+        for (const Event& e : cal->events)
+            if (e.status.isEmpty() && e.start <= QDate(2026, 12, 31) && QDate(2027, 1, 1) < e.end)
+                newYear.push_back(&e);
+        ASSERT_EQ(newYear.size(), 1u);
+        const Event& cut = *newYear[0];
+        EXPECT_EQ(cut.uid, "godnik-sem-2026-autumn-week-18@godnik");
+        EXPECT_EQ(cut.start, QDate(2026, 12, 28));
+        EXPECT_EQ(cut.end, QDate(2027, 1, 4));
+        EXPECT_EQ(cut.summary, "Неделя семестра 18, учебная неделя 1");  // first study week 2
+        EXPECT_EQ(cut.categories, "Осенний семестр 2026/27");
+    }
+    // The first and last years a file holds; the weeks of 2999's autumn
+    // semester end in 3000, the last year the library writes.
+    EXPECT_FALSE(ReadCalendar(Weeks(1582, autumn, spring)).events.empty());
+    EXPECT_TRUE(Weeks(2999, autumn, spring).contains("DTEND;VALUE=DATE:30000106\r\n"));
+    EXPECT_TRUE(Weeks(3000, autumn, spring).isEmpty());
+    EXPECT_TRUE(Weeks(1581, autumn, spring).isEmpty());
+
+    // The spring semester of 2027 belongs to the academic year 2026/27 too.
+    for (const Event& e : y2027.events)
+        if (e.uid.startsWith("godnik-sem-2027-spring-"))
+            EXPECT_EQ(e.categories, "Весенний семестр 2026/27");
+        else if (e.uid.startsWith("godnik-sem-2027-autumn-"))
+            EXPECT_EQ(e.categories, "Осенний семестр 2027/28");
+}
+
+// A semester change: a 19-week autumn semester, then a 17- or 15-week one;
+// the second file cancels the weeks the first had and it has not, at the
+// dates they would have had, and leaves only its own weeks.
+TEST(IcsAcademicWeeks, WeeksASemesterNoLongerReachesAreCancelled)
+{
+    const TSemester spring = Semester(1, 2, 1, 0);
+    const TSemester a = Semester(1, 9, 2, 0);  // Wednesday 1 September 2027
+    TSemester b = Semester(8, 9, 0, 0);        // a week later, 17 weeks
+    TSemester c = a;
+    c.Weeks = 15;                              // a record the model takes as it is
+    const QByteArray fileA = Weeks(2027, a, spring);
+    const QByteArray fileB = Weeks(2027, b, spring, kStamp.addSecs(60));
+    const QByteArray fileC = Weeks(2027, c, spring, kStamp.addSecs(120));
+
+    const Calendar calB = ReadCalendar(fileB);
+    std::map<QString, Event> byUid;
+    for (const Event& e : calB.events)
+        byUid[e.uid] = e;
+    const Event& week18 = byUid["godnik-sem-2027-autumn-week-18@godnik"];
+    EXPECT_EQ(week18.status, "CANCELLED");
+    EXPECT_EQ(week18.start, QDate(2028, 1, 3));  // after week 17, 27 December - 2 January
+    EXPECT_EQ(week18.end, QDate(2028, 1, 10));
+    EXPECT_EQ(week18.categories, "Осенний семестр 2027/28");
+    EXPECT_EQ(byUid["godnik-sem-2027-autumn-week-17@godnik"].end, QDate(2028, 1, 3));
+    EXPECT_EQ(byUid["godnik-sem-2027-autumn-week-1@godnik"].start, QDate(2027, 9, 8));
+
+    const std::map<QString, Event> onlyB = Import({fileB});
+    const std::map<QString, Event> onlyC = Import({fileC});
+    EXPECT_EQ(Live(Import({fileA, fileB})), Live(onlyB));
+    EXPECT_EQ(Live(Import({fileA, fileC})), Live(onlyC));
+    EXPECT_EQ(Live(Import({fileC, fileB, fileA})), Live(Import({fileA})));
+    int cancelledC = 0;
+    for (const auto& [uid, e] : onlyC)
+        cancelledC += uid.startsWith("godnik-sem-2027-autumn-") && e.status == "CANCELLED";
+    EXPECT_EQ(cancelledC, 4);  // weeks 16 to 19
+    // Each file names every week of the three semesters, and only those.
+    for (const std::map<QString, Event>* store : {&onlyB, &onlyC}) {
+        std::map<std::pair<QString, int>, std::set<int>> weeks;
+        for (const auto& [uid, e] : *store) {
+            const auto name = NameOf(uid);
+            ASSERT_TRUE(name) << uid.toStdString();
+            weeks[{name->season, name->startYear}].insert(name->week);
+        }
+        std::set<int> all;
+        for (int w = 1; w <= 19; ++w)
+            all.insert(w);
+        EXPECT_EQ(weeks, (std::map<std::pair<QString, int>, std::set<int>>{
+                             {{"autumn", 2026}, all}, {{"spring", 2027}, all}, {{"autumn", 2027}, all}}));
+    }
+}
+
+// Random settings in random years, day by day against the academic year, and
+// the import of one setting's file after another's.
+TEST(IcsAcademicWeeks, EveryNumberedDayOnceAndASecondImportLeavesItsWeeks)
+{
+    std::mt19937 random(20261214);
+    auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    auto semester = [&](int month) {
+        return Semester(pick(1, 31), month, pick(0, 9) == 0 ? -1 : pick(0, 2), pick(0, 9) == 0 ? -1 : pick(0, 1));
+    };
+    int crossings = 0;
+    for (int round = 0; round < 60; ++round) {
+        const int32_t year = round % 5 == 0 ? pick(1583, 2998) : pick(1990, 2060);
+        const TSemester first = semester(round % 3 == 0 ? pick(1, 12) : pick(8, 12));
+        const TSemester second = semester(pick(1, 12));
+        SCOPED_TRACE(testing::Message() << "year " << year << ", first " << first.StartDay << "."
+                                        << first.StartMonth << " x" << first.Weeks << ", second "
+                                        << second.StartDay << "." << second.StartMonth << " x" << second.Weeks);
+        const Calendar cal = ReadCalendar(Weeks(year, first, second));
+        ASSERT_TRUE(cal.error.isEmpty()) << cal.error.toStdString();
+
+        // Each day from 1 January of the year before to 31 December of the
+        // year after, that one of the file's three semesters numbers, is in
+        // one live event carrying its numbers; no live event covers another.
+        std::map<QDate, std::pair<WeekName, int>> covered;  // day -> name, study week
+        std::set<QString> uids;
+        for (const Event& e : cal.events) {
+            EXPECT_TRUE(uids.insert(e.uid).second) << e.uid.toStdString();
+            const auto name = NameOf(e.uid);
+            ASSERT_TRUE(name) << e.uid.toStdString();
+            ASSERT_TRUE(e.start.isValid() && e.start < e.end);
+            EXPECT_EQ(e.start.weekNumber(), e.end.addDays(-1).weekNumber());
+            if (e.status == "CANCELLED")
+                continue;
+            crossings += e.start.year() != e.end.addDays(-1).year();
+            for (QDate d = e.start; d < e.end; d = d.addDays(1)) {
+                EXPECT_FALSE(covered.count(d)) << d.toString(Qt::ISODate).toStdString();
+                covered[d] = {*name, e.studyWeek};
+            }
+            EXPECT_EQ(e.summary, QStringLiteral("Неделя семестра %1, учебная неделя %2")
+                                     .arg(name->week).arg(e.studyWeek));
+        }
+        for (QDate d(year - 1, 1, 1); d <= QDate(year + 1, 12, 31); d = d.addDays(1)) {
+            const TAcademicNumber n = AcademicNumberOf(d.year(), d.month(), d.day(), first, second);
+            const bool autumn = n.Semester == TDaySemester::First;
+            const int startYear = autumn ? n.StartYear : n.StartYear + 1;
+            const bool inFile = n.Semester != TDaySemester::None &&
+                                (autumn ? (startYear == year - 1 || startYear == year) : startYear == year);
+            ASSERT_EQ(covered.count(d) == 1, inFile) << d.toString(Qt::ISODate).toStdString();
+            if (!inFile)
+                continue;
+            const auto& [name, studyWeek] = covered[d];
+            EXPECT_EQ(std::make_tuple(name.season, name.startYear, name.week, studyWeek),
+                      std::make_tuple(QString(autumn ? "autumn" : "spring"), startYear, n.SemWeek, n.StudyWeek))
+                << d.toString(Qt::ISODate).toStdString();
+        }
+
+        // Other settings' files of this year and the year before, then this
+        // one: of every semester this file holds, its weeks alone stand.
+        const QByteArray own = Weeks(year, first, second);
+        const QByteArray other = Weeks(year, semester(pick(8, 10)), semester(pick(1, 3)), kStamp.addDays(-1));
+        const QByteArray before = Weeks(year - 1, semester(pick(8, 10)), semester(pick(1, 3)), kStamp.addDays(-2));
+        const std::map<QString, Event> ownStore = Import({own});
+        std::set<Shown> after;
+        for (const Shown& shown : Live(Import({before, other, own})))
+            if (ownStore.count(std::get<0>(shown)))
+                after.insert(shown);
+        EXPECT_EQ(after, Live(ownStore));
+        if (HasFailure())
+            return;
+    }
+    EXPECT_GT(crossings, 20);
+}
+
+// ---------------------------------------------------------------- holidays
+
+TEST(IcsHolidays, EventsOfAYearWithItsCalendar)
+{
+    using T = TProductionCalendar;
+    TProductionCalendar cal;
+    cal.Year = 2026;
+    cal.Holidays = {
+        {1, "Новогодние каникулы"}, {4, "День защитника Отечества"}, {8, "День народного единства"}};
+    cal.Days = {
+        {1, 1, T::DayType::DayOff, 1},          // a holiday
+        {1, 9, T::DayType::DayOff, 0, 1, 3},    // a day off moved from Saturday 3 January
+        {2, 23, T::DayType::DayOff, 4},
+        {2, 20, T::DayType::Shortened},         // a shortened Friday: no event
+        {10, 31, T::DayType::Shortened},        // a shortened working Saturday
+        {11, 1, T::DayType::Working},           // a working Sunday
+        {11, 4, T::DayType::DayOff, 8},
+    };
+    const QByteArray bytes = ics::HolidaysCalendar(2026, &cal, kStamp);
+    const Calendar read = ReadCalendar(bytes);
+    ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    std::vector<std::tuple<QString, QDate, QDate, QString>> got;
+    for (const Event& e : read.events)
+        got.emplace_back(e.uid, e.start, e.end, e.summary);
+    // The Labour Code's holidays stay; the file's days replace what the rules
+    // would move (8 March, a Sunday, moves nothing here).
+    auto day = [](int month, int d, const char* summary) {
+        const QDate date(2026, month, d);
+        return std::make_tuple(QStringLiteral("godnik-day-%1@godnik").arg(date.toString("yyyyMMdd")), date,
+                               date.addDays(1), QString::fromUtf8(summary));
+    };
+    std::vector<std::tuple<QString, QDate, QDate, QString>> want;
+    for (int d : {1, 2, 3, 4, 5, 6})
+        want.push_back(day(1, d, "Новогодние каникулы"));
+    want.push_back(day(1, 7, "Рождество Христово"));
+    want.push_back(day(1, 8, "Новогодние каникулы"));
+    want.push_back(day(1, 9, "Перенесённый выходной"));
+    want.push_back(day(2, 23, "День защитника Отечества"));
+    want.push_back(day(3, 8, "Международный женский день"));
+    want.push_back(day(5, 1, "Праздник Весны и Труда"));
+    want.push_back(day(5, 9, "День Победы"));
+    want.push_back(day(6, 12, "День России"));
+    want.push_back(day(10, 31, "Рабочий день, сокращённый"));
+    want.push_back(day(11, 1, "Рабочий день"));
+    want.push_back(day(11, 4, "День народного единства"));
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(read.events[8].description, "Выходной перенесён с 03.01");
+    EXPECT_EQ(bytes.count("DTSTAMP:20240910T083005Z\r\n"), 17);
+
+    // By the rules alone: the Labour Code's holidays, the moved days off.
+    const Calendar rules = ReadCalendar(ics::HolidaysCalendar(2022, nullptr, kStamp));
+    ASSERT_TRUE(rules.error.isEmpty());
+    std::map<QDate, QString> summaries;
+    for (const Event& e : rules.events)
+        summaries[e.start] = e.summary;
+    EXPECT_EQ(summaries[QDate(2022, 6, 12)], "День России");
+    EXPECT_EQ(summaries[QDate(2022, 6, 13)], "Перенесённый выходной");  // 12 June was a Sunday
+    EXPECT_EQ(ics::HolidaysCalendar(2022, nullptr, kStamp.addDays(3)).count("UID:"),
+              static_cast<qsizetype>(rules.events.size()));
+    EXPECT_TRUE(ics::HolidaysCalendar(3000, nullptr, kStamp).isEmpty());
+    EXPECT_TRUE(ics::HolidaysCalendar(1581, nullptr, kStamp).isEmpty());
 }
 
 // ---------------------------------------------------------------- command line
