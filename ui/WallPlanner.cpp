@@ -336,13 +336,19 @@ void DrawWallPlanner(platform::Canvas& c, int width, int height, const WallPlann
     const int textHeight = c.TextHeight(QStringLiteral("1"));
     const auto textTop = [&](int i) { return rowTop(i) + std::max(0, (rowTop(i + 1) - rowTop(i) - textHeight) / 2); };
 
+    // The month names and the head row are bold.
+    c.SetFontBold(true);
     int monthWidth = c.TextWidth(QStringLiteral("Месяц"));
     for (int m = 1; m <= 12; ++m)
         monthWidth = std::max(monthWidth, c.TextWidth(QString::fromUtf8(kMonthNames[m])));
     monthWidth += 2 * pad;
-    const int semWidth = std::max(c.TextWidth(QStringLiteral("весенний")), c.TextWidth(QStringLiteral("Семестр"))) + 2 * pad;
-    const int weekWidth = std::max(c.TextWidth(QStringLiteral("Нед.")), c.TextWidth(QStringLiteral("19"))) + 2 * pad;
-    const int studyWidth = c.TextWidth(QStringLiteral("Уч.")) + 2 * pad;
+    const int semHead = c.TextWidth(QStringLiteral("Семестр"));
+    const int weekHead = c.TextWidth(QStringLiteral("Нед."));
+    const int studyHead = c.TextWidth(QStringLiteral("Уч."));
+    c.SetFontBold(false);
+    const int semWidth = std::max(c.TextWidth(QStringLiteral("весенний")), semHead) + 2 * pad;
+    const int weekWidth = std::max(c.TextWidth(QStringLiteral("19")), weekHead) + 2 * pad;
+    const int studyWidth = std::max(c.TextWidth(QStringLiteral("2")), studyHead) + 2 * pad;
     const int labels = monthWidth + semWidth + weekWidth + studyWidth;
     const int notesGap = u.Mm(3);
     const int minDay = c.TextWidth(QStringLiteral("31 ") + QString::fromUtf8(kWorkingMark)) + dot + 3 * pad;
