@@ -255,6 +255,69 @@ TEST(PlannerDrawing, FitsAScreenImageOfA4)
     }
 }
 
+TEST(PlannerDrawing, MarksShadesAndNoteDots)
+{
+    // Wednesday 25 November 2026 a holiday (made up: a day number no week
+    // number shares), Saturday 7 November a working day, a note on 15
+    // September.
+    std::vector<THolidayDay> marks = {{11, 25, THolidayKind::Holiday, "Праздник"},
+                                      {11, 7, THolidayKind::WorkingDay, "", 0, 0, true}};
+    WallPlannerContent content = Content(2026, Sem(1, 9, 18), Sem(9, 2, 18), {{{2026, 9, 15}, QStringLiteral("x")}});
+    content.Classify = HolidayClassifier({{2026, marks}});
+    QImage image(2339, 1654, QImage::Format_RGB32);  // A4 at 200 dpi
+    image.setDotsPerMeterX(7874);
+    image.setDotsPerMeterY(7874);
+    std::vector<CanvasOp> ops;
+    platform::Canvas canvas;
+    canvas.SetDevice(&image);
+    canvas.SetRecorder(&ops);
+    DrawWallPlanner(canvas, image.width(), image.height(), content);
+    canvas.End();
+
+    // The cell of a day: the fill drawn just before its number.
+    const auto cellOf = [&](const QString& text, int nth) -> std::pair<const CanvasOp*, const CanvasOp*> {
+        int seen = 0;
+        for (size_t i = 0; i < ops.size(); ++i)
+            if (ops[i].Name == QLatin1String("TextOut") && ops[i].Text == text && seen++ == nth) {
+                const CanvasOp* fill = i > 0 && ops[i - 1].Name == QLatin1String("FillRect") ? &ops[i - 1] : nullptr;
+                return {&ops[i], fill};
+            }
+        return {nullptr, nullptr};
+    };
+    // "25" stands on 25 September, 25 October, then 25 November.
+    const auto [holiday, holidayFill] = cellOf(QStringLiteral("25"), 2);
+    ASSERT_NE(holiday, nullptr);
+    EXPECT_TRUE(holiday->FontBold);
+    EXPECT_EQ(holiday->FontColor, QColor(0xC0, 0x00, 0x00));
+    ASSERT_NE(holidayFill, nullptr);
+    const auto [working, workingFill] = cellOf(QStringLiteral("7 р"), 0);
+    ASSERT_NE(working, nullptr);
+    EXPECT_FALSE(working->FontBold);
+    // Days of study week 1 and 2 and weekends are filled in three colours:
+    // Tuesday 8 and 15 September, and Sunday 6 September.
+    const auto [sw2, sw2Fill] = cellOf(QStringLiteral("8"), 0);
+    const auto [sw1, sw1Fill] = cellOf(QStringLiteral("15"), 0);
+    const auto [sunday, sundayFill] = cellOf(QStringLiteral("6"), 0);
+    ASSERT_TRUE(sw1Fill && sw2Fill && sundayFill && workingFill);
+    EXPECT_NE(sw1Fill->BrushColor, sw2Fill->BrushColor);
+    EXPECT_NE(sundayFill->BrushColor, sw1Fill->BrushColor);
+    EXPECT_NE(sundayFill->BrushColor, sw2Fill->BrushColor);
+    EXPECT_NE(holidayFill->BrushColor, sundayFill->BrushColor);
+    // The working Saturday is tinted as its study week, not as a weekend.
+    EXPECT_NE(workingFill->BrushColor, sundayFill->BrushColor);
+    // One dot, inside the cell of 15 September.
+    std::vector<const CanvasOp*> dots;
+    for (const CanvasOp& op : ops)
+        if (op.Name == QLatin1String("Ellipse"))
+            dots.push_back(&op);
+    ASSERT_EQ(dots.size(), 2u);  // the legend's and the note's
+    const CanvasOp* dot = dots[1];
+    EXPECT_GE(dot->Args[0], sw1Fill->Args[0]);
+    EXPECT_LE(dot->Args[2], sw1Fill->Args[2]);
+    EXPECT_GE(dot->Args[1], sw1Fill->Args[1]);
+    EXPECT_LE(dot->Args[3], sw1Fill->Args[3]);
+}
+
 // ---------------------------------------------------------------- the PDF read back
 
 struct PdfWord {

@@ -98,6 +98,26 @@ TEST_F(TeachingDaysWindowTest, AutumnCountedByHand)
     EXPECT_EQ(detail->item(detail->count() - 1)->text(), QStringLiteral("04.11.2026 — День народного единства"));
 }
 
+TEST_F(TeachingDaysWindowTest, SpringWith23FebruaryAnd8MarchOnWeekdays)
+{
+    // Spring 2027 from Monday 1 February, 18 weeks, to 6 June; week k starts
+    // on 1 February + 7 (k - 1) days, study week 1 the odd weeks.  By the
+    // rules (no production calendar for 2027 is shipped): 23 February, a
+    // Tuesday of week 4; 8 March, a Monday of week 6; 1 May, a Saturday,
+    // moves its day off to Monday 3 May (week 14); 9 May, a Sunday, to
+    // Monday 10 May (week 15).  Mondays: 9 in each study week, less 10 May
+    // in the first and 8 March and 3 May in the second.
+    QTableWidget* t = Table("TblSpring");
+    EXPECT_EQ(t->item(0, 0)->text(), QStringLiteral("8"));
+    EXPECT_EQ(t->item(0, 1)->text(), QStringLiteral("7"));
+    EXPECT_EQ(t->item(1, 1)->text(), QStringLiteral("8"));
+    const QString monday = t->item(0, 1)->toolTip();
+    EXPECT_TRUE(monday.contains(QStringLiteral("08.03.2027 — Международный женский день"))) << monday.toStdString();
+    EXPECT_TRUE(monday.contains(QStringLiteral("03.05.2027 — перенесённый выходной"))) << monday.toStdString();
+    EXPECT_TRUE(t->item(1, 1)->toolTip().contains(QStringLiteral("23.02.2027 — День защитника Отечества")));
+    EXPECT_TRUE(t->item(0, 0)->toolTip().contains(QStringLiteral("10.05.2027 — перенесённый выходной")));
+}
+
 TEST_F(TeachingDaysWindowTest, CopyPutsTheShownTableOnTheClipboard)
 {
     const TAcademicYear year(2026, first, second);
