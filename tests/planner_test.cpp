@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -22,6 +23,7 @@
 #include "HolidayMarks.h"
 #include "MainData.h"
 #include "NoteFile.h"
+#include "ScriptedDialogs.h"
 #include "TempProgramDir.h"
 #include "WallPlanner.h"
 
@@ -526,6 +528,26 @@ TEST_F(PlannerPdf, AFileThatCannotBeWrittenKeepsWhatWasThere)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("old"));
     EXPECT_FALSE(QFile::exists(pdf + QStringLiteral(".part")));
+}
+
+TEST_F(PlannerPdf, PrintDialogSendsThePageOrNothing)
+{
+    ScriptedDialogs dialogs;
+    dialogs.PdfPath = dir.File(QStringLiteral("printed.pdf"));
+    const WallPlannerContent content = LoadWallPlanner(2026, dir.Path(), Sem(1, 9, 18), Sem(9, 2, 18));
+    dialogs.PrintAnswers = {false};
+    const PlannerOutcome cancelled = PrintAcademicYear(nullptr, content);
+    EXPECT_FALSE(cancelled.Ok);
+    EXPECT_TRUE(cancelled.Error.isEmpty());
+    EXPECT_FALSE(QFile::exists(dialogs.PdfPath));
+
+    const PlannerOutcome printed = PrintAcademicYear(nullptr, content);
+    EXPECT_TRUE(printed.Ok) << printed.Error.toStdString();
+    EXPECT_EQ(dialogs.PrintCount, 2);
+    EXPECT_EQ(PlannerPrinter().pageLayout().orientation(), QPageLayout::Landscape);
+    const std::vector<PdfWord> words = ReadPdf(dialogs.PdfPath);
+    EXPECT_TRUE(std::any_of(words.begin(), words.end(), [](const PdfWord& w) { return w.Text == QStringLiteral("2026/27"); }));
+    EXPECT_EQ(PlannerCommandText(2026), QStringLiteral("Учебный год 2026/27 на одном листе"));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "AcademicPlan.h"
 #include "Canvas.h"
+#include "Dialogs.h"
 #include "DayStatus.h"
 #include "Environment.h"
 #include "HolidayMarks.h"
@@ -547,6 +548,23 @@ PlannerOutcome PrintWallPlanner(QPrinter& printer, const WallPlannerContent& con
     canvas.End();
     out.Ok = true;
     return out;
+}
+
+QPrinter& PlannerPrinter()
+{
+    static QPrinter printer(QPrinter::HighResolution);
+    static const bool set = (SetPlannerPage(printer), true);
+    Q_UNUSED(set);
+    return printer;
+}
+
+PlannerOutcome PrintAcademicYear(QWidget* parent, const WallPlannerContent& content)
+{
+    QPrinter& printer = PlannerPrinter();
+    printer.setDocName(QStringLiteral("Учебный год ") + Utf8(AcademicYearText(content.StartYear)));
+    if (!platform::Dialogs().Print(printer, parent))
+        return {};
+    return PrintWallPlanner(printer, content);
 }
 
 PlannerOutcome WriteAcademicYearPdf(const QString& path, int32_t startYear, const QString& dataDir,

@@ -34,6 +34,7 @@
 #include "TeachingDays.h"
 
 class QPrinter;
+class QWidget;
 
 namespace platform {
 class Canvas;
@@ -86,6 +87,14 @@ struct PlannerOutcome {
 // Prints the page as the one page of a document on `printer`, as it is set
 // (the print dialog may have chosen another printer or a file).
 PlannerOutcome PrintWallPlanner(QPrinter& printer, const WallPlannerContent& content);
+
+// The printer of the planner for the whole run: A4 landscape until the
+// print dialog changes it, apart from the year printout's portrait printer.
+QPrinter& PlannerPrinter();
+
+// The command of the output tab's row: the print dialog (through the dialog
+// layer) on PlannerPrinter(), then the page.  Cancelled: !Ok, Error empty.
+PlannerOutcome PrintAcademicYear(QWidget* parent, const WallPlannerContent& content);
 
 // Writes the page of the academic year startYear/startYear+1 as a PDF file
 // `path` through QPrinter (A4 landscape), all or nothing: on failure an
