@@ -25,6 +25,7 @@ struct HolidayMarks {
 // The marks of the years firstYear .. lastYear, each year from its
 // production calendar in `dataDir`/holidays or the shipped one
 // (LoadHolidayCalendar), else by the rules.  `enabled` false: no marks.
-HolidayMarks LoadHolidayMarks(const QString& dataDir, int32_t firstYear, int32_t lastYear, bool enabled = true);
+HolidayMarks LoadHolidayMarks(const QString& dataDir, int32_t firstYear, int32_t lastYear,
+                              bool enabled = true);
 
 }  // namespace platform

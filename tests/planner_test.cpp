@@ -58,11 +58,10 @@ TEST(AcademicPlan, ShownMonthPicksTheAcademicYear)
 
 TEST(AcademicPlan, NotesLeftTextHasItsPlural)
 {
-    const std::map<int32_t, std::string> cases = {{1, "и ещё 1 заметка"},   {2, "и ещё 2 заметки"},
-                                                  {4, "и ещё 4 заметки"},   {5, "и ещё 5 заметок"},
-                                                  {11, "и ещё 11 заметок"}, {12, "и ещё 12 заметок"},
-                                                  {21, "и ещё 21 заметка"}, {22, "и ещё 22 заметки"},
-                                                  {111, "и ещё 111 заметок"}};
+    const std::map<int32_t, std::string> cases = {
+        {1, "и ещё 1 заметка"},   {2, "и ещё 2 заметки"},   {4, "и ещё 4 заметки"},
+        {5, "и ещё 5 заметок"},   {11, "и ещё 11 заметок"}, {12, "и ещё 12 заметок"},
+        {21, "и ещё 21 заметка"}, {22, "и ещё 22 заметки"}, {111, "и ещё 111 заметок"}};
     for (const auto& [n, text] : cases)
         EXPECT_EQ(NotesLeftText(n), text);
 }
@@ -96,9 +95,10 @@ TEST(AcademicPlan, MarksOfBothYearsAndTheirSource)
     std::string name;
     EXPECT_EQ(marks.Classify(2026, 11, 4, &name), TDayClass::Holiday);
     EXPECT_EQ(name, "День народного единства");
-    EXPECT_EQ(marks.Classify(2026, 1, 9, &name), TDayClass::DayOff);  // by the decree of 2026
+    EXPECT_EQ(marks.Classify(2026, 1, 9, &name), TDayClass::DayOff);    // by the decree of 2026
     EXPECT_EQ(marks.Classify(2027, 2, 23, &name), TDayClass::Holiday);  // by the rules
-    EXPECT_TRUE(marks.Source.startsWith(QStringLiteral("производственный календарь 2026"))) << marks.Source.toStdString();
+    EXPECT_TRUE(marks.Source.startsWith(QStringLiteral("производственный календарь 2026")))
+        << marks.Source.toStdString();
     EXPECT_TRUE(marks.Source.endsWith(QStringLiteral("2027 — только правила Трудового кодекса")))
         << marks.Source.toStdString();
     EXPECT_TRUE(marks.Warnings.isEmpty());
@@ -128,7 +128,8 @@ WallPlannerContent Content(int32_t startYear, const TSemester& first, const TSem
     c.First = first;
     c.Second = second;
     c.Classify = platform::LoadHolidayMarks(QString(), startYear, startYear + 1).Classify;
-    c.HolidaySource = QStringLiteral("производственный календарь 2026; 2027 — только правила Трудового кодекса");
+    c.HolidaySource =
+        QStringLiteral("производственный календарь 2026; 2027 — только правила Трудового кодекса");
     c.Notes = std::move(notes);
     c.PrintDate = QDate(2026, 12, 14);
     return c;
@@ -140,9 +141,10 @@ std::vector<PlannerNote> ManyNotes(int count)
     std::vector<PlannerNote> notes;
     for (int i = 0; i < count; ++i) {
         const QDate d = QDate(2026, 9, 1).addDays(i * 3);
-        notes.push_back({{d.year(), d.month(), d.day()},
-                         QStringLiteral("Заметка номер %1 с длинным текстом, который на странице не помещается целиком")
-                             .arg(i + 1)});
+        notes.push_back(
+            {{d.year(), d.month(), d.day()},
+             QStringLiteral("Заметка номер %1 с длинным текстом, который на странице не помещается целиком")
+                 .arg(i + 1)});
     }
     return notes;
 }
@@ -264,7 +266,8 @@ TEST(PlannerDrawing, MarksShadesAndNoteDots)
     // September.
     std::vector<THolidayDay> marks = {{11, 25, THolidayKind::Holiday, "Праздник"},
                                       {11, 7, THolidayKind::WorkingDay, "", 0, 0, true}};
-    WallPlannerContent content = Content(2026, Sem(1, 9, 18), Sem(9, 2, 18), {{{2026, 9, 15}, QStringLiteral("x")}});
+    WallPlannerContent content =
+        Content(2026, Sem(1, 9, 18), Sem(9, 2, 18), {{{2026, 9, 15}, QStringLiteral("x")}});
     content.Classify = HolidayClassifier({{2026, marks}});
     QImage image(2339, 1654, QImage::Format_RGB32);  // A4 at 200 dpi
     image.setDotsPerMeterX(7874);
@@ -281,7 +284,8 @@ TEST(PlannerDrawing, MarksShadesAndNoteDots)
         int seen = 0;
         for (size_t i = 0; i < ops.size(); ++i)
             if (ops[i].Name == QLatin1String("TextOut") && ops[i].Text == text && seen++ == nth) {
-                const CanvasOp* fill = i > 0 && ops[i - 1].Name == QLatin1String("FillRect") ? &ops[i - 1] : nullptr;
+                const CanvasOp* fill =
+                    i > 0 && ops[i - 1].Name == QLatin1String("FillRect") ? &ops[i - 1] : nullptr;
                 return {&ops[i], fill};
             }
         return {nullptr, nullptr};
@@ -330,8 +334,8 @@ struct PdfWord {
 std::vector<PdfWord> ReadPdf(const QString& path, int* pages = nullptr)
 {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"),
-            {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-enc"),
+                                          QStringLiteral("UTF-8"), path, QStringLiteral("-")});
     EXPECT_TRUE(p.waitForFinished(60000));
     const QString html = QString::fromUtf8(p.readAllStandardOutput());
     if (pages)
@@ -374,7 +378,7 @@ QStringList Texts(const std::vector<PdfWord>& line)
 }
 
 const char* const kMonths[12] = {"Сентябрь", "Октябрь", "Ноябрь", "Декабрь", "Январь", "Февраль",
-                                  "Март",     "Апрель",  "Май",    "Июнь",    "Июль",   "Август"};
+                                 "Март",     "Апрель",  "Май",    "Июнь",    "Июль",   "Август"};
 
 class PlannerPdf : public testing::Test {
 protected:
@@ -388,7 +392,8 @@ protected:
     {
         QDir().mkpath(dir.File(QStringLiteral("NOTEs")));
         ASSERT_TRUE(platform::WriteNoteFile(
-            QString::fromStdString(NotePath(dir.Path().toStdString(), IntToStr(y), IntToStr(m), IntToStr(d))), text));
+            QString::fromStdString(NotePath(dir.Path().toStdString(), IntToStr(y), IntToStr(m), IntToStr(d))),
+            text));
     }
 
     // Writes the page and checks what every page must show: the months, the
@@ -399,7 +404,8 @@ protected:
         const PlannerOutcome out = WriteAcademicYearPdf(pdf, startYear, dir.Path(), first, second);
         EXPECT_TRUE(out.Ok) << out.Error.toStdString();
         if (const QByteArray keep = qgetenv("GODNIK_KEEP_OUTPUT"); !keep.isEmpty())
-            QFile::copy(pdf, QString::fromLocal8Bit(keep) + QStringLiteral("/academic-year-%1.pdf").arg(startYear));
+            QFile::copy(
+                pdf, QString::fromLocal8Bit(keep) + QStringLiteral("/academic-year-%1.pdf").arg(startYear));
         int pages = 0;
         const std::vector<PdfWord> words = ReadPdf(pdf, &pages);
         EXPECT_EQ(pages, 1);
@@ -414,7 +420,8 @@ protected:
         EXPECT_NE(find(title), words.end());
         // The semester lines, word by word.
         for (TDaySemester s : {TDaySemester::First, TDaySemester::Second})
-            for (const QString& w : QString::fromStdString(SemesterHeaderText(s, year.Span(s))).split(QLatin1Char(' ')))
+            for (const QString& w :
+                 QString::fromStdString(SemesterHeaderText(s, year.Span(s))).split(QLatin1Char(' ')))
                 EXPECT_NE(find(w), words.end()) << w.toStdString();
         EXPECT_NE(find(QStringLiteral("14.12.2026.")), words.end());
 
@@ -430,7 +437,8 @@ protected:
         EXPECT_NE(head, lines.end());
         if (head == lines.end())
             return words;
-        EXPECT_EQ(Texts(*head).join(QLatin1Char(' ')), QStringLiteral("Месяц Семестр Нед. Уч. Пн Вт Ср Чт Пт Сб Вс"));
+        EXPECT_EQ(Texts(*head).join(QLatin1Char(' ')),
+                  QStringLiteral("Месяц Семестр Нед. Уч. Пн Вт Ср Чт Пт Сб Вс"));
         const std::vector<TWeekRow> rows = year.WeekRows();
         const auto first_row = head + 1;
         EXPECT_GE(lines.end() - first_row, static_cast<long>(rows.size()));
@@ -447,7 +455,8 @@ protected:
             QStringList want;
             const TAcademicNumber& n = rows[r].Number;
             if (n.Semester != TDaySemester::None) {
-                want << (n.Semester == TDaySemester::First ? QStringLiteral("осенний") : QStringLiteral("весенний"))
+                want << (n.Semester == TDaySemester::First ? QStringLiteral("осенний")
+                                                           : QStringLiteral("весенний"))
                      << QString::number(n.SemWeek);
                 if (n.StudyWeek > 0)
                     want << QString::number(n.StudyWeek);
@@ -467,7 +476,9 @@ protected:
 
 TEST_F(PlannerPdf, AcademicYear2026HasEveryRowAndTheNotesBesideTheWeeks)
 {
-    WriteNote(2026, 9, 15, QStringLiteral("ЗАМЕТКИ К 15-9-2026\n~~~~~~~~~~~~~~~~~~\n\nКонсультация по курсовым\nвторая строка"));
+    WriteNote(
+        2026, 9, 15,
+        QStringLiteral("ЗАМЕТКИ К 15-9-2026\n~~~~~~~~~~~~~~~~~~\n\nКонсультация по курсовым\nвторая строка"));
     WriteNote(2027, 1, 2, QStringLiteral("Экзамен у группы 101"));
     WriteNote(2027, 6, 30, QString());
     WriteNote(2027, 9, 1, QStringLiteral("Это следующий учебный год"));  // not on this page
@@ -486,9 +497,11 @@ TEST_F(PlannerPdf, AcademicYear2026HasEveryRowAndTheNotesBesideTheWeeks)
     EXPECT_EQ(lineAt(rowY[1]), QStringLiteral("02.01 Экзамен у группы 101"));
     EXPECT_EQ(lineAt(rowY[2]), QStringLiteral("30.06 (пусто)"));
     EXPECT_TRUE(lineAt(rowY[3]).isEmpty());
-    EXPECT_FALSE(std::any_of(words.begin(), words.end(), [](const PdfWord& w) { return w.Text == QStringLiteral("следующий"); }));
+    EXPECT_FALSE(std::any_of(words.begin(), words.end(),
+                             [](const PdfWord& w) { return w.Text == QStringLiteral("следующий"); }));
     // The autumn semester runs on into January: 3 January 2027 is in week 18.
-    EXPECT_NE(std::find_if(words.begin(), words.end(), [](const PdfWord& w) { return w.Text == QStringLiteral("03.01.2027,"); }),
+    EXPECT_NE(std::find_if(words.begin(), words.end(),
+                           [](const PdfWord& w) { return w.Text == QStringLiteral("03.01.2027,"); }),
               words.end());
 }
 
@@ -496,7 +509,8 @@ TEST_F(PlannerPdf, AutumnSemesterEndingOn31December)
 {
     // 4 September 2023 is a Monday; 17 weeks end on Sunday 31 December.
     const TSemester autumn = Sem(4, 9, 17);
-    ASSERT_EQ(TAcademicYear(2023, autumn, Sem(5, 2, 18)).Span(TDaySemester::First).Last, (TCivilDate{2023, 12, 31}));
+    ASSERT_EQ(TAcademicYear(2023, autumn, Sem(5, 2, 18)).Span(TDaySemester::First).Last,
+              (TCivilDate{2023, 12, 31}));
     WriteAndCheck(2023, autumn, Sem(5, 2, 18));
     ASSERT_EQ(rowY.size(), 53u);
 }
@@ -504,7 +518,8 @@ TEST_F(PlannerPdf, AutumnSemesterEndingOn31December)
 TEST_F(PlannerPdf, NineteenWeekSemesters)
 {
     const std::vector<PdfWord> words = WriteAndCheck(2026, Sem(1, 9, 19, 2), Sem(1, 2, 19));
-    EXPECT_NE(std::find_if(words.begin(), words.end(), [](const PdfWord& w) { return w.Text == QStringLiteral("10.01.2027,"); }),
+    EXPECT_NE(std::find_if(words.begin(), words.end(),
+                           [](const PdfWord& w) { return w.Text == QStringLiteral("10.01.2027,"); }),
               words.end());
 }
 
@@ -516,11 +531,12 @@ TEST_F(PlannerPdf, AFileThatCannotBeWrittenKeepsWhatWasThere)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("old");
     }
-    const PlannerOutcome missing =
-        WriteAcademicYearPdf(dir.File(QStringLiteral("no/such/folder/x.pdf")), 2026, dir.Path(), Sem(1, 9, 18), Sem(9, 2, 18));
+    const PlannerOutcome missing = WriteAcademicYearPdf(dir.File(QStringLiteral("no/such/folder/x.pdf")),
+                                                        2026, dir.Path(), Sem(1, 9, 18), Sem(9, 2, 18));
     EXPECT_FALSE(missing.Ok);
     EXPECT_TRUE(missing.Error.contains(QStringLiteral("нет папки")));
-    const PlannerOutcome folder = WriteAcademicYearPdf(dir.Path(), 2026, dir.Path(), Sem(1, 9, 18), Sem(9, 2, 18));
+    const PlannerOutcome folder =
+        WriteAcademicYearPdf(dir.Path(), 2026, dir.Path(), Sem(1, 9, 18), Sem(9, 2, 18));
     EXPECT_FALSE(folder.Ok);
     const PlannerOutcome low = WriteAcademicYearPdf(pdf, 1500, dir.Path(), Sem(1, 9, 18), Sem(9, 2, 18));
     EXPECT_FALSE(low.Ok);
@@ -546,7 +562,8 @@ TEST_F(PlannerPdf, PrintDialogSendsThePageOrNothing)
     EXPECT_EQ(dialogs.PrintCount, 2);
     EXPECT_EQ(PlannerPrinter().pageLayout().orientation(), QPageLayout::Landscape);
     const std::vector<PdfWord> words = ReadPdf(dialogs.PdfPath);
-    EXPECT_TRUE(std::any_of(words.begin(), words.end(), [](const PdfWord& w) { return w.Text == QStringLiteral("2026/27"); }));
+    EXPECT_TRUE(std::any_of(words.begin(), words.end(),
+                            [](const PdfWord& w) { return w.Text == QStringLiteral("2026/27"); }));
     EXPECT_EQ(PlannerCommandText(2026), QStringLiteral("Учебный год 2026/27 на одном листе"));
 }
 

@@ -33,7 +33,10 @@ protected:
         window.SetYear(2026, first, second, marks.Classify, marks.Source);
     }
 
-    QTableWidget* Table(const char* name) { return window.findChild<QTableWidget*>(QString::fromLatin1(name)); }
+    QTableWidget* Table(const char* name)
+    {
+        return window.findChild<QTableWidget*>(QString::fromLatin1(name));
+    }
 
     TempProgramDir dir;
     TSemester first{};
@@ -95,7 +98,8 @@ TEST_F(TeachingDaysWindowTest, AutumnCountedByHand)
     t->setCurrentCell(2, 1);
     ASSERT_GT(detail->count(), 0);
     EXPECT_EQ(detail->item(0)->text(), QStringLiteral("Ср, учебная неделя 2: 7 дней"));
-    EXPECT_EQ(detail->item(detail->count() - 1)->text(), QStringLiteral("04.11.2026 — День народного единства"));
+    EXPECT_EQ(detail->item(detail->count() - 1)->text(),
+              QStringLiteral("04.11.2026 — День народного единства"));
 }
 
 TEST_F(TeachingDaysWindowTest, SpringWith23FebruaryAnd8MarchOnWeekdays)
@@ -112,8 +116,10 @@ TEST_F(TeachingDaysWindowTest, SpringWith23FebruaryAnd8MarchOnWeekdays)
     EXPECT_EQ(t->item(0, 1)->text(), QStringLiteral("7"));
     EXPECT_EQ(t->item(1, 1)->text(), QStringLiteral("8"));
     const QString monday = t->item(0, 1)->toolTip();
-    EXPECT_TRUE(monday.contains(QStringLiteral("08.03.2027 — Международный женский день"))) << monday.toStdString();
-    EXPECT_TRUE(monday.contains(QStringLiteral("03.05.2027 — перенесённый выходной"))) << monday.toStdString();
+    EXPECT_TRUE(monday.contains(QStringLiteral("08.03.2027 — Международный женский день")))
+        << monday.toStdString();
+    EXPECT_TRUE(monday.contains(QStringLiteral("03.05.2027 — перенесённый выходной")))
+        << monday.toStdString();
     EXPECT_TRUE(t->item(1, 1)->toolTip().contains(QStringLiteral("23.02.2027 — День защитника Отечества")));
     EXPECT_TRUE(t->item(0, 0)->toolTip().contains(QStringLiteral("10.05.2027 — перенесённый выходной")));
 }
@@ -126,14 +132,17 @@ TEST_F(TeachingDaysWindowTest, CopyPutsTheShownTableOnTheClipboard)
     QApplication::clipboard()->clear();
     QTest::mouseClick(copy, Qt::LeftButton);
     const QString autumn = QApplication::clipboard()->text();
-    EXPECT_EQ(autumn, QString::fromStdString(TeachingDaysText(TeachingDays(year, TDaySemester::First, marks.Classify))));
-    EXPECT_TRUE(autumn.startsWith(QStringLiteral("День недели\tУчебная неделя 1\tУчебная неделя 2\tВсего\nПн\t8\t8\t16\n")))
+    EXPECT_EQ(autumn, QString::fromStdString(
+                          TeachingDaysText(TeachingDays(year, TDaySemester::First, marks.Classify))));
+    EXPECT_TRUE(autumn.startsWith(
+        QStringLiteral("День недели\tУчебная неделя 1\tУчебная неделя 2\tВсего\nПн\t8\t8\t16\n")))
         << autumn.toStdString();
 
     window.findChild<QTabWidget*>(QStringLiteral("TabSemesters"))->setCurrentIndex(1);
     QTest::mouseClick(copy, Qt::LeftButton);
-    EXPECT_EQ(QApplication::clipboard()->text(),
-              QString::fromStdString(TeachingDaysText(TeachingDays(year, TDaySemester::Second, marks.Classify))));
+    EXPECT_EQ(
+        QApplication::clipboard()->text(),
+        QString::fromStdString(TeachingDaysText(TeachingDays(year, TDaySemester::Second, marks.Classify))));
 }
 
 TEST_F(TeachingDaysWindowTest, EscClosesTheWindow)

@@ -70,7 +70,8 @@ QStringList DetailLines(const TTeachingTable& t, int row, int column)
         taken.insert(taken.end(), cell->Taken.begin(), cell->Taken.end());
     }
     std::sort(dates.begin(), dates.end());
-    std::sort(taken.begin(), taken.end(), [](const TTakenDay& a, const TTakenDay& b) { return a.Date < b.Date; });
+    std::sort(taken.begin(), taken.end(),
+              [](const TTakenDay& a, const TTakenDay& b) { return a.Date < b.Date; });
 
     const QString day = row < rows ? QString::fromUtf8(NameOf(t.Rows[static_cast<size_t>(row)].Day))
                                    : QStringLiteral("Все дни");
@@ -117,7 +118,8 @@ void TTeachingDaysWindow::ShowYear(int32_t startYear, const TSemester& first, co
         platform::LoadHolidayMarks(dataDir, startYear, startYear + 1, markHolidays);
     SetYear(startYear, first, second, marks.Classify, marks.Source);
     if (!marks.Warnings.isEmpty())
-        ui->LblSource->setText(ui->LblSource->text() + QLatin1Char('\n') + marks.Warnings.join(QLatin1Char('\n')));
+        ui->LblSource->setText(ui->LblSource->text() + QLatin1Char('\n') +
+                               marks.Warnings.join(QLatin1Char('\n')));
     show();
     raise();
     activateWindow();
@@ -158,7 +160,8 @@ void TTeachingDaysWindow::FillTable(QTableWidget* table, const TTeachingTable& d
         for (int c = 0; c < 3; ++c) {
             int32_t value = 0;
             if (r < rows)
-                value = c < 2 ? data.Rows[static_cast<size_t>(r)].Cells[c].Count : data.Rows[static_cast<size_t>(r)].Total;
+                value = c < 2 ? data.Rows[static_cast<size_t>(r)].Cells[c].Count
+                              : data.Rows[static_cast<size_t>(r)].Total;
             else
                 value = c < 2 ? data.ColumnTotals[c] : data.Total;
             auto* item = new QTableWidgetItem(QString::number(value));

@@ -26,9 +26,8 @@
 namespace {
 
 const char* const kFace = "Arial";
-const char* const kMonthNames[13] = {"",         "Январь",  "Февраль", "Март",    "Апрель",
-                                     "Май",      "Июнь",    "Июль",    "Август",  "Сентябрь",
-                                     "Октябрь",  "Ноябрь",  "Декабрь"};
+const char* const kMonthNames[13] = {"",     "Январь", "Февраль",  "Март",    "Апрель", "Май",    "Июнь",
+                                     "Июль", "Август", "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
 const char* const kDayHeads[7] = {"Пн", "Вт", "Ср", "Чт", "Пт", "Сб", "Вс"};
 const char* const kEmptyNote = "(пусто)";
 const char* const kUnreadableNote = "(не читается)";
@@ -45,9 +44,9 @@ constexpr int kMinPoints = 7;
 // heading and blank lines fill them.
 constexpr qint64 kNoteHead = 8192;
 
-const QColor kStudy1(0xD6, 0xE6, 0xF8);     // study week 1: light blue
-const QColor kStudy2(0xFA, 0xE3, 0xB8);     // study week 2: light amber
-const QColor kWeekend(0xC4, 0xC4, 0xC4);    // Saturday, Sunday
+const QColor kStudy1(0xD6, 0xE6, 0xF8);   // study week 1: light blue
+const QColor kStudy2(0xFA, 0xE3, 0xB8);   // study week 2: light amber
+const QColor kWeekend(0xC4, 0xC4, 0xC4);  // Saturday, Sunday
 const QColor kHolidayFill(0xF7, 0xC4, 0xC4);
 const QColor kHolidayText(0xC0, 0x00, 0x00);
 const QColor kHeadFill(0xEC, 0xEC, 0xEC);
@@ -71,7 +70,7 @@ QString Fit(const platform::Canvas& canvas, const QString& text, int width)
     if (canvas.TextWidth(text) <= width)
         return text;
     const QString ellipsis = QStringLiteral("…");
-    qsizetype low = 0;  // fits
+    qsizetype low = 0;             // fits
     qsizetype high = text.size();  // does not fit
     while (high - low > 1) {
         const qsizetype mid = (low + high) / 2;
@@ -257,10 +256,10 @@ void DrawWallPlanner(platform::Canvas& c, int width, int height, const WallPlann
     // ---- footer: the print date and the holiday source, then the legend above it
     c.SetFontSize(kMinPoints);
     const int smallHeight = c.TextHeight(QStringLiteral("1"));
-    const QString footer = QStringLiteral("Напечатано %1.  Праздники: %2")
-                               .arg(content.PrintDate.toString(QStringLiteral("dd.MM.yyyy")),
-                                    content.HolidaySource.isEmpty() ? QStringLiteral("не отмечаются")
-                                                                    : content.HolidaySource);
+    const QString footer =
+        QStringLiteral("Напечатано %1.  Праздники: %2")
+            .arg(content.PrintDate.toString(QStringLiteral("dd.MM.yyyy")),
+                 content.HolidaySource.isEmpty() ? QStringLiteral("не отмечаются") : content.HolidaySource);
     const int footerTop = bottom - smallHeight;
     c.TextOut(left, footerTop, Fit(c, footer, right - left));
 
@@ -335,7 +334,9 @@ void DrawWallPlanner(platform::Canvas& c, int width, int height, const WallPlann
         c.SetFontSize(body);
     }
     const int textHeight = c.TextHeight(QStringLiteral("1"));
-    const auto textTop = [&](int i) { return rowTop(i) + std::max(0, (rowTop(i + 1) - rowTop(i) - textHeight) / 2); };
+    const auto textTop = [&](int i) {
+        return rowTop(i) + std::max(0, (rowTop(i + 1) - rowTop(i) - textHeight) / 2);
+    };
 
     // The month names and the head row are bold.
     c.SetFontBold(true);
@@ -412,7 +413,8 @@ void DrawWallPlanner(platform::Canvas& c, int width, int height, const WallPlann
         if (row.Number.Semester != TDaySemester::None) {
             int x = left + monthWidth;
             c.TextOut(x + pad, ty,
-                      row.Number.Semester == TDaySemester::First ? QStringLiteral("осенний") : QStringLiteral("весенний"));
+                      row.Number.Semester == TDaySemester::First ? QStringLiteral("осенний")
+                                                                 : QStringLiteral("весенний"));
             x += semWidth;
             c.TextOut(x + pad, ty, QString::number(row.Number.SemWeek));
             x += weekWidth;
@@ -431,8 +433,8 @@ void DrawWallPlanner(platform::Canvas& c, int width, int height, const WallPlann
                 continue;
             }
             std::string name;
-            const TDayClass kind =
-                content.Classify ? content.Classify(date.Year, date.Month, date.Day, &name) : TDayClass::Ordinary;
+            const TDayClass kind = content.Classify ? content.Classify(date.Year, date.Month, date.Day, &name)
+                                                    : TDayClass::Ordinary;
             const bool off = kind == TDayClass::Holiday || kind == TDayClass::DayOff;
             const bool weekend = d >= 5 && kind != TDayClass::WorkingWeekend;
             if (off)
@@ -572,7 +574,8 @@ PlannerOutcome WriteAcademicYearPdf(const QString& path, int32_t startYear, cons
 {
     PlannerOutcome out;
     if (startYear < LowestAcademicYear || startYear > HighestAcademicYear) {
-        out.Error = QStringLiteral("учебный год %1 вне пределов: от %2").arg(startYear).arg(LowestAcademicYear);
+        out.Error =
+            QStringLiteral("учебный год %1 вне пределов: от %2").arg(startYear).arg(LowestAcademicYear);
         return out;
     }
     const QFileInfo target(path);
@@ -604,7 +607,8 @@ PlannerOutcome WriteAcademicYearPdf(const QString& path, int32_t startYear, cons
     }
     const QFileInfo written(part);
     if (!written.isFile() || written.size() == 0 ||
-        std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+        std::rename(QFile::encodeName(part).constData(),
+                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
         QFile::remove(part);
         out.Error = QStringLiteral("%1: файл не записан").arg(path);
         return out;

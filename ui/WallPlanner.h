@@ -49,11 +49,11 @@ struct PlannerNote {
 // Everything the page shows.
 struct WallPlannerContent {
     int32_t StartYear = LowestAcademicYear;  // the academic year StartYear/StartYear+1
-    TSemester First{};   // the autumn semester's record (only its parameters are read)
-    TSemester Second{};  // the spring semester's record
-    TDayClassifier Classify;          // holiday marks; empty: none
-    std::vector<PlannerNote> Notes;   // 1 September .. 31 August, in date order
-    QString HolidaySource;            // where the marks come from, for the footer
+    TSemester First{};                       // the autumn semester's record (only its parameters are read)
+    TSemester Second{};                      // the spring semester's record
+    TDayClassifier Classify;                 // holiday marks; empty: none
+    std::vector<PlannerNote> Notes;          // 1 September .. 31 August, in date order
+    QString HolidaySource;                   // where the marks come from, for the footer
     QDate PrintDate;
 };
 
