@@ -1,0 +1,623 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "WallPlanner.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPaintDevice>
+#include <QPrinter>
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "AcademicPlan.h"
+#include "Canvas.h"
+#include "Dialogs.h"
+#include "DayStatus.h"
+#include "Environment.h"
+#include "HolidayMarks.h"
+#include "NoteFile.h"
+#include "YearNotes.h"
+
+namespace {
+
+const char* const kFace = "Arial";
+const char* const kMonthNames[13] = {"",     "Январь", "Февраль",  "Март",    "Апрель", "Май",    "Июнь",
+                                     "Июль", "Август", "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
+const char* const kDayHeads[7] = {"Пн", "Вт", "Ср", "Чт", "Пт", "Сб", "Вс"};
+const char* const kEmptyNote = "(пусто)";
+const char* const kUnreadableNote = "(не читается)";
+// Marks a working weekend day after its number.
+const char* const kWorkingMark = "р";
+
+// Points of the texts; none below kMinPoints.
+constexpr int kTitlePoints = 12;
+constexpr int kHeadPoints = 9;
+constexpr int kMaxBodyPoints = 10;
+constexpr int kMinPoints = 7;
+
+// The first bytes of a note read for its first line; more only when its
+// heading and blank lines fill them.
+constexpr qint64 kNoteHead = 8192;
+
+const QColor kStudy1(0xD6, 0xE6, 0xF8);   // study week 1: light blue
+const QColor kStudy2(0xFA, 0xE3, 0xB8);   // study week 2: light amber
+const QColor kWeekend(0xC4, 0xC4, 0xC4);  // Saturday, Sunday
+const QColor kHolidayFill(0xF7, 0xC4, 0xC4);
+const QColor kHolidayText(0xC0, 0x00, 0x00);
+const QColor kHeadFill(0xEC, 0xEC, 0xEC);
+const QColor kGridLine(0x8C, 0x8C, 0x8C);
+const QColor kOutsideText(0x90, 0x90, 0x90);  // days outside the academic year
+
+// Lengths of the page in device units of a resolution.
+struct Units {
+    int Dpi = 96;
+    int Mm(double mm) const { return std::max(1, static_cast<int>(mm * Dpi / 25.4 + 0.5)); }
+};
+
+QString Utf8(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+// `text`, cut with "…" to `width` in the canvas's current font.
+QString Fit(const platform::Canvas& canvas, const QString& text, int width)
+{
+    if (canvas.TextWidth(text) <= width)
+        return text;
+    const QString ellipsis = QStringLiteral("…");
+    qsizetype low = 0;             // fits
+    qsizetype high = text.size();  // does not fit
+    while (high - low > 1) {
+        const qsizetype mid = (low + high) / 2;
+        if (canvas.TextWidth(text.left(mid) + ellipsis) <= width)
+            low = mid;
+        else
+            high = mid;
+    }
+    return low == 0 ? (canvas.TextWidth(ellipsis) <= width ? ellipsis : QString())
+                    : text.left(low).trimmed() + ellipsis;
+}
+
+bool InYear(const TCivilDate& date, const TAcademicYear& year)
+{
+    return date >= year.FirstDate() && date <= year.LastDate();
+}
+
+QString ShortDate(const TCivilDate& d)
+{
+    return QStringLiteral("%1.%2").arg(d.Day, 2, 10, QLatin1Char('0')).arg(d.Month, 2, 10, QLatin1Char('0'));
+}
+
+const QColor* StudyTint(int32_t studyWeek)
+{
+    if (studyWeek == 1)
+        return &kStudy1;
+    if (studyWeek == 2)
+        return &kStudy2;
+    return nullptr;
+}
+
+void Fill(platform::Canvas& c, const QColor& color, int left, int top, int right, int bottom)
+{
+    c.SetBrushColor(color);
+    c.FillRect(left, top, right, bottom);
+    c.SetBrushStyle(platform::BrushStyle::Clear);
+}
+
+void Line(platform::Canvas& c, int x1, int y1, int x2, int y2)
+{
+    c.MoveTo(x1, y1);
+    c.LineTo(x2, y2);
+}
+
+// One item of the legend: a swatch (when it has a colour) and its text.
+struct LegendItem {
+    std::optional<QColor> Swatch;
+    QString Sample;  // drawn on the swatch
+    QColor SampleColor = Qt::black;
+    bool Dot = false;
+    QString Text;
+};
+
+}  // namespace
+
+std::vector<PlannerNote> ReadPlannerNotes(const QString& dataDir, int32_t startYear)
+{
+    std::vector<PlannerNote> notes;
+    const TAcademicYear year(startYear, TSemester{}, TSemester{});
+    const std::string dir = dataDir.toStdString();
+    for (TCivilDate d = year.FirstDate(); d <= year.LastDate();) {
+        const QString path =
+            QString::fromStdString(NotePath(dir, IntToStr(d.Year), IntToStr(d.Month), IntToStr(d.Day)));
+        const QFileInfo info(path);
+        if (info.exists()) {
+            QString line;
+            QFile file(path);
+            // Only a regular file within the note reader's limit is opened:
+            // a pipe or a device could block.
+            if (!info.isFile() || info.size() > platform::MaxNoteBytes || !file.open(QIODevice::ReadOnly)) {
+                line = QString::fromUtf8(kUnreadableNote);
+            } else {
+                const QByteArray head = file.read(kNoteHead);
+                QString text = platform::NoteTextFromBytes(head);
+                QByteArray utf8 = text.toUtf8();
+                std::string_view first = NoteSummaryLine(std::string_view(utf8.constData(), utf8.size()));
+                if (first.empty() && head.size() < info.size() && platform::ReadNoteFile(path, text)) {
+                    utf8 = text.toUtf8();
+                    first = NoteSummaryLine(std::string_view(utf8.constData(), utf8.size()));
+                }
+                line = first.empty() ? QString::fromUtf8(kEmptyNote)
+                                     : QString::fromUtf8(first.data(), static_cast<qsizetype>(first.size()));
+            }
+            notes.push_back({d, line});
+        }
+        // The next day; 31 August of startYear+1 ends the loop.
+        if (d.Day < DaysInMonth(d.Year, d.Month)) {
+            ++d.Day;
+        } else if (d.Month < 12) {
+            ++d.Month;
+            d.Day = 1;
+        } else {
+            ++d.Year;
+            d.Month = 1;
+            d.Day = 1;
+        }
+    }
+    return notes;
+}
+
+WallPlannerContent LoadWallPlanner(int32_t startYear, const QString& dataDir, const TSemester& first,
+                                   const TSemester& second, bool markHolidays, QStringList* warnings)
+{
+    WallPlannerContent content;
+    content.StartYear = std::clamp(startYear, LowestAcademicYear, HighestAcademicYear);
+    content.First = first;
+    content.Second = second;
+    platform::HolidayMarks marks =
+        platform::LoadHolidayMarks(dataDir, content.StartYear, content.StartYear + 1, markHolidays);
+    content.Classify = std::move(marks.Classify);
+    content.HolidaySource = marks.Source;
+    if (warnings)
+        *warnings << marks.Warnings;
+    content.Notes = ReadPlannerNotes(dataDir, content.StartYear);
+    content.PrintDate = platform::Now().date();
+    return content;
+}
+
+void DrawWallPlanner(platform::Canvas& c, int width, int height, const WallPlannerContent& content)
+{
+    const TAcademicYear year(content.StartYear, content.First, content.Second);
+    const std::vector<TWeekRow> rows = year.WeekRows();
+    const Units u{c.Device() ? c.Device()->logicalDpiY() : 96};
+
+    c.SetFontName(QString::fromLatin1(kFace));
+    c.SetFontBold(false);
+    c.SetFontColor(Qt::black);
+    c.SetPenStyle(platform::PenStyle::Solid);
+    c.SetPenMode(platform::PenMode::Copy);
+    c.SetPenColor(Qt::black);
+    c.SetBrushStyle(platform::BrushStyle::Clear);
+
+    // A wide pen is centred on its line: a millimetre in from every edge
+    // keeps it on the page.
+    const int left = u.Mm(1);
+    const int top = u.Mm(1);
+    const int right = width - u.Mm(1);
+    const int bottom = height - u.Mm(1);
+    const int pad = u.Mm(1);
+    const int thin = u.Mm(0.12);
+    const int thick = u.Mm(0.45);
+
+    // ---- header: the title and the two semesters, on one line when they fit
+    const QString title = QStringLiteral("Учебный год ") + Utf8(AcademicYearText(year.StartYear()));
+    const QString autumn = Utf8(SemesterHeaderText(TDaySemester::First, year.Span(TDaySemester::First)));
+    const QString spring = Utf8(SemesterHeaderText(TDaySemester::Second, year.Span(TDaySemester::Second)));
+    c.SetFontSize(kTitlePoints);
+    c.SetFontBold(true);
+    const int titleWidth = c.TextWidth(title);
+    const int titleHeight = c.TextHeight(title);
+    c.TextOut(left, top, title);
+    c.SetFontBold(false);
+    int headPoints = kHeadPoints;
+    c.SetFontSize(headPoints);
+    const int gap = u.Mm(6);
+    int headerBottom = top + titleHeight;
+    if (titleWidth + gap + c.TextWidth(autumn) + gap + c.TextWidth(spring) <= right - left) {
+        const int y = top + titleHeight - c.TextHeight(autumn);
+        const int x = left + titleWidth + gap;
+        c.TextOut(x, y, autumn);
+        c.TextOut(x + c.TextWidth(autumn) + gap, y, spring);
+    } else {
+        // Below the title: side by side, or one under the other, smaller
+        // down to the smallest size, cut where even that is too wide.
+        while (headPoints > kMinPoints && c.TextWidth(autumn) > right - left) {
+            --headPoints;
+            c.SetFontSize(headPoints);
+        }
+        int y = headerBottom;
+        if (c.TextWidth(autumn) + gap + c.TextWidth(spring) <= right - left) {
+            c.TextOut(left, y, autumn);
+            c.TextOut(left + c.TextWidth(autumn) + gap, y, spring);
+            y += c.TextHeight(autumn);
+        } else {
+            c.TextOut(left, y, Fit(c, autumn, right - left));
+            y += c.TextHeight(autumn);
+            c.TextOut(left, y, Fit(c, spring, right - left));
+            y += c.TextHeight(spring);
+        }
+        headerBottom = y;
+    }
+
+    // ---- footer: the print date and the holiday source, then the legend above it
+    c.SetFontSize(kMinPoints);
+    const int smallHeight = c.TextHeight(QStringLiteral("1"));
+    const QString footer =
+        QStringLiteral("Напечатано %1.  Праздники: %2")
+            .arg(content.PrintDate.toString(QStringLiteral("dd.MM.yyyy")),
+                 content.HolidaySource.isEmpty() ? QStringLiteral("не отмечаются") : content.HolidaySource);
+    const int footerTop = bottom - smallHeight;
+    c.TextOut(left, footerTop, Fit(c, footer, right - left));
+
+    std::vector<LegendItem> legend;
+    legend.push_back({kStudy1, {}, Qt::black, false, QStringLiteral("учебная неделя 1")});
+    legend.push_back({kStudy2, {}, Qt::black, false, QStringLiteral("учебная неделя 2")});
+    legend.push_back({kWeekend, {}, Qt::black, false, QStringLiteral("выходной")});
+    legend.push_back({kHolidayFill, QStringLiteral("23"), kHolidayText, false,
+                      QStringLiteral("праздник, перенесённый выходной")});
+    legend.push_back({std::nullopt, QString(), Qt::black, false,
+                      QStringLiteral("%1 — рабочий день в выходной").arg(QString::fromUtf8(kWorkingMark))});
+    legend.push_back({std::nullopt, QString(), Qt::black, true, QStringLiteral("заметка")});
+    legend.push_back({std::nullopt, QString(), Qt::black, false,
+                      QStringLiteral("Нед. — неделя семестра, Уч. — учебная неделя")});
+    const int swatch = c.TextWidth(QStringLiteral("23")) + 2 * pad;
+    const int dot = std::max(u.Mm(1.2), 2);
+    const auto itemWidth = [&](const LegendItem& item) {
+        return (item.Swatch || item.Dot ? (item.Swatch ? swatch : dot) + pad : 0) + c.TextWidth(item.Text);
+    };
+    // Flowed into as many lines as the width needs.
+    std::vector<std::vector<const LegendItem*>> legendLines(1);
+    int lineWidth = 0;
+    for (const LegendItem& item : legend) {
+        const int w = itemWidth(item);
+        if (!legendLines.back().empty() && lineWidth + gap + w > right - left) {
+            legendLines.emplace_back();
+            lineWidth = 0;
+        }
+        lineWidth += (legendLines.back().empty() ? 0 : gap) + w;
+        legendLines.back().push_back(&item);
+    }
+    const int legendTop = footerTop - u.Mm(1) - static_cast<int>(legendLines.size()) * smallHeight;
+    for (size_t i = 0; i < legendLines.size(); ++i) {
+        int x = left;
+        const int y = legendTop + static_cast<int>(i) * smallHeight;
+        for (const LegendItem* item : legendLines[i]) {
+            if (item->Swatch) {
+                Fill(c, *item->Swatch, x, y, x + swatch, y + smallHeight);
+                if (!item->Sample.isEmpty()) {
+                    c.SetFontColor(item->SampleColor);
+                    c.SetFontBold(true);
+                    c.TextOut(x + pad, y, item->Sample);
+                    c.SetFontBold(false);
+                    c.SetFontColor(Qt::black);
+                }
+                x += swatch + pad;
+            } else if (item->Dot) {
+                c.SetBrushColor(Qt::black);
+                c.SetPenStyle(platform::PenStyle::Clear);
+                c.Ellipse(x, y + (smallHeight - dot) / 2, x + dot, y + (smallHeight - dot) / 2 + dot);
+                c.SetPenStyle(platform::PenStyle::Solid);
+                c.SetBrushStyle(platform::BrushStyle::Clear);
+                x += dot + pad;
+            }
+            c.TextOut(x, y, item->Text);
+            x += c.TextWidth(item->Text) + gap;
+        }
+    }
+
+    // ---- the grid: a head row and the week rows, filling the height between
+    const int gridTop = headerBottom + u.Mm(2);
+    const int gridBottom = legendTop - u.Mm(1.5);
+    const int lines = static_cast<int>(rows.size()) + 1;
+    const auto rowTop = [&](int i) {
+        return gridTop + static_cast<int>(static_cast<int64_t>(i) * (gridBottom - gridTop) / lines);
+    };
+    const int rowHeight = (gridBottom - gridTop) / lines;
+    int body = kMaxBodyPoints;
+    c.SetFontSize(body);
+    while (body > kMinPoints && c.TextHeight(QStringLiteral("1")) > rowHeight) {
+        --body;
+        c.SetFontSize(body);
+    }
+    const int textHeight = c.TextHeight(QStringLiteral("1"));
+    const auto textTop = [&](int i) {
+        return rowTop(i) + std::max(0, (rowTop(i + 1) - rowTop(i) - textHeight) / 2);
+    };
+
+    // The month names and the head row are bold.
+    c.SetFontBold(true);
+    int monthWidth = c.TextWidth(QStringLiteral("Месяц"));
+    for (int m = 1; m <= 12; ++m)
+        monthWidth = std::max(monthWidth, c.TextWidth(QString::fromUtf8(kMonthNames[m])));
+    monthWidth += 2 * pad;
+    const int semHead = c.TextWidth(QStringLiteral("Семестр"));
+    const int weekHead = c.TextWidth(QStringLiteral("Нед."));
+    const int studyHead = c.TextWidth(QStringLiteral("Уч."));
+    c.SetFontBold(false);
+    const int semWidth = std::max(c.TextWidth(QStringLiteral("весенний")), semHead) + 2 * pad;
+    const int weekWidth = std::max(c.TextWidth(QStringLiteral("19")), weekHead) + 2 * pad;
+    const int studyWidth = std::max(c.TextWidth(QStringLiteral("2")), studyHead) + 2 * pad;
+    const int labels = monthWidth + semWidth + weekWidth + studyWidth;
+    const int notesGap = u.Mm(3);
+    const int minDay = c.TextWidth(QStringLiteral("31 ") + QString::fromUtf8(kWorkingMark)) + dot + 3 * pad;
+    int dayWidth = std::max(u.Mm(11), minDay);
+    // The notes keep at least 50 mm while the days can give way.
+    if (right - left - labels - 7 * dayWidth - notesGap < u.Mm(50))
+        dayWidth = std::max(minDay, (right - left - labels - notesGap - u.Mm(50)) / 7);
+    const int daysLeft = left + labels;
+    const int gridRight = daysLeft + 7 * dayWidth;
+    const auto dayX = [&](int d) { return daysLeft + d * dayWidth; };
+
+    // head row
+    Fill(c, kHeadFill, left, rowTop(0), gridRight, rowTop(1));
+    c.SetFontBold(true);
+    {
+        int x = left;
+        const std::pair<const char*, int> heads[] = {
+            {"Месяц", monthWidth}, {"Семестр", semWidth}, {"Нед.", weekWidth}, {"Уч.", studyWidth}};
+        for (const auto& [text, w] : heads) {
+            c.TextOut(x + pad, textTop(0), QString::fromUtf8(text));
+            x += w;
+        }
+        for (int d = 0; d < 7; ++d)
+            c.TextOut(dayX(d) + pad, textTop(0), QString::fromUtf8(kDayHeads[d]));
+    }
+    c.SetFontBold(false);
+
+    // Which row names a month: the row of its 1st, or the next one when
+    // the 1st falls on a weekend.
+    std::vector<int> monthOfRow(rows.size(), 0);
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int d = 0; d < 7; ++d) {
+            const TCivilDate& date = rows[r].Dates[d];
+            if (date.Day != 1 || !InYear(date, year))
+                continue;
+            const size_t at = d >= 5 && r + 1 < rows.size() ? r + 1 : r;
+            monthOfRow[at] = date.Month;
+        }
+
+    std::vector<bool> noted(rows.size() * 7, false);
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int d = 0; d < 7; ++d)
+            noted[r * 7 + d] = std::any_of(content.Notes.begin(), content.Notes.end(),
+                                           [&](const PlannerNote& n) { return n.Date == rows[r].Dates[d]; });
+
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const TWeekRow& row = rows[r];
+        const int i = static_cast<int>(r) + 1;
+        const int y0 = rowTop(i);
+        const int y1 = rowTop(i + 1);
+        const int ty = textTop(i);
+        // The row's labels, tinted by its study week.
+        if (const QColor* tint = StudyTint(row.Number.StudyWeek))
+            Fill(c, *tint, left + monthWidth, y0, daysLeft, y1);
+        if (monthOfRow[r] != 0) {
+            c.SetFontBold(true);
+            c.TextOut(left + pad, ty, QString::fromUtf8(kMonthNames[monthOfRow[r]]));
+            c.SetFontBold(false);
+        }
+        if (row.Number.Semester != TDaySemester::None) {
+            int x = left + monthWidth;
+            c.TextOut(x + pad, ty,
+                      row.Number.Semester == TDaySemester::First ? QStringLiteral("осенний")
+                                                                 : QStringLiteral("весенний"));
+            x += semWidth;
+            c.TextOut(x + pad, ty, QString::number(row.Number.SemWeek));
+            x += weekWidth;
+            if (row.Number.StudyWeek > 0)
+                c.TextOut(x + pad, ty, QString::number(row.Number.StudyWeek));
+        }
+        for (int d = 0; d < 7; ++d) {
+            const TCivilDate& date = row.Dates[d];
+            const int x0 = dayX(d);
+            const int x1 = dayX(d + 1);
+            QString text = QString::number(date.Day);
+            if (!InYear(date, year)) {
+                c.SetFontColor(kOutsideText);
+                c.TextOut(x0 + pad, ty, text);
+                c.SetFontColor(Qt::black);
+                continue;
+            }
+            std::string name;
+            const TDayClass kind = content.Classify ? content.Classify(date.Year, date.Month, date.Day, &name)
+                                                    : TDayClass::Ordinary;
+            const bool off = kind == TDayClass::Holiday || kind == TDayClass::DayOff;
+            const bool weekend = d >= 5 && kind != TDayClass::WorkingWeekend;
+            if (off)
+                Fill(c, kHolidayFill, x0, y0, x1, y1);
+            else if (weekend)
+                Fill(c, kWeekend, x0, y0, x1, y1);
+            else if (const QColor* tint = StudyTint(row.Numbers[d].StudyWeek))
+                Fill(c, *tint, x0, y0, x1, y1);
+            if (kind == TDayClass::WorkingWeekend)
+                text += QLatin1Char(' ') + QString::fromUtf8(kWorkingMark);
+            if (off) {
+                c.SetFontColor(kHolidayText);
+                c.SetFontBold(true);
+            }
+            c.TextOut(x0 + pad, ty, text);
+            c.SetFontColor(Qt::black);
+            c.SetFontBold(false);
+            if (noted[r * 7 + static_cast<size_t>(d)]) {
+                const int size = std::min(dot, std::max(2, y1 - y0 - 2));
+                const int dy = y0 + (y1 - y0 - size) / 2;
+                c.SetBrushColor(Qt::black);
+                c.SetPenStyle(platform::PenStyle::Clear);
+                c.Ellipse(x1 - pad - size, dy, x1 - pad, dy + size);
+                c.SetPenStyle(platform::PenStyle::Solid);
+                c.SetBrushStyle(platform::BrushStyle::Clear);
+            }
+        }
+    }
+
+    // Grid lines over the fills: every row, every column.
+    c.SetPenColor(kGridLine);
+    c.SetPenWidth(thin);
+    for (int i = 1; i < lines; ++i)
+        Line(c, left, rowTop(i), gridRight, rowTop(i));
+    for (int x : {left + monthWidth, left + monthWidth + semWidth, left + monthWidth + semWidth + weekWidth})
+        Line(c, x, rowTop(0), x, gridBottom);
+    for (int d = 0; d <= 7; ++d)
+        Line(c, dayX(d), rowTop(0), dayX(d), gridBottom);
+    // Months apart: a thick step line before every 1st but the first.
+    c.SetPenColor(Qt::black);
+    c.SetPenWidth(thick);
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int d = 0; d < 7; ++d) {
+            const TCivilDate& date = rows[r].Dates[d];
+            if (date.Day != 1 || !InYear(date, year) || date == year.FirstDate())
+                continue;
+            const int y0 = rowTop(static_cast<int>(r) + 1);
+            const int y1 = rowTop(static_cast<int>(r) + 2);
+            Line(c, dayX(d), y0, dayX(7), y0);
+            if (d > 0) {
+                Line(c, dayX(d), y0, dayX(d), y1);
+                Line(c, dayX(0), y1, dayX(d), y1);
+            }
+            // Through the month column too, above the row that names it.
+            Line(c, left, rowTop(static_cast<int>(r) + (d >= 5 ? 2 : 1)), left + monthWidth,
+                 rowTop(static_cast<int>(r) + (d >= 5 ? 2 : 1)));
+        }
+    c.SetPenWidth(thin);
+    c.Rectangle(left, rowTop(0), gridRight, gridBottom);
+
+    // ---- the notes beside the grid, one per row, in two columns when wide
+    const int notesLeft = gridRight + notesGap;
+    const int notesWidth = right - notesLeft;
+    const int columns = notesWidth >= u.Mm(120) ? 2 : 1;
+    const int columnWidth = notesWidth / columns;
+    Fill(c, kHeadFill, notesLeft, rowTop(0), right, rowTop(1));
+    c.SetFontBold(true);
+    for (int k = 0; k < columns; ++k)
+        c.TextOut(notesLeft + k * columnWidth + pad, textTop(0),
+                  k == 0 ? QStringLiteral("Заметки") : QStringLiteral("Заметки (продолжение)"));
+    c.SetFontBold(false);
+    const size_t room = static_cast<size_t>(columns) * rows.size();
+    const size_t shown = content.Notes.size() <= room ? content.Notes.size() : room - 1;
+    for (size_t n = 0; n < shown; ++n) {
+        const int k = static_cast<int>(n / rows.size());
+        const int i = static_cast<int>(n % rows.size()) + 1;
+        const PlannerNote& note = content.Notes[n];
+        const QString text = ShortDate(note.Date) + QStringLiteral("  ") + note.Line;
+        c.TextOut(notesLeft + k * columnWidth + pad, textTop(i), Fit(c, text, columnWidth - 2 * pad));
+    }
+    if (shown < content.Notes.size()) {
+        const int k = columns - 1;
+        const int i = static_cast<int>(rows.size());
+        c.SetFontBold(true);
+        c.TextOut(notesLeft + k * columnWidth + pad, textTop(i),
+                  Utf8(NotesLeftText(static_cast<int32_t>(content.Notes.size() - shown))));
+        c.SetFontBold(false);
+    }
+    c.SetPenColor(kGridLine);
+    for (int k = 1; k < columns; ++k)
+        Line(c, notesLeft + k * columnWidth, rowTop(0), notesLeft + k * columnWidth, gridBottom);
+    c.Rectangle(notesLeft, rowTop(0), right, gridBottom);
+    c.SetPenColor(Qt::black);
+    c.SetPenWidth(1);
+}
+
+void SetPlannerPage(QPrinter& printer)
+{
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                      QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+}
+
+PlannerOutcome PrintWallPlanner(QPrinter& printer, const WallPlannerContent& content)
+{
+    PlannerOutcome out;
+    platform::Canvas canvas;
+    canvas.SetDevice(&printer);
+    if (!canvas.Painter()) {
+        out.Error = QStringLiteral("печать не начинается");
+        return out;
+    }
+    DrawWallPlanner(canvas, printer.width(), printer.height(), content);
+    canvas.End();
+    out.Ok = true;
+    return out;
+}
+
+QPrinter& PlannerPrinter()
+{
+    static QPrinter printer(QPrinter::HighResolution);
+    static const bool set = (SetPlannerPage(printer), true);
+    Q_UNUSED(set);
+    return printer;
+}
+
+PlannerOutcome PrintAcademicYear(QWidget* parent, const WallPlannerContent& content)
+{
+    QPrinter& printer = PlannerPrinter();
+    printer.setDocName(QStringLiteral("Учебный год ") + Utf8(AcademicYearText(content.StartYear)));
+    if (!platform::Dialogs().Print(printer, parent))
+        return {};
+    return PrintWallPlanner(printer, content);
+}
+
+PlannerOutcome WriteAcademicYearPdf(const QString& path, int32_t startYear, const QString& dataDir,
+                                    const TSemester& first, const TSemester& second, bool markHolidays)
+{
+    PlannerOutcome out;
+    if (startYear < LowestAcademicYear || startYear > HighestAcademicYear) {
+        out.Error =
+            QStringLiteral("учебный год %1 вне пределов: от %2").arg(startYear).arg(LowestAcademicYear);
+        return out;
+    }
+    const QFileInfo target(path);
+    if (path.isEmpty() || target.isDir()) {
+        out.Error = QStringLiteral("%1: это не имя файла").arg(path);
+        return out;
+    }
+    if (!target.absoluteDir().exists()) {
+        out.Error = QStringLiteral("%1: нет папки %2").arg(path, target.absolutePath());
+        return out;
+    }
+    const WallPlannerContent content =
+        LoadWallPlanner(startYear, dataDir, first, second, markHolidays, &out.Warnings);
+    // Written beside the target and renamed over it when complete.
+    const QString part = target.absoluteFilePath() + QStringLiteral(".part");
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(part);
+        SetPlannerPage(printer);
+        printer.setDocName(QStringLiteral("Учебный год ") + Utf8(AcademicYearText(content.StartYear)));
+        printer.setCreator(QStringLiteral("Годник"));
+        const PlannerOutcome printed = PrintWallPlanner(printer, content);
+        if (!printed.Ok) {
+            QFile::remove(part);
+            out.Error = QStringLiteral("%1: файл не записывается").arg(path);
+            return out;
+        }
+    }
+    const QFileInfo written(part);
+    if (!written.isFile() || written.size() == 0 ||
+        std::rename(QFile::encodeName(part).constData(),
+                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+        QFile::remove(part);
+        out.Error = QStringLiteral("%1: файл не записан").arg(path);
+        return out;
+    }
+    out.Ok = true;
+    return out;
+}
+
+QString PlannerCommandText(int32_t startYear)
+{
+    return QStringLiteral("Учебный год %1 на одном листе").arg(Utf8(AcademicYearText(startYear)));
+}
