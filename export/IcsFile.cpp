@@ -128,7 +128,7 @@ int32_t WriteSemesterWeeksCalendar(const QString& path, int32_t year, const TSem
                                    const TSemester& second)
 {
     const QByteArray bytes = SemesterWeeksCalendar(year, first, second, QDateTime::currentDateTimeUtc());
-    if (bytes.isEmpty() || !WriteWholeFile(path, bytes))
+    if (bytes.isEmpty() || !platform::WriteWholeFile(path, bytes))
         return -1;
     return IcsLiveWeekCount(IcsWeeksOfYear(year, first, second));
 }
@@ -181,7 +181,7 @@ QByteArray HolidaysCalendar(int32_t year, const TProductionCalendar* calendar, c
 int32_t WriteHolidaysCalendar(const QString& path, int32_t year, const TProductionCalendar* calendar)
 {
     const QByteArray bytes = HolidaysCalendar(year, calendar, QDateTime::currentDateTimeUtc());
-    if (bytes.isEmpty() || !WriteWholeFile(path, bytes))
+    if (bytes.isEmpty() || !platform::WriteWholeFile(path, bytes))
         return -1;
     return static_cast<int32_t>(bytes.count("BEGIN:VEVENT"));
 }

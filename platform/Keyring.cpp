@@ -43,9 +43,8 @@ KeyringResult FileStore(const QString& path, Op op, const QString& key, const QS
     case Op::Write: store.insert(key, password); break;
     case Op::Delete: store.remove(key); break;
     }
-    QString reason;
-    if (!WriteWholeFile(path, QJsonDocument(store).toJson(), &reason))
-        return {KeyringResult::Kind::Failed, {}, QStringLiteral("не записано хранилище паролей %1: %2").arg(path, reason)};
+    if (const WriteResult written = WriteWholeFile(path, QJsonDocument(store).toJson()); !written)
+        return {KeyringResult::Kind::Failed, {}, QStringLiteral("не записано хранилище паролей %1: %2").arg(path, written.Reason())};
     ::chmod(QFile::encodeName(path).constData(), S_IRUSR | S_IWUSR);
     return {};
 }

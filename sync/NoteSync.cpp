@@ -94,7 +94,10 @@ bool WriteSyncState(const QString& path, const SyncState& state, QString* reason
                            {QStringLiteral("collection"), state.Collection},
                            {QStringLiteral("syncToken"), state.SyncToken},
                            {QStringLiteral("notes"), notes}};
-    return platform::WriteWholeFile(path, QJsonDocument(root).toJson(QJsonDocument::Indented), reason);
+    const platform::WriteResult written = platform::WriteWholeFile(path, QJsonDocument(root).toJson(QJsonDocument::Indented));
+    if (!written && reason)
+        *reason = written.Reason();
+    return bool(written);
 }
 
 QString NoteHash(const QByteArray& bytes)
@@ -549,9 +552,8 @@ bool NoteSync::WriteLocal(const NoteDate& d, const QString& text, QString& hash)
         return false;
     }
     const QByteArray bytes = platform::NoteBytesFromText(text);
-    QString reason;
-    if (!platform::WriteWholeFile(NotePath(d), bytes, &reason)) {
-        Skip(d, QStringLiteral("заметка %1 не записана: %2\n%3").arg(platform::NoteDateText(d), NotePath(d), reason));
+    if (const platform::WriteResult written = platform::WriteWholeFile(NotePath(d), bytes); !written) {
+        Skip(d, QStringLiteral("заметка %1 не записана: %2\n%3").arg(platform::NoteDateText(d), NotePath(d), written.Reason()));
         return false;
     }
     hash = NoteHash(bytes);

@@ -47,9 +47,8 @@ int Instance(const QString& folder)
 
 int Save(const QString& path, const QString& text)
 {
-    QString reason;
-    if (!platform::WriteWholeFile(path, text.toUtf8(), &reason)) {
-        Say(QStringLiteral("failed: ") + reason);
+    if (const platform::WriteResult written = platform::WriteWholeFile(path, text.toUtf8()); !written) {
+        Say(QStringLiteral("failed: ") + written.Reason());
         return 1;
     }
     Say(QStringLiteral("saved"));
