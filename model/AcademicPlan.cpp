@@ -44,12 +44,5 @@ TDayClassifier HolidayClassifier(std::map<int32_t, std::vector<THolidayDay>> yea
 
 std::string NotesLeftText(int32_t count)
 {
-    const int32_t last = count % 10;
-    const int32_t lastTwo = count % 100;
-    const char* word = "заметок";
-    if (last == 1 && lastTwo != 11)
-        word = "заметка";
-    else if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
-        word = "заметки";
-    return "и ещё " + IntToStr(count) + " " + word;
+    return "и ещё " + CountText(count, "заметка", "заметки", "заметок");
 }

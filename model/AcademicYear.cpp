@@ -171,14 +171,7 @@ private:
 
 std::string WeeksText(int32_t n)
 {
-    const int32_t last = n % 10;
-    const int32_t lastTwo = n % 100;
-    const char* word = "недель";
-    if (last == 1 && lastTwo != 11)
-        word = "неделя";
-    else if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
-        word = "недели";
-    return IntToStr(n) + " " + word;
+    return CountText(n, "неделя", "недели", "недель");
 }
 
 }  // namespace

@@ -77,3 +77,19 @@ std::string NotePath(std::string_view exeDir, std::string_view year, std::string
     path += ".txt";
     return path;
 }
+
+const char* PluralWord(int64_t count, const char* one, const char* few, const char* many)
+{
+    const int64_t n = count < 0 ? -(count % 100) : count % 100;  // [0, 99]
+    const int64_t last = n % 10;
+    if (last == 1 && n != 11)
+        return one;
+    if (last >= 2 && last <= 4 && (n < 12 || n > 14))
+        return few;
+    return many;
+}
+
+std::string CountText(int64_t count, const char* one, const char* few, const char* many)
+{
+    return IntToStr(count) + " " + PluralWord(count, one, few, many);
+}

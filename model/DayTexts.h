@@ -34,3 +34,10 @@ bool StrToInt32(std::string_view text, int32_t& value);
 
 // Decimal text of an integer, no leading zeros.
 std::string IntToStr(int64_t value);
+
+// The Russian word form that goes with a count: `one` for 1, 21, 101 ...
+// ("неделя"), `few` for 2-4, 22-24 ... ("недели"), `many` for the rest,
+// 11-14 included ("недель").
+const char* PluralWord(int64_t count, const char* one, const char* few, const char* many);
+// The count and that word: "18 недель".
+std::string CountText(int64_t count, const char* one, const char* few, const char* many);

@@ -190,3 +190,18 @@ TEST(NoteSummary, FirstLineOfTheNotesOwnText)
 }
 
 }  // namespace
+
+// Russian counts take one of three word forms; the teens are the exception
+// to the last digit.  Forms as a Russian grammar states them.
+TEST(CountTexts, WordFormFollowsTheCount)
+{
+    const struct {
+        int64_t count;
+        const char* expected;
+    } cases[] = {{0, "0 недель"},     {1, "1 неделя"},     {2, "2 недели"},     {4, "4 недели"},
+                 {5, "5 недель"},     {11, "11 недель"},   {12, "12 недель"},   {14, "14 недель"},
+                 {19, "19 недель"},   {21, "21 неделя"},   {22, "22 недели"},   {35, "35 недель"},
+                 {101, "101 неделя"}, {111, "111 недель"}, {112, "112 недель"}, {1004, "1004 недели"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CountText(c.count, "неделя", "недели", "недель"), c.expected) << c.count;
+}

@@ -26,14 +26,7 @@ QString Utf8(const std::string& s)
 // "1 день", "3 дня", "11 дней".
 QString DaysText(int32_t n)
 {
-    const int32_t last = n % 10;
-    const int32_t lastTwo = n % 100;
-    const char* word = "дней";
-    if (last == 1 && lastTwo != 11)
-        word = "день";
-    else if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
-        word = "дня";
-    return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(word));
+    return QString::fromStdString(CountText(n, "день", "дня", "дней"));
 }
 
 QString DateOf(const TCivilDate& d)
