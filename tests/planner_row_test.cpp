@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "MainFormFixture.h"
+#include "NoteFile.h"
 #include "Preferences.h"
 #include "TeachingDaysWindow.h"
 
@@ -33,13 +34,13 @@ protected:
         return QString::fromUtf8(p.readAllStandardOutput()).simplified();
     }
 
-    // Writes the note of a day into the program folder's notes.
-    void WriteNote(int year, int month, int day, const QByteArray& text)
+    // Writes the note of a day into the program folder's notes, as the note window does.
+    void WriteNote(int year, int month, int day, const QString& text)
     {
         const QString path = QString::fromStdString(NotePath(
             ExeDir, std::to_string(year), std::to_string(month), std::to_string(day)));
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-        WriteFile(path, text);
+        WriteFile(path, platform::NoteBytesFromText(text));
     }
 
     QList<TTeachingDaysWindow*> DaysWindows() { return Form().findChildren<TTeachingDaysWindow*>(); }
@@ -85,7 +86,7 @@ TEST_F(PlannerRowTest, CaptionFollowsTheShownYearAndMonth)
 TEST_F(PlannerRowTest, ClickPrintsTheAcademicYearThroughThePrintDialog)
 {
     Start();
-    WriteNote(2027, 3, 15, "Защита курсовых\nаудитория 12");
+    WriteNote(2027, 3, 15, QStringLiteral("Защита курсовых\r\nаудитория 12"));
     ShowYearMonth(2027, 3);
     const QString pdf = dir_.File(QStringLiteral("planner.pdf"));
     dialogs_.PdfPath = pdf;
