@@ -71,6 +71,8 @@ void TCalendarTab::ShowMonth(platform::StringGrid* grid, int32_t month)
     grid->viewport()->update();
     if (grid == ui->StringGrid1)
         UpdateDayStatus();  // the cell may stay where it was while its day changed
+    if (grid == ui->StringGrid1)
+        emit MonthShown(SelYear, SelMonth);
 }
 
 void TCalendarTab::SetMonth(int32_t year, int32_t month, platform::StringGrid* grid)

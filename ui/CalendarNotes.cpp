@@ -52,6 +52,14 @@ bool TCalendarTab::TakeCurrentDay(int& col, int& row)
     return true;
 }
 
+void TCalendarTab::UpdateNoteCommands()
+{
+    platform::StringGrid* grid = ui->StringGrid1;
+    const bool day = !grid->Cells(grid->Col(), grid->Row()).isEmpty();
+    puMenuOpen_->setEnabled(day);
+    puMenuDelete_->setEnabled(day);
+}
+
 void TCalendarTab::PUMenuOpenClick()
 {
     int col = 0;

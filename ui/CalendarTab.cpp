@@ -19,6 +19,7 @@ TCalendarTab::TCalendarTab(QWidget* parent) : QWidget(parent), ui(std::make_uniq
     puMenuDelete_ = popupMenuNotes_->addAction(QStringLiteral("Удалить заметку"));
     puMenuSep2_ = popupMenuNotes_->addSeparator();
     puMenuNotesYear_ = popupMenuNotes_->addAction(QStringLiteral("Заметки года…"));
+    puMenuTeachingDays_ = popupMenuNotes_->addAction(QStringLiteral("Учебные дни семестра…"));
 
     connect(ui->RdButShow1, &QRadioButton::clicked, this, &TCalendarTab::RdButShow1Click);
     connect(ui->RdButShow2, &QRadioButton::clicked, this, &TCalendarTab::RdButShow2Click);
@@ -26,6 +27,8 @@ TCalendarTab::TCalendarTab(QWidget* parent) : QWidget(parent), ui(std::make_uniq
     connect(puMenuOpen_, &QAction::triggered, this, &TCalendarTab::PUMenuOpenClick);
     connect(puMenuDelete_, &QAction::triggered, this, &TCalendarTab::PUMenuDeleteClick);
     connect(puMenuNotesYear_, &QAction::triggered, this, &TCalendarTab::PUMenuNotesYearClick);
+    connect(puMenuTeachingDays_, &QAction::triggered, this, &TCalendarTab::TeachingDaysRequested);
+    connect(popupMenuNotes_, &QMenu::aboutToShow, this, &TCalendarTab::UpdateNoteCommands);
     connect(ui->StringGrid1, &platform::StringGrid::ContextMenu, this,
             [this](const QPoint& globalPos) { popupMenuNotes_->popup(globalPos); });
     // Mouse and keys move the current cell; a refill of the grid calls

@@ -5,12 +5,15 @@
 // It holds the month grid StringGrid1 with its three week numberings, the
 // month list and the numbering radio buttons, and the grid's popup menu with
 // the note commands: open a day's note in the note window (UnitNote),
-// delete it, and list the notes of the year (NotesYear).  The grid shows
+// delete it, and list the notes of the year (NotesYear); and the command
+// that asks for the teaching days of the academic year.  The grid shows
 // SelMonth of the year model ArrYear; SetMonth builds the year first.
 //
 // What crosses tabs goes through signals, which the main window routes: the
 // status line of the grid's current day (DayStatusChanged) and a day chosen
-// in the notes of the year (DayChosen), which needs the year edit.
+// in the notes of the year (DayChosen), which needs the year edit, the
+// month shown (MonthShown) and the teaching days asked for from the menu
+// (TeachingDaysRequested).
 //
 // The files by concern:
 //   CalendarTab.cpp    creation, the month list, the radio buttons
@@ -75,6 +78,9 @@ public:
     QAction* PUMenuOpen() const { return puMenuOpen_; }
     QAction* PUMenuDelete() const { return puMenuDelete_; }
     QAction* PUMenuNotesYear() const { return puMenuNotesYear_; }
+    QAction* PUMenuTeachingDays() const { return puMenuTeachingDays_; }
+    // The day commands act on a day: on an empty cell they are disabled.
+    void UpdateNoteCommands();
     // The notes of the year, made on first use.
     TFormNotesYear* FormNotesYear() const { return formNotesYear_; }
 
@@ -85,6 +91,11 @@ signals:
     void DayStatusChanged(const QString& text);
     // A day chosen in the notes of the year.
     void DayChosen(int32_t year, int32_t month, int32_t day);
+    // The grid shows `month` of `year` (SelYear, SelMonth), after every
+    // change of either.
+    void MonthShown(int32_t year, int32_t month);
+    // "Учебные дни семестра…" in the grid's menu.
+    void TeachingDaysRequested();
 
 private:
     std::unique_ptr<Ui::TCalendarTab> ui;
@@ -94,6 +105,7 @@ private:
     QAction* puMenuDelete_ = nullptr;
     QAction* puMenuSep2_ = nullptr;
     QAction* puMenuNotesYear_ = nullptr;
+    QAction* puMenuTeachingDays_ = nullptr;
     TFormNotesYear* formNotesYear_ = nullptr;
     TFormNote* noteWindow_ = nullptr;
     TBuiltYear builtYear_;

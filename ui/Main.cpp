@@ -18,10 +18,13 @@
 #include "Icons.h"
 #include "Labels.h"
 #include "MainData.h"
+#include "AcademicPlan.h"
 #include "OutputsTab.h"
+#include "Preferences.h"
 #include "SemestersTab.h"
 #include "SettingsPath.h"
 #include "StringGrid.h"
+#include "TeachingDaysWindow.h"
 #include "YearNotes.h"
 
 namespace {
@@ -81,6 +84,9 @@ void TForm1::ConnectHandlers()
     // What crosses tabs.
     connect(&Calendar(), &TCalendarTab::DayStatusChanged, ui->LbDayStatus, &QLabel::setText);
     connect(&Calendar(), &TCalendarTab::DayChosen, this, &TForm1::ShowDayNote);
+    connect(&Calendar(), &TCalendarTab::MonthShown, &Outputs(), &TOutputsTab::SetShownMonth);
+    connect(&Calendar(), &TCalendarTab::TeachingDaysRequested, this, &TForm1::ShowTeachingDays);
+    connect(&Outputs(), &TOutputsTab::TeachingDaysRequested, this, &TForm1::ShowTeachingDays);
     connect(&Semesters(), &TSemestersTab::LoadFailed, this,
             [this] { ui->PageControl1->setCurrentWidget(ui->TabSheet3); });
     connect(&Semesters(), &TSemestersTab::Saved, this, [this] {
@@ -240,4 +246,13 @@ void TForm1::ShowDayNote(int32_t year, int32_t month, int32_t day)
     const TDayDesc& target = days[static_cast<size_t>(day - 1)];
     calendar.Grid()->SetCurrentCell(col, Number(RowOf(WeekDayOf(target))));
     calendar.PUMenuOpenClick();
+}
+
+void TForm1::ShowTeachingDays()
+{
+    if (!teachingDays_)
+        teachingDays_ = new TTeachingDaysWindow(this);
+    const QString dataDir = QString::fromStdString(ExeDir);
+    const bool marking = platform::ReadBoolPreference(dataDir, platform::prefs::HolidayMarking, true);
+    teachingDays_->ShowYear(AcademicYearOfShown(SelYear, SelMonth), Sem1, Sem2, dataDir, marking);
 }

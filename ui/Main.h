@@ -40,6 +40,7 @@ class TForm1;
 #include "SemestersTab.h"
 
 class TFormNote;
+class TTeachingDaysWindow;
 class TToViewForm1;
 
 class TForm1 : public QWidget {
@@ -71,12 +72,18 @@ public:
     // calendar tab, and opens its note as PUMenuOpenClick does.
     void ShowDayNote(int32_t year, int32_t month, int32_t day);
 
+    // "Учебные дни семестра" (the output tab's button, the grid's menu): the
+    // teaching-days window, made on first use, shows the academic year of
+    // the shown month.
+    void ShowTeachingDays();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::unique_ptr<Ui::TForm1> ui;
     int yearWheel_ = 0;  // wheel turn not yet taken as a step, in eighths of a degree
+    TTeachingDaysWindow* teachingDays_ = nullptr;  // a child window, closed with this one
 
     void ConnectHandlers();
     QSize TabSheetSize(QWidget* page);

@@ -15,10 +15,13 @@
 #include "IcsFile.h"
 #include "Icons.h"
 #include "MainData.h"
+#include "Preferences.h"
 #include "Printer.h"
 #include "SemesterWeeks.h"
 #include "ToExcel.h"
 #include "ToView.h"
+#include "AcademicPlan.h"
+#include "WallPlanner.h"
 #include "YearDrawing.h"
 #include "YearLayout.h"
 
@@ -36,6 +39,7 @@ constexpr int kLegendLineGap = 40;  // between the two legend lines
 // right and bottom, so two parallel lines run between neighbours.
 constexpr int kDoubleFrameGap = 16;
 constexpr int kPenWidth = 8;        // a thin but visible line at printer resolution
+constexpr int kRowButtonGap = 4;    // between the planner's two buttons, in pixels
 
 YearGeometry PrintGeometry(PrintStyle style, int pageWidth)
 {
@@ -82,6 +86,11 @@ TOutputsTab::TOutputsTab(QWidget* parent) : QWidget(parent), ui(std::make_unique
     connect(ui->SpeedButton1, &QToolButton::clicked, this, &TOutputsTab::SpeedButton1Click);
     connect(ui->SpButExcel, &QToolButton::clicked, this, &TOutputsTab::SpButExcelClick);
     connect(ui->SpButIcs, &QToolButton::clicked, this, &TOutputsTab::SpButIcsClick);
+    ui->SpButPlanner->setIcon(platform::ButtonIcon("print"));
+    connect(ui->SpButPlanner, &QToolButton::clicked, this, &TOutputsTab::SpButPlannerClick);
+    ui->SpButTeachingDays->setIcon(platform::ButtonIcon("days"));
+    connect(ui->SpButTeachingDays, &QToolButton::clicked, this, &TOutputsTab::TeachingDaysRequested);
+    SetShownMonth(SelYear, SelMonth);
 }
 
 TOutputsTab::~TOutputsTab() = default;
@@ -158,5 +167,38 @@ void TOutputsTab::SpButIcsClick()
     const QString target = IcsTargetName(*name);
     if (!ics::WriteSemesterWeeksCalendar(target, SelYear, SemesterWeekRuns(ArrYear, Sem1)))
         platform::ShowMessageBox(QString::fromUtf8(kIcsWriteFailed) + target, platform::MessageKind::Error,
+                                 platform::MessageButtons::Ok);
+}
+
+// ---------------------------------------------------------------- academic year
+
+void TOutputsTab::SetShownMonth(int32_t year, int32_t month)
+{
+    plannerYear_ = AcademicYearOfShown(year, month);
+    ui->SpButPlanner->setText(PlannerCommandText(plannerYear_));
+    // The caption's width follows the font; the teaching-days button, an
+    // icon with its name as tooltip (the row has no room for its text),
+    // stays beside it.
+    ui->SpButPlanner->resize(ui->SpButPlanner->sizeHint().width(), ui->SpButPlanner->height());
+    const QRect planner = ui->SpButPlanner->geometry();
+    ui->SpButTeachingDays->move(planner.right() + 1 + kRowButtonGap, planner.y());
+}
+
+void TOutputsTab::SpButPlannerClick()
+{
+    const QString dataDir = QString::fromStdString(ExeDir);
+    const bool marking = platform::ReadBoolPreference(dataDir, platform::prefs::HolidayMarking, true);
+    QStringList warnings;
+    const WallPlannerContent content = LoadWallPlanner(plannerYear_, dataDir, Sem1, Sem2, marking, &warnings);
+    const PlannerOutcome outcome = PrintAcademicYear(window(), content);
+    if (!outcome.Ok && outcome.Error.isEmpty())
+        return;  // the print dialog was cancelled
+    if (!outcome.Ok) {
+        platform::ShowMessageBox(outcome.Error, platform::MessageKind::Error, platform::MessageButtons::Ok);
+        return;
+    }
+    // Holiday files that could not be used: the page went without their marks.
+    if (!warnings.isEmpty())
+        platform::ShowMessageBox(warnings.join(QStringLiteral("\r\n")), platform::MessageKind::Warning,
                                  platform::MessageButtons::Ok);
 }

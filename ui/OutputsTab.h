@@ -4,7 +4,9 @@
 // the choice of the outputs' contents (with or without the semester rows,
 // WithSemInfo) and the four outputs of the year: the printout, the picture
 // (image export window: ToView), the workbook (export/ToExcel) and the
-// calendar file of the semester weeks (export/IcsFile).
+// calendar file of the semester weeks (export/IcsFile); and the academic
+// year of the shown month: its wall planner on one page (WallPlanner) and
+// the command that asks for its teaching days (TeachingDaysRequested).
 
 #include <QString>
 #include <QWidget>
@@ -43,10 +45,23 @@ public:
     void SpButExcelClick();
     void SpButIcsClick();
 
+    // The grid shows `month` of `year`: the planner row names the academic
+    // year they belong to.
+    void SetShownMonth(int32_t year, int32_t month);
+    // The start year of the academic year the planner row prints.
+    int32_t PlannerYear() const { return plannerYear_; }
+    void SpButPlannerClick();
+
+signals:
+    // "Учебные дни семестра": the main window shows the teaching days of
+    // the academic year.
+    void TeachingDaysRequested();
+
 private:
     std::unique_ptr<Ui::TOutputsTab> ui;
     TToViewForm1* imageWindow_ = nullptr;
     std::function<QString()> yearText_;
+    int32_t plannerYear_ = 0;
 
     // WithSemInfo from the contents choice, as every output takes it first.
     void TakeContentsChoice();
