@@ -348,7 +348,7 @@ TEST(FaultShim, FailsTheSavesSystemCallsOnDemand)
     struct Case {
         const char* fault;
         bool saved;              // the helper reports success
-        const char* reason;      // in its report when it fails
+        const char* reason;      // in its report when it fails or is unconfirmed
         bool newContent;         // the file holds the new content afterwards
     };
     const std::vector<Case> cases = {
@@ -358,9 +358,9 @@ TEST(FaultShim, FailsTheSavesSystemCallsOnDemand)
         {"GODNIK_FAULT_RENAME=EXDEV", false, "Invalid cross-device link", false},
         {"GODNIK_FAULT_CLOSE=ENOSPC", false, "No space left on device", false},
         {"GODNIK_FAULT_CLOSE=5", false, "Input/output error", false},
-        // After the rename: the new content is in place whatever the save
-        // reports (today it reports the failure).
-        {"GODNIK_FAULT_FSYNC_DIR=EIO", false, "Input/output error", true},
+        // After the rename: the new content is in place, and the save says
+        // so, with the disk's failure to confirm it.
+        {"GODNIK_FAULT_FSYNC_DIR=EIO", true, "Input/output error", true},
         // Limited to other paths, a fault touches nothing.
         {"GODNIK_FAULT_RENAME=EIO GODNIK_FAULT_PATH=/elsewhere/", true, "", true},
     };
@@ -375,7 +375,10 @@ TEST(FaultShim, FailsTheSavesSystemCallsOnDemand)
         const HelperRun run = RunHelper({QStringLiteral("save"), note, QStringLiteral("NEW")}, faults);
         ASSERT_FALSE(run.crashed);
         EXPECT_EQ(run.exitCode, c.saved ? 0 : 1);
-        EXPECT_EQ(run.output, c.saved ? QStringLiteral("saved") : QStringLiteral("failed: ") + QLatin1String(c.reason));
+        const QString reason = QLatin1String(c.reason);
+        EXPECT_EQ(run.output, !c.saved              ? QStringLiteral("failed: ") + reason
+                              : reason.isEmpty() ? QStringLiteral("saved")
+                                                 : QStringLiteral("saved, unconfirmed: ") + reason);
         EXPECT_EQ(ReadBytes(note), c.newContent ? QByteArray("NEW") : QByteArray("ORIGINAL\r\n"));
         EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("2026-12-7.txt")}) << "a temporary file is left";
     }
