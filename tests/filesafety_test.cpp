@@ -105,6 +105,10 @@ TEST_F(Snapshot, AbsentFileStaysAbsentOrIsCreated)
     const FileSnapshot absent = FileSnapshot::Absent();
     EXPECT_FALSE(absent.Existed());
     EXPECT_EQ(absent.Compare(File()), FileChange::Unchanged);
+    // A folder in the file's place holds no text to lose.
+    ASSERT_TRUE(QDir().mkdir(File()));
+    EXPECT_EQ(absent.Compare(File()), FileChange::Unchanged);
+    ASSERT_TRUE(QDir().rmdir(File()));
     WriteBytes(File(), QByteArray());  // an empty file is a note too
     EXPECT_EQ(absent.Compare(File()), FileChange::Created);
 }
@@ -358,13 +362,16 @@ TEST_F(NoteWindowFile, ZeroByteNoteIsNotShortenedBySaving)
     EXPECT_TRUE(dialogs.Messages[1].Text.startsWith(QString::fromUtf8("Ошибка сохранения файла заметок:\r\n") + File()));
     EXPECT_TRUE(dialogs.Messages[1].Text.contains(QString::fromUtf8("удалите эту заметку")));
 
-    // The user deleted the note (as the grid's delete command does); the
-    // window's text may now be saved as a new note.
+    // The note deleted while the window holds its text (by the user with
+    // another copy of the program): the window asks, and may save the text
+    // as a new note.
+    dialogs.ChoiceAnswers = {0};
     Show([&](TFormNote& f) {
         QFile::remove(File());
         Save(f);
     });
     EXPECT_EQ(ReadBytes(File()), QByteArray("ab\r\ncd"));
+    EXPECT_EQ(dialogs.ChoiceButtons.size(), 1u);
 }
 
 // The window's side of a save under the fault shim: run only as a child of
