@@ -1,5 +1,6 @@
 // Godnik: a year calendar for university teachers.
 #include <QCoreApplication>
+#include <QDebug>
 #include <QStringList>
 #include <QTextStream>
 #include <cstdio>
@@ -7,9 +8,14 @@
 #include "Application.h"
 #include "CommandLine.h"
 #include "Dialogs.h"
+#include "Environment.h"
+#include "Files.h"
 #include "Fonts.h"
 #include "Main.h"
+#include "MainData.h"
+#include "SingleInstance.h"
 #include "SpreadsheetServer.h"
+#include "TempFiles.h"
 #include "ToExcel.h"
 #include "ToView.h"
 #include "UnitNote.h"
@@ -33,10 +39,35 @@ int main(int argc, char** argv)
     platform::InstallFontSubstitutes();
     spreadsheet::RegisterSpreadsheetServer(ExcelFileTitle);
 
+    // One main window per data folder: a second start asks the first to
+    // come forward and ends, so that two windows never save over each
+    // other's notes and settings.  A folder that cannot hold the lock (read
+    // only) runs without it.
+    const QString dataFolder = platform::DataFolder();
+    if (!platform::FolderExists(dataFolder))
+        platform::CreateFolderPath(dataFolder);
+    platform::SingleInstance instance;
+    const platform::SingleInstance::Result role = instance.Start(dataFolder);
+    if (role.Kind == platform::SingleInstance::Role::Second) {
+        if (!role.Reason.isEmpty())
+            qWarning("the running copy could not be reached: %s", qPrintable(role.Reason));
+        return 0;
+    }
+    if (role.Kind == platform::SingleInstance::Role::Unlocked)
+        qWarning("no lock in the data folder, another copy may save over this one: %s",
+                 qPrintable(role.Reason));
+    // Leftovers of saves that a crash or a power cut interrupted.
+    (void)platform::RemoveStaleTempFiles(dataFolder);
+    (void)platform::RemoveStaleTempFiles(dataFolder + QLatin1Char('/') + QString::fromUtf8(NotesFolderName));
+
     TForm1 mainWindow;
     TToViewForm1 toView(nullptr, FormContent::OnFirstShow);
     TFormNote note(nullptr, FormContent::OnFirstShow);
     mainWindow.SetOtherWindows(&toView, &note);
+    QObject::connect(&instance, &platform::SingleInstance::RaiseRequested, &mainWindow, [&mainWindow] {
+        qInfo("another start asked this window to come forward");
+        platform::SingleInstance::BringForward(&mainWindow);
+    });
     mainWindow.show();
     return app.exec();
 }

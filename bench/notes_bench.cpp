@@ -47,8 +47,8 @@ void BM_ShowAndSaveNote(benchmark::State& state)
     ExeDir = dir.path().toStdString();
     NoteFileName = dir.filePath(QStringLiteral("note.txt")).toStdString();
     const QByteArray bytes = NoteBytes(state.range(0));
-    platform::WriteNoteFile(QString::fromStdString(NoteFileName),
-                            platform::NoteTextFromBytes(bytes));
+    (void)platform::WriteNoteFile(QString::fromStdString(NoteFileName),
+                                  platform::NoteTextFromBytes(bytes));
     TFormNote form;
     for (auto _ : state) {
         form.FormShow();
@@ -110,6 +110,11 @@ public:
     {
         ++Messages;
         return platform::MessageResult::Ok;
+    }
+    int Choose(const platform::MessageRequest&, const QStringList& buttons) override
+    {
+        ++Messages;
+        return static_cast<int>(buttons.size()) - 1;
     }
     bool Print(QPrinter&, QWidget*) override { return false; }
     std::optional<QString> SaveFileName(QWidget*, const QString&, const QString&) override { return {}; }

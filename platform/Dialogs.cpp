@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QWidget>
 
 namespace platform {
@@ -62,6 +63,27 @@ public:
         case QMessageBox::No: return MessageResult::No;
         default: return MessageResult::None;
         }
+    }
+
+    int Choose(const MessageRequest& r, const QStringList& buttons) override
+    {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(r.Caption);
+        QString text = r.Text;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        box.setText(text);
+        box.setIcon(r.Type == MessageKind::Error     ? QMessageBox::Critical
+                    : r.Type == MessageKind::Warning ? QMessageBox::Warning
+                                                     : QMessageBox::Question);
+        QList<QPushButton*> made;
+        for (const QString& label : buttons)
+            made << box.addButton(label, QMessageBox::ActionRole);
+        if (!made.isEmpty()) {
+            box.setEscapeButton(made.last());
+            box.setDefaultButton(made.last());
+        }
+        box.exec();
+        return static_cast<int>(made.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
     }
 
     bool Print(QPrinter& printer, QWidget* parent) override
@@ -154,6 +176,11 @@ QString CaptionOf(MessageKind type)
 void ShowPlainMessage(const QString& text)
 {
     Dialogs().Message({AppTitle(), text, MessageKind::Plain, MessageButtons::Ok});
+}
+
+int ShowChoiceBox(const QString& text, MessageKind type, const QStringList& buttons)
+{
+    return Dialogs().Choose({CaptionOf(type), text, type}, buttons);
 }
 
 MessageResult ShowMessageBox(const QString& text, MessageKind type, MessageButtons buttons, MessageResult defaultButton)

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QPrinter;
@@ -31,6 +32,11 @@ public:
     // A modal message box; returns the button that closed it (None when the
     // box was closed without a button).
     virtual MessageResult Message(const MessageRequest& request) = 0;
+    // A modal message box whose buttons carry the program's own words,
+    // `buttons` from left to right, the last one pressed by Escape; returns
+    // the index of the button pressed, or -1 when the box was closed
+    // without one.  `request.Buttons` and `request.Default` are not used.
+    virtual int Choose(const MessageRequest& request, const QStringList& buttons) = 0;
     // The print dialog for `printer`; true when the user confirmed it.
     virtual bool Print(QPrinter& printer, QWidget* parent) = 0;
     // The save-file dialog, offering `defaultName` when one is given; the
@@ -61,6 +67,9 @@ QString CaptionOf(MessageKind type);
 // joined by ";;", each pattern in the letter cases a file may have.  The save
 // dialog shows only the description, as the program words it.
 QString QtFileFilter(const QString& filter);
+
+// A typed box with the buttons `buttons` (see DialogLayer::Choose).
+int ShowChoiceBox(const QString& text, MessageKind type, const QStringList& buttons);
 
 // A plain box: the application title as caption, one OK button.
 void ShowPlainMessage(const QString& text);

@@ -92,6 +92,15 @@ QString DataFolderOutsideProgram()
     return UserDataFolder();
 }
 
+QString DataFolder()
+{
+    if (const QString data = DataFolderOutsideProgram(); !data.isEmpty())
+        return data;
+    const QString path = ProgramFilePath();
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash > 0 ? path.left(slash) : (slash == 0 ? QStringLiteral("/") : QString());
+}
+
 QDateTime Now()
 {
     return g_now ? g_now() : QDateTime::currentDateTime();

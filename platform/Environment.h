@@ -26,6 +26,10 @@ void SetProgramFilePath(const QString& path);
 // user's data folder, UserDataFolder(), where the run command's install
 // keeps them too, so a user who moves to a system-wide install keeps them.
 QString DataFolderOutsideProgram();
+// The folder that keeps the notes and the settings file: the program's own
+// folder, or DataFolderOutsideProgram() when that one is not empty.  The
+// main window and the start-up's one-window lock both take it from here.
+QString DataFolder();
 // $XDG_DATA_HOME/godnik, or ~/.local/share/godnik when XDG_DATA_HOME is
 // unset, empty or not an absolute path.
 QString UserDataFolder();

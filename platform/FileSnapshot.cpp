@@ -45,8 +45,10 @@ FileChange FileSnapshot::Compare(const QString& path) const
             return existed_ ? FileChange::Removed : FileChange::Unchanged;
         return FileChange::Changed;
     }
+    // A folder or FIFO in the file's place holds nobody's text, and a save
+    // refuses to replace it with its own reason.
     if (!existed_)
-        return FileChange::Created;
+        return S_ISREG(st.st_mode) ? FileChange::Created : FileChange::Unchanged;
     // A different size is a change without reading; so is anything that is
     // no regular file any more.
     if (!S_ISREG(st.st_mode) || st.st_size != size_)

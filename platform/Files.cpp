@@ -1,5 +1,7 @@
 #include "Files.h"
 
+#include "TempFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -84,13 +86,10 @@ bool WriteAll(int fd, const char* data, qint64 size)
 // applies to it as to any new file.
 int CreateTemporary(const QString& folder, const QString& name, QByteArray& tempPath)
 {
-    // The name is shortened so that the temporary one stays within the
-    // system's 255 bytes for a file name.
-    const QString base = QStringLiteral("/.") + name.left(200) + QLatin1Char('.');
+    // TemporaryFileName keeps the name within the system's 255 bytes.
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString suffix =
-            QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".tmp");
-        tempPath = Native(folder + base + suffix);
+        tempPath = Native(folder + QLatin1Char('/') +
+                          TemporaryFileName(name, QRandomGenerator::global()->generate()));
         const int fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -235,6 +234,10 @@ WriteResult WriteWholeFile(const QString& path, const QByteArray& data)
     if (Protected(dir))
         return WriteFailed(EACCES);
 
+    // Leftovers of saves that were killed or cut off by a power loss would
+    // otherwise gather here for ever.
+    (void)RemoveStaleTempFiles(folder);
+
     QByteArray tempPath;
     const int fd = CreateTemporary(folder, info.fileName(), tempPath);
     if (fd < 0)
@@ -271,17 +274,20 @@ WriteResult WriteWholeFile(const QString& path, const QByteArray& data)
     }
 
     // The rename reaches the disk with the folder.  A failure here comes
-    // after the old file was replaced: the new content is in place but might
-    // not survive a crash, so the save is not called a success.  File
-    // systems that cannot sync a folder (EINVAL) keep their renames anyway.
+    // after the old file was replaced: the new content is in place, so the
+    // save took effect, but the disk did not confirm it and a crash might
+    // bring the old file back.  File systems that cannot sync a folder
+    // (EINVAL) keep their renames anyway.
     const int dirFd = ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0)
-        return WriteFailed(errno);
+    if (dirFd < 0) {
+        const int error = errno;
+        return WriteResult::NotConfirmed(error, SystemErrorText(error));
+    }
     const bool synced = ::fsync(dirFd) == 0 || errno == EINVAL;
     const int syncError = errno;
     ::close(dirFd);
     if (!synced)
-        return WriteFailed(syncError);
+        return WriteResult::NotConfirmed(syncError, SystemErrorText(syncError));
     return WriteResult();
 }
 

@@ -45,26 +45,41 @@ bool ReadWholeFile(const QString& path, QByteArray& data, qint64 maxBytes = 64 *
 
 // What writing a whole file gives back: success, or the failure's system
 // error number and the system's text for it (a refusal of the program's
-// own, such as a file that is no regular file, counts as EACCES).
+// own, such as a file that is no regular file, counts as EACCES).  A third
+// outcome lies between: the new content replaced the old file, but the disk
+// did not confirm the folder's change (its sync failed), so a crash could
+// still bring the old file back.  That counts as written, with a warning.
 class [[nodiscard]] WriteResult {
 public:
     WriteResult() = default;  // written
     WriteResult(int code, QString reason) : code_(code), reason_(std::move(reason)) {}
-    // True when the file was written.
-    explicit operator bool() const { return code_ == 0; }
+    // Written, but the folder's sync failed with `code`.
+    static WriteResult NotConfirmed(int code, QString reason)
+    {
+        WriteResult r(code, std::move(reason));
+        r.unconfirmed_ = true;
+        return r;
+    }
+    // True when the file holds the new content (confirmed or not).
+    explicit operator bool() const { return code_ == 0 || unconfirmed_; }
+    // Written, but not confirmed by the disk; Code and Reason say why.
+    bool Unconfirmed() const { return unconfirmed_; }
     int Code() const { return code_; }
     const QString& Reason() const { return reason_; }
 
 private:
     int code_ = 0;
     QString reason_;
+    bool unconfirmed_ = false;
 };
 
 // Writes `data` as the new content of `path`, all or nothing, as described
 // above.  A symbolic link is followed and stays a link.  Refused with a
 // reason: a target that is protected, no regular file (a folder, a FIFO, a
 // device), or whose folder is protected or missing.  The new file keeps the
-// old one's permissions; a new file gets those of the umask.
+// old one's permissions; a new file gets those of the umask.  Before it
+// writes, it removes the stale temporary files that earlier saves into the
+// folder left behind (RemoveStaleTempFiles).
 WriteResult WriteWholeFile(const QString& path, const QByteArray& data);
 
 // The system's text for an error number (errno).

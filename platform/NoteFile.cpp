@@ -96,9 +96,9 @@ std::optional<LoadedNote> LoadNoteFile(const QString& path)
     return note;
 }
 
-bool WriteNoteFile(const QString& path, const QString& text)
+WriteResult WriteNoteFile(const QString& path, const QString& text)
 {
-    return static_cast<bool>(WriteWholeFile(path, NoteBytesFromText(text)));
+    return WriteWholeFile(path, NoteBytesFromText(text));
 }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "FileSnapshot.h"
+#include "Files.h"
 
 namespace platform {
 
@@ -60,7 +61,7 @@ struct LoadedNote {
 std::optional<LoadedNote> LoadNoteFile(const QString& path);
 
 // Writes `text` as the note file `path`, all or nothing: on failure the file
-// keeps its previous content.
-bool WriteNoteFile(const QString& path, const QString& text);
+// keeps its previous content.  The result carries the system's reason.
+WriteResult WriteNoteFile(const QString& path, const QString& text);
 
 }  // namespace platform

@@ -58,12 +58,21 @@ std::string SettingsFileBytes(const std::vector<std::string>& lines)
 
 std::optional<std::vector<std::string>> ReadSettingsFile(const std::string& path)
 {
+    FileSnapshot unused;
+    return ReadSettingsFile(path, unused);
+}
+
+std::optional<std::vector<std::string>> ReadSettingsFile(const std::string& path, FileSnapshot& snapshot)
+{
     const QString fileName = QString::fromStdString(path);
-    if (!FileExists(fileName))
+    if (!FileExists(fileName)) {
+        snapshot = FileSnapshot::Absent();
         return std::vector<std::string>{};
+    }
     QByteArray data;
     if (!ReadWholeFile(fileName, data, SettingsFileMaxBytes))
         return std::nullopt;
+    snapshot = FileSnapshot::Loaded(data);
     return ReadSettingsLines(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
 }
 

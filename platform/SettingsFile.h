@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FileSnapshot.h"
 #include "TextLines.h"
 
 namespace platform {
@@ -35,6 +36,10 @@ std::vector<std::string> ReadSettingsLines(std::string_view bytes);
 // none when there is no such file, nothing when it exists but cannot be
 // read (or is larger than SettingsFileMaxBytes).
 std::optional<std::vector<std::string>> ReadSettingsFile(const std::string& path);
+// The same, and what the file held (or that there was none) in `snapshot`,
+// to see before a save whether another copy of the program changed it;
+// `snapshot` is left as it was when the file cannot be read.
+std::optional<std::vector<std::string>> ReadSettingsFile(const std::string& path, FileSnapshot& snapshot);
 
 // The file content of the lines: each ended by CR LF.
 std::string SettingsFileBytes(const std::vector<std::string>& lines);

@@ -227,5 +227,5 @@ TEST_F(ReadOnlyProgramFolderTest, DataFolderThatCannotBeMadeIsASaveError)
     TForm1& form = Start();
     form.Semesters().SpdButSaveIniClick();
     EXPECT_EQ(Messages(), QStringList{"Error|Ошибка сохранения параметров в файл:\r\n" +
-                                      dir_.UserData(QStringLiteral("godnik.ini"))});
+                                      dir_.UserData(QStringLiteral("godnik.ini")) + "\r\nNot a directory"});
 }

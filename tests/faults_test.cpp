@@ -419,6 +419,19 @@ protected:
         const Row row = GetParam();
         const QString target = Target();
         Outcome out;
+        // The system's reason, which every save error names.
+        QString reason;
+        switch (row.fault) {
+        case Fault::FullDisk: reason = platform::SystemErrorText(EFBIG); break;
+        case Fault::FullTmpfs: reason = platform::SystemErrorText(ENOSPC); break;
+        case Fault::ReadOnlyFile:
+        case Fault::ReadOnlyFolder: reason = platform::SystemErrorText(EACCES); break;
+        case Fault::FolderForFile: reason = platform::SystemErrorText(EISDIR); break;
+        case Fault::FileForFolder: reason = platform::SystemErrorText(ENOTDIR); break;
+        case Fault::Fifo: reason = QStringLiteral("Not a regular file"); break;
+        case Fault::None:
+        case Fault::NoteOverLimit: break;
+        }
         switch (row.writer) {
         case Writer::Note: {
             out.state = kNoteOpenWithText;
@@ -434,7 +447,7 @@ protected:
                                                 "\r\nЗаметка не была загружена и не заменена. Чтобы "
                                                 "создать её заново, удалите эту заметку.");
             } else {
-                out.messages << saveError;
+                out.messages << saveError + QStringLiteral("\r\n") + reason;
             }
             break;
         }
@@ -447,23 +460,12 @@ protected:
             out.messages << QString::fromUtf8("Error|Ошибка сохранения параметров в файл:\r\n") +
                                 (row.fault == Fault::ReadOnlyFolder
                                      ? UserSettings() + QStringLiteral("/godnik.ini")
-                                     : target);
+                                     : target) +
+                                QStringLiteral("\r\n") + reason;
             break;
         case Writer::Jpeg:
         case Writer::Bmp: {
             out.state = kPictureWindowOpen;
-            QString reason;
-            switch (row.fault) {
-            case Fault::FullDisk: reason = platform::SystemErrorText(EFBIG); break;
-            case Fault::FullTmpfs: reason = platform::SystemErrorText(ENOSPC); break;
-            case Fault::ReadOnlyFile:
-            case Fault::ReadOnlyFolder: reason = platform::SystemErrorText(EACCES); break;
-            case Fault::FolderForFile: reason = platform::SystemErrorText(EISDIR); break;
-            case Fault::FileForFolder: reason = platform::SystemErrorText(ENOTDIR); break;
-            case Fault::Fifo: reason = QStringLiteral("Not a regular file"); break;
-            case Fault::None:
-            case Fault::NoteOverLimit: break;
-            }
             out.messages << platform::AppTitle() + QStringLiteral("|Cannot create file \"") + target +
                                 QStringLiteral("\". ") + reason;
             break;

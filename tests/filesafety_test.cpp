@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -104,6 +105,10 @@ TEST_F(Snapshot, AbsentFileStaysAbsentOrIsCreated)
     const FileSnapshot absent = FileSnapshot::Absent();
     EXPECT_FALSE(absent.Existed());
     EXPECT_EQ(absent.Compare(File()), FileChange::Unchanged);
+    // A folder in the file's place holds no text to lose.
+    ASSERT_TRUE(QDir().mkdir(File()));
+    EXPECT_EQ(absent.Compare(File()), FileChange::Unchanged);
+    ASSERT_TRUE(QDir().rmdir(File()));
     WriteBytes(File(), QByteArray());  // an empty file is a note too
     EXPECT_EQ(absent.Compare(File()), FileChange::Created);
 }
@@ -218,6 +223,245 @@ TEST(ZeroByte, LoadingTheFixtureKeepsTheReaderAndTellsWhereItStopped)
     ASSERT_TRUE(other);
     EXPECT_FALSE(other->ZeroByteAfter);
     EXPECT_FALSE(platform::LoadNoteFile(QStringLiteral(GODNIK_FIXTURES "/no_such_note.txt")));
+}
+
+// ---------------------------------------------------------------- note window
+
+// The note window on the note of 7 December 2026, whose file another
+// process (the test helper) may save while the window is open.
+class NoteWindowFile : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetProgramState();
+        ExeDir = platform::ToStd(dir.Path());
+        NoteDay = "7";
+        NoteMonth = "12";
+        NoteYear = "2026";
+        NoteFileName = NotePath(ExeDir, NoteYear, NoteMonth, NoteDay);
+        ASSERT_TRUE(QDir().mkpath(dir.File(QStringLiteral("NOTEs"))));
+    }
+    void TearDown() override { ResetProgramState(); }
+    QString File() const { return platform::FromStd(NoteFileName); }
+
+    void Show(std::function<void(TFormNote&)> script)
+    {
+        dialogs.ModalScripts.push_back([&, script](QWidget*) { script(form); });
+        platform::Dialogs().ShowModal(&form);
+    }
+    static void Type(TFormNote& f, const QString& text)
+    {
+        auto* memo = Child<platform::NoteMemo>(f, "MemoNote");
+        memo->moveCursor(QTextCursor::End);
+        QTest::keyClicks(memo, text);
+    }
+    static void Save(TFormNote& f) { Child<QPushButton>(f, "BitBtnSaveNote")->click(); }
+
+    TempProgramDir dir;
+    ScriptedDialogs dialogs;
+    TFormNote form;
+};
+
+// Two copies of the program on one note: A's window is open when B saves.
+// A's save never replaces B's text without the user's word, and A's text
+// stays in the window unless the user chose to open the note anew.
+TEST_F(NoteWindowFile, ChangeByAnotherProcessIsNeverOverwrittenSilently)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> choices;                       // answers to the three-button box
+        std::vector<platform::MessageResult> confirm;   // to "open anew?"
+        QByteArray file;                                // afterwards
+        QString memo;                                   // afterwards; empty: the window closed
+    };
+    const QByteArray other = "ORIGINAL\r\nB-EDIT";
+    const QString mine = QStringLiteral("ORIGINAL\nA-EDIT");
+    const std::vector<Case> cases = {
+        {"cancel", {2}, {}, other, mine},
+        {"overwrite", {0}, {}, "ORIGINAL\r\nA-EDIT", QString()},
+        {"reopen", {1}, {platform::MessageResult::Yes}, other, QStringLiteral("ORIGINAL\nB-EDIT")},
+        {"reopen, not confirmed", {1}, {platform::MessageResult::No}, other, mine},
+        {"closed without a button", {-1}, {}, other, mine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(File(), "ORIGINAL\r\n");
+        dialogs.Messages.clear();
+        dialogs.ChoiceButtons.clear();
+        dialogs.ChoiceAnswers.assign(c.choices.begin(), c.choices.end());
+        dialogs.Answers.assign(c.confirm.begin(), c.confirm.end());
+        bool visible = false;
+        QString memo;
+        Show([&](TFormNote& f) {
+            Type(f, QStringLiteral("A-EDIT"));
+            const HelperRun b = RunHelper({QStringLiteral("save"), File(), QString::fromLatin1(other)});
+            ASSERT_EQ(b.output, QStringLiteral("saved"));
+            Save(f);
+            visible = f.isVisible();
+            memo = f.MemoText();
+        });
+        EXPECT_EQ(ReadBytes(File()), c.file);
+        EXPECT_EQ(visible ? memo : QString(), c.memo);
+        ASSERT_EQ(dialogs.ChoiceButtons.size(), 1u);
+        EXPECT_EQ(dialogs.ChoiceButtons[0], (QStringList{QString::fromUtf8("Перезаписать"),
+                                                        QString::fromUtf8("Открыть заново"),
+                                                        QString::fromUtf8("Отмена")}));
+        EXPECT_TRUE(dialogs.Messages[0].Text.contains(File()));
+        EXPECT_EQ(dialogs.Messages.size(), 1u + c.confirm.size());
+    }
+}
+
+// After the window's own save, or after opening anew, the snapshot is of
+// what the file holds: saving again asks nothing.
+TEST_F(NoteWindowFile, OwnSaveAndReopenRenewTheSnapshot)
+{
+    WriteBytes(File(), "ORIGINAL\r\n");
+    dialogs.ChoiceAnswers = {1};
+    dialogs.Answers = {platform::MessageResult::Yes};
+    Show([&](TFormNote& f) {
+        ASSERT_EQ(RunHelper({QStringLiteral("save"), File(), QStringLiteral("B\r\n")}).output,
+                  QStringLiteral("saved"));
+        Save(f);  // asks, and opens anew
+        Type(f, QStringLiteral("x"));
+        Save(f);  // no question: the window holds what the file holds
+    });
+    EXPECT_EQ(ReadBytes(File()), QByteArray("B\r\nx"));
+    EXPECT_EQ(dialogs.ChoiceButtons.size(), 1u);
+    // A note deleted meanwhile counts as a change too.
+    dialogs.ChoiceAnswers = {2};
+    Show([&](TFormNote& f) {
+        QFile::remove(File());
+        Save(f);
+    });
+    EXPECT_EQ(dialogs.ChoiceButtons.size(), 2u);
+    EXPECT_FALSE(QFile::exists(File()));
+}
+
+// A note cut short by a zero byte is shown as far as it goes, the user is
+// told where it stops, and a plain save that would drop the rest is refused
+// as for a note that could not be loaded.  Deleting the note first lets the
+// text be saved anew.
+TEST_F(NoteWindowFile, ZeroByteNoteIsNotShortenedBySaving)
+{
+    const QByteArray bytes = QByteArray("ab\r\ncd\0tail after the zero", 26);
+    WriteBytes(File(), bytes);
+    bool visible = false;
+    Show([&](TFormNote& f) {
+        EXPECT_EQ(f.MemoText(), QStringLiteral("ab\ncd"));
+        Type(f, QStringLiteral("!"));
+        Save(f);
+        visible = f.isVisible();
+    });
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(ReadBytes(File()), bytes);
+    ASSERT_EQ(dialogs.Messages.size(), 2u);
+    EXPECT_EQ(dialogs.Messages[0].Type, platform::MessageKind::Warning);
+    EXPECT_TRUE(dialogs.Messages[0].Text.contains(QString::fromUtf8("нулевой байт после 5 символов")))
+        << dialogs.Messages[0].Text.toStdString();
+    EXPECT_EQ(dialogs.Messages[1].Type, platform::MessageKind::Error);
+    EXPECT_TRUE(dialogs.Messages[1].Text.startsWith(QString::fromUtf8("Ошибка сохранения файла заметок:\r\n") + File()));
+    EXPECT_TRUE(dialogs.Messages[1].Text.contains(QString::fromUtf8("удалите эту заметку")));
+
+    // The note deleted while the window holds its text (by the user with
+    // another copy of the program): the window asks, and may save the text
+    // as a new note.
+    dialogs.ChoiceAnswers = {0};
+    Show([&](TFormNote& f) {
+        QFile::remove(File());
+        Save(f);
+    });
+    EXPECT_EQ(ReadBytes(File()), QByteArray("ab\r\ncd"));
+    EXPECT_EQ(dialogs.ChoiceButtons.size(), 1u);
+}
+
+// The window's side of a save under the fault shim: run only as a child of
+// NoteWindowFaults below, with the shim loaded.  It reports on stdout.
+TEST_F(NoteWindowFile, DISABLED_SaveUnderTheFaultShim)
+{
+    WriteBytes(File(), "ORIGINAL\r\n");
+    bool visible = true;
+    Show([&](TFormNote& f) {
+        Type(f, QStringLiteral("A"));
+        Save(f);
+        visible = f.isVisible();
+    });
+    std::printf("@@window %s\n", visible ? "open" : "closed");
+    std::printf("@@file %s\n", ReadBytes(File()).replace("\r\n", "|").constData());
+    for (const platform::MessageRequest& m : dialogs.Messages)
+        std::printf("@@%s %s\n", m.Type == platform::MessageKind::Warning ? "warning" : "error",
+                    QString(m.Text).replace(QStringLiteral("\r\n"), QStringLiteral("|")).toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// What the note window tells, and what the file holds, when a save's system
+// calls fail in a real process (this test program again, with the shim).
+TEST(NoteWindowFaults, UserIsToldWhatReallyHappened)
+{
+    struct Case {
+        const char* fault;
+        QStringList report;  // the child's "@@" lines, the note's path as <note>
+    };
+    const QString saveError = QString::fromUtf8("@@error Ошибка сохранения файла заметок:|<note>|");
+    const std::vector<Case> cases = {
+        {"GODNIK_FAULT_FSYNC_DIR=EIO",
+         {"@@window closed", "@@file ORIGINAL|A",
+          QString::fromUtf8("@@warning Заметка сохранена, но диск не подтвердил запись:|<note>|Input/output error")}},
+        {"GODNIK_FAULT_FSYNC_FILE=ENOSPC",
+         {"@@window open", "@@file ORIGINAL|", saveError + "No space left on device"}},
+        {"GODNIK_FAULT_RENAME=EIO", {"@@window open", "@@file ORIGINAL|", saveError + "Input/output error"}},
+        {"GODNIK_FAULT_CLOSE=EIO", {"@@window open", "@@file ORIGINAL|", saveError + "Input/output error"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(GODNIK_FAULT_SHIM));
+        env.insert(QStringLiteral("GODNIK_FAULT_PATH"), QStringLiteral("/NOTEs"));
+        env.insert(QString::fromLatin1(c.fault).section(QLatin1Char('='), 0, 0),
+                   QString::fromLatin1(c.fault).section(QLatin1Char('='), 1));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_also_run_disabled_tests"),
+                     QStringLiteral("--gtest_filter=NoteWindowFile.DISABLED_SaveUnderTheFaultShim")});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        QStringList report;
+        QString note;
+        for (const QString& line : QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n')))
+            if (line.startsWith(QStringLiteral("@@")))
+                report << line;
+        // The child's temporary folder differs on each run.
+        for (QString& line : report) {
+            const qsizetype at = line.indexOf(QLatin1Char('/'));
+            const qsizetype end = line.indexOf(QStringLiteral(".txt"));
+            if (at >= 0 && end > at)
+                line.replace(at, end + 4 - at, QStringLiteral("<note>"));
+        }
+        EXPECT_EQ(report, c.report);
+    }
+}
+
+// A save into the notes folder takes the old leftovers of killed saves with
+// it, and only those.
+TEST_F(NoteWindowFile, SaveRemovesOldLeftoversOnly)
+{
+    const QString notes = dir.File(QStringLiteral("NOTEs"));
+    const QStringList ours = {QStringLiteral(".2026-12-7.txt.k3x.tmp"), QStringLiteral(".2026-1-1.txt.1.tmp")};
+    const QStringList kept = {QStringLiteral(".2026-12-7.txt.k3x.tmp~"), QStringLiteral(".2026-12-7.txt.K3X.tmp"),
+                              QStringLiteral("2026-12-7.txt.k3x.tmp")};
+    for (const QString& name : ours + kept) {
+        WriteBytes(notes + QLatin1Char('/') + name, "left");
+        MakeOld(notes + QLatin1Char('/') + name, 120);
+    }
+    const QString young = QStringLiteral(".2026-12-8.txt.z.tmp");  // a save still running elsewhere
+    WriteBytes(notes + QLatin1Char('/') + young, "busy");
+    Show([&](TFormNote& f) { Save(f); });
+    QStringList expected = kept;
+    expected << young << QStringLiteral("2026-12-7.txt");
+    expected.sort();
+    QStringList entries = Entries(notes);
+    entries.sort();
+    EXPECT_EQ(entries, expected);
 }
 
 // ---------------------------------------------------------------- temporary files
@@ -348,7 +592,7 @@ TEST(FaultShim, FailsTheSavesSystemCallsOnDemand)
     struct Case {
         const char* fault;
         bool saved;              // the helper reports success
-        const char* reason;      // in its report when it fails
+        const char* reason;      // in its report when it fails or is unconfirmed
         bool newContent;         // the file holds the new content afterwards
     };
     const std::vector<Case> cases = {
@@ -358,9 +602,9 @@ TEST(FaultShim, FailsTheSavesSystemCallsOnDemand)
         {"GODNIK_FAULT_RENAME=EXDEV", false, "Invalid cross-device link", false},
         {"GODNIK_FAULT_CLOSE=ENOSPC", false, "No space left on device", false},
         {"GODNIK_FAULT_CLOSE=5", false, "Input/output error", false},
-        // After the rename: the new content is in place whatever the save
-        // reports (today it reports the failure).
-        {"GODNIK_FAULT_FSYNC_DIR=EIO", false, "Input/output error", true},
+        // After the rename: the new content is in place, and the save says
+        // so, with the disk's failure to confirm it.
+        {"GODNIK_FAULT_FSYNC_DIR=EIO", true, "Input/output error", true},
         // Limited to other paths, a fault touches nothing.
         {"GODNIK_FAULT_RENAME=EIO GODNIK_FAULT_PATH=/elsewhere/", true, "", true},
     };
@@ -375,7 +619,10 @@ TEST(FaultShim, FailsTheSavesSystemCallsOnDemand)
         const HelperRun run = RunHelper({QStringLiteral("save"), note, QStringLiteral("NEW")}, faults);
         ASSERT_FALSE(run.crashed);
         EXPECT_EQ(run.exitCode, c.saved ? 0 : 1);
-        EXPECT_EQ(run.output, c.saved ? QStringLiteral("saved") : QStringLiteral("failed: ") + QLatin1String(c.reason));
+        const QString reason = QLatin1String(c.reason);
+        EXPECT_EQ(run.output, !c.saved              ? QStringLiteral("failed: ") + reason
+                              : reason.isEmpty() ? QStringLiteral("saved")
+                                                 : QStringLiteral("saved, unconfirmed: ") + reason);
         EXPECT_EQ(ReadBytes(note), c.newContent ? QByteArray("NEW") : QByteArray("ORIGINAL\r\n"));
         EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("2026-12-7.txt")}) << "a temporary file is left";
     }

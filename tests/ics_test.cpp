@@ -814,12 +814,15 @@ TEST_F(IcsButtonTest, FailedWriteNamesThePath)
 {
     TForm1& form = Start();
     QDir(dir_.Path()).mkdir("folder.ics");
-    for (const QString& answer : {dir_.File("missing/weeks"), dir_.File("folder")}) {
+    // The system's reason is the message's last line.
+    const std::pair<QString, QString> cases[] = {{dir_.File("missing/weeks"), "No such file or directory"},
+                                                 {dir_.File("folder"), "Is a directory"}};
+    for (const auto& [answer, reason] : cases) {
         SCOPED_TRACE(answer.toStdString());
         dialogs_.Messages.clear();
         dialogs_.SaveAnswers = {answer};
         Child<QToolButton>(form, "SpButIcs")->click();
-        EXPECT_EQ(Messages(), QStringList{"Error|Ошибка записи календаря в файл:\r\n" + answer + ".ics"});
+        EXPECT_EQ(Messages(), QStringList{"Error|Ошибка записи календаря в файл:\r\n" + answer + ".ics\r\n" + reason});
     }
     EXPECT_FALSE(QFileInfo::exists(dir_.File("missing")));
     EXPECT_TRUE(QFileInfo(dir_.File("folder.ics")).isDir());

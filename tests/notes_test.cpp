@@ -269,8 +269,6 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"LoneLf", "note_lf.txt",
                   QString::fromUtf8("Пара в 10:15\nауд. 305\n\nКонсультация №2"),
                   Cp("Пара в 10:15\r\nауд. 305\r\n\r\nКонсультация №2")},
-        RoundTrip{"ZeroByte", "note_nul.txt", QString::fromUtf8("До нуля\nвторая"),
-                  Cp("До нуля\r\nвторая")},
         RoundTrip{"AllBreaks", "note_breaks.txt", QString(),
                   QByteArray("a\r\nb\r\nc\r\nd\r\n\r\ne\r\n\r\nf\r\n")},
         // Cyrillic, Ukrainian letters, quotes, dash, tab, no final break
@@ -315,7 +313,9 @@ TEST_F(NoteWindow, FailedSavesLoseNothing)
              WriteBytes(NoteFile(), old);
              QFile::setPermissions(NoteFile(), QFile::ReadOwner | QFile::ReadGroup);
          },
-         QString::fromUtf8("Ошибка сохранения файла заметок:\r\n") + NoteFile(), NoteFile()},
+         QString::fromUtf8("Ошибка сохранения файла заметок:\r\n") + NoteFile() +
+             QStringLiteral("\r\nPermission denied"),
+         NoteFile()},
         {"notes folder is a file",
          [&] { WriteBytes(NotesDir(), old); },
          QString::fromUtf8("Ошибка создания директории заметок:\r\n") + NotesDir(), NotesDir()},

@@ -330,6 +330,53 @@ TEST_F(SettingsTest, SavingRenumbersTheGridAtOnce)
     EXPECT_EQ(Messages(), QStringList{kSaved});
 }
 
+// Another copy of the program saved the settings after this window loaded
+// them: a save asks before it replaces them, and only the user's choice
+// replaces them or takes them into the controls.
+TEST_F(SettingsTest, ChangedFileIsNotReplacedSilently)
+{
+    struct Case {
+        const char* name;
+        int choice;                            // Перезаписать, Открыть заново, Отмена
+        platform::MessageResult confirm;       // to the reload question
+        const char* file;                      // afterwards
+        const char* day;                       // EdSem1BDay afterwards
+    };
+    const char* other = "1\r\n9\r\n0\r\n0\r\n1\r\n3\r\n1\r\n0\r\n";  // spring from March
+    const Case cases[] = {
+        {"cancel", 2, platform::MessageResult::None, other, "5"},
+        {"overwrite", 0, platform::MessageResult::None, "5\r\n9\r\n0\r\n0\r\n1\r\n2\r\n1\r\n0\r\n", "5"},
+        {"reload", 1, platform::MessageResult::Yes, other, "1"},
+        {"reload refused", 1, platform::MessageResult::No, other, "5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(IniPath(), kDefaultsFile);
+        TForm1& form = Restart();
+        Child<QLineEdit>(form, "EdSem1BDay")->setText("5");
+        WriteFile(IniPath(), other);
+        dialogs_.Messages.clear();
+        dialogs_.ChoiceButtons.clear();
+        dialogs_.ChoiceAnswers = {c.choice};
+        if (c.confirm != platform::MessageResult::None)
+            dialogs_.Answers = {c.confirm};
+        form.Semesters().SpdButSaveIniClick();
+        EXPECT_EQ(ReadFile(IniPath()), QByteArray(c.file));
+        EXPECT_EQ(Child<QLineEdit>(form, "EdSem1BDay")->text(), QString::fromUtf8(c.day));
+        ASSERT_EQ(dialogs_.ChoiceButtons.size(), 1u);
+        EXPECT_EQ(dialogs_.ChoiceButtons[0].join('|'), "Перезаписать|Открыть заново|Отмена");
+        EXPECT_TRUE(dialogs_.Messages[0].Text.contains(IniPath()));
+        // Only an overwrite reports a save.
+        EXPECT_EQ(Messages().contains(kSaved), c.choice == 0);
+    }
+    // A file unchanged since loading is saved without a question.
+    dialogs_.ChoiceButtons.clear();
+    TForm1& form = Restart();
+    form.Semesters().SpdButSaveIniClick();
+    form.Semesters().SpdButSaveIniClick();
+    EXPECT_TRUE(dialogs_.ChoiceButtons.empty());
+}
+
 // A read-only settings file or folder: the error, and the old file intact.
 class SettingsReadOnlyTest : public MainFormTest, public ::testing::WithParamInterface<bool> {
 protected:
@@ -366,7 +413,7 @@ TEST_P(SettingsReadOnlyTest, FailedSaveKeepsTheOldFile)
     form.Semesters().SpdButSaveIniClick();
 
     EXPECT_EQ(Messages(),
-              QStringList({"Error|Ошибка сохранения параметров в файл:\r\n" + ini}));
+              QStringList({"Error|Ошибка сохранения параметров в файл:\r\n" + ini + "\r\nPermission denied"}));
     EXPECT_EQ(dialogs_.Messages[0].Type, platform::MessageKind::Error);
     EXPECT_EQ(ReadFile(ini), old);
     EXPECT_EQ(QDir(QFileInfo(ini).path()).entryList(QDir::Files | QDir::Hidden), QStringList({"godnik.ini"}));

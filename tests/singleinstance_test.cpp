@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QWidget>
 #include <csignal>
 #include <memory>
@@ -133,6 +134,115 @@ TEST(SingleInstance, BringForwardShowsTheWindowOrTheModalOneOverIt)
     modal.showMinimized();
     SingleInstance::BringForward(&main);
     EXPECT_FALSE(modal.isMinimized());
+}
+
+// The program itself, started twice from one folder as a user would: a copy
+// of it in a temporary folder keeps its notes and settings, and the lock,
+// beside it.
+class ProgramStart {
+public:
+    ProgramStart(const QString& program)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process_.setProcessEnvironment(env);
+        process_.start(program, {});
+        EXPECT_TRUE(process_.waitForStarted(10000));
+    }
+    ~ProgramStart()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(10000);
+        }
+    }
+    // Waits up to 20 s for `text` on the standard error.
+    bool Says(const QString& text)
+    {
+        for (int i = 0; i < 200 && !err_.contains(text); ++i) {
+            process_.waitForReadyRead(100);
+            err_ += QString::fromLocal8Bit(process_.readAllStandardError());
+        }
+        return err_.contains(text);
+    }
+    bool EndsCleanly()
+    {
+        return process_.waitForFinished(20000) && process_.exitStatus() == QProcess::NormalExit &&
+               process_.exitCode() == 0;
+    }
+    bool Running() const { return process_.state() == QProcess::Running; }
+    qint64 Pid() const { return process_.processId(); }
+    void KillHard()
+    {
+        ::kill(static_cast<pid_t>(process_.processId()), SIGKILL);
+        process_.waitForFinished(10000);
+    }
+
+private:
+    QProcess process_;
+    QString err_;
+};
+
+// The process id that the lock file in `folder` names, once it names one
+// (up to 20 s); 0 when none.
+qint64 LockHolder(const QString& folder)
+{
+    const QString lock = QDir(folder).filePath(QString::fromLatin1(SingleInstance::LockFileName));
+    for (int i = 0; i < 200; ++i) {
+        QFile f(lock);
+        if (f.open(QIODevice::ReadOnly)) {
+            bool ok = false;
+            const qint64 pid = f.readLine().trimmed().toLongLong(&ok);
+            if (ok && pid > 0)
+                return pid;
+        }
+        QThread::msleep(100);
+    }
+    return 0;
+}
+
+TEST(SingleInstance, ProgramRunsOneWindowPerDataFolder)
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("godnik"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(GODNIK_PROGRAM), program));
+    {
+        ProgramStart first(program);
+        ASSERT_EQ(LockHolder(dir.path()), first.Pid());
+        ProgramStart second(program);
+        EXPECT_TRUE(second.EndsCleanly());
+        EXPECT_TRUE(first.Says(QStringLiteral("asked this window to come forward")));
+        EXPECT_TRUE(first.Running());
+        first.KillHard();
+    }
+    // The killed copy's lock is still there; the next start takes it over
+    // and is the first again, which a further start finds.
+    ASSERT_TRUE(QFile::exists(dir.filePath(QString::fromLatin1(SingleInstance::LockFileName))));
+    ProgramStart next(program);
+    for (int i = 0; i < 200 && LockHolder(dir.path()) != next.Pid(); ++i)
+        QThread::msleep(100);
+    ASSERT_EQ(LockHolder(dir.path()), next.Pid());
+    ProgramStart another(program);
+    EXPECT_TRUE(another.EndsCleanly());
+    EXPECT_TRUE(next.Says(QStringLiteral("asked this window to come forward")));
+    EXPECT_TRUE(next.Running());
+}
+
+// The command line only reads: it takes no lock and runs beside a window.
+TEST(SingleInstance, CommandLineRunTakesNoLock)
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("godnik"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(GODNIK_PROGRAM), program));
+    ProgramStart window(program);
+    ASSERT_EQ(LockHolder(dir.path()), window.Pid());
+    QProcess cli;
+    cli.start(program, {QStringLiteral("--export-ics"), dir.filePath(QStringLiteral("out.ics")),
+                        QStringLiteral("--year"), QStringLiteral("2026")});
+    ASSERT_TRUE(cli.waitForFinished(20000));
+    EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("out.ics"))));
+    EXPECT_EQ(LockHolder(dir.path()), window.Pid());
 }
 
 TEST(SingleInstance, FolderWithoutWriteAccessRunsUnlocked)

@@ -120,15 +120,10 @@ QSize TForm1::TabSheetSize(QWidget* page)
 
 void TForm1::FormCreate()
 {
-    // The program folder: notes and settings live beside the program.
-    QString exe = platform::ProgramFilePath();
-    const int slash = exe.lastIndexOf(QLatin1Char(PathDelim));
-    exe = slash > 0 ? exe.left(slash) : (slash == 0 ? QStringLiteral("/") : QString());
-    // The notes go to the user's data folder when the program's folder is
-    // not the user's to write (a system-wide install).
-    if (const QString data = platform::DataFolderOutsideProgram(); !data.isEmpty())
-        exe = data;
-    ExeDir = exe.toStdString();
+    // The program folder: notes and settings live beside the program, or in
+    // the user's data folder when the program's folder is not the user's to
+    // write (a system-wide install).
+    ExeDir = platform::DataFolder().toStdString();
     // Hints everywhere, also over inactive windows.
     setAttribute(Qt::WA_AlwaysShowToolTips, true);
     // Today: the year, the month and the day the window opens on.

@@ -9,9 +9,11 @@
 
 #include "ui_OutputsTab.h"
 
+#include <QDateTime>
 #include <optional>
 
 #include "Dialogs.h"
+#include "Files.h"
 #include "IcsFile.h"
 #include "Icons.h"
 #include "MainData.h"
@@ -59,6 +61,7 @@ YearGeometry PrintGeometry(PrintStyle style, int pageWidth)
 
 const char* const kIcsFilter = "Календарь iCalendar (*.ics)|*.ics";
 const char* const kIcsWriteFailed = "Ошибка записи календаря в файл:\r\n";
+const char* const kIcsUnconfirmed = "Календарь записан, но диск не подтвердил запись:\r\n";
 const char* const kIcsYearTooLarge = "Календарь *.ics можно записать только для годов с 1582 по 2999.";
 
 // The name chosen in the dialog, ending in ".ics" in any case: an ending in
@@ -165,9 +168,18 @@ void TOutputsTab::SpButIcsClick()
     if (!name)
         return;
     const QString target = IcsTargetName(*name);
-    if (!ics::WriteSemesterWeeksCalendar(target, SelYear, SemesterWeekRuns(ArrYear, Sem1)))
-        platform::ShowMessageBox(QString::fromUtf8(kIcsWriteFailed) + target, platform::MessageKind::Error,
-                                 platform::MessageButtons::Ok);
+    // The year is in the file's range, so the calendar is never empty.
+    const QByteArray bytes =
+        ics::SemesterWeeksCalendar(SelYear, SemesterWeekRuns(ArrYear, Sem1), QDateTime::currentDateTimeUtc());
+    const platform::WriteResult written = platform::WriteWholeFile(target, bytes);
+    if (!written)
+        platform::ShowMessageBox(QString::fromUtf8(kIcsWriteFailed) + target + QStringLiteral("\r\n") +
+                                     written.Reason(),
+                                 platform::MessageKind::Error, platform::MessageButtons::Ok);
+    else if (written.Unconfirmed())
+        platform::ShowMessageBox(QString::fromUtf8(kIcsUnconfirmed) + target + QStringLiteral("\r\n") +
+                                     written.Reason(),
+                                 platform::MessageKind::Warning, platform::MessageButtons::Ok);
 }
 
 // ---------------------------------------------------------------- academic year

@@ -21,6 +21,16 @@ const char* const kLoadProblem = "Проблемы загрузки или об�
 const char* const kLoadAdvice = "\r\nПереустановите и заново сохраните параметры.";
 const char* const kSaved = "Параметры успешно сохранены.";
 const char* const kSaveFailed = "Ошибка сохранения параметров в файл:\r\n";
+const char* const kUnconfirmed = "Параметры сохранены, но диск не подтвердил запись:\r\n";
+const char* const kChangedOutside =
+    "Файл параметров изменён другой программой или другим окном после загрузки:\r\n";
+const char* const kChangedQuestion =
+    "Перезаписать его параметрами этого окна или загрузить параметры из файла заново?";
+const char* const kOverwrite = "Перезаписать";
+const char* const kReopen = "Открыть заново";
+const char* const kCancel = "Отмена";
+const char* const kReopenConfirm =
+    "Параметры, изменённые в этом окне, будут заменены параметрами из файла. Загрузить их заново?";
 
 // Takes one semester's controls over into its record; false when an edit
 // does not convert, which leaves the record all zero.  The month edit is
@@ -97,7 +107,11 @@ void TSemestersTab::LoadSemesters()
     // The tab starts from the defaults; a file, when there is one, goes over them.
     SemesterControls controls(*ui);
     ApplySettingsLines(DefaultSettingsLines(), controls);
-    const std::optional<std::vector<std::string>> lines = platform::ReadSettingsFile(IniFileName);
+    snapshot_.reset();
+    platform::FileSnapshot loaded;
+    const std::optional<std::vector<std::string>> lines = platform::ReadSettingsFile(IniFileName, loaded);
+    if (lines)
+        snapshot_ = loaded;
     if (!lines || !ApplySettingsLines(*lines, controls)) {
         emit LoadFailed();
         platform::ShowMessageBox(QString::fromUtf8(kLoadProblem) + QString::fromStdString(IniFileName) +
@@ -129,13 +143,43 @@ void TSemestersTab::SpdButSaveIniClick()
     const QString folder = QFileInfo(fileName).absolutePath();
     if (!platform::FolderExists(folder))
         platform::CreateFolderPath(folder);
-    if (!platform::WriteWholeFile(fileName, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())))) {
-        platform::ShowMessageBox(QString::fromUtf8(kSaveFailed) + fileName, platform::MessageKind::Error,
-                                 platform::MessageButtons::Ok);
+    if (snapshot_ && snapshot_->Compare(fileName) != platform::FileChange::Unchanged &&
+        !ConfirmReplacingChange(fileName))
+        return;
+    const platform::WriteResult written =
+        platform::WriteWholeFile(fileName, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (!written) {
+        platform::ShowMessageBox(QString::fromUtf8(kSaveFailed) + fileName + QStringLiteral("\r\n") +
+                                     written.Reason(),
+                                 platform::MessageKind::Error, platform::MessageButtons::Ok);
         return;
     }
+    // The file holds the new settings, confirmed by the disk or not: they
+    // are read back and taken over either way.
     LoadSemesters();
     emit Saved();
-    platform::ShowMessageBox(QString::fromUtf8(kSaved), platform::MessageKind::Information,
-                             platform::MessageButtons::Ok);
+    if (written.Unconfirmed())
+        platform::ShowMessageBox(QString::fromUtf8(kUnconfirmed) + fileName + QStringLiteral("\r\n") +
+                                     written.Reason(),
+                                 platform::MessageKind::Warning, platform::MessageButtons::Ok);
+    else
+        platform::ShowMessageBox(QString::fromUtf8(kSaved), platform::MessageKind::Information,
+                                 platform::MessageButtons::Ok);
+}
+
+bool TSemestersTab::ConfirmReplacingChange(const QString& fileName)
+{
+    const QStringList buttons = {QString::fromUtf8(kOverwrite), QString::fromUtf8(kReopen),
+                                 QString::fromUtf8(kCancel)};
+    const int choice = platform::ShowChoiceBox(QString::fromUtf8(kChangedOutside) + fileName +
+                                                   QStringLiteral("\r\n") + QString::fromUtf8(kChangedQuestion),
+                                               platform::MessageKind::Warning, buttons);
+    if (choice == 0)
+        return true;
+    if (choice == 1 &&
+        platform::ShowMessageBox(QString::fromUtf8(kReopenConfirm), platform::MessageKind::Confirmation,
+                                 platform::MessageButtons::YesNo,
+                                 platform::MessageResult::No) == platform::MessageResult::Yes)
+        LoadSemesters();
+    return false;
 }

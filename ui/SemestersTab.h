@@ -11,9 +11,11 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "FileSnapshot.h"
 #include "MainData.h"
 
 namespace Ui {
@@ -41,4 +43,11 @@ signals:
 
 private:
     std::unique_ptr<Ui::TSemestersTab> ui;
+    // What the settings file held when it was last loaded; nothing when it
+    // could not be read.  A save compares it with the file, so that one
+    // copy of the program does not silently replace another one's settings.
+    std::optional<platform::FileSnapshot> snapshot_;
+    // The file changed since it was loaded: asks the user; true when the
+    // save goes on and overwrites it.
+    bool ConfirmReplacingChange(const QString& fileName);
 };

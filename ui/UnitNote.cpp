@@ -25,6 +25,28 @@ const char* const kFolderError = "Ошибка создания директор
 const char* const kSaveError = "Ошибка сохранения файла заметок:\r\n";
 const char* const kNotReplaced =
     "Заметка не была загружена и не заменена. Чтобы создать её заново, удалите эту заметку.";
+const char* const kZeroByte =
+    "Файл заметки содержит нулевой байт после %1 символов:\r\n%2\r\n"
+    "Показан текст до него; остальное содержимое файла не показано.";
+const char* const kZeroNotReplaced =
+    "Файл заметки содержит нулевой байт, и сохранение показанного текста потеряло бы "
+    "остальное содержимое файла. Заметка не заменена. Скопируйте текст в заметку другого "
+    "дня или удалите эту заметку, чтобы создать её заново.";
+const char* const kChangedOutside =
+    "Файл заметки изменён другой программой или другим окном после открытия:\r\n";
+const char* const kRemovedOutside =
+    "Файл заметки удалён другой программой или другим окном после открытия:\r\n";
+const char* const kCreatedOutside =
+    "Файл заметки создан другой программой или другим окном после открытия:\r\n";
+const char* const kChangedQuestion =
+    "Перезаписать его текстом этого окна или открыть заметку заново?";
+const char* const kOverwrite = "Перезаписать";
+const char* const kReopen = "Открыть заново";
+const char* const kCancel = "Отмена";
+const char* const kReopenConfirm =
+    "Изменения, сделанные в этом окне, будут потеряны. Открыть заметку заново?";
+const char* const kUnconfirmed =
+    "Заметка сохранена, но диск не подтвердил запись:\r\n";
 const char* const kLongLines =
     "Строки этой заметки длиннее %1 символов показаны по частям. Если изменить заметку, "
     "при сохранении части станут отдельными строками.";
@@ -109,14 +131,21 @@ void TFormNote::FormShow()
 {
     ui->MemoNote->clear();
     loadFailed_ = false;
+    zeroByteAfter_.reset();
+    snapshot_ = platform::FileSnapshot::Absent();
     const QString path = platform::FromStd(NoteFileName);
     const bool exists = platform::FileExists(path);
     if (exists) {
-        QString text;
-        if (platform::ReadNoteFile(path, text)) {
-            if (ui->MemoNote->SetNoteText(text))
+        if (const std::optional<platform::LoadedNote> note = platform::LoadNoteFile(path)) {
+            snapshot_ = note->Snapshot;
+            zeroByteAfter_ = note->ZeroByteAfter;
+            if (ui->MemoNote->SetNoteText(note->Text))
                 ShowWarning(QString::fromUtf8(kLongLines).arg(platform::MaxMemoLineChars));
+            if (zeroByteAfter_)
+                ShowWarning(QString::fromUtf8(kZeroByte).arg(*zeroByteAfter_).arg(path));
         } else {
+            // Nothing of the file was loaded: as far as the window knows
+            // there is none, and a save is refused while it is there.
             loadFailed_ = true;
             ShowError(QString::fromUtf8(kLoadError) + path + QStringLiteral("\r\n") +
                       QString::fromUtf8(kLoadAdvice));
@@ -150,23 +179,52 @@ void TFormNote::BitBtnSaveNoteClick()
     // A save that fails leaves the note file as it was and the window open
     // with the text, so the user can try again or copy the text elsewhere.
     const QString path = platform::FromStd(NoteFileName);
-    if (loadFailed_ && platform::FileExists(path)) {
-        // The memo does not hold that note, so saving would lose it.
+    if ((loadFailed_ || zeroByteAfter_) && platform::FileExists(path)) {
+        // The memo does not hold all of that note, so saving would lose it.
         ShowError(QString::fromUtf8(kSaveError) + path + QStringLiteral("\r\n") +
-                  QString::fromUtf8(kNotReplaced));
+                  QString::fromUtf8(loadFailed_ ? kNotReplaced : kZeroNotReplaced));
         return;
     }
+    if (const platform::FileChange change = snapshot_.Compare(path);
+        change != platform::FileChange::Unchanged && !ConfirmReplacingChange(path, change))
+        return;
     const QString folder =
         platform::FromStd(ExeDir) + QLatin1Char(PathDelim) + QString::fromUtf8(NotesFolderName);
     if (!platform::FolderExists(folder) && !platform::CreateFolderPath(folder)) {
         ShowError(QString::fromUtf8(kFolderError) + folder);
         return;
     }
-    if (!platform::WriteNoteFile(path, MemoText())) {
-        ShowError(QString::fromUtf8(kSaveError) + path);
+    const QString text = MemoText();
+    const platform::WriteResult written = platform::WriteNoteFile(path, text);
+    if (!written) {
+        ShowError(QString::fromUtf8(kSaveError) + path + QStringLiteral("\r\n") + written.Reason());
         return;
     }
+    // The file holds the memo's text now, confirmed by the disk or not.
+    snapshot_ = platform::FileSnapshot::Loaded(platform::NoteBytesFromText(text));
+    if (written.Unconfirmed())
+        ShowWarning(QString::fromUtf8(kUnconfirmed) + path + QStringLiteral("\r\n") + written.Reason());
     close();
+}
+
+bool TFormNote::ConfirmReplacingChange(const QString& path, platform::FileChange change)
+{
+    const char* what = change == platform::FileChange::Removed   ? kRemovedOutside
+                       : change == platform::FileChange::Created ? kCreatedOutside
+                                                                 : kChangedOutside;
+    const QStringList buttons = {QString::fromUtf8(kOverwrite), QString::fromUtf8(kReopen),
+                                 QString::fromUtf8(kCancel)};
+    const int choice = platform::ShowChoiceBox(QString::fromUtf8(what) + path + QStringLiteral("\r\n") +
+                                                   QString::fromUtf8(kChangedQuestion),
+                                               platform::MessageKind::Warning, buttons);
+    if (choice == 0)
+        return true;
+    if (choice == 1 &&
+        platform::ShowMessageBox(QString::fromUtf8(kReopenConfirm), platform::MessageKind::Confirmation,
+                                 platform::MessageButtons::YesNo,
+                                 platform::MessageResult::No) == platform::MessageResult::Yes)
+        FormShow();
+    return false;
 }
 
 void TFormNote::BitBtnPrintNoneClick()

@@ -12,13 +12,22 @@
 // by the character the file will keep, so the text on screen is the text
 // saved.
 //
-// A note file that exists but could not be loaded is never replaced by the
-// memo's text: saving it is refused with a message, and the user deletes
-// the note first to start it anew.
+// A note file that exists but could not be loaded, or whose text a zero
+// byte cut short, is never replaced by the memo's text: saving it is
+// refused with a message, and the user deletes the note first to start it
+// anew, or copies the text into another day's note.
+//
+// Another running copy of the program, or another editor, may change the
+// note while the window is open.  The window keeps a snapshot of what it
+// loaded and compares before it saves: when the file changed, the user
+// chooses to overwrite it, to open it anew (losing the window's edits), or
+// to cancel; the window's text stays in every case but the second.
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 
+#include "FileSnapshot.h"
 #include "FormContent.h"
 
 namespace Ui {
@@ -50,4 +59,12 @@ private:
 
     // The note file of this showing exists but could not be loaded.
     bool loadFailed_ = false;
+    // The note file's text ended at a zero byte after this many characters.
+    std::optional<qsizetype> zeroByteAfter_;
+    // What the note file held when it was loaded or last saved.
+    platform::FileSnapshot snapshot_;
+
+    // The note file changed since it was loaded: asks the user; true when
+    // the save goes on and overwrites it.
+    bool ConfirmReplacingChange(const QString& path, platform::FileChange change);
 };

@@ -26,6 +26,17 @@ MessageResult ScriptedDialogs::Message(const platform::MessageRequest& request)
     return request.Buttons == platform::MessageButtons::YesNo ? MessageResult::Yes : MessageResult::Ok;
 }
 
+int ScriptedDialogs::Choose(const platform::MessageRequest& request, const QStringList& buttons)
+{
+    Messages.push_back(request);
+    ChoiceButtons.push_back(buttons);
+    if (ChoiceAnswers.empty())
+        return static_cast<int>(buttons.size()) - 1;
+    const int r = ChoiceAnswers.front();
+    ChoiceAnswers.pop_front();
+    return r;
+}
+
 bool ScriptedDialogs::Print(QPrinter& printer, QWidget*)
 {
     ++PrintCount;

@@ -18,6 +18,9 @@ public:
 
     // Answers for the message boxes, in order; when empty: OK, or Yes for Yes/No.
     std::deque<platform::MessageResult> Answers;
+    // Answers for the boxes with the program's own buttons: the index of the
+    // button pressed; when empty, the last button (the one Escape presses).
+    std::deque<int> ChoiceAnswers;
     // Print dialog: nothing queued means confirm.  A confirmed dialog sends the
     // page to PdfPath when it is set.
     std::deque<bool> PrintAnswers;
@@ -32,6 +35,9 @@ public:
 
     // What was asked.
     std::vector<platform::MessageRequest> Messages;
+    // The buttons of each box with the program's own buttons, in order; that
+    // box's text is in Messages too.
+    std::vector<QStringList> ChoiceButtons;
     int PrintCount = 0;
     QString LastSaveFilter;
     QString LastSaveDefaultName;
@@ -39,6 +45,7 @@ public:
     int ModalCount = 0;
 
     platform::MessageResult Message(const platform::MessageRequest& request) override;
+    int Choose(const platform::MessageRequest& request, const QStringList& buttons) override;
     bool Print(QPrinter& printer, QWidget* parent) override;
     std::optional<QString> SaveFileName(QWidget* parent, const QString& filter,
                                         const QString& defaultName) override;

@@ -7,8 +7,8 @@
 //       "second" or "unlocked: <reason>"); the first copy then prints
 //       "raised" for each request to come forward, until it is killed.
 //   godnik_test_helper save <path> <text>
-//       saves <text> as the file <path> and prints "saved" or
-//       "failed: <reason>"; exits 0 or 1.
+//       saves <text> as the file <path> and prints "saved", "saved,
+//       unconfirmed: <reason>" or "failed: <reason>"; exits 0 or 1.
 #include <QCoreApplication>
 #include <QTextStream>
 #include <cstdio>
@@ -47,11 +47,13 @@ int Instance(const QString& folder)
 
 int Save(const QString& path, const QString& text)
 {
-    if (const platform::WriteResult written = platform::WriteWholeFile(path, text.toUtf8()); !written) {
+    const platform::WriteResult written = platform::WriteWholeFile(path, text.toUtf8());
+    if (!written) {
         Say(QStringLiteral("failed: ") + written.Reason());
         return 1;
     }
-    Say(QStringLiteral("saved"));
+    Say(written.Unconfirmed() ? QStringLiteral("saved, unconfirmed: ") + written.Reason()
+                              : QStringLiteral("saved"));
     return 0;
 }
 
