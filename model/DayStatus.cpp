@@ -1,6 +1,8 @@
 #include "DayStatus.h"
 
 #include <algorithm>
+
+#include "AcademicYear.h"
 #include <cstdio>
 
 namespace {
@@ -46,6 +48,44 @@ std::string DayStatusText(const TArrYear& model, const TBuiltYear& built, int32_
         text += " — вне семестра, неделя года ";
     }
     text += IntToStr(d->WeekOfYear);
+    return text;
+}
+
+std::string HolidayMarkText(const THolidayDay& mark, bool sunday)
+{
+    switch (mark.Kind) {
+    case THolidayKind::Holiday: return mark.Name.empty() ? std::string("праздник") : mark.Name;
+    case THolidayKind::MovedDayOff: return "перенесённый выходной";
+    case THolidayKind::WorkingDay: break;
+    case THolidayKind::Shortened:
+        if (!mark.Weekend)
+            return {};
+        break;
+    }
+    // A working weekend day: Saturday, or (rarely) Sunday.
+    return sunday ? "рабочее воскресенье" : "рабочая суббота";
+}
+
+std::string DayStatusLine(const TArrYear& model, const TBuiltYear& built, int32_t shownYear, int32_t month,
+                          int32_t day, const std::vector<THolidayDay>& marks)
+{
+    std::string text = DayStatusText(model, built, shownYear, month, day);
+    if (text.empty())
+        return text;
+    const TDayDesc* d = DayOf(model, month, day);
+    if (std::string continued = ContinuedDayStatusText(built.Year, month, day, d->WeekOfYear, built.First);
+        !continued.empty())
+        text = std::move(continued);
+    const std::optional<THolidayDay> mark = HolidayDayOf(marks, month, day);
+    const std::string words = mark ? HolidayMarkText(*mark, WeekDayOf(*d) == WeekDay::Sunday) : std::string();
+    if (words.empty())
+        return text;
+    // After "dd.mm.yyyy — ": the date part is the same in both forms.
+    static const std::string kDash = " — ";
+    const size_t at = text.find(kDash);
+    if (at == std::string::npos)
+        return text;
+    text.insert(at + kDash.size(), words + "; ");
     return text;
 }
 

@@ -14,8 +14,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "DaySemester.h"
+#include "Holidays.h"
 #include "MainData.h"
 
 // What the year model was built from.  The window records it after every
@@ -37,6 +39,21 @@ struct TBuiltYear {
 // built).
 std::string DayStatusText(const TArrYear& model, const TBuiltYear& built, int32_t shownYear,
                           int32_t month, int32_t day);
+
+// The words a day's holiday mark puts before the semester part of the status
+// line: the holiday's name, "перенесённый выходной", "рабочая суббота" (or
+// "рабочее воскресенье" when `sunday`); empty for a mark that changes
+// nothing a teacher plans by (a shortened weekday).
+std::string HolidayMarkText(const THolidayDay& mark, bool sunday = false);
+
+// The status line as the window shows it: DayStatusText, where an autumn
+// semester continued into January stands over the calendar year's numbers
+// (ContinuedDayStatusText), with the day's holiday mark from `marks` (the
+// shown year's HolidayDaysOfYear, empty with marking off) before the rest:
+//   "23.02.2027 — День защитника Отечества; весенний семестр: неделя 3, учебная неделя 1, неделя года 9"
+//   "04.01.2027 — осенний семестр 2026/27: неделя 18, учебная неделя 2, неделя года 2"
+std::string DayStatusLine(const TArrYear& model, const TBuiltYear& built, int32_t shownYear, int32_t month,
+                          int32_t day, const std::vector<THolidayDay>& marks);
 
 // The day number of a grid cell's text: "5" and "5 #" (the note marker) give
 // 5; an empty text, or one that is no day number, gives 0.

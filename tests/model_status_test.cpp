@@ -134,6 +134,51 @@ TEST_F(StatusTest, EmptyUnlessTheModelIsTheShownYears)
     EXPECT_EQ(DayStatusText(ArrYear, built, INT32_MAX, 12, 31).substr(0, 16), "31.12.2147483647");
 }
 
+// The line as the window shows it: a day's holiday mark comes before the
+// semester part, and January days of an autumn semester that runs past New
+// Year are told in its academic year.
+TEST_F(StatusTest, HolidayMarksAndTheContinuedAutumnSemester)
+{
+    // Spring from Monday 8 February 2027: 23 February is in its week 3 (22 to
+    // 28 February), study week 1; 2027 begins on a Friday, so 22 February
+    // opens week 9 of the year.  Autumn 2026 from Tuesday 1 September, 18
+    // weeks: week 18 is 28 December 2026 to 3 January 2027, study week 2.
+    const TSemester first = MakeSemester(1, 9, 18, 1);
+    const TSemester second = MakeSemester(8, 2, 18, 1);
+    Build(2027, first, second);
+    const TBuiltYear built{2027, first};
+    // The rules alone: 9 May 2027 is a Sunday, its day off moves to Monday 10 May.
+    std::vector<THolidayDay> marks = HolidayDaysOfYear(2027);
+    // A decree's working Saturday and a shortened weekday, as a calendar file gives them.
+    marks.push_back({.Month = 11, .Day = 6, .Kind = THolidayKind::WorkingDay, .Weekend = true});
+    marks.push_back({.Month = 11, .Day = 7, .Kind = THolidayKind::WorkingDay, .Weekend = true});
+    marks.push_back({.Month = 4, .Day = 30, .Kind = THolidayKind::Shortened});
+    const std::pair<std::pair<int32_t, int32_t>, const char*> rows[] = {
+        {{2, 23}, "23.02.2027 — День защитника Отечества; весенний семестр: неделя 3, учебная неделя 1, неделя года 9"},
+        {{2, 24}, "24.02.2027 — весенний семестр: неделя 3, учебная неделя 1, неделя года 9"},
+        {{1, 2}, "02.01.2027 — Новогодние каникулы; осенний семестр 2026/27: неделя 18, учебная неделя 2, неделя года 1"},
+        {{1, 4}, "04.01.2027 — Новогодние каникулы; вне семестра, неделя года 2"},
+        {{5, 10}, "10.05.2027 — перенесённый выходной; весенний семестр: неделя 14, учебная неделя 2, неделя года 20"},
+        {{6, 12}, "12.06.2027 — День России; вне семестра, неделя года 24"},
+        {{11, 6}, "06.11.2027 — рабочая суббота; осенний семестр: неделя 10, учебная неделя 2, неделя года 45"},
+        {{11, 7}, "07.11.2027 — рабочее воскресенье; осенний семестр: неделя 10, учебная неделя 2, неделя года 45"},
+        {{4, 30}, "30.04.2027 — весенний семестр: неделя 12, учебная неделя 2, неделя года 18"},
+        {{2, 30}, ""},
+    };
+    for (const auto& [date, text] : rows)
+        EXPECT_EQ(DayStatusLine(ArrYear, built, 2027, date.first, date.second, marks), text)
+            << date.first << "-" << date.second;
+    // Without marks the continuation still stands; ordinary days read as before.
+    EXPECT_EQ(DayStatusLine(ArrYear, built, 2027, 1, 3, {}),
+              "03.01.2027 — осенний семестр 2026/27: неделя 18, учебная неделя 2, неделя года 1");
+    for (int32_t m = 2; m <= 12; ++m)
+        for (const TDayDesc& d : ArrYear[static_cast<size_t>(m - 1)])
+            ASSERT_EQ(DayStatusLine(ArrYear, built, 2027, m, d.Day, {}), DayStatusText(ArrYear, built, 2027, m, d.Day))
+                << m << "-" << d.Day;
+    // A refused year: nothing, marks or not.
+    EXPECT_EQ(DayStatusLine(ArrYear, built, 2028, 2, 23, marks), "");
+}
+
 TEST(CellText, DayNumberWithOrWithoutMarker)
 {
     const std::pair<const char*, int32_t> cases[] = {

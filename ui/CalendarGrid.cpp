@@ -8,8 +8,11 @@
 
 #include "ui_CalendarTab.h"
 
+#include <QFont>
+
 #include "Dialogs.h"
 #include "Files.h"
+#include "HolidayShown.h"
 #include "MainData.h"
 #include "StringGrid.h"
 
@@ -22,6 +25,14 @@ void TCalendarTab::ClearGrid(platform::StringGrid* grid)
     for (int c = 0; c < grid->ColCount(); ++c)
         for (int r = 0; r < grid->RowCount(); ++r)
             grid->SetCells(c, r, QString());
+    // A cell's holiday look goes with its day.
+    for (int c = 1; c < grid->ColCount(); ++c)
+        for (int r = 1; r < grid->RowCount(); ++r)
+            if (QTableWidgetItem* item = grid->item(r, c)) {
+                item->setData(Qt::ForegroundRole, QVariant());
+                item->setData(Qt::FontRole, QVariant());
+                item->setToolTip(QString());
+            }
     if (grid == ui->StringGrid1)
         UpdateDayStatus();
 }
@@ -31,6 +42,7 @@ void TCalendarTab::ShowMonth(platform::StringGrid* grid, int32_t month)
     const bool today = NowYear == SelYear && NowMonth == SelMonth;
     int focusCol = grid->ColCount() - 1;
     int focusRow = grid->RowCount() - 1;
+    LoadHolidayDays();
     ClearGrid(grid);
     for (int32_t k = 1; k <= 7; ++k)
         grid->SetCells(0, Number(RowOf(WeekDay{k})), QString::fromUtf8(NameOf(WeekDay{k})));
@@ -54,8 +66,10 @@ void TCalendarTab::ShowMonth(platform::StringGrid* grid, int32_t month)
             const std::string dayText = IntToStr(day.Day);
             const std::string path = NotePath(ExeDir, year, monthText, dayText);
             const bool hasNote = platform::FileExists(QString::fromStdString(path));
-            if (col < grid->ColCount())
+            if (col < grid->ColCount()) {
                 grid->SetCells(col, row, QString::fromStdString(DayCellText(dayText, hasNote)));
+                MarkHolidayCell(grid, col, row, day);
+            }
             if (today && day.Day == NowDay) {
                 focusCol = col;
                 focusRow = row;
@@ -93,9 +107,42 @@ void TCalendarTab::SetMonth(int32_t year, int32_t month, platform::StringGrid* g
     ShowMonth(grid, month);
 }
 
+void TCalendarTab::LoadHolidayDays()
+{
+    QString warning;
+    holidayDays_ = ShownHolidayDays(builtYear_.Year, &warning);
+    // The marks of the year the grid holds.  A redraw reads the file again;
+    // its warning was said the first time.
+    if (warning.isEmpty() || holidayWarningsShown_.contains(warning))
+        return;
+    holidayWarningsShown_.append(warning);
+    platform::ShowMessageBox(warning + QStringLiteral("\r\nПраздники года отмечены по Трудовому кодексу."),
+                             platform::MessageKind::Warning, platform::MessageButtons::Ok);
+}
+
+void TCalendarTab::MarkHolidayCell(platform::StringGrid* grid, int col, int row, const TDayDesc& day)
+{
+    const std::optional<THolidayDay> mark = HolidayDayOf(holidayDays_, SelMonth, day.Day);
+    QTableWidgetItem* item = grid->item(row, col);
+    if (!mark || !item)
+        return;
+    const std::string words = HolidayMarkText(*mark, WeekDayOf(day) == WeekDay::Sunday);
+    if (IsRedDay(*mark)) {
+        item->setForeground(HolidayColour);
+    } else if (IsWorkingWeekend(*mark)) {
+        QFont font = grid->font();
+        font.setUnderline(true);
+        item->setFont(font);
+    } else {
+        return;
+    }
+    item->setToolTip(QString::fromStdString(words));
+}
+
 void TCalendarTab::UpdateDayStatus()
 {
     platform::StringGrid* grid = ui->StringGrid1;
     const int32_t day = DayOfCellText(platform::ToStd(grid->Cells(grid->Col(), grid->Row())));
-    emit DayStatusChanged(QString::fromStdString(DayStatusText(ArrYear, builtYear_, SelYear, SelMonth, day)));
+    emit DayStatusChanged(
+        QString::fromStdString(DayStatusLine(ArrYear, builtYear_, SelYear, SelMonth, day, holidayDays_)));
 }

@@ -15,17 +15,24 @@
 // month shown (MonthShown) and the teaching days asked for from the menu
 // (TeachingDaysRequested).
 //
+// Holidays: a holiday's and a moved day off's number is red, a working
+// Saturday's underlined, each with its words in the tooltip; the status line
+// names them (DayStatusLine).
+//
 // The files by concern:
 //   CalendarTab.cpp    creation, the month list, the radio buttons
 //   CalendarGrid.cpp   the month grid and the status line of its current day
 //   CalendarNotes.cpp  the note commands and the notes of the year
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "DayStatus.h"
+#include "Holidays.h"
 
 namespace Ui {
 class TCalendarTab;
@@ -109,6 +116,14 @@ private:
     TFormNotesYear* formNotesYear_ = nullptr;
     TFormNote* noteWindow_ = nullptr;
     TBuiltYear builtYear_;
+    // The holiday marks of the shown year (ShowMonth), for the grid and the
+    // status line; empty with marking off.
+    std::vector<THolidayDay> holidayDays_;
+    // Warnings about holiday files already shown: each is shown once.
+    QStringList holidayWarningsShown_;
+
+    void LoadHolidayDays();
+    void MarkHolidayCell(platform::StringGrid* grid, int col, int row, const TDayDesc& day);
 
     bool TakeCurrentDay(int& col, int& row);
 };

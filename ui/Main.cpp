@@ -95,6 +95,10 @@ void TForm1::ConnectHandlers()
         if (SelYear >= LowestYear)
             Calendar().SetMonth(SelYear, SelMonth, Calendar().Grid());
     });
+    connect(&Semesters(), &TSemestersTab::HolidayMarkingChanged, this, [this] {
+        // The grid and the status line show the days with or without marks.
+        Calendar().ShowMonth(Calendar().Grid(), SelMonth);
+    });
     Outputs().SetYearText([this] { return ui->EdYear->text(); });
     ui->EdYear->installEventFilter(this);
 }
@@ -144,6 +148,7 @@ void TForm1::FormCreate()
     // The semesters from the settings file, then the year and its month.
     IniFileName = GetIniFileName().toStdString();
     Semesters().LoadSemesters();
+    Semesters().LoadHolidayMarking();
     Calendar().SetMonth(today.year(), today.month(), Calendar().Grid());
     // The clock draws itself when its tab is first shown.
     const QSize clockSize = TabSheetSize(ui->TabSheet2);

@@ -2,6 +2,7 @@
 
 #include "ui_NotesYear.h"
 
+#include <QDate>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 
 #include "DayStatus.h"
 #include "Files.h"
+#include "HolidayShown.h"
 #include "Icons.h"
 #include "MainData.h"
 #include "NoteFile.h"
@@ -138,6 +140,7 @@ void TFormNotesYear::ReadNotes()
     // A year the calendar cannot build has no days to list.
     if (year_ >= LowestYear) {
         const std::string yearText = IntToStr(year_);
+        const std::vector<THolidayDay> holidays = ShownHolidayDays(year_);
         for (int32_t m = 1; m <= 12; ++m) {
             const std::string monthText = IntToStr(m);
             for (int32_t d = 1; d <= DaysInMonth(year_, m); ++d) {
@@ -154,6 +157,12 @@ void TFormNotesYear::ReadNotes()
                     line = SummaryOf(text);
                     if (line.isEmpty())
                         line = QString::fromUtf8(kEmpty);
+                }
+                // A holiday's row names it before the note.
+                if (const std::optional<THolidayDay> mark = HolidayDayOf(holidays, m, d)) {
+                    const std::string words = HolidayMarkText(*mark, QDate(year_, m, d).dayOfWeek() == Qt::Sunday);
+                    if (!words.empty())
+                        line = QString::fromStdString(words) + QStringLiteral(" — ") + line;
                 }
                 auto* item = new QTreeWidgetItem(
                     QStringList{QString::fromStdString(WeekDayDateText(year_, m, d)), line});

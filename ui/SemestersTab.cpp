@@ -7,11 +7,14 @@
 
 #include <QByteArray>
 #include <QFileInfo>
+#include <QSignalBlocker>
 
 #include "Dialogs.h"
 #include "EditToInt.h"
 #include "Files.h"
+#include "HolidayShown.h"
 #include "Icons.h"
+#include "Preferences.h"
 #include "SemesterSettings.h"
 #include "SettingsFile.h"
 
@@ -31,6 +34,7 @@ const char* const kReopen = "Открыть заново";
 const char* const kCancel = "Отмена";
 const char* const kReopenConfirm =
     "Параметры, изменённые в этом окне, будут заменены параметрами из файла. Загрузить их заново?";
+const char* const kHolidaySaveFailed = "Не удалось сохранить настройку праздников:\r\n";
 
 // Takes one semester's controls over into its record; false when an edit
 // does not convert, which leaves the record all zero.  The month edit is
@@ -88,6 +92,7 @@ TSemestersTab::TSemestersTab(QWidget* parent) : QWidget(parent), ui(std::make_un
     ui->CmbBoxSem2BWeek->SetItemIndex(0);
     ui->SpdButSaveIni->setIcon(platform::ButtonIcon("save"));
     connect(ui->SpdButSaveIni, &QToolButton::clicked, this, &TSemestersTab::SpdButSaveIniClick);
+    connect(ui->CmbBoxHolidays, &QComboBox::currentIndexChanged, this, &TSemestersTab::CmbBoxHolidaysChange);
 }
 
 TSemestersTab::~TSemestersTab() = default;
@@ -119,6 +124,29 @@ void TSemestersTab::LoadSemesters()
                                  platform::MessageKind::Warning, platform::MessageButtons::Ok);
     }
     ReadSemesters();
+}
+
+void TSemestersTab::LoadHolidayMarking()
+{
+    const QSignalBlocker quiet(ui->CmbBoxHolidays);
+    ui->CmbBoxHolidays->setCurrentIndex(HolidayMarkingOn() ? 0 : 1);
+}
+
+void TSemestersTab::CmbBoxHolidaysChange()
+{
+    const bool on = ui->CmbBoxHolidays->currentIndex() == 0;
+    const QString dataDir = QString::fromStdString(ExeDir);
+    // The data folder may not exist before the first save.
+    if (!platform::FolderExists(dataDir))
+        platform::CreateFolderPath(dataDir);
+    QString reason;
+    if (!platform::WriteBoolPreference(dataDir, platform::prefs::HolidayMarking, on, &reason)) {
+        LoadHolidayMarking();  // the list shows what is in force
+        platform::ShowMessageBox(QString::fromUtf8(kHolidaySaveFailed) + reason, platform::MessageKind::Error,
+                                 platform::MessageButtons::Ok);
+        return;
+    }
+    emit HolidayMarkingChanged();
 }
 
 void TSemestersTab::AddSemester(std::vector<std::string>& lines, TSemester sem)

@@ -7,6 +7,11 @@
 // It tells the main window through signals what concerns other tabs: a
 // settings file that could not be loaded (the tab is to be shown) and a
 // successful save (the grid is to be numbered by the new semesters).
+//
+// The setting "Праздники: РФ / нет" (CmbBoxHolidays) is kept apart from the
+// semesters: in the program's own preferences file (platform/Preferences),
+// stored as soon as it is chosen, since godnik.ini's lines are read by other
+// copies of the program.
 
 #include <QWidget>
 #include <cstdint>
@@ -34,12 +39,18 @@ public:
     void LoadSemesters();
     void AddSemester(std::vector<std::string>& lines, TSemester sem);
     void SpdButSaveIniClick();
+    // Shows the stored holiday setting, without storing it again.
+    void LoadHolidayMarking();
+    // Stores the chosen holiday setting and tells the other tabs.
+    void CmbBoxHolidaysChange();
 
 signals:
     // The settings file could not be loaded; the warning follows at once.
     void LoadFailed();
     // The semesters were saved and taken over; the message follows at once.
     void Saved();
+    // The holiday setting was changed and stored: the days are to be redrawn.
+    void HolidayMarkingChanged();
 
 private:
     std::unique_ptr<Ui::TSemestersTab> ui;
