@@ -156,7 +156,8 @@ void TOutputsTab::SpButIcsClick()
     if (!name)
         return;
     const QString target = IcsTargetName(*name);
-    if (!ics::WriteSemesterWeeksCalendar(target, SelYear, SemesterWeekRuns(ArrYear, Sem1)))
-        platform::ShowMessageBox(QString::fromUtf8(kIcsWriteFailed) + target, platform::MessageKind::Error,
-                                 platform::MessageButtons::Ok);
+    QString reason;
+    if (ics::WriteSemesterWeeksCalendar(target, SelYear, Sem1, Sem2, &reason) < 0)
+        platform::ShowMessageBox(QString::fromUtf8(kIcsWriteFailed) + target + QStringLiteral("\r\n") + reason,
+                                 platform::MessageKind::Error, platform::MessageButtons::Ok);
 }
