@@ -1,6 +1,7 @@
 // Godnik: a year calendar for university teachers.
 #include <QCoreApplication>
 #include <QDebug>
+#include <QGuiApplication>
 #include <QStringList>
 #include <QTextStream>
 #include <cstdio>
@@ -26,10 +27,19 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     if (IsCommandLineRun(args)) {
-        // No window and no display: a core application only.
-        QCoreApplication core(argc, argv);
         QTextStream out(stdout);
         QTextStream err(stderr);
+        if (CommandLineNeedsGui(args)) {
+            // A page is drawn with fonts, but no window opens: no display is
+            // needed unless the user chose a platform.
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            QGuiApplication gui(argc, argv);
+            platform::InstallFontSubstitutes();
+            return RunCommandLine(QCoreApplication::arguments(), out, err);
+        }
+        // No window and no display: a core application only.
+        QCoreApplication core(argc, argv);
         return RunCommandLine(QCoreApplication::arguments(), out, err);
     }
 

@@ -1,43 +1,125 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CommandLine.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QTextStream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "HolidayFiles.h"
 #include "IcsFile.h"
 #include "MainData.h"
+#include "Preferences.h"
 #include "SemesterSettings.h"
 #include "SemesterWeeks.h"
 #include "SettingsFile.h"
 #include "SettingsPath.h"
+#include "SyncCommand.h"
+#include "WallPlanner.h"
 
 namespace {
 
-const QString kExportOption = QStringLiteral("--export-ics");
+const QString kExportIcs = QStringLiteral("--export-ics");
+const QString kExportHolidays = QStringLiteral("--export-holidays");
+const QString kAcademicYearPdf = QStringLiteral("--academic-year-pdf");
 const QString kYearOption = QStringLiteral("--year");
+const QString kSyncOption = QStringLiteral("--sync");
+const QString kVersionOption = QStringLiteral("--version");
+const QString kStandardOutput = QStringLiteral("-");
 
 // Exit statuses: 0 written, 1 not written (year, settings, file), 2 a command
-// line that cannot be understood.
+// line that cannot be understood; the sync adds 3.
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
-const char* const kHelp =
-    "Использование: godnik [--export-ics ФАЙЛ --year ГГГГ]\n"
+const char* const kUsageText =
+    "Использование: godnik\n"
+    "       godnik --export-ics ФАЙЛ --year ГГГГ\n"
+    "       godnik --export-holidays ФАЙЛ --year ГГГГ\n"
+    "       godnik --academic-year-pdf ФАЙЛ --year ГГГГ\n"
+    "       godnik --sync --url URL --user ИМЯ --password-file ФАЙЛ [--allow-insecure]\n"
+    "       godnik --help | --version\n";
+
+const char* const kHelpText =
     "Без параметров открывает окно календаря.\n"
     "\n"
-    "  --export-ics ФАЙЛ  записать недели семестров года в файл календаря ФАЙЛ\n"
-    "                     (iCalendar) и выйти, не открывая окон; семестры берутся\n"
-    "                     из файла параметров, как при запуске программы\n"
+    "  --export-ics ФАЙЛ  записать недели семестров учебных годов, идущих в году\n"
+    "                     ГГГГ, в файл календаря ФАЙЛ (iCalendar; \"-\" - в\n"
+    "                     стандартный вывод) и выйти, не открывая окон; семестры\n"
+    "                     берутся из файла параметров, как при запуске программы\n"
+    "  --export-holidays ФАЙЛ\n"
+    "                     записать праздники и переносы выходных года ГГГГ в файл\n"
+    "                     календаря ФАЙЛ (\"-\" - в стандартный вывод)\n"
+    "  --academic-year-pdf ФАЙЛ\n"
+    "                     записать учебный год ГГГГ/ГГГГ+1 на одном листе в файл\n"
+    "                     PDF\n"
     "  --year ГГГГ        год, от 1582 до 2999\n"
+    "  --sync             один раз синхронизировать заметки с календарём CalDAV\n"
+    "                     и выйти, не открывая окон; вместе с ним:\n"
+    "  --url URL          адрес календаря\n"
+    "  --user ИМЯ         имя пользователя\n"
+    "  --password-file ФАЙЛ\n"
+    "                     файл с паролем в первой строке, закрытый от других\n"
+    "  --allow-insecure   разрешить адрес http:// не только на этом компьютере\n"
     "  -h, --help         показать эту справку\n"
+    "  --version          показать версию программы\n"
     "\n"
-    "Код возврата: 0 - файл записан, 1 - файл не записан, 2 - ошибка в параметрах.\n";
+    "Код возврата: 0 - файл записан (синхронизация прошла), 1 - файл не записан\n"
+    "(синхронизация не удалась), 2 - ошибка в параметрах, 3 - синхронизация\n"
+    "прошла, но часть заметок оставлена пользователю.\n";
 
 bool IsHelp(const QString& arg)
 {
     return arg == QStringLiteral("-h") || arg == QStringLiteral("--help");
+}
+
+// The window toolkit's own options, which it takes off the command line of
+// the window itself (with one dash or two): those with a value and those
+// without.
+const QStringList kToolkitValueOptions = {
+    QStringLiteral("platform"), QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+    QStringLiteral("plugin"),   QStringLiteral("qwindowgeometry"),    QStringLiteral("qwindowicon"),
+    QStringLiteral("qwindowtitle"), QStringLiteral("session"),        QStringLiteral("style"),
+    QStringLiteral("stylesheet"),   QStringLiteral("display"),        QStringLiteral("geometry"),
+    QStringLiteral("title"),        QStringLiteral("name"),           QStringLiteral("icon"),
+    QStringLiteral("visual"),       QStringLiteral("ncols"),
+};
+const QStringList kToolkitFlags = {
+    QStringLiteral("reverse"), QStringLiteral("widgetcount"), QStringLiteral("nograb"),
+    QStringLiteral("dograb"),  QStringLiteral("cmap"),        QStringLiteral("testability"),
+};
+
+// The name of a toolkit option at `arg` ("-style", "--style", "-style=x"),
+// empty for anything else.  The program's own options come first: "--sync"
+// is the program's, not the X11 "-sync".
+QString ToolkitOptionName(const QString& arg)
+{
+    if (!arg.startsWith(QLatin1Char('-')) || arg == kSyncOption)
+        return {};
+    QString name = arg.mid(arg.startsWith(QStringLiteral("--")) ? 2 : 1);
+    name = name.left(name.indexOf(QLatin1Char('=')));
+    if (kToolkitValueOptions.contains(name) || kToolkitFlags.contains(name) ||
+        name == QStringLiteral("qmljsdebugger"))
+        return name;
+    return {};
+}
+
+// The arguments without the toolkit's options and their values.
+QStringList ProgramArguments(const QStringList& args)
+{
+    QStringList kept;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString name = i == 0 ? QString() : ToolkitOptionName(args[i]);
+        if (name.isEmpty()) {
+            kept << args[i];
+            continue;
+        }
+        if (kToolkitValueOptions.contains(name) && !args[i].contains(QLatin1Char('=')))
+            ++i;  // its value
+    }
+    return kept;
 }
 
 // Takes the value of `option` from args[i] ("--option value" or
@@ -65,71 +147,161 @@ bool TakeValue(const QStringList& args, qsizetype& i, const QString& option,
     return false;
 }
 
-// The semesters of the settings file, read as start-up reads it.
-SettingsUse ReadSettings(const QString& fileName, TSemester& sem1, TSemester& sem2)
+// The semesters of the settings file, read as start-up reads it.  Where the
+// window quietly keeps its defaults for a file that is not eight lines, a
+// command that writes a file for someone else refuses it: an existing file
+// must say what the semesters are.  Empty, or why the file cannot be used.
+QString ReadSettings(const QString& fileName, TSemester& sem1, TSemester& sem2)
 {
     const std::optional<std::vector<std::string>> lines = platform::ReadSettingsFile(fileName.toStdString());
     if (!lines)
-        return SettingsUse::Damaged;
-    return SemestersFromSettingsLines(*lines, sem1, sem2);
+        return QStringLiteral("файл не читается");
+    const SettingsUse use = SemestersFromSettingsLines(*lines, sem1, sem2);
+    if (use == SettingsUse::Damaged)
+        return QStringLiteral("в строках не те числа");
+    if (use == SettingsUse::Ignored && QFileInfo::exists(fileName))
+        return QStringLiteral("строк %1, а нужно восемь").arg(lines->size());
+    return {};
 }
+
+struct Request {
+    QString action;  // one of the three file options
+    std::optional<QString> file;
+    std::optional<QString> yearText;
+};
 
 }  // namespace
 
 bool IsCommandLineRun(const QStringList& args)
 {
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (IsHelp(arg) || arg == kExportOption || arg.startsWith(kExportOption + QLatin1Char('=')) ||
-            arg == kYearOption || arg.startsWith(kYearOption + QLatin1Char('=')))
+    return ProgramArguments(args).size() > 1;
+}
+
+bool CommandLineNeedsGui(const QStringList& args)
+{
+    for (const QString& arg : ProgramArguments(args))
+        if (arg == kAcademicYearPdf || arg.startsWith(kAcademicYearPdf + QLatin1Char('=')))
             return true;
-    }
     return false;
 }
 
-int RunCommandLine(const QStringList& args, QTextStream& out, QTextStream& err)
+int RunCommandLine(const QStringList& allArgs, QTextStream& out, QTextStream& err)
 {
+    const QStringList args = ProgramArguments(allArgs);
     const auto fail = [&err](int status, const QString& text) {
         err << "godnik: " << text << '\n';
+        if (status == kUsage)
+            err << QString::fromUtf8(kUsageText);
         err.flush();
         return status;
     };
 
-    std::optional<QString> file;
-    std::optional<QString> yearText;
-    QString problem;
-    for (qsizetype i = 1; i < args.size() && problem.isEmpty(); ++i) {
-        if (IsHelp(args[i])) {
-            out << QString::fromUtf8(kHelp);
+    for (const QString& arg : args.mid(1)) {
+        if (IsHelp(arg)) {
+            out << QString::fromUtf8(kUsageText) << QString::fromUtf8(kHelpText);
             out.flush();
             return 0;
         }
-        if (!TakeValue(args, i, kExportOption, file, problem) &&
-            !TakeValue(args, i, kYearOption, yearText, problem))
-            problem = QStringLiteral("неизвестный параметр «%1» (см. godnik --help)").arg(args[i]);
+        if (arg == kVersionOption) {
+            out << "godnik " << GODNIK_VERSION << '\n';
+            out.flush();
+            return 0;
+        }
+    }
+
+    if (args.contains(kSyncOption)) {
+        notesync::SyncOptions options;
+        QString problem;
+        if (!notesync::ParseSyncArguments(args, options, problem))
+            return fail(kUsage, problem);
+        options.DataFolder = GetDataFolder();
+        return notesync::RunSync(options, out, err);
+    }
+
+    Request request;
+    std::optional<QString> ics, holidays, pdf;
+    QString problem;
+    for (qsizetype i = 1; i < args.size() && problem.isEmpty(); ++i) {
+        if (!TakeValue(args, i, kExportIcs, ics, problem) &&
+            !TakeValue(args, i, kExportHolidays, holidays, problem) &&
+            !TakeValue(args, i, kAcademicYearPdf, pdf, problem) &&
+            !TakeValue(args, i, kYearOption, request.yearText, problem))
+            problem = QStringLiteral("неизвестный параметр «%1»").arg(args[i]);
     }
     if (!problem.isEmpty())
         return fail(kUsage, problem);
-    if (!file || file->isEmpty())
-        return fail(kUsage, QStringLiteral("не задан файл календаря: --export-ics ФАЙЛ"));
-    if (!yearText)
+    if (int(ics.has_value()) + int(holidays.has_value()) + int(pdf.has_value()) > 1)
+        return fail(kUsage, QStringLiteral("задано больше одного действия"));
+    if (ics)
+        request = {kExportIcs, ics, request.yearText};
+    else if (holidays)
+        request = {kExportHolidays, holidays, request.yearText};
+    else if (pdf)
+        request = {kAcademicYearPdf, pdf, request.yearText};
+    else
+        return fail(kUsage, QStringLiteral("не задано, что записать: --export-ics, --export-holidays или "
+                                           "--academic-year-pdf"));
+    const QString& file = *request.file;
+    if (file.isEmpty())
+        return fail(kUsage, QStringLiteral("не задан файл: %1 ФАЙЛ").arg(request.action));
+    if (request.action == kAcademicYearPdf && file == kStandardOutput)
+        return fail(kUsage, QStringLiteral("PDF пишется только в файл"));
+    if (!request.yearText)
         return fail(kUsage, QStringLiteral("не задан год: --year ГГГГ"));
     int32_t year = 0;
-    if (!StrToInt32(yearText->toStdString(), year))
-        return fail(kUsage, QStringLiteral("год «%1» - не число").arg(*yearText));
+    if (!StrToInt32(request.yearText->toStdString(), year))
+        return fail(kUsage, QStringLiteral("год «%1» - не число").arg(*request.yearText));
     if (year < LowestYear || year > HighestCalendarFileYear)
-        return fail(kFailed, QStringLiteral("год %1 вне пределов: календарь пишется для годов с 1582 по 2999")
-                                 .arg(year));
+        return fail(kFailed, QStringLiteral("год %1 вне пределов: файлы пишутся для годов с %2 по %3")
+                                 .arg(year)
+                                 .arg(LowestYear)
+                                 .arg(HighestCalendarFileYear));
+    const QString dataDir = GetDataFolder();
+
+    if (request.action == kExportHolidays) {
+        const platform::HolidaySource source = platform::LoadHolidayCalendar(dataDir, year);
+        if (!source.Warning.isEmpty()) {
+            err << "godnik: " << source.Warning << '\n';
+            err.flush();
+        }
+        const TProductionCalendar* calendar = source.Calendar ? &*source.Calendar : nullptr;
+        if (file == kStandardOutput) {
+            out << QString::fromUtf8(ics::HolidaysCalendar(year, calendar, QDateTime::currentDateTimeUtc()));
+            out.flush();
+            return 0;
+        }
+        QString reason;
+        if (ics::WriteHolidaysCalendar(file, year, calendar, &reason) < 0)
+            return fail(kFailed, QStringLiteral("не удалось записать файл календаря: %1: %2").arg(file, reason));
+        return 0;
+    }
 
     // As start-up: the settings file's name, its lines, the take-over.
     const QString iniFileName = GetIniFileName();
     IniFileName = iniFileName.toStdString();
-    if (ReadSettings(iniFileName, Sem1, Sem2) == SettingsUse::Damaged)
-        return fail(kFailed, QStringLiteral("файл параметров семестров повреждён: %1").arg(iniFileName));
-
+    if (const QString why = ReadSettings(iniFileName, Sem1, Sem2); !why.isEmpty())
+        return fail(kFailed, QStringLiteral("файл параметров семестров повреждён: %1: %2").arg(iniFileName, why));
     SelYear = year;
     CalcYear(year);
-    if (!ics::WriteSemesterWeeksCalendar(*file, year, SemesterWeekRuns(ArrYear, Sem1)))
-        return fail(kFailed, QStringLiteral("не удалось записать файл календаря: %1").arg(*file));
+
+    if (request.action == kAcademicYearPdf) {
+        const bool mark = platform::ReadBoolPreference(dataDir, platform::prefs::HolidayMarking, true);
+        const PlannerOutcome written = WriteAcademicYearPdf(file, year, dataDir, Sem1, Sem2, mark);
+        for (const QString& warning : written.Warnings)
+            err << "godnik: " << warning << '\n';
+        err.flush();
+        if (!written.Ok)
+            return fail(kFailed, QStringLiteral("не удалось записать PDF: %1").arg(written.Error));
+        return 0;
+    }
+
+    if (file == kStandardOutput) {
+        out << QString::fromUtf8(ics::SemesterWeeksCalendar(year, Sem1, Sem2, QDateTime::currentDateTimeUtc()));
+        out.flush();
+        return 0;
+    }
+    QString reason;
+    if (ics::WriteSemesterWeeksCalendar(file, year, Sem1, Sem2, &reason) < 0)
+        return fail(kFailed, QStringLiteral("не удалось записать файл календаря: %1: %2").arg(file, reason));
     return 0;
 }

@@ -19,3 +19,12 @@ QString GetIniFileName()
     // A program here has no ".exe": the settings file stands beside it.
     return path + QStringLiteral(".ini");
 }
+
+QString GetDataFolder()
+{
+    if (const QString data = platform::DataFolderOutsideProgram(); !data.isEmpty())
+        return data;
+    const QString path = platform::ProgramFilePath();
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash > 0 ? path.left(slash) : (slash == 0 ? QStringLiteral("/") : QString());
+}

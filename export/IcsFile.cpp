@@ -90,6 +90,23 @@ int32_t SequenceOf(const QDateTime& stamp)
     return minutes > 0 ? static_cast<int32_t>(std::min<qint64>(minutes, INT32_MAX)) : 0;
 }
 
+// Writes a calendar text; false with the reason when there is no text (a
+// year out of range) or the file was not written.
+bool WriteCalendar(const QString& path, const QByteArray& bytes, QString* reason)
+{
+    if (bytes.isEmpty()) {
+        if (reason)
+            *reason = QStringLiteral("год вне пределов: календарь пишется для годов с %1 по %2")
+                          .arg(LowestYear)
+                          .arg(HighestCalendarFileYear);
+        return false;
+    }
+    const platform::WriteResult written = platform::WriteWholeFile(path, bytes);
+    if (!written && reason)
+        *reason = written.Reason();
+    return static_cast<bool>(written);
+}
+
 std::string TwoDigits(int32_t n)
 {
     return (n < 10 ? "0" : "") + std::to_string(n);
@@ -125,10 +142,10 @@ QByteArray SemesterWeeksCalendar(int32_t year, const TSemester& first, const TSe
 }
 
 int32_t WriteSemesterWeeksCalendar(const QString& path, int32_t year, const TSemester& first,
-                                   const TSemester& second)
+                                   const TSemester& second, QString* reason)
 {
     const QByteArray bytes = SemesterWeeksCalendar(year, first, second, QDateTime::currentDateTimeUtc());
-    if (bytes.isEmpty() || !platform::WriteWholeFile(path, bytes))
+    if (!WriteCalendar(path, bytes, reason))
         return -1;
     return IcsLiveWeekCount(IcsWeeksOfYear(year, first, second));
 }
@@ -178,60 +195,13 @@ QByteArray HolidaysCalendar(int32_t year, const TProductionCalendar* calendar, c
     return TextOf(ical);
 }
 
-int32_t WriteHolidaysCalendar(const QString& path, int32_t year, const TProductionCalendar* calendar)
+int32_t WriteHolidaysCalendar(const QString& path, int32_t year, const TProductionCalendar* calendar,
+                              QString* reason)
 {
     const QByteArray bytes = HolidaysCalendar(year, calendar, QDateTime::currentDateTimeUtc());
-    if (bytes.isEmpty() || !platform::WriteWholeFile(path, bytes))
+    if (!WriteCalendar(path, bytes, reason))
         return -1;
     return static_cast<int32_t>(bytes.count("BEGIN:VEVENT"));
-}
-
-QByteArray SemesterWeeksCalendar(int32_t year, const std::vector<TWeekRun>& runs, const QDateTime& stamp)
-{
-    if (year < LowestYear || year > HighestCalendarFileYear)
-        return {};
-    Component calendar(icalcomponent_new_vcalendar());
-    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Godnik//Semester weeks//RU"));
-    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
-
-    const icaltimetype dtstamp = icaltime_from_timet_with_zone(
-        static_cast<time_t>(stamp.toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone());
-    for (const TWeekRun& run : runs) {
-        const icaltimetype start = DateOf(year, run.FirstMonth, run.FirstDay);
-        // The end of an all-day event is the day after its last day: 1 January
-        // of the next year for a week cut by 31 December.
-        icaltimetype end = DateOf(year, run.LastMonth, run.LastDay);
-        icaltime_adjust(&end, 1, 0, 0, 0);
-        // libical writes a date it does not take as a null date-time: never a file with one.
-        if (!icaltime_is_valid_time(start) || !icaltime_is_valid_time(end))
-            return {};
-        icalcomponent* event = icalcomponent_new_vevent();
-        icalcomponent_add_property(event, icalproperty_new_uid(SemesterWeekUid(year, run).c_str()));
-        icalcomponent_add_property(event, icalproperty_new_dtstamp(dtstamp));
-        icalcomponent_add_property(event, icalproperty_new_dtstart(start));
-        icalcomponent_add_property(event, icalproperty_new_dtend(end));
-        icalcomponent_add_property(event, icalproperty_new_summary(SemesterWeekSummary(run).c_str()));
-        // A week is information, not an appointment: it keeps the days free.
-        icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
-        icalcomponent_add_component(calendar.get(), event);
-    }
-
-    // libical writes CR LF line ends and folds lines at 75 octets without
-    // cutting a UTF-8 character; it escapes the comma of the titles.
-    char* text = icalcomponent_as_ical_string_r(calendar.get());
-    if (!text)
-        return {};
-    QByteArray bytes(text);
-    icalmemory_free_buffer(text);
-    return bytes;
-}
-
-bool WriteSemesterWeeksCalendar(const QString& path, int32_t year, const std::vector<TWeekRun>& runs)
-{
-    const QByteArray bytes = SemesterWeeksCalendar(year, runs, QDateTime::currentDateTimeUtc());
-    if (bytes.isEmpty())
-        return false;
-    return static_cast<bool>(platform::WriteWholeFile(path, bytes));
 }
 
 }  // namespace ics

@@ -38,9 +38,10 @@ QByteArray SemesterWeeksCalendar(int32_t year, const TSemester& first, const TSe
 
 // Writes that calendar, stamped now, as the new content of `path`, all or
 // nothing.  The number of weeks written (cancelled ones not counted), or -1
-// when the year is out of range or the file was not written.
+// when the year is out of range or the file was not written, and then the
+// reason in `reason` when given (the system's text for a failed write).
 int32_t WriteSemesterWeeksCalendar(const QString& path, int32_t year, const TSemester& first,
-                                   const TSemester& second);
+                                   const TSemester& second, QString* reason = nullptr);
 
 // The holidays of `year` (HolidayDaysOfYear with `calendar`, which may be
 // null) as all-day events stamped with `stamp`: a holiday under its name, a
@@ -50,21 +51,8 @@ int32_t WriteSemesterWeeksCalendar(const QString& path, int32_t year, const TSem
 QByteArray HolidaysCalendar(int32_t year, const TProductionCalendar* calendar, const QDateTime& stamp);
 
 // Writes that calendar, stamped now, to `path`, all or nothing.  The number
-// of events written, or -1 as above.
-int32_t WriteHolidaysCalendar(const QString& path, int32_t year, const TProductionCalendar* calendar);
-
-// The older form, by the runs of the calendar year's model: each week cut at
-// 31 December, no cancelled weeks.  Kept until every caller passes the
-// semester records.
-
-// The calendar of `runs` of `year`, every event stamped with `stamp`.  Empty
-// for a year outside LowestYear .. HighestCalendarFileYear, whose dates the
-// library does not write.
-QByteArray SemesterWeeksCalendar(int32_t year, const std::vector<TWeekRun>& runs,
-                                 const QDateTime& stamp);
-
-// Writes that calendar, stamped now, as the new content of `path`, all or
-// nothing; false when the year is out of range or the file was not written.
-bool WriteSemesterWeeksCalendar(const QString& path, int32_t year, const std::vector<TWeekRun>& runs);
+// of events written, or -1 with the reason as above.
+int32_t WriteHolidaysCalendar(const QString& path, int32_t year, const TProductionCalendar* calendar,
+                              QString* reason = nullptr);
 
 }  // namespace ics

@@ -623,6 +623,15 @@ protected:
     QString Target() const { return dir_.File(QStringLiteral("weeks.ics")); }
 };
 
+// What a reader shows of each event, without the time stamps.
+std::vector<std::tuple<QString, QDate, QDate, QString, QString, QString>> Shape(const Calendar& cal)
+{
+    std::vector<std::tuple<QString, QDate, QDate, QString, QString, QString>> shape;
+    for (const Event& e : cal.events)
+        shape.emplace_back(e.uid, e.start, e.end, e.summary, e.status, e.categories);
+    return shape;
+}
+
 TEST_F(IcsCommandTest, WritesTheWeeksOfTheSettingsFile)
 {
     // 19 weeks from Thursday 4 September 2025, first study week 2.
@@ -634,30 +643,61 @@ TEST_F(IcsCommandTest, WritesTheWeeksOfTheSettingsFile)
     EXPECT_EQ(QString::fromStdString(IniFileName), IniPath());
     EXPECT_EQ(Sem1.Weeks, 19);
     const Calendar cal = ReadCalendar(ReadFile(Target()));
-    ExpectCalendarAgreesWithModel(cal, 2025);
-    ASSERT_FALSE(cal.events.empty());
-    EXPECT_EQ(cal.events.back().summary, "Неделя семестра 18, учебная неделя 1");
-    EXPECT_EQ(cal.events.back().start, QDate(2025, 12, 29));
-    EXPECT_EQ(cal.events.back().end, QDate(2026, 1, 1));
+    ASSERT_TRUE(cal.error.isEmpty()) << cal.error.toStdString();
+    EXPECT_EQ(Shape(cal), Shape(ReadCalendar(ics::SemesterWeeksCalendar(2025, Sem1, Sem2, kStamp))));
+    // The week cut by 31 December is one event, under the autumn semester.
+    std::map<QString, Event> byUid;
+    for (const Event& e : cal.events)
+        byUid[e.uid] = e;
+    const Event& week18 = byUid["godnik-sem-2025-autumn-week-18@godnik"];
+    EXPECT_EQ(week18.summary, "Неделя семестра 18, учебная неделя 1");
+    EXPECT_EQ(week18.start, QDate(2025, 12, 29));
+    EXPECT_EQ(week18.end, QDate(2026, 1, 5));
+    EXPECT_EQ(week18.categories, "Осенний семестр 2025/26");
+
+    // "-": the same events on standard output, no file.
+    QFile::remove(Target());
+    const CommandResult piped = RunCommand({"--export-ics", "-", "--year", "2025"});
+    EXPECT_EQ(piped.status, 0) << piped.err.toStdString();
+    EXPECT_TRUE(piped.err.isEmpty());
+    EXPECT_EQ(Shape(ReadCalendar(piped.out.toUtf8())), Shape(cal));
+    EXPECT_FALSE(QFileInfo::exists(dir_.File("-")));
 
     const CommandResult help = RunCommand({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_TRUE(help.out.contains("--export-ics ФАЙЛ"));
-    EXPECT_TRUE(help.out.contains("--year ГГГГ"));
+    for (const char* option : {"--export-ics ФАЙЛ", "--export-holidays ФАЙЛ", "--academic-year-pdf ФАЙЛ",
+                               "--year ГГГГ", "--sync", "--version"})
+        EXPECT_TRUE(help.out.contains(QString::fromUtf8(option))) << option;
+    const CommandResult version = RunCommand({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.out.startsWith("godnik ")) << version.out.toStdString();
+
+    // Anything but the toolkit's own options is a command-line run: an
+    // unknown option is refused before a window could open.
     EXPECT_TRUE(IsCommandLineRun({"godnik", "--export-ics=x"}));
     EXPECT_TRUE(IsCommandLineRun({"godnik", "-h"}));
+    EXPECT_TRUE(IsCommandLineRun({"godnik", "--version"}));
+    EXPECT_TRUE(IsCommandLineRun({"godnik", "--frobnicate"}));
+    EXPECT_TRUE(IsCommandLineRun({"godnik", "file.txt"}));
+    EXPECT_TRUE(IsCommandLineRun({"godnik", "-style", "fusion", "--sync"}));
     EXPECT_FALSE(IsCommandLineRun({"godnik"}));
     EXPECT_FALSE(IsCommandLineRun({"godnik", "-platform", "offscreen"}));
+    EXPECT_FALSE(IsCommandLineRun({"godnik", "--platform=offscreen", "-reverse", "-style", "fusion"}));
+    EXPECT_TRUE(CommandLineNeedsGui({"godnik", "--academic-year-pdf", "a.pdf", "--year", "2026"}));
+    EXPECT_FALSE(CommandLineNeedsGui({"godnik", "--export-ics", "a.pdf", "--year", "2026"}));
 }
 
 // The command line takes the semesters over exactly as the window does at
 // start-up: a file the window loads without a word gives the same records
-// and the same weeks; a file the window complains about writes nothing.
+// and the same weeks; a file the window complains about writes nothing, and
+// so does one that is not eight lines, which the window quietly passes over
+// but a file written for someone else must not.
 TEST_F(IcsCommandTest, SettingsAsStartUpTakesThemOver)
 {
     struct Case {
         const char* name;
         QByteArray bytes;  // empty name of a fixture: no file
+        bool notEightLines = false;
     };
     const Case cases[] = {
         {"no file", {}},
@@ -665,10 +705,10 @@ TEST_F(IcsCommandTest, SettingsAsStartUpTakesThemOver)
         {"lone LF and no last line end", "30\n8\n2\n1\n28\n2\n0\n1"},
         {"same start", "1\r\n9\r\n0\r\n0\r\n1\r\n9\r\n2\r\n1\r\n"},
         {"settings_blanks.ini", Fixture("settings_blanks.ini")},
-        {"settings_empty.ini", Fixture("settings_empty.ini")},
+        {"settings_empty.ini", Fixture("settings_empty.ini"), true},
         {"settings_index5.ini", Fixture("settings_index5.ini")},
         {"settings_ninth_line.ini", Fixture("settings_ninth_line.ini")},
-        {"settings_seven_lines.ini", Fixture("settings_seven_lines.ini")},
+        {"settings_seven_lines.ini", Fixture("settings_seven_lines.ini"), true},
         {"settings_wednesday.ini", Fixture("settings_wednesday.ini")},
         {"settings_letter_line3.ini", Fixture("settings_letter_line3.ini")},
         {"settings_letters_line1.ini", Fixture("settings_letters_line1.ini")},
@@ -684,24 +724,27 @@ TEST_F(IcsCommandTest, SettingsAsStartUpTakesThemOver)
 
         Start();  // today is 10 September 2024
         const bool complained = !dialogs_.Messages.empty();
+        const bool refused = complained || c.notEightLines;
         const TSemester first = Sem1, second = Sem2;
         const QByteArray shown =
-            ics::SemesterWeeksCalendar(2024, SemesterWeekRuns(ArrYear, Sem1), kStamp);
+            ics::SemesterWeeksCalendar(2024, Sem1, Sem2, kStamp);
         form_.reset();
         dialogs_.Messages.clear();
         ResetProgramState();
 
         const CommandResult r = RunCommand({"--export-ics", Target(), "--year", "2024"});
-        EXPECT_EQ(r.status == 0, !complained) << r.err.toStdString();
-        if (complained) {
-            EXPECT_EQ(r.err, "godnik: файл параметров семестров повреждён: " + IniPath() + "\n");
+        EXPECT_EQ(r.status, refused ? 1 : 0) << r.err.toStdString();
+        if (refused) {
+            EXPECT_TRUE(r.err.startsWith("godnik: файл параметров семестров повреждён: " + IniPath() + ": "))
+                << r.err.toStdString();
+            EXPECT_EQ(r.err.count('\n'), 1);
             EXPECT_FALSE(QFileInfo::exists(Target()));
             continue;
         }
         EXPECT_EQ(FieldsOf(Sem1), FieldsOf(first));
         EXPECT_EQ(FieldsOf(Sem2), FieldsOf(second));
-        EXPECT_EQ(ics::SemesterWeeksCalendar(2024, SemesterWeekRuns(ArrYear, Sem1), kStamp), shown);
-        ExpectCalendarAgreesWithModel(ReadCalendar(ReadFile(Target())), 2024);
+        EXPECT_EQ(ics::SemesterWeeksCalendar(2024, Sem1, Sem2, kStamp), shown);
+        EXPECT_EQ(Shape(ReadCalendar(ReadFile(Target()))), Shape(ReadCalendar(shown)));
     }
 }
 
@@ -725,14 +768,29 @@ TEST_F(IcsCommandTest, BadInputsWriteNothing)
         {{"--export-ics", "{T}", "--year", "20x4"}, 2, "godnik: год «20x4» - не число"},
         {{"--export-ics", "{T}", "--year="}, 2, "godnik: год «» - не число"},
         {{"--export-ics", "{T}"}, 2, "godnik: не задан год"},
-        {{"--year", "2024"}, 2, "godnik: не задан файл календаря"},
-        {{"--export-ics=", "--year", "2024"}, 2, "godnik: не задан файл календаря"},
+        {{"--year", "2024"}, 2, "godnik: не задано, что записать"},
+        {{"--export-ics=", "--year", "2024"}, 2, "godnik: не задан файл: --export-ics ФАЙЛ"},
+        {{"--export-holidays", "", "--year", "2024"}, 2, "godnik: не задан файл: --export-holidays ФАЙЛ"},
+        {{"--export-ics", "{T}", "--export-holidays", "{T}", "--year", "2024"}, 2,
+         "godnik: задано больше одного действия"},
+        {{"--academic-year-pdf", "-", "--year", "2024"}, 2, "godnik: PDF пишется только в файл"},
+        {{"--export-holidays", "{T}"}, 2, "godnik: не задан год"},
+        {{"--export-holidays", "{T}", "--year", "3000"}, 1, "godnik: год 3000 вне пределов"},
+        {{"--frobnicate"}, 2, "godnik: неизвестный параметр «--frobnicate»"},
+        {{"weeks.ics"}, 2, "godnik: неизвестный параметр «weeks.ics»"},
+        {{"--sync", "--url", "http://127.0.0.1:1/"}, 2, "godnik: не задано имя пользователя"},
         {{"--year", "2024", "--export-ics"}, 2, "godnik: у параметра --export-ics нет значения"},
         {{"--export-ics", "{T}", "--year", "2024", "--year", "2025"}, 2, "godnik: параметр --year задан дважды"},
         {{"--export-ics", "{T}", "--year", "2024", "--weeks"}, 2, "godnik: неизвестный параметр «--weeks»"},
-        {{"--export-ics", "{D}/missing/weeks.ics", "--year", "2024"}, 1, "godnik: не удалось записать файл календаря: "},
-        {{"--export-ics", "{D}/folder.ics", "--year", "2024"}, 1, "godnik: не удалось записать файл календаря: "},
-        {{"--export-ics", "{D}/plain/weeks.ics", "--year", "2024"}, 1, "godnik: не удалось записать файл календаря: "},
+        // The path, then the system's reason.
+        {{"--export-ics", "{D}/missing/weeks.ics", "--year", "2024"}, 1,
+         "godnik: не удалось записать файл календаря: {D}/missing/weeks.ics: No such file or directory"},
+        {{"--export-ics", "{D}/folder.ics", "--year", "2024"}, 1,
+         "godnik: не удалось записать файл календаря: {D}/folder.ics: "},
+        {{"--export-ics", "{D}/plain/weeks.ics", "--year", "2024"}, 1,
+         "godnik: не удалось записать файл календаря: {D}/plain/weeks.ics: Not a directory"},
+        {{"--export-holidays", "{D}/missing/weeks.ics", "--year", "2024"}, 1,
+         "godnik: не удалось записать файл календаря: {D}/missing/weeks.ics: No such file or directory"},
     };
     for (const Case& c : cases) {
         QStringList options;
@@ -742,8 +800,12 @@ TEST_F(IcsCommandTest, BadInputsWriteNothing)
         WriteFile(Target(), old);
         const CommandResult r = RunCommand(options);
         EXPECT_EQ(r.status, c.status);
-        EXPECT_TRUE(r.err.startsWith(QString::fromUtf8(c.message))) << r.err.toStdString();
-        EXPECT_EQ(r.err.count('\n'), 1);
+        EXPECT_TRUE(r.err.startsWith(QString::fromUtf8(c.message).replace("{D}", dir_.Path())))
+            << r.err.toStdString();
+        // A command line not understood: the problem, then the usage.
+        EXPECT_EQ(r.err.section('\n', 1).startsWith("Использование: godnik"), c.status == 2) << r.err.toStdString();
+        if (c.status != 2)
+            EXPECT_EQ(r.err.count('\n'), 1);
         EXPECT_TRUE(r.err.endsWith('\n'));
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_EQ(ReadFile(Target()), old);  // the target of a refused export is not touched

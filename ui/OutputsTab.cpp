@@ -168,18 +168,10 @@ void TOutputsTab::SpButIcsClick()
     if (!name)
         return;
     const QString target = IcsTargetName(*name);
-    // The year is in the file's range, so the calendar is never empty.
-    const QByteArray bytes =
-        ics::SemesterWeeksCalendar(SelYear, SemesterWeekRuns(ArrYear, Sem1), QDateTime::currentDateTimeUtc());
-    const platform::WriteResult written = platform::WriteWholeFile(target, bytes);
-    if (!written)
-        platform::ShowMessageBox(QString::fromUtf8(kIcsWriteFailed) + target + QStringLiteral("\r\n") +
-                                     written.Reason(),
+    QString reason;
+    if (ics::WriteSemesterWeeksCalendar(target, SelYear, Sem1, Sem2, &reason) < 0)
+        platform::ShowMessageBox(QString::fromUtf8(kIcsWriteFailed) + target + QStringLiteral("\r\n") + reason,
                                  platform::MessageKind::Error, platform::MessageButtons::Ok);
-    else if (written.Unconfirmed())
-        platform::ShowMessageBox(QString::fromUtf8(kIcsUnconfirmed) + target + QStringLiteral("\r\n") +
-                                     written.Reason(),
-                                 platform::MessageKind::Warning, platform::MessageButtons::Ok);
 }
 
 // ---------------------------------------------------------------- academic year
