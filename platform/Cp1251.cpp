@@ -52,14 +52,19 @@ int ByteOf(char16_t c)
 
 }  // namespace
 
-char16_t Cp1251ToUnicode(unsigned char b)
-{
-    if (b < 0x80)
-        return b;
-    if (b >= 0xC0)
-        return static_cast<char16_t>(0x0410 + (b - 0xC0));
-    return kHigh[b - 0x80];
-}
+// ASCII, the 64 characters of kHigh, then А .. я.
+constinit const std::array<char16_t, 256> Cp1251Chars = [] {
+    std::array<char16_t, 256> t{};
+    for (int b = 0; b < 256; ++b) {
+        if (b < 0x80)
+            t[static_cast<size_t>(b)] = static_cast<char16_t>(b);
+        else if (b >= 0xC0)
+            t[static_cast<size_t>(b)] = static_cast<char16_t>(0x0410 + (b - 0xC0));  // [А, я]
+        else
+            t[static_cast<size_t>(b)] = kHigh[b - 0x80];
+    }
+    return t;
+}();
 
 bool Cp1251Holds(char16_t c)
 {

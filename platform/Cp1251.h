@@ -8,14 +8,21 @@
 
 #include <QByteArray>
 #include <QString>
+#include <array>
 
 namespace platform {
 
 // The character stored for one that the code page does not hold.
 constexpr char16_t Cp1251Default = u'?';
 
+// The character of every byte value, for decoding a byte at a time.
+extern const std::array<char16_t, 256> Cp1251Chars;
+
 // The character byte `b` stands for.
-char16_t Cp1251ToUnicode(unsigned char b);
+inline char16_t Cp1251ToUnicode(unsigned char b)
+{
+    return Cp1251Chars[b];
+}
 // True when `c` has a byte of its own in the code page.
 bool Cp1251Holds(char16_t c);
 

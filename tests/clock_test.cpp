@@ -324,11 +324,13 @@ TEST(ClockTab, MainWindowDrawsTheClockWhenItsTabIsShownAndTheTimerMovesIt)
         // The window opens on the calendar tab: the clock waits, ticks too.
         form.show();
         QCoreApplication::processEvents();
-        form.Timer1Timer();
+        form.ClockTimerTimer();
         EXPECT_TRUE(image->DrawingWaits());
+        EXPECT_FALSE(form.ClockTimer->isActive());
         now = QDateTime(QDate(2025, 3, 5), QTime(12, 0, 0));
         Child<QTabWidget>(form, "PageControl1")->setCurrentWidget(Child<QWidget>(form, "TabSheet2"));
         EXPECT_FALSE(image->DrawingWaits());
+        EXPECT_TRUE(form.ClockTimer->isActive());
         // The picture takes the size the page has once the window is shown.
         EXPECT_EQ(image->PictureWidth(), Child<QWidget>(form, "TabSheet2")->width());
         EXPECT_EQ(image->PictureHeight(), Child<QWidget>(form, "TabSheet2")->height());
@@ -341,7 +343,7 @@ TEST(ClockTab, MainWindowDrawsTheClockWhenItsTabIsShownAndTheTimerMovesIt)
         EXPECT_EQ(image->Picture().pixelColor(cx, cy - l / 2), QColor(0, 0, 0));
 
         now = QDateTime(QDate(2025, 3, 5), QTime(12, 0, 15));  // second hand to 3 o'clock
-        form.Timer1Timer();
+        form.ClockTimerTimer();
         EXPECT_EQ(image->Picture().pixelColor(cx + l / 2, cy), QColor(0, 0, 0));
         EXPECT_NE(image->Picture().pixelColor(cx, cy - (l - l / 6) - 3), QColor(0, 0, 0));
     }

@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
+#include <QTimeZone>
+#include <QTimer>
 #include <QWheelEvent>
 #include <cstring>
 #include <string>
@@ -195,17 +197,104 @@ TEST_F(MainWindowTest, MonthListKeepsTheChosenNumbering)
     EXPECT_TRUE(Child<QRadioButton>(*form, "RdButShow1")->isChecked());
 }
 
+// A year change clears and fills the grid once and builds the status line
+// once, from the filled grid.
+TEST_F(MainWindowTest, YearChangeFillsTheGridAndTheStatusOnce)
+{
+    TCalendarTab& calendar = form->Calendar();
+    QSignalSpy status(&calendar, &TCalendarTab::DayStatusChanged);
+    QLabel* line = Child<QLabel>(*form, "LbDayStatus");
+    for (const char* year : {"2025", "2031", "2024"}) {
+        const int clears = calendar.GridClears();
+        status.clear();
+        Child<QLineEdit>(*form, "EdYear")->setText(QString::fromLatin1(year));
+        EXPECT_EQ(calendar.GridClears() - clears, 1) << year;
+        ASSERT_EQ(status.count(), 1) << year;
+        EXPECT_EQ(status.at(0).at(0).toString(), line->text());
+    }
+    // the status line is that of the filled grid's current day
+    const QString after = line->text();
+    calendar.UpdateDayStatus();
+    EXPECT_EQ(line->text(), after);
+}
+
 TEST_F(MainWindowTest, DateCaptionAppearsWithTheFirstTick)
 {
     EXPECT_TRUE(Child<QLabel>(*form, "stxtDateNow")->text().isEmpty());
     EXPECT_EQ(form->Timer1->interval(), 500);
     EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_TRUE(form->Timer1->isSingleShot());
     platform::SetNowProvider([] { return QDateTime(QDate(2024, 1, 1), QTime(0, 0, 1)); });
     QSignalSpy spy(form->Timer1, &QTimer::timeout);
     ASSERT_TRUE(spy.wait(2000));
     EXPECT_EQ(Child<QLabel>(*form, "stxtDateNow")->text(), "Пн. " + platform::ShortDateText(QDate(2024, 1, 1)));
     // the grid keeps the start-up day after the date has moved on
     EXPECT_EQ(NowDay, 13);
+    // the next wake is the next midnight
+    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_EQ(form->Timer1->interval(), 24 * 3600 * 1000 - 1000);
+}
+
+// Idle, the window wakes only when its caption changes: at midnight.  The
+// clock's tick runs only while the clock tab is shown.
+TEST_F(MainWindowTest, NothingTicksButTheMidnightWakeWhileTheClockIsHidden)
+{
+    form->show();
+    QDateTime now(QDate(2024, 12, 31), QTime(23, 59, 59));
+    platform::SetNowProvider([&now] { return now; });
+    form->Timer1Timer();
+    EXPECT_EQ(Child<QLabel>(*form, "stxtDateNow")->text(), "Вт. " + platform::ShortDateText(QDate(2024, 12, 31)));
+    // every timer of the window, whoever owns it
+    auto activeTimers = [this] {
+        QList<QTimer*> active;
+        for (QTimer* t : form->findChildren<QTimer*>())
+            if (t->isActive())
+                active << t;
+        return active;
+    };
+    EXPECT_EQ(activeTimers(), QList<QTimer*>{form->Timer1});
+    EXPECT_EQ(form->Timer1->interval(), 1000);
+    EXPECT_LE(form->Timer1->remainingTime(), 1000);
+    EXPECT_FALSE(form->ClockTimer->isActive());
+
+    // the wake past midnight shows the new day and waits a whole day
+    now = QDateTime(QDate(2025, 1, 1), QTime(0, 0, 0, 2));
+    form->Timer1Timer();
+    EXPECT_EQ(Child<QLabel>(*form, "stxtDateNow")->text(), "Ср. " + platform::ShortDateText(QDate(2025, 1, 1)));
+    EXPECT_EQ(form->Timer1->interval(), 24 * 3600 * 1000 - 2);
+
+    // the clock ticks while its tab is shown, and only then
+    QTabWidget* tabs = Child<QTabWidget>(*form, "PageControl1");
+    tabs->setCurrentWidget(Child<QWidget>(*form, "TabSheet2"));
+    EXPECT_TRUE(form->ClockTimer->isActive());
+    EXPECT_EQ(form->ClockTimer->interval(), 500);
+    tabs->setCurrentIndex(0);
+    EXPECT_FALSE(form->ClockTimer->isActive());
+    tabs->setCurrentWidget(Child<QWidget>(*form, "TabSheet2"));
+    form->hide();
+    EXPECT_FALSE(form->ClockTimer->isActive());
+    platform::SetNowProvider({});
+}
+
+TEST(MidnightWait, ReachesTheNextLocalDay)
+{
+    struct Case {
+        QDateTime now;
+        qint64 wait;
+    };
+    const QTimeZone utc = QTimeZone::utc();
+    const QTimeZone helsinki("Europe/Helsinki");
+    ASSERT_TRUE(helsinki.isValid());
+    const Case cases[] = {
+        {QDateTime(QDate(2024, 3, 1), QTime(0, 0), utc), 24 * 3600 * 1000},
+        {QDateTime(QDate(2024, 3, 1), QTime(23, 59, 59, 999), utc), 1},
+        {QDateTime(QDate(2024, 2, 28), QTime(12, 0), utc), 12 * 3600 * 1000},  // to 29 February
+        // a day of 23 and one of 25 hours: the clocks change at 03:00 and 04:00
+        {QDateTime(QDate(2024, 3, 31), QTime(0, 0), helsinki), 23 * 3600 * 1000},
+        {QDateTime(QDate(2024, 10, 27), QTime(0, 0), helsinki), 25 * 3600 * 1000},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MsecsToNextMidnight(c.now), c.wait) << c.now.toString(Qt::ISODateWithMs).toStdString();
 }
 
 }  // namespace
@@ -265,6 +354,28 @@ TEST_F(MainWindowKeys, CtrlTabTurnsThePagesFromEveryControl)
             EXPECT_EQ(tabs->currentIndex(), (page + pages - 1) % pages) << name;
         }
     }
+    EXPECT_TRUE(dialogs.Messages.empty());
+}
+
+// The focus starts in the year edit, outside the tab control; Ctrl+Tab and
+// Ctrl+Shift+Tab turn the pages from there too, around at both ends, and
+// leave the year and the focus as they were.
+TEST_F(MainWindowKeys, CtrlTabTurnsThePagesFromTheYearEdit)
+{
+    QTabWidget* tabs = Child<QTabWidget>(*form, "PageControl1");
+    QLineEdit* year = Child<QLineEdit>(*form, "EdYear");
+    ASSERT_EQ(Focus(), year);
+    const int pages = tabs->count();
+    for (int turn = 1; turn <= pages; ++turn) {
+        QTest::keyClick(Focus(), Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(tabs->currentIndex(), turn % pages);
+    }
+    QTest::keyClick(Focus(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(tabs->currentIndex(), pages - 1);
+    QTest::keyClick(Focus(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(tabs->currentIndex(), pages - 2);
+    EXPECT_EQ(Focus(), year);
+    EXPECT_EQ(year->text(), "2024");
     EXPECT_TRUE(dialogs.Messages.empty());
 }
 

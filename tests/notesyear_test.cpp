@@ -66,8 +66,8 @@ protected:
     {
         QDir().mkpath(dir_.File(QStringLiteral("NOTEs")));
         Note("2027-3-15.txt", Heading("15-3-2027") + QLatin1Char('\n') + kRule +
-                                  QString::fromUtf8("\n\nКупить мел для лекции\nаудитория 312\n"));
-        Note("2027-1-5.txt", QString::fromUtf8("Без заголовка\nСЕССИЯ начинается"));
+                                  QString::fromUtf8("\n\nКупить мел для лекции\nаудитория 312\nЗАЧЕТ\n"));
+        Note("2027-1-5.txt", QString::fromUtf8("Без заголовка\nСЕССИЯ начинается\nзачёт в 10:00"));
         Note("2027-6-1.txt", Heading("1-6-2027") + QLatin1Char('\n') + kRule + QLatin1Char('\n'));
         Note("2027-12-31.txt", QString());
         Note("2027-5-5.txt", QString::fromUtf8("Ёлка в АУДИТОРИИ 5\n"));
@@ -157,6 +157,9 @@ TEST_F(NotesYearTest, FilterFindsTextAnywhereInAnyLetterCase)
     } cases[] = {
         {"сессия", {"Вт. 05.01.2027"}},                      // a later line, upper case in the note
         {"ёЛКА", {"Ср. 05.05.2027"}},                        // Ё and ё
+        {"елка", {"Ср. 05.05.2027"}},                        // е finds ё
+        {"зачет", {"Вт. 05.01.2027", "Пн. 15.03.2027"}},     // ...and ё, Ё and Е are found alike
+        {"ЗАЧЁТ", {"Вт. 05.01.2027", "Пн. 15.03.2027"}},
         {"аудитори", {"Пн. 15.03.2027", "Ср. 05.05.2027"}},  // past the first line; both cases
         {"ЗАМЕТКИ К 1-6", {"Вт. 01.06.2027"}},               // the heading is text of the note too
         {"нет такого", {}},

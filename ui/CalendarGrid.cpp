@@ -20,8 +20,9 @@ namespace {
 const char* const kMonthOutOfRange = "Запрошенный месяц должен быть в границах 1..12";
 }
 
-void TCalendarTab::ClearGrid(platform::StringGrid* grid)
+void TCalendarTab::ClearCells(platform::StringGrid* grid)
 {
+    ++gridClears_;
     for (int c = 0; c < grid->ColCount(); ++c)
         for (int r = 0; r < grid->RowCount(); ++r)
             grid->SetCells(c, r, QString());
@@ -33,6 +34,11 @@ void TCalendarTab::ClearGrid(platform::StringGrid* grid)
                 item->setData(Qt::FontRole, QVariant());
                 item->setToolTip(QString());
             }
+}
+
+void TCalendarTab::ClearGrid(platform::StringGrid* grid)
+{
+    ClearCells(grid);
     if (grid == ui->StringGrid1)
         UpdateDayStatus();
 }
@@ -43,7 +49,8 @@ void TCalendarTab::ShowMonth(platform::StringGrid* grid, int32_t month)
     int focusCol = grid->ColCount() - 1;
     int focusRow = grid->RowCount() - 1;
     LoadHolidayDays();
-    ClearGrid(grid);
+    // The status line is built once, from the filled grid, at the end.
+    ClearCells(grid);
     for (int32_t k = 1; k <= 7; ++k)
         grid->SetCells(0, Number(RowOf(WeekDay{k})), QString::fromUtf8(NameOf(WeekDay{k})));
     grid->SetCells(0, 0, QStringLiteral("Д\\№"));
@@ -81,7 +88,9 @@ void TCalendarTab::ShowMonth(platform::StringGrid* grid, int32_t month)
         ++col;
     }
 
+    fillingGrid_ = true;
     grid->SetCurrentCell(focusCol, focusRow);
+    fillingGrid_ = false;
     grid->viewport()->update();
     if (grid == ui->StringGrid1)
         UpdateDayStatus();  // the cell may stay where it was while its day changed
@@ -91,17 +100,21 @@ void TCalendarTab::ShowMonth(platform::StringGrid* grid, int32_t month)
 
 void TCalendarTab::SetMonth(int32_t year, int32_t month, platform::StringGrid* grid)
 {
-    ClearGrid(grid);
+    // ShowMonth clears the grid as it fills it; only a month or a year that
+    // cannot be shown leaves it cleared behind its message.
     if (month < 1 || month > 12) {
+        ClearGrid(grid);
         platform::ShowPlainMessage(QString::fromUtf8(kMonthOutOfRange));
         return;
     }
     const TSemester first = Sem1;  // the status line names the semesters of this build
-    if (CalcYear(year))
+    if (CalcYear(year)) {
         builtYear_ = {year, first};
-    else
+    } else {
+        ClearGrid(grid);
         platform::ShowMessageBox(QString::fromUtf8(YearTooSmallMessage), platform::MessageKind::Information,
                                  platform::MessageButtons::Ok);
+    }
     // A rebuilt year shows the study weeks, whatever radio button is checked.
     ShowMode = static_cast<int32_t>(WeekNumbering::Study);
     ShowMonth(grid, month);

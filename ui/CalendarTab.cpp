@@ -33,7 +33,10 @@ TCalendarTab::TCalendarTab(QWidget* parent) : QWidget(parent), ui(std::make_uniq
             [this](const QPoint& globalPos) { popupMenuNotes_->popup(globalPos); });
     // Mouse and keys move the current cell; a refill of the grid calls
     // UpdateDayStatus itself, since it may keep the cell and change the day.
-    connect(ui->StringGrid1, &QTableWidget::currentCellChanged, this, &TCalendarTab::UpdateDayStatus);
+    connect(ui->StringGrid1, &QTableWidget::currentCellChanged, this, [this] {
+        if (!fillingGrid_)
+            UpdateDayStatus();
+    });
 }
 
 TCalendarTab::~TCalendarTab() = default;

@@ -73,6 +73,9 @@ public:
     void RdButShow1Click();
     void RdButShow2Click();
     void RdButShow3Click();
+    // How many times the grid's cells were cleared for a refill or a
+    // refusal, since creation.
+    int GridClears() const { return gridClears_; }
     // What ArrYear was last built from (SetMonth).
     const TBuiltYear& BuiltYear() const { return builtYear_; }
 
@@ -124,6 +127,11 @@ private:
 
     void LoadHolidayDays();
     void MarkHolidayCell(platform::StringGrid* grid, int col, int row, const TDayDesc& day);
+
+    int gridClears_ = 0;
+    bool fillingGrid_ = false;  // ShowMonth moves the current cell, then builds the status once
+
+    void ClearCells(platform::StringGrid* grid);
 
     bool TakeCurrentDay(int& col, int& row);
 };

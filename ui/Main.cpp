@@ -2,7 +2,9 @@
 
 #include "ui_Main.h"
 
+#include <QDateTime>
 #include <QKeyEvent>
+#include <QTimeZone>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionTabWidgetFrame>
@@ -12,6 +14,7 @@
 #include <limits>
 
 #include "CalendarTab.h"
+#include "ClockChange.h"
 #include "ClockTab.h"
 #include "EditToInt.h"
 #include "Environment.h"
@@ -40,6 +43,15 @@ bool ShowsLeapLabel(int32_t year)
 
 }  // namespace
 
+int MsecsToNextMidnight(const QDateTime& now)
+{
+    // The first moment of the next day; where a clock change skips midnight
+    // itself, the first moment that exists after it.
+    const QDateTime next = now.date().addDays(1).startOfDay(now.timeZone());
+    const qint64 wait = now.msecsTo(next);  // about a day, 25 hours at most
+    return static_cast<int>(std::clamp<qint64>(wait, 1, 26 * 3600 * 1000));
+}
+
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
     ui = std::make_unique<Ui::TForm1>();
@@ -57,8 +69,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     ui->PageControl1->setCurrentIndex(0);
     setWindowIcon(platform::ProgramIcon());
 
+    // Nothing ticks while nothing shown can change: the date caption waits
+    // for midnight, the clock for its tab.
     Timer1 = new QTimer(this);
+    Timer1->setSingleShot(true);
+    Timer1->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire hours early
     Timer1->setInterval(500);
+    ClockTimer = new QTimer(this);
+    ClockTimer->setInterval(500);
 
     ConnectHandlers();
     FormCreate();
@@ -81,6 +99,14 @@ TOutputsTab& TForm1::Outputs() const { return *ui->TabSheet4; }
 void TForm1::ConnectHandlers()
 {
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(ClockTimer, &QTimer::timeout, this, &TForm1::ClockTimerTimer);
+    connect(new platform::ClockChangeWatch(this), &platform::ClockChangeWatch::Changed, this,
+            [this] {
+                // A date caption already shown follows the new clock at once.
+                if (!ui->stxtDateNow->text().isEmpty())
+                    Timer1Timer();
+            });
+    ui->TabSheet2->installEventFilter(this);
     // What crosses tabs.
     connect(&Calendar(), &TCalendarTab::DayStatusChanged, ui->LbDayStatus, &QLabel::setText);
     connect(&Calendar(), &TCalendarTab::DayChosen, this, &TForm1::ShowDayNote);
@@ -182,9 +208,30 @@ void TForm1::EdYearStep(int delta)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == ui->TabSheet2) {
+        // The clock ticks while its tab is on screen; shown again, it shows
+        // the time at once instead of half a second late.
+        if (event->type() == QEvent::Show) {
+            Clock().UpdateClock();
+            ClockTimer->start();
+        } else if (event->type() == QEvent::Hide) {
+            ClockTimer->stop();
+        }
+        return false;
+    }
     if (watched == ui->EdYear) {
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
+            // Ctrl+Tab and Ctrl+Shift+Tab turn the tabs from the year edit as
+            // they do from inside the tab control, where the focus starts.
+            if ((key->modifiers() & Qt::ControlModifier) &&
+                (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+                QTabWidget* tabs = ui->PageControl1;
+                const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+                const int n = tabs->count();
+                tabs->setCurrentIndex((tabs->currentIndex() + (back ? n - 1 : 1)) % n);
+                return true;
+            }
             if (key->modifiers() & ~Qt::KeypadModifier)
                 return false;
             switch (key->key()) {
@@ -214,6 +261,12 @@ void TForm1::Timer1Timer()
     const int weekDay = platform::WeekDayOf(now.date());
     ui->stxtDateNow->setText(QString::fromUtf8(WeekDayNames[weekDay]) + QStringLiteral(". ") +
                              platform::ShortDateText(now.date()));
+    // The caption changes next at midnight.
+    Timer1->start(MsecsToNextMidnight(now));
+}
+
+void TForm1::ClockTimerTimer()
+{
     Clock().UpdateClock();
 }
 

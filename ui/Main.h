@@ -39,9 +39,14 @@ class TForm1;
 #include "OutputsTab.h"
 #include "SemestersTab.h"
 
+class QDateTime;
 class TFormNote;
 class TTeachingDaysWindow;
 class TToViewForm1;
+
+// Milliseconds from `now` to the first moment of the next local day, in
+// [1, 26 h]: the wait of the date caption's timer.
+int MsecsToNextMidnight(const QDateTime& now);
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -58,7 +63,12 @@ public:
     TSemestersTab& Semesters() const;
     TOutputsTab& Outputs() const;
 
+    // The date caption's timer: single-shot, first half a second after
+    // creation, then at the next local midnight (and again at once when the
+    // system's clock jumps).
     QTimer* Timer1 = nullptr;
+    // The clock's 500 ms tick, running only while the clock tab is shown.
+    QTimer* ClockTimer = nullptr;
 
     // creation and the top of the window
     void FormCreate();
@@ -67,6 +77,7 @@ public:
     // by 10; the new text goes through EdYearChange as typed text does.
     void EdYearStep(int delta);
     void Timer1Timer();
+    void ClockTimerTimer();
 
     // Makes day `day` of `month` in `year` the grid's current day, on the
     // calendar tab, and opens its note as PUMenuOpenClick does.

@@ -59,6 +59,15 @@ QString SummaryOf(const QString& text)
     }
 }
 
+// Text as the search compares it: in any letter case, and ё the same as е,
+// since many write е for both.
+QString SearchForm(const QString& text)
+{
+    QString folded = text.toCaseFolded();  // Ё folds to ё
+    folded.replace(QChar(u'ё'), QChar(u'е'));
+    return folded;
+}
+
 }  // namespace
 
 TFormNotesYear::TFormNotesYear(QWidget* parent) : QWidget(parent, Qt::Window)
@@ -197,12 +206,12 @@ void TFormNotesYear::ReadNotes()
 
 void TFormNotesYear::EdFilterChange()
 {
-    const QString needle = ui->EdFilter->text().toCaseFolded();
+    const QString needle = SearchForm(ui->EdFilter->text());
     if (!needle.isEmpty() && !folded_) {
         // Folded once, on the first search: a list that is only looked at
         // opens without it.
         for (Note& note : notes_)
-            note.Text = note.Text.toCaseFolded();
+            note.Text = SearchForm(note.Text);
         folded_ = true;
     }
     QTreeWidget* list = ui->LstNotes;
