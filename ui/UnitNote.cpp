@@ -167,6 +167,7 @@ void TFormNote::BitBtnSaveNoteClick()
         return;
     }
     close();
+    emit NoteSaved();
 }
 
 void TFormNote::BitBtnPrintNoneClick()
