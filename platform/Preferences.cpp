@@ -55,6 +55,12 @@ QColor ReadColourPreference(const QString& dataDir, const QString& key, const QC
     return c.isValid() ? c : fallback;
 }
 
+QString ReadTextPreference(const QString& dataDir, const char* key, const QString& fallback)
+{
+    const QVariant v = Load(dataDir, QString::fromLatin1(key));
+    return v.isValid() ? v.toString() : fallback;
+}
+
 bool WriteBoolPreference(const QString& dataDir, const char* key, bool value, QString* reason)
 {
     return Store(dataDir, QString::fromLatin1(key), value, reason);
@@ -63,6 +69,11 @@ bool WriteBoolPreference(const QString& dataDir, const char* key, bool value, QS
 bool WriteColourPreference(const QString& dataDir, const QString& key, const QColor& value, QString* reason)
 {
     return Store(dataDir, key, value.name(QColor::HexRgb), reason);
+}
+
+bool WriteTextPreference(const QString& dataDir, const char* key, const QString& value, QString* reason)
+{
+    return Store(dataDir, QString::fromLatin1(key), value, reason);
 }
 
 }  // namespace platform

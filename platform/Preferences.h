@@ -22,17 +22,23 @@ namespace prefs {
 inline constexpr const char* HolidayMarking = "holidays/marking";  // bool, default true
 // Picture colours: "picture/<swatch object name>", a colour name "#rrggbb".
 inline constexpr const char* PictureColourGroup = "picture/";
+// The note sync's account; its password lives in the keyring (platform/Keyring).
+inline constexpr const char* SyncUrl = "sync/url";                      // text, default empty
+inline constexpr const char* SyncUser = "sync/user";                    // text, default empty
+inline constexpr const char* SyncAllowInsecure = "sync/allowInsecure";  // bool, default false
 }  // namespace prefs
 
 QString PreferencesPath(const QString& dataDir);
 
 bool ReadBoolPreference(const QString& dataDir, const char* key, bool fallback);
 QColor ReadColourPreference(const QString& dataDir, const QString& key, const QColor& fallback);
+QString ReadTextPreference(const QString& dataDir, const char* key, const QString& fallback = QString());
 
 // Stores one value; false with the reason when the file could not be
 // written (the previous file then stays as it was).
 bool WriteBoolPreference(const QString& dataDir, const char* key, bool value, QString* reason = nullptr);
 bool WriteColourPreference(const QString& dataDir, const QString& key, const QColor& value,
                            QString* reason = nullptr);
+bool WriteTextPreference(const QString& dataDir, const char* key, const QString& value, QString* reason = nullptr);
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include "Environment.h"
 #include "Files.h"
 #include "NoteFile.h"
+#include "SyncAccount.h"
 
 namespace notesync {
 
@@ -204,15 +205,8 @@ void NoteSync::Start()
         }
         const platform::DavCollection& c = r.Value;
         report_.CollectionName = c.DisplayName;
-        if (!c.IsCalendar) {
-            Fail(QStringLiteral("по этому адресу нет календаря (коллекции CalDAV)"), DavFailure::Kind::Protocol);
-            return;
-        }
-        if (!c.Components.isEmpty() && !c.Components.contains(QStringLiteral("VJOURNAL"))) {
-            Fail(QStringLiteral("календарь «%1» не принимает заметки (VJOURNAL); создайте календарь для "
-                                "заметок или разрешите в нём журнал")
-                     .arg(c.DisplayName),
-                 DavFailure::Kind::Protocol);
+        if (const QString problem = CollectionProblem(c); !problem.isEmpty()) {
+            Fail(problem, DavFailure::Kind::Protocol);
             return;
         }
         const auto full = [this](const platform::DavResult<platform::DavListing>& lr) {

@@ -87,10 +87,13 @@ void TCalendarTab::PUMenuDeleteClick()
     // A note that cannot be deleted (protected, or refused by the system)
     // is still there: the user is told why, and the marker stays.
     QString reason;
-    if (platform::FileExists(path) && !platform::RemoveFile(path, &reason))
+    const bool existed = platform::FileExists(path);
+    if (existed && !platform::RemoveFile(path, &reason))
         platform::ShowMessageBox(QString::fromUtf8(kDeleteError) + path + QStringLiteral("\r\n") + reason,
                                  platform::MessageKind::Error, platform::MessageButtons::Ok);
     ui->StringGrid1->SetCells(col, row, DayCellText());
+    if (existed && !platform::FileExists(path))
+        emit NoteDeleted();
 }
 
 void TCalendarTab::PUMenuNotesYearClick()
@@ -101,4 +104,16 @@ void TCalendarTab::PUMenuNotesYearClick()
         connect(formNotesYear_, &TFormNotesYear::DayChosen, this, &TCalendarTab::DayChosen);
     }
     formNotesYear_->ShowYear(SelYear);
+}
+
+void TCalendarTab::RefreshNoteMarks()
+{
+    if (builtYear_.Year != SelYear || ArrYear.size() != 12)
+        return;  // no year shown
+    platform::StringGrid* grid = ui->StringGrid1;
+    const int col = grid->Col();
+    const int row = grid->Row();
+    ShowMonth(grid, SelMonth);
+    grid->SetCurrentCell(col, row);
+    UpdateDayStatus();
 }

@@ -97,6 +97,10 @@ public:
     // status line of the grid's current day
     void UpdateDayStatus();
 
+    // Redraws the note markers of the shown month (note files changed by
+    // the sync), the current cell staying where it is.
+    void RefreshNoteMarks();
+
 signals:
     void DayStatusChanged(const QString& text);
     // A day chosen in the notes of the year.
@@ -106,6 +110,8 @@ signals:
     void MonthShown(int32_t year, int32_t month);
     // "Учебные дни семестра…" in the grid's menu.
     void TeachingDaysRequested();
+    // A note file was deleted by the delete command.
+    void NoteDeleted();
 
 private:
     std::unique_ptr<Ui::TCalendarTab> ui;

@@ -28,6 +28,8 @@
 #include "SettingsPath.h"
 #include "StringGrid.h"
 #include "TeachingDaysWindow.h"
+#include "SyncTab.h"
+#include "UnitNote.h"
 #include "YearNotes.h"
 
 namespace {
@@ -89,12 +91,15 @@ void TForm1::SetOtherWindows(TToViewForm1* imageWindow, TFormNote* noteWindow)
 {
     Outputs().SetImageWindow(imageWindow);
     Calendar().SetNoteWindow(noteWindow);
+    if (noteWindow)
+        connect(noteWindow, &TFormNote::NoteSaved, &Sync(), &TSyncTab::SyncNow);
 }
 
 TCalendarTab& TForm1::Calendar() const { return *ui->TabSheet1; }
 TClockTab& TForm1::Clock() const { return *ui->TabSheet2; }
 TSemestersTab& TForm1::Semesters() const { return *ui->TabSheet3; }
 TOutputsTab& TForm1::Outputs() const { return *ui->TabSheet4; }
+TSyncTab& TForm1::Sync() const { return *ui->TabSheet5; }
 
 void TForm1::ConnectHandlers()
 {
@@ -126,6 +131,9 @@ void TForm1::ConnectHandlers()
         Calendar().ShowMonth(Calendar().Grid(), SelMonth);
     });
     Outputs().SetYearText([this] { return ui->EdYear->text(); });
+    // The note sync follows the note commands; its changes redraw the markers.
+    connect(&Calendar(), &TCalendarTab::NoteDeleted, &Sync(), &TSyncTab::SyncNow);
+    connect(&Sync(), &TSyncTab::NotesChanged, &Calendar(), &TCalendarTab::RefreshNoteMarks);
     ui->EdYear->installEventFilter(this);
 }
 
@@ -179,6 +187,9 @@ void TForm1::FormCreate()
     // The clock draws itself when its tab is first shown.
     const QSize clockSize = TabSheetSize(ui->TabSheet2);
     Clock().SetupClock(clockSize.width(), clockSize.height());
+    // The notes sync with the stored account, if any, in the background.
+    Sync().SetDataFolder(exe);
+    Sync().SyncNow();
 }
 
 void TForm1::EdYearChange()

@@ -12,6 +12,8 @@
 //   SemestersTab  the two semesters and their settings file
 //   OutputsTab    the printout, the picture (image export window: ToView),
 //                 the workbook (export/ToExcel) and the calendar file
+//   SyncTab       the note sync's account and indicator; a sync runs at
+//                 start-up and after a note is saved or deleted
 // TForm1 makes the program state at creation (FormCreate), handles the year
 // edit and the timer, and routes what crosses tabs: a year change rebuilds
 // the calendar tab's grid from the semester tab's controls, a save of the
@@ -38,6 +40,7 @@ class TForm1;
 #include "ClockTab.h"
 #include "OutputsTab.h"
 #include "SemestersTab.h"
+#include "SyncTab.h"
 
 class QDateTime;
 class TFormNote;
@@ -62,6 +65,7 @@ public:
     TClockTab& Clock() const;
     TSemestersTab& Semesters() const;
     TOutputsTab& Outputs() const;
+    TSyncTab& Sync() const;
 
     // The date caption's timer: single-shot, first half a second after
     // creation, then at the next local midnight (and again at once when the

@@ -205,6 +205,7 @@ void TFormNote::BitBtnSaveNoteClick()
     if (written.Unconfirmed())
         ShowWarning(QString::fromUtf8(kUnconfirmed) + path + QStringLiteral("\r\n") + written.Reason());
     close();
+    emit NoteSaved();
 }
 
 bool TFormNote::ConfirmReplacingChange(const QString& path, platform::FileChange change)

@@ -48,6 +48,10 @@ public:
     // The memo's text, lines separated by '\n', every character as typed.
     QString MemoText() const;
 
+signals:
+    // The note file was written (the note sync follows it).
+    void NoteSaved();
+
 protected:
     void showEvent(QShowEvent* event) override;
 

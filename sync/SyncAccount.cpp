@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SyncAccount.h"
+
+#include "Keyring.h"
+#include "Preferences.h"
+
+namespace notesync {
+
+StoredSyncAccount StoredAccount(const QString& dataFolder)
+{
+    StoredSyncAccount account;
+    account.Url = platform::ReadTextPreference(dataFolder, platform::prefs::SyncUrl).trimmed();
+    account.User = platform::ReadTextPreference(dataFolder, platform::prefs::SyncUser).trimmed();
+    account.AllowInsecure = platform::ReadBoolPreference(dataFolder, platform::prefs::SyncAllowInsecure, false);
+    return account;
+}
+
+bool StoreAccount(const QString& dataFolder, const StoredSyncAccount& account, QString* reason)
+{
+    return platform::WriteTextPreference(dataFolder, platform::prefs::SyncUrl, account.Url.trimmed(), reason) &&
+           platform::WriteTextPreference(dataFolder, platform::prefs::SyncUser, account.User.trimmed(), reason) &&
+           platform::WriteBoolPreference(dataFolder, platform::prefs::SyncAllowInsecure, account.AllowInsecure,
+                                         reason);
+}
+
+void LoadStoredAccount(const QString& dataFolder, QObject* context, AccountDone done)
+{
+    const StoredSyncAccount stored = StoredAccount(dataFolder);
+    platform::DavAccount account;
+    account.Collection = QUrl(stored.Url);
+    account.User = stored.User;
+    account.AllowInsecure = stored.AllowInsecure;
+    if (!stored.IsSet()) {
+        // Answered later, as the keyring would be, so callers see one order.
+        QMetaObject::invokeMethod(
+            context,
+            [done = std::move(done), account] {
+                done(account, QStringLiteral("учётная запись синхронизации не задана"));
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    platform::ReadKeyringPassword(
+        platform::KeyringKey(stored.User, stored.Url), context,
+        [done = std::move(done), account](const platform::KeyringResult& r) mutable {
+            switch (r.What) {
+            case platform::KeyringResult::Kind::Ok:
+                account.Password = r.Password;
+                done(account, QString());
+                break;
+            case platform::KeyringResult::Kind::NotFound:
+                done(account, QStringLiteral("пароль синхронизации не сохранён: введите его на вкладке "
+                                             "«Синхронизация»"));
+                break;
+            case platform::KeyringResult::Kind::Failed:
+                done(account, QStringLiteral("пароль не прочитан из хранилища паролей: ") + r.Reason);
+                break;
+            }
+        });
+}
+
+QString CollectionProblem(const platform::DavCollection& c)
+{
+    if (!c.IsCalendar)
+        return QStringLiteral("по этому адресу нет календаря (коллекции CalDAV)");
+    if (!c.Components.isEmpty() && !c.Components.contains(QStringLiteral("VJOURNAL")))
+        return QStringLiteral("календарь «%1» не принимает заметки (VJOURNAL); создайте календарь для "
+                              "заметок или разрешите в нём журнал")
+            .arg(c.DisplayName);
+    return QString();
+}
+
+}  // namespace notesync

@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// A real Radicale CalDAV server for the sync tests: started on 127.0.0.1 on
+// a free port, with its storage in a temporary folder and one user with a
+// password; and the plain HTTP requests a test makes to it directly.
+
+#include <QEventLoop>
+#include <QFile>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace testserver {
+
+inline const QString kUser = QStringLiteral("teacher");
+inline const QString kPassword = QStringLiteral("Пароль-42");
+inline const QString kPython = QStringLiteral("/usr/bin/python3");
+
+inline int FreePort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0))
+        return 0;
+    return probe.serverPort();
+}
+
+// A Radicale server with one user, on 127.0.0.1, storage in a temporary folder.
+class Radicale {
+public:
+    ~Radicale() { Kill(); }
+
+    // Writes the configuration and starts the server; `tls` serves https with
+    // a self-signed certificate made here.
+    bool Start(bool tls = false)
+    {
+        if (port_ == 0)
+            port_ = FreePort();
+        tls_ = tls;
+        const QString users = dir_.filePath(QStringLiteral("users"));
+        QFile u(users);
+        if (!u.open(QIODevice::WriteOnly))
+            return false;
+        u.write((kUser + QLatin1Char(':') + kPassword + QLatin1Char('\n')).toUtf8());
+        u.close();
+        QString server = QStringLiteral("[server]\nhosts = 127.0.0.1:%1\n").arg(port_);
+        if (tls) {
+            const QString cert = CertificatePath();
+            const QString key = dir_.filePath(QStringLiteral("key.pem"));
+            QProcess openssl;
+            openssl.setStandardOutputFile(QProcess::nullDevice());
+            openssl.setStandardErrorFile(QProcess::nullDevice());
+            openssl.start(QStringLiteral("openssl"),
+                                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), key,
+                                   QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("2"),
+                                   QStringLiteral("-subj"), QStringLiteral("/CN=godnik-test-server/O=Godnik tests")});
+            if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+                return false;
+            server += QStringLiteral("ssl = True\ncertificate = %1\nkey = %2\n").arg(cert, key);
+        }
+        const QString config = server + QStringLiteral(
+                                            "[auth]\ntype = htpasswd\nhtpasswd_filename = %1\n"
+                                            "htpasswd_encryption = plain\n"
+                                            "[rights]\ntype = owner_only\n"
+                                            "[storage]\nfilesystem_folder = %2\n"
+                                            "[logging]\nlevel = warning\n")
+                                            .arg(users, dir_.filePath(QStringLiteral("collections")));
+        QFile c(dir_.filePath(QStringLiteral("config")));
+        if (!c.open(QIODevice::WriteOnly))
+            return false;
+        c.write(config.toUtf8());
+        c.close();
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.setStandardOutputFile(QProcess::nullDevice());
+        process_.start(kPython, {QStringLiteral("-m"), QStringLiteral("radicale"), QStringLiteral("--config"),
+                                 dir_.filePath(QStringLiteral("config"))});
+        if (!process_.waitForStarted(10000))
+            return false;
+        for (int i = 0; i < 150; ++i) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), port_);
+            if (socket.waitForConnected(100))
+                return true;
+            if (process_.state() != QProcess::Running)
+                return false;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+
+    void Kill()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+
+    QString Base() const
+    {
+        return QStringLiteral("%1://127.0.0.1:%2/").arg(tls_ ? QStringLiteral("https") : QStringLiteral("http")).arg(port_);
+    }
+    QString Collection() const { return Base() + kUser + QStringLiteral("/notes/"); }
+    QString CertificatePath() const { return dir_.filePath(QStringLiteral("cert.pem")); }
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+    int port_ = 0;
+    bool tls_ = false;
+};
+
+struct HttpAnswer {
+    int Status = 0;
+    QByteArray Body;
+};
+
+// One request of the test itself, waited for.
+inline HttpAnswer Http(const QByteArray& verb, const QString& url, const QByteArray& body = QByteArray(),
+                const QByteArray& contentType = QByteArray())
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest request{QUrl(url)};
+    request.setRawHeader("Authorization", "Basic " + (kUser + QLatin1Char(':') + kPassword).toUtf8().toBase64());
+    if (!contentType.isEmpty())
+        request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    QNetworkReply* reply = manager.sendCustomRequest(request, verb, body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    HttpAnswer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+    delete reply;
+    return answer;
+}
+// Makes the calendar `url` for journal entries, named `name`; the HTTP status.
+inline int MakeNotesCalendar(const QString& url, const QString& name)
+{
+    const QByteArray mkcalendar =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+        "<C:mkcalendar xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\"><D:set><D:prop>"
+        "<D:displayname>" + name.toHtmlEscaped().toUtf8() + "</D:displayname>"
+        "<C:supported-calendar-component-set><C:comp name=\"VJOURNAL\"/></C:supported-calendar-component-set>"
+        "</D:prop></D:set></C:mkcalendar>";
+    return Http("MKCALENDAR", url, mkcalendar, "application/xml; charset=utf-8").Status;
+}
+
+}  // namespace testserver

@@ -1,0 +1,239 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The tab "Синхронизация" of the main window against a real Radicale server
+// on 127.0.0.1 (tests/support/Radicale.h), with the passwords in a test
+// store (GODNIK_KEYRING=file:...), never in the desktop's keyring: the
+// check names the collection or says why not, a sync brings a note and the
+// grid marks it, a note saved or deleted and the start-up sync, and what the
+// user is told when the server fails or a note cannot be written.
+#include <QCheckBox>
+#include <QSignalSpy>
+
+#include "DayTexts.h"
+#include "MainFormFixture.h"
+#include "NoteFile.h"
+#include "NoteJournal.h"
+#include "Radicale.h"
+#include "UnitNote.h"
+
+using testserver::kPassword;
+using testserver::kUser;
+
+namespace {
+
+class SyncTabTest : public MainFormTest {
+protected:
+    void SetUp() override
+    {
+        MainFormTest::SetUp();
+        keyring_ = keyringDir_.filePath(QStringLiteral("keyring.json"));
+        qputenv("GODNIK_KEYRING", (QStringLiteral("file:") + keyring_).toUtf8());
+        ASSERT_TRUE(server_.Start()) << "Radicale did not start";
+        ASSERT_EQ(testserver::MakeNotesCalendar(server_.Collection(), QStringLiteral("Заметки")), 201);
+    }
+    void TearDown() override
+    {
+        MainFormTest::TearDown();
+        qunsetenv("GODNIK_KEYRING");
+    }
+
+    TSyncTab& Tab() { return Form().Sync(); }
+
+    // Types the account into the tab.
+    void Type(const QString& url, const QString& user, const QString& password)
+    {
+        Child<QLineEdit>(Tab(), "EdSyncUrl")->setText(url);
+        Child<QLineEdit>(Tab(), "EdSyncUser")->setText(user);
+        Child<QLineEdit>(Tab(), "EdSyncPassword")->setText(password);
+    }
+    QString CheckText() { return Child<QLabel>(Tab(), "LbSyncCheck")->text(); }
+    QString StateText() { return Child<QLabel>(Tab(), "LbSyncState")->text(); }
+
+    // Clicks "Проверить" and waits for the answer.
+    QString Check()
+    {
+        QSignalSpy done(&Tab(), &TSyncTab::CheckFinished);
+        Child<QPushButton>(Tab(), "BtnSyncCheck")->click();
+        EXPECT_TRUE(done.wait(30000));
+        return CheckText();
+    }
+    // Waits for the sync started by `start` (a click, a save, ...).
+    void WaitSync(const std::function<void()>& start)
+    {
+        QSignalSpy done(&Tab(), &TSyncTab::SyncFinished);
+        start();
+        ASSERT_TRUE(done.wait(30000)) << "no sync ended";
+    }
+    // Stores the account as the tab does, by a first sync.
+    void Connect()
+    {
+        Type(server_.Collection(), kUser, kPassword);
+        WaitSync([this] { Child<QPushButton>(Tab(), "BtnSyncNow")->click(); });
+        ASSERT_TRUE(StateText().startsWith(QStringLiteral("синхронизировано"))) << StateText().toStdString();
+    }
+
+    void PutOnServer(const platform::NoteDate& day, const QString& text)
+    {
+        const QString url = server_.Collection() + platform::NoteObjectNameOf(day);
+        const testserver::HttpAnswer a = testserver::Http(
+            "PUT", url, platform::NoteJournal(day, text, QDateTime::currentDateTimeUtc()), "text/calendar; charset=utf-8");
+        ASSERT_TRUE(a.Status == 201 || a.Status == 204) << a.Status;
+    }
+    int ServerStatus(const platform::NoteDate& day)
+    {
+        return testserver::Http("GET", server_.Collection() + platform::NoteObjectNameOf(day)).Status;
+    }
+    QString NoteFile(const char* name) const { return dir_.File(QStringLiteral("NOTEs/") + QLatin1String(name)); }
+
+    // The grid's cell of day `day` of the shown month.
+    QString DayCell(int day)
+    {
+        const QString plain = QString::number(day);
+        for (int c = 1; c < Grid().ColCount(); ++c)
+            for (int r = 1; r < Grid().RowCount(); ++r) {
+                const QString cell = Grid().Cells(c, r);
+                if (cell == QString::fromStdString(DayCellText(plain.toStdString(), false)) ||
+                    cell == QString::fromStdString(DayCellText(plain.toStdString(), true)))
+                    return cell;
+            }
+        return QString();
+    }
+    static QString Marked(int day) { return QString::fromStdString(DayCellText(std::to_string(day), true)); }
+    static QString Unmarked(int day) { return QString::fromStdString(DayCellText(std::to_string(day), false)); }
+
+    testserver::Radicale server_;
+    QTemporaryDir keyringDir_;
+    QString keyring_;
+};
+
+TEST_F(SyncTabTest, CheckNamesTheCollectionOrSaysWhyNot)
+{
+    Start();
+    EXPECT_EQ(StateText(), QStringLiteral("синхронизация не настроена"));
+    Type(server_.Collection(), kUser, kPassword);
+    EXPECT_EQ(Check(), QStringLiteral("Найден календарь «Заметки»"));
+    // The password went to the keyring store, not into the preferences, and
+    // the field no longer holds it.
+    EXPECT_TRUE(ReadFile(keyring_).contains(kPassword.toUtf8()));
+    const QByteArray prefs = ReadFile(dir_.File(QStringLiteral("godnik-prefs.ini")));
+    EXPECT_TRUE(prefs.contains(kUser.toUtf8()));
+    EXPECT_FALSE(prefs.contains(kPassword.toUtf8()));
+    EXPECT_FALSE(prefs.contains(QByteArray("Пароль")));
+    EXPECT_TRUE(Child<QLineEdit>(Tab(), "EdSyncPassword")->text().isEmpty());
+
+    // The next run shows the stored account and checks with the stored password.
+    Restart();
+    EXPECT_EQ(Child<QLineEdit>(Tab(), "EdSyncUrl")->text(), server_.Collection());
+    EXPECT_EQ(Child<QLineEdit>(Tab(), "EdSyncUser")->text(), kUser);
+    EXPECT_EQ(Check(), QStringLiteral("Найден календарь «Заметки»"));
+
+    struct Row {
+        QString Url;
+        QString User;
+        QString Password;
+        QString Says;
+    };
+    const Row rows[] = {
+        {server_.Collection(), kUser, QStringLiteral("неверный"), QStringLiteral("имя пользователя или пароль")},
+        {server_.Base() + kUser + QStringLiteral("/missing/"), kUser, kPassword, QStringLiteral("HTTP 404")},
+        {QStringLiteral("http://calendar.example.org/notes/"), kUser, kPassword, QStringLiteral("http")},
+        {server_.Collection(), QString(), kPassword, QStringLiteral("имя пользователя")},
+    };
+    for (const Row& row : rows) {
+        Type(row.Url, row.User, row.Password);
+        const QString said = Check();
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Ошибка: "))) << said.toStdString();
+        EXPECT_TRUE(said.contains(row.Says)) << said.toStdString();
+    }
+    EXPECT_TRUE(dialogs_.Messages.empty());
+}
+
+TEST_F(SyncTabTest, SyncBringsANoteAndTheGridMarksIt)
+{
+    PutOnServer({2024, 9, 20}, QStringLiteral("Лекция перенесена"));
+    Start();
+    EXPECT_EQ(DayCell(20), Unmarked(20));
+    Grid().SetCurrentCell(3, 3);
+    const QString before = Grid().Cells(3, 3);
+    Connect();
+    EXPECT_EQ(StateText(), QStringLiteral("синхронизировано 12:00"));
+    QString text;
+    ASSERT_TRUE(platform::ReadNoteFile(NoteFile("2024-9-20.txt"), text));
+    EXPECT_EQ(text, QStringLiteral("Лекция перенесена"));
+    EXPECT_EQ(DayCell(20), Marked(20));
+    // The user's place in the grid stays.
+    EXPECT_EQ(Grid().Col(), 3);
+    EXPECT_EQ(Grid().Row(), 3);
+    EXPECT_EQ(Grid().Cells(3, 3), before);
+    EXPECT_TRUE(dialogs_.Messages.empty());
+}
+
+TEST_F(SyncTabTest, SavesDeletesAndStartUpSync)
+{
+    Start();
+    Connect();
+    TFormNote note(nullptr, FormContent::OnFirstShow);
+    Form().SetOtherWindows(nullptr, &note);
+    // Today (10 September 2024) is the grid's current day; its note is saved.
+    WaitSync([&] {
+        dialogs_.ModalScripts.push_back([](QWidget* w) {
+            Child<platform::NoteMemo>(*w, "MemoNote")->setPlainText(QStringLiteral("принести журнал"));
+            Child<QPushButton>(*w, "BitBtnSaveNote")->click();
+        });
+        Form().Calendar().PUMenuOpenClick();
+    });
+    EXPECT_EQ(ServerStatus({2024, 9, 10}), 200);
+    // The delete command (answered Yes) deletes it on the server too.
+    WaitSync([&] { Form().Calendar().PUMenuDeleteClick(); });
+    EXPECT_FALSE(platform::FileExists(NoteFile("2024-9-10.txt")));
+    EXPECT_EQ(ServerStatus({2024, 9, 10}), 404);
+
+    // A note from another computer arrives by the sync at start-up.
+    PutOnServer({2024, 9, 3}, QStringLiteral("с другого компьютера"));
+    Restart();
+    QSignalSpy done(&Tab(), &TSyncTab::SyncFinished);
+    ASSERT_TRUE(done.wait(30000));
+    EXPECT_TRUE(platform::FileExists(NoteFile("2024-9-3.txt")));
+    EXPECT_EQ(DayCell(3), Marked(3));
+    EXPECT_TRUE(dialogs_.Messages.empty());
+}
+
+TEST_F(SyncTabTest, FailuresAndNotesKeptAreShownOnce)
+{
+    // A server text the note file cannot hold: the day is named once.
+    PutOnServer({2024, 9, 20}, QStringLiteral("зачёт 😀"));
+    Start();
+    Connect();
+    ASSERT_EQ(dialogs_.Messages.size(), 1u);
+    EXPECT_TRUE(dialogs_.Messages[0].Text.contains(QStringLiteral("20.09.2024")));
+    EXPECT_FALSE(platform::FileExists(NoteFile("2024-9-20.txt")));
+    WaitSync([this] { Tab().SyncNow(); });
+    EXPECT_EQ(dialogs_.Messages.size(), 1u);
+
+    // Both sides changed: the day is named, both texts are kept.
+    ASSERT_TRUE(QDir().mkpath(dir_.File(QStringLiteral("NOTEs"))));
+    ASSERT_TRUE(platform::WriteNoteFile(NoteFile("2024-9-12.txt"), QStringLiteral("общий текст")));
+    WaitSync([this] { Tab().SyncNow(); });
+    ASSERT_TRUE(platform::WriteNoteFile(NoteFile("2024-9-12.txt"), QStringLiteral("здесь")));
+    PutOnServer({2024, 9, 12}, QStringLiteral("там"));
+    WaitSync([this] { Tab().SyncNow(); });
+    ASSERT_EQ(dialogs_.Messages.size(), 2u);
+    EXPECT_TRUE(dialogs_.Messages[1].Text.contains(QStringLiteral("12.09.2024")));
+    QString merged;
+    ASSERT_TRUE(platform::ReadNoteFile(NoteFile("2024-9-12.txt"), merged));
+    EXPECT_TRUE(merged.startsWith(QStringLiteral("здесь")));
+    EXPECT_TRUE(merged.contains(QStringLiteral("там")));
+
+    // The server gone: every sync after a save says so in the indicator,
+    // never in a message box, and changes no file.
+    server_.Kill();
+    Tab().SetTimeout(5000);
+    const QByteArray kept = ReadFile(NoteFile("2024-9-12.txt"));
+    for (int i = 0; i < 2; ++i) {
+        WaitSync([this] { Tab().SyncNow(); });
+        EXPECT_TRUE(StateText().startsWith(QStringLiteral("ошибка синхронизации 12:00: "))) << StateText().toStdString();
+    }
+    EXPECT_EQ(dialogs_.Messages.size(), 2u);
+    EXPECT_EQ(ReadFile(NoteFile("2024-9-12.txt")), kept);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// SyncTab: the tab "Синхронизация" of the main window, TSyncTab: the account
+// of the note sync with a CalDAV calendar (sync/NoteSync) and its indicator.
+//
+// The URL and the user name are kept in the program's preferences, the
+// password in the desktop's keyring (sync/SyncAccount); the password field
+// is written to the keyring when a button uses it and is then emptied.
+// "Проверить" asks the server for the collection and names it, or says why
+// not.  A sync runs on the event loop and never blocks the window; one runs
+// at a time, and a request while one runs is run once after it (a note saved
+// meanwhile is then synced too).  The indicator shows "синхронизировано
+// HH:MM" or the last failure: a failure of an automatic sync is never a
+// message box.  Notes changed on both sides and server texts the note file
+// cannot hold are shown once in a message box with their days.
+
+#include <QSet>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class TSyncTab;
+}
+namespace platform {
+struct DavAccount;
+}
+namespace notesync {
+struct SyncReport;
+}
+
+class TSyncTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit TSyncTab(QWidget* parent = nullptr);
+    ~TSyncTab() override;
+
+    // The data folder whose notes are synced; fills the fields from its
+    // preferences.
+    void SetDataFolder(const QString& dataFolder);
+    // The request timeout of the transport (ms).
+    void SetTimeout(int ms) { timeoutMs_ = ms; }
+
+    // The buttons.
+    void BtnSyncCheckClick();
+    void BtnSyncNowClick();
+    // Syncs with the stored account, when one is set (start-up, a note saved
+    // or deleted).
+    void SyncNow();
+    bool Busy() const { return busy_; }
+
+signals:
+    // A sync replaced or deleted note files: the grid's markers are stale.
+    void NotesChanged();
+    // A sync or a check ended (for whoever waits).
+    void SyncFinished();
+    void CheckFinished();
+
+private:
+    using AccountDone = std::function<void(const platform::DavAccount&, const QString& failure)>;
+
+    std::unique_ptr<Ui::TSyncTab> ui;
+    QString dataFolder_;
+    int timeoutMs_ = 30000;
+    bool busy_ = false;
+    bool again_ = false;
+    bool checking_ = false;
+    // Days whose server text the note file cannot hold, already shown.
+    QSet<QString> shownNotStorable_;
+
+    // Keeps the fields as the stored account (the password in the keyring)
+    // and gives the account with its password.
+    void TakeAccount(AccountDone done);
+    void Run(const platform::DavAccount& account);
+    void Finished(const notesync::SyncReport& report);
+    void ShowState(const QString& text);
+};
