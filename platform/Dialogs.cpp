@@ -156,6 +156,11 @@ void ShowPlainMessage(const QString& text)
     Dialogs().Message({AppTitle(), text, MessageKind::Plain, MessageButtons::Ok});
 }
 
+void ShowFailure(const QString& text)
+{
+    Dialogs().Message({AppTitle(), text, MessageKind::Error, MessageButtons::Ok});
+}
+
 MessageResult ShowMessageBox(const QString& text, MessageKind type, MessageButtons buttons, MessageResult defaultButton)
 {
     return Dialogs().Message({CaptionOf(type), text, type, buttons, defaultButton});

@@ -10,10 +10,14 @@ namespace {
 
 // QSettings writes through a temporary file renamed over the old one, so a
 // failed write leaves the previous file whole; status() says whether it went.
+// An invalid value removes the key.
 bool Store(const QString& dataDir, const QString& key, const QVariant& value, QString* reason)
 {
     QSettings file(PreferencesPath(dataDir), QSettings::IniFormat);
-    file.setValue(key, value);
+    if (value.isValid())
+        file.setValue(key, value);
+    else
+        file.remove(key);
     file.sync();
     if (file.status() == QSettings::NoError)
         return true;
@@ -63,6 +67,11 @@ bool WriteBoolPreference(const QString& dataDir, const char* key, bool value, QS
 bool WriteColourPreference(const QString& dataDir, const QString& key, const QColor& value, QString* reason)
 {
     return Store(dataDir, key, value.name(QColor::HexRgb), reason);
+}
+
+bool RemovePreference(const QString& dataDir, const QString& key, QString* reason)
+{
+    return Store(dataDir, key, QVariant(), reason);
 }
 
 }  // namespace platform

@@ -34,5 +34,7 @@ QColor ReadColourPreference(const QString& dataDir, const QString& key, const QC
 bool WriteBoolPreference(const QString& dataDir, const char* key, bool value, QString* reason = nullptr);
 bool WriteColourPreference(const QString& dataDir, const QString& key, const QColor& value,
                            QString* reason = nullptr);
+// Removes one key, so that it reads as its default again.
+bool RemovePreference(const QString& dataDir, const QString& key, QString* reason = nullptr);
 
 }  // namespace platform
