@@ -42,7 +42,9 @@ void BM_ExportYear(benchmark::State& state)
 {
     for (auto _ : state) {
         g_form->RedrawImage();
-        benchmark::DoNotOptimize(platform::EncodeJpeg(Child<platform::Image>(*g_form, "Image1")->Picture(), 100));
+        QByteArray data;
+        benchmark::DoNotOptimize(platform::EncodeJpeg(Child<platform::Image>(*g_form, "Image1")->Picture(), 100, data));
+        benchmark::DoNotOptimize(data.constData());
     }
 }
 BENCHMARK(BM_ExportYear)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -52,7 +54,7 @@ void BM_SaveYear(benchmark::State& state)
     const QString target = g_dir->filePath(QStringLiteral("export"));
     for (auto _ : state) {
         g_form->RedrawImage();
-        SaveImage(Child<platform::Image>(*g_form, "Image1"), target, ImageKind::Jpeg);
+        benchmark::DoNotOptimize(SaveImage(Child<platform::Image>(*g_form, "Image1"), target, ImageKind::Jpeg));
     }
 }
 BENCHMARK(BM_SaveYear)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -69,8 +71,11 @@ BENCHMARK(BM_DrawYear)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_EncodeJpeg(benchmark::State& state)
 {
     const QImage picture = Child<platform::Image>(*g_form, "Image1")->Picture();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(platform::EncodeJpeg(picture, 100));
+    QByteArray data;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(platform::EncodeJpeg(picture, 100, data));
+        benchmark::DoNotOptimize(data.constData());
+    }
 }
 BENCHMARK(BM_EncodeJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 

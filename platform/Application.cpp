@@ -8,14 +8,8 @@
 #include <QTranslator>
 #include <QWidget>
 
-#include "Dialogs.h"
 
 namespace platform {
-
-void HandleException(const std::exception& e)
-{
-    Dialogs().Message({AppTitle(), QString::fromUtf8(e.what()), MessageKind::Error, MessageButtons::Ok});
-}
 
 void KeepInsideScreen(QWidget* window)
 {
@@ -105,18 +99,11 @@ Application::~Application() = default;
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
-    try {
-        // A window the program shows opens inside the screen; one that comes
-        // back from the task bar (a spontaneous show) stays where it was.
-        if (event->type() == QEvent::Show && !event->spontaneous() && IsPlainWindow(receiver))
-            KeepInsideScreen(static_cast<QWidget*>(receiver));
-        return QApplication::notify(receiver, event);
-    } catch (const std::exception& e) {
-        HandleException(e);
-    } catch (...) {
-        HandleException(std::runtime_error("Unknown error"));
-    }
-    return false;
+    // A window the program shows opens inside the screen; one that comes
+    // back from the task bar (a spontaneous show) stays where it was.
+    if (event->type() == QEvent::Show && !event->spontaneous() && IsPlainWindow(receiver))
+        KeepInsideScreen(static_cast<QWidget*>(receiver));
+    return QApplication::notify(receiver, event);
 }
 
 }  // namespace platform

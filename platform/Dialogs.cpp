@@ -183,6 +183,11 @@ int ShowChoiceBox(const QString& text, MessageKind type, const QStringList& butt
     return Dialogs().Choose({CaptionOf(type), text, type}, buttons);
 }
 
+void ShowFailure(const QString& text)
+{
+    Dialogs().Message({AppTitle(), text, MessageKind::Error, MessageButtons::Ok});
+}
+
 MessageResult ShowMessageBox(const QString& text, MessageKind type, MessageButtons buttons, MessageResult defaultButton)
 {
     return Dialogs().Message({CaptionOf(type), text, type, buttons, defaultButton});

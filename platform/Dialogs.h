@@ -73,6 +73,10 @@ int ShowChoiceBox(const QString& text, MessageKind type, const QStringList& butt
 
 // A plain box: the application title as caption, one OK button.
 void ShowPlainMessage(const QString& text);
+// An error box captioned with the application title, one OK button: the
+// failure of an action that the layer reports in its own words (a picture
+// that cannot be written, a printer that cannot start the document).
+void ShowFailure(const QString& text);
 // A typed box with its standard caption; `defaultButton` is the button that
 // Enter presses (None: the first one).
 MessageResult ShowMessageBox(const QString& text, MessageKind type, MessageButtons buttons,

@@ -10,7 +10,6 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "Application.h"
 #include "Files.h"
 
 namespace platform {
@@ -131,20 +130,22 @@ QString NativePath(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// The error names the file and gives the system's reason ("No space left
+// The failure names the file and gives the system's reason ("No space left
 // on device", "Permission denied").
-void WriteOrThrow(const QString& path, const QByteArray& data)
+Result WriteFile(const QString& path, const QByteArray& data)
 {
     if (const WriteResult written = WriteWholeFile(path, data); !written)
-        throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(NativePath(path), written.Reason()));
+        return Result(QStringLiteral("Cannot create file \"%1\". %2").arg(NativePath(path), written.Reason()));
+    return Result();
 }
 
 }  // namespace
 
-QByteArray EncodeJpeg(const QImage& image, int quality)
+Result EncodeJpeg(const QImage& image, int quality, QByteArray& data)
 {
+    data.clear();
     if (image.isNull())
-        throw Error(QStringLiteral("JPEG error: the picture is empty."));
+        return Result(QStringLiteral("JPEG error: the picture is empty."));
     const QImage rgb = image.format() == QImage::Format_RGB32 ? image
                                                                : image.convertToFormat(QImage::Format_RGB32);
     // Room for the whole file of most pictures from the start, so the
@@ -155,33 +156,35 @@ QByteArray EncodeJpeg(const QImage& image, int quality)
                          kMaxStart);
     dest.buffer = static_cast<unsigned char*>(std::malloc(dest.size));
     if (!dest.buffer)
-        throw Error(QStringLiteral("JPEG error: out of memory."));
+        return Result(QStringLiteral("JPEG error: out of memory."));
     char message[JMSG_LENGTH_MAX] = {};
     const bool ok = EncodeRgb32(rgb.constBits(), rgb.width(), rgb.height(), rgb.bytesPerLine(),
                                 quality, &dest, message);
-    QByteArray data;
     if (ok)
         data = QByteArray(reinterpret_cast<const char*>(dest.buffer), static_cast<qsizetype>(dest.used));
     std::free(dest.buffer);
     if (!ok)
-        throw Error(QStringLiteral("JPEG error: %1").arg(QString::fromLocal8Bit(message)));
-    return data;
+        return Result(QStringLiteral("JPEG error: %1").arg(QString::fromLocal8Bit(message)));
+    return Result();
 }
 
-void WriteJpegFile(const QString& path, const QImage& image, int quality)
+Result WriteJpegFile(const QString& path, const QImage& image, int quality)
 {
-    WriteOrThrow(path, EncodeJpeg(image, quality));
+    QByteArray data;
+    if (Result encoded = EncodeJpeg(image, quality, data); !encoded)
+        return encoded;
+    return WriteFile(path, data);
 }
 
-void WriteBmpFile(const QString& path, const QImage& image)
+Result WriteBmpFile(const QString& path, const QImage& image)
 {
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
     if (image.isNull() || !image.save(&buffer, "BMP"))
-        throw Error(QStringLiteral("Cannot create file \"%1\".").arg(NativePath(path)));
+        return Result(QStringLiteral("Cannot create file \"%1\".").arg(NativePath(path)));
     buffer.close();
-    WriteOrThrow(path, data);
+    return WriteFile(path, data);
 }
 
 }  // namespace platform

@@ -10,10 +10,14 @@ namespace {
 
 // QSettings writes through a temporary file renamed over the old one, so a
 // failed write leaves the previous file whole; status() says whether it went.
+// An invalid value removes the key.
 bool Store(const QString& dataDir, const QString& key, const QVariant& value, QString* reason)
 {
     QSettings file(PreferencesPath(dataDir), QSettings::IniFormat);
-    file.setValue(key, value);
+    if (value.isValid())
+        file.setValue(key, value);
+    else
+        file.remove(key);
     file.sync();
     if (file.status() == QSettings::NoError)
         return true;
@@ -74,6 +78,11 @@ bool WriteColourPreference(const QString& dataDir, const QString& key, const QCo
 bool WriteTextPreference(const QString& dataDir, const char* key, const QString& value, QString* reason)
 {
     return Store(dataDir, QString::fromLatin1(key), value, reason);
+}
+
+bool RemovePreference(const QString& dataDir, const QString& key, QString* reason)
+{
+    return Store(dataDir, key, QVariant(), reason);
 }
 
 }  // namespace platform

@@ -40,5 +40,7 @@ bool WriteBoolPreference(const QString& dataDir, const char* key, bool value, QS
 bool WriteColourPreference(const QString& dataDir, const QString& key, const QColor& value,
                            QString* reason = nullptr);
 bool WriteTextPreference(const QString& dataDir, const char* key, const QString& value, QString* reason = nullptr);
+// Removes one key, so that it reads as its default again.
+bool RemovePreference(const QString& dataDir, const QString& key, QString* reason = nullptr);
 
 }  // namespace platform

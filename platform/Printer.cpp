@@ -2,7 +2,6 @@
 
 #include <QPainter>
 
-#include "Application.h"
 
 namespace platform {
 
@@ -22,31 +21,34 @@ int Printer::PageHeight() const
     return printer_.height();
 }
 
-void Printer::BeginDoc()
+Result Printer::BeginDoc()
 {
-    // A document an error broke off is dropped, not sent with this one.
+    // A document left unfinished is dropped, not sent with this one.
     if (printing_)
         Abort();
     canvas_.SetDevice(&printer_);
     if (!canvas_.Painter())
-        throw Error(QStringLiteral("Printer is not ready: the document cannot be started"));
+        return Result(QStringLiteral("Printer is not ready: the document cannot be started"));
     printing_ = true;
+    return Result();
 }
 
-void Printer::NewPage()
+Result Printer::NewPage()
 {
     if (!printing_)
-        throw Error(QStringLiteral("Printer is not printing"));
+        return Result(QStringLiteral("Printer is not printing"));
     if (!printer_.newPage())
-        throw Error(QStringLiteral("Printer cannot start a new page"));
+        return Result(QStringLiteral("Printer cannot start a new page"));
+    return Result();
 }
 
-void Printer::EndDoc()
+Result Printer::EndDoc()
 {
     if (!printing_)
-        throw Error(QStringLiteral("Printer is not printing"));
+        return Result(QStringLiteral("Printer is not printing"));
     printing_ = false;
     canvas_.End();
+    return Result();
 }
 
 void Printer::Abort()

@@ -1,12 +1,12 @@
 #pragma once
 // The printer: a QPrinter at high resolution with the program's canvas on
 // it.  Coordinates are device units of the printable area.  A document that
-// cannot be started raises platform::Error, which the default error handler
-// shows.
+// cannot be started comes back as a failed Result with the text to show.
 
 #include <QPrinter>
 
 #include "Canvas.h"
+#include "Result.h"
 
 namespace platform {
 
@@ -23,9 +23,9 @@ public:
     int PageWidth() const;
     int PageHeight() const;
 
-    void BeginDoc();
-    void NewPage();
-    void EndDoc();
+    Result BeginDoc();
+    Result NewPage();
+    Result EndDoc();
     // Drops the document being printed, if any.
     void Abort();
     bool Printing() const { return printing_; }

@@ -364,15 +364,14 @@ protected:
         dialogs_.ModalScripts.push_back([&](QWidget*) {
             const QImage before = Child<platform::Image>(form, "Image1")->Picture().copy();
             if (GetParam().writer == Writer::Jpeg) {
-                // The save button, its error reaching the default handler.
+                // The save button, which shows its own failure.
                 dialogs_.SaveAnswers = {chosen};
                 QTest::mouseClick(Child<QToolButton>(form, "SpButSaveImg"), Qt::LeftButton);
             } else {
-                try {
-                    SaveImage(Child<platform::Image>(form, "Image1"), chosen, ImageKind::Bmp);
-                } catch (const std::exception& e) {
-                    platform::HandleException(e);
-                }
+                // No button writes a BMP file: the failure shown as the button shows it.
+                const platform::Result saved = SaveImage(Child<platform::Image>(form, "Image1"), chosen, ImageKind::Bmp);
+                if (!saved)
+                    platform::ShowFailure(saved.Text());
             }
             const bool open = form.isVisible();
             const bool kept = Child<platform::Image>(form, "Image1")->Picture() == before;

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QLineEdit>
@@ -41,33 +40,16 @@ TEST(MessageBoxes, CarryTheirCaptionsButtonsAndAnswers)
     platform::ShowMessageBox("i", MessageKind::Information, MessageButtons::Ok);
     platform::ShowMessageBox("w", MessageKind::Warning, MessageButtons::Ok);
     platform::ShowMessageBox("e", MessageKind::Error, MessageButtons::Ok);
-    ASSERT_EQ(dialogs.Messages.size(), 5u);
-    const QString captions[] = {"Confirm", "Годник", "Information", "Warning", "Error"};
-    for (size_t i = 0; i < 5; ++i)
+    platform::ShowFailure("Принтер не готов");
+    ASSERT_EQ(dialogs.Messages.size(), 6u);
+    const QString captions[] = {"Confirm", "Годник", "Information", "Warning", "Error", "Годник"};
+    for (size_t i = 0; i < 6; ++i)
         EXPECT_EQ(dialogs.Messages[i].Caption, captions[i]);
     EXPECT_EQ(dialogs.Messages[0].Buttons, MessageButtons::YesNo);
     EXPECT_EQ(dialogs.Messages[1].Buttons, MessageButtons::Ok);
-}
-
-// An error escaping a click handler is shown with its own text, and the
-// program goes on handling events.
-TEST(DefaultErrorHandler, ShowsTheErrorAndKeepsRunning)
-{
-    ScriptedDialogs dialogs;
-    QPushButton button;
-    int clicks = 0;
-    QObject::connect(&button, &QPushButton::clicked, &button, [&clicks] {
-        ++clicks;
-        throw platform::Error(QStringLiteral("Принтер не готов"));
-    });
-    button.show();
-    QTest::mouseClick(&button, Qt::LeftButton);
-    QTest::mouseClick(&button, Qt::LeftButton);
-    EXPECT_EQ(clicks, 2);
-    ASSERT_EQ(dialogs.Messages.size(), 2u);
-    EXPECT_EQ(dialogs.Messages[0].Text, "Принтер не готов");
-    EXPECT_EQ(dialogs.Messages[0].Type, MessageKind::Error);
-    EXPECT_EQ(dialogs.Messages[0].Caption, "Годник");
+    // A failure the layer words itself: an error box with the program's title.
+    EXPECT_EQ(dialogs.Messages[5].Type, MessageKind::Error);
+    EXPECT_EQ(dialogs.Messages[5].Buttons, MessageButtons::Ok);
 }
 
 TEST(FileFilters, BecomeQtFiltersMatchingAnyLetterCase)

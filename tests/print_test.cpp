@@ -12,7 +12,6 @@
 #include <memory>
 
 #include "Application.h"
-#include "AsHandler.h"
 #include "Environment.h"
 #include "Main.h"
 #include "MainData.h"
@@ -142,7 +141,7 @@ protected:
     {
         (semesterInfo ? Child<QRadioButton>(*form, "RdButPrint2") : Child<QRadioButton>(*form, "RdButPrint1"))->setChecked(true);
         Child<platform::ComboBox>(*form, "CmbBoxPrintStyle")->SetItemIndex(styleIndex);
-        AsHandler([this] { form->Outputs().SpdButPrintYearClick(); });
+        form->Outputs().SpdButPrintYearClick();
     }
 
     TempProgramDir dir;
@@ -169,7 +168,8 @@ TEST_P(PrintFrames, FramesEveryCellOfEveryBlockAsTheStyleSays)
     QPrinter& printer = platform::DefaultPrinter().QtPrinter();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dialogs.PdfPath);
-    AsHandler([&] { form->Outputs().PrintYear(static_cast<PrintStyle>(c.style), title); });
+    const platform::Result printed = form->Outputs().PrintYear(static_cast<PrintStyle>(c.style), title);
+    ASSERT_TRUE(printed) << printed.Text().toStdString();
     ASSERT_TRUE(dialogs.Messages.empty()) << dialogs.Texts().join(QStringLiteral("; ")).toStdString();
     const Metrics m = Measure(title);
 
@@ -340,10 +340,10 @@ TEST_F(PrintTest, CancelledDialogPrintsNothingButKeepsTheContentChoice)
     EXPECT_TRUE(dialogs.Messages.empty());
 }
 
-TEST_F(PrintTest, PrinterErrorReachesTheErrorHandlerAndPrintingWorksAfterwards)
+TEST_F(PrintTest, PrinterFailureIsShownByThePrintCommandAndPrintingWorksAfterwards)
 {
     dialogs.PdfPath = dir.File(QStringLiteral("no such folder/year.pdf"));
-    // A real click on the button, so the error travels the way it does in the program.
+    // A real click on the button, through the event loop as in the program.
     QToolButton* button = Child<QToolButton>(*form, "SpdButPrintYear");
     const QPointF at(button->width() / 2.0, button->height() / 2.0);
     QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton,
@@ -356,8 +356,16 @@ TEST_F(PrintTest, PrinterErrorReachesTheErrorHandlerAndPrintingWorksAfterwards)
     EXPECT_FALSE(button->isDown());
     ASSERT_EQ(dialogs.Messages.size(), 1u);
     EXPECT_EQ(dialogs.Messages[0].Type, platform::MessageKind::Error);
-    EXPECT_FALSE(dialogs.Messages[0].Text.isEmpty());
+    EXPECT_EQ(dialogs.Messages[0].Caption, platform::AppTitle());
+    EXPECT_EQ(dialogs.Messages[0].Text, "Printer is not ready: the document cannot be started");
     EXPECT_FALSE(platform::DefaultPrinter().Printing());
+    EXPECT_FALSE(QFile::exists(dialogs.PdfPath));
+
+    // The print routine gives the same failure back to its caller.
+    const platform::Result printed = form->Outputs().PrintYear(PrintStyle::Single, QStringLiteral("2025 ГОД"));
+    EXPECT_FALSE(printed);
+    EXPECT_EQ(printed.Text(), dialogs.Messages[0].Text);
+    EXPECT_EQ(dialogs.Messages.size(), 1u);  // shown only where the command started
 
     dialogs.PdfPath = dir.File(QStringLiteral("again.pdf"));
     Click(false, 1);
@@ -370,13 +378,13 @@ TEST_F(PrintTest, ADocumentBrokenOffLeavesThePrinterReadyForTheNext)
     platform::Printer& printer = platform::DefaultPrinter();
     printer.QtPrinter().setOutputFormat(QPrinter::PdfFormat);
     printer.QtPrinter().setOutputFileName(dialogs.PdfPath);
-    printer.BeginDoc();
+    ASSERT_TRUE(printer.BeginDoc());
     printer.Canvas().TextOut(500, 500, QStringLiteral("ПЕРВЫЙ"));
-    printer.NewPage();
-    // An error ends the command here; the next document starts afresh.
-    printer.BeginDoc();
+    ASSERT_TRUE(printer.NewPage());
+    // A command that stops here leaves the document open; the next one starts afresh.
+    ASSERT_TRUE(printer.BeginDoc());
     printer.Canvas().TextOut(500, 500, QStringLiteral("ВТОРОЙ"));
-    printer.EndDoc();
+    ASSERT_TRUE(printer.EndDoc());
     EXPECT_FALSE(printer.Printing());
 
     const PdfText pdf = ReadPdf(dialogs.PdfPath);

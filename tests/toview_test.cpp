@@ -8,17 +8,19 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cctype>
 #include <cstdio>
 #include <ostream>
 #include <jpeglib.h>
 
 #include "Application.h"
-#include "AsHandler.h"
 #include "Image.h"
+#include "Files.h"
 #include "ImageFiles.h"
 #include "Main.h"
 #include "MainData.h"
+#include "Preferences.h"
 #include "Printer.h"
 #include "ScriptedDialogs.h"
 #include "StaticText.h"
@@ -385,12 +387,16 @@ TEST_F(ToViewTest, WeekendRowsAreRed190AfterEveryShowingOtherChoicesStay)
     EXPECT_TRUE(dialogs.ModalScripts.empty());
 }
 
-TEST_F(ToViewTest, ColourDialogOpensWithTheColourLastConfirmedCancelChangesNothing)
+TEST_F(ToViewTest, ColourDialogOpensOnTheSwatchColourCancelChangesNothing)
 {
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Base, QColor(250, 250, 240));
+    palette.setColor(QPalette::ButtonText, QColor(0, 120, 0));
+    QApplication::setPalette(palette);
     TToViewForm1 form;
     Show(form);
     const QColor blue(10, 20, 200);
-    dialogs.ColorAnswers = {blue, QColor(), QColor(200, 0, 200)};
+    dialogs.ColorAnswers = {blue, QColor(), QColor(200, 0, 200), QColor()};
     emit Child<platform::StaticText>(form, "StTxtFon")->Click();
     const QImage before = Redraw(form);
     ops.clear();
@@ -398,12 +404,72 @@ TEST_F(ToViewTest, ColourDialogOpensWithTheColourLastConfirmedCancelChangesNothi
     EXPECT_TRUE(ops.empty());          // no redraw
     EXPECT_TRUE(Child<platform::StaticText>(form, "StTxtField")->IsSystemColor());
     emit Child<platform::StaticText>(form, "StTxtText")->Click();
-    ASSERT_EQ(dialogs.ColorInitials.size(), 3u);
-    EXPECT_EQ(dialogs.ColorInitials[0], QColor(Qt::black));
-    EXPECT_EQ(dialogs.ColorInitials[1], blue);
-    EXPECT_EQ(dialogs.ColorInitials[2], blue);
+    emit Child<platform::StaticText>(form, "StTxtFDay")->Click();  // cancelled
+    // Each opening shows the colour of the swatch clicked, a system colour as
+    // the palette has it now, not the colour last confirmed.
+    const std::vector<QColor> initials = {QColor(250, 250, 240), QColor(250, 250, 240), QColor(0, 120, 0), kRed190};
+    EXPECT_EQ(dialogs.ColorInitials, initials);
     EXPECT_EQ(QColor(before.pixel(0, 0)), blue);
     EXPECT_EQ(Child<platform::StaticText>(form, "StTxtText")->Color(), QColor(200, 0, 200));
+    // The swatch set by the dialog opens on its new colour.
+    dialogs.ColorAnswers = {QColor()};
+    emit Child<platform::StaticText>(form, "StTxtFon")->Click();
+    EXPECT_EQ(dialogs.ColorInitials.back(), blue);
+}
+
+// The chosen colours are kept in the preferences file of the data folder.
+TEST_F(ToViewTest, ChosenColoursComeBackInANewWindowUndoForgetsThem)
+{
+    QTemporaryDir data;
+    ExeDir = platform::ToStd(data.path());
+    const QColor blue(10, 20, 200), green(0, 150, 0), violet(120, 0, 160);
+    {
+        TToViewForm1 form;
+        Show(form);
+        dialogs.ColorAnswers = {blue, green, violet};
+        emit Child<platform::StaticText>(form, "StTxtFon")->Click();
+        emit Child<platform::StaticText>(form, "StTxtWday")->Click();
+        emit Child<platform::StaticText>(form, "StTxtFDay")->Click();
+    }
+    EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("godnik.ini"))));
+    EXPECT_EQ(platform::ReadColourPreference(data.path(), QStringLiteral("picture/StTxtFon"), QColor()), blue);
+
+    TToViewForm1 again;
+    // Read at the first showing: the window is made before the data folder is known.
+    Show(again);
+    EXPECT_EQ(Child<platform::StaticText>(again, "StTxtFon")->Color(), blue);
+    EXPECT_EQ(Child<platform::StaticText>(again, "StTxtWday")->Color(), green);
+    EXPECT_EQ(Child<platform::StaticText>(again, "StTxtFDay")->Color(), violet);  // also at every showing
+    EXPECT_TRUE(Child<platform::StaticText>(again, "StTxtField")->IsSystemColor());
+    EXPECT_TRUE(Child<platform::StaticText>(again, "StTxtText")->IsSystemColor());
+    EXPECT_EQ(QColor(Child<platform::Image>(again, "Image1")->Picture().pixel(0, 0)), blue);
+    Show(again);
+    EXPECT_EQ(Child<platform::StaticText>(again, "StTxtFDay")->Color(), violet);
+
+    Redraw(again, &TToViewForm1::SpButUnDoColorsClick);
+    TToViewForm1 afterUndo;
+    Show(afterUndo);
+    EXPECT_TRUE(Child<platform::StaticText>(afterUndo, "StTxtFon")->IsSystemColor());
+    EXPECT_TRUE(Child<platform::StaticText>(afterUndo, "StTxtWday")->IsSystemColor());
+    EXPECT_EQ(Child<platform::StaticText>(afterUndo, "StTxtFDay")->Color(), kRed190);
+}
+
+// No kept colour: the picture is the one drawn without any data folder, bit
+// for bit, also when the preferences file holds other settings.
+TEST_F(ToViewTest, WithoutKeptColoursThePictureIsUnchanged)
+{
+    TToViewForm1 plain;
+    const QImage expected = Show(plain).copy();
+    QTemporaryDir empty;
+    QTemporaryDir others;
+    ASSERT_TRUE(platform::WriteBoolPreference(others.path(), platform::prefs::HolidayMarking, false));
+    for (const QTemporaryDir* data : {&empty, &others}) {
+        ExeDir = platform::ToStd(data->path());
+        TToViewForm1 form;
+        EXPECT_EQ(Show(form), expected);
+        for (const char* name : {"StTxtFon", "StTxtField", "StTxtWday", "StTxtText"})
+            EXPECT_TRUE(Child<platform::StaticText>(form, name)->IsSystemColor()) << name;
+    }
 }
 
 TEST_F(ToViewTest, UndoSetsSystemColoursResolvedWhenDrawing)
@@ -508,8 +574,9 @@ TEST_F(ToViewTest, PictureAndPrintedPageAreTheSameDrawing)
     printer.QtPrinter().setOutputFormat(QPrinter::PdfFormat);
     printer.QtPrinter().setOutputFileName(dir.File(QStringLiteral("year.pdf")));
     printer.Canvas().SetRecorder(&printed);
-    AsHandler([&] { main.Outputs().PrintYear(PrintStyle::Single, QStringLiteral("2024 ГОД")); });
+    const platform::Result done = main.Outputs().PrintYear(PrintStyle::Single, QStringLiteral("2024 ГОД"));
     printer.Canvas().SetRecorder(nullptr);
+    ASSERT_TRUE(done) << done.Text().toStdString();
     ASSERT_TRUE(dialogs.Messages.empty()) << dialogs.Texts().join(QStringLiteral("; ")).toStdString();
 
     // Title, 12 x (month title + 63 framed cells), two legend lines.
@@ -563,7 +630,8 @@ TEST_P(TargetNameTest, WritesTheFileTheNameRulesGive)
         EXPECT_EQ(c.Written, nullptr) << "a letter that names no kind writes nothing";
     if (kind) {
         EXPECT_EQ(ImageTargetName(typed, *kind), expected);
-        SaveImage(Child<platform::Image>(form, "Image1"), typed, *kind);
+        const platform::Result saved = SaveImage(Child<platform::Image>(form, "Image1"), typed, *kind);
+        EXPECT_TRUE(saved) << saved.Text().toStdString();  // a name that writes nothing counts as done
     }
     QStringList written;
     QDirIterator it(dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -701,7 +769,7 @@ TEST_F(ToViewTest, JpegIsColourBaselineQuality100AndReplacesTheOldFile)
     EXPECT_LT(sum[2] / red, 60);
 }
 
-TEST_F(ToViewTest, WriteErrorReachesTheErrorHandlerAndKeepsTheWindowAndTheFile)
+TEST_F(ToViewTest, WriteFailureIsShownByTheSaveButtonAndKeepsTheWindowAndTheFile)
 {
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("calendar.jpg"));
@@ -711,45 +779,69 @@ TEST_F(ToViewTest, WriteErrorReachesTheErrorHandlerAndKeepsTheWindowAndTheFile)
         old.write("kept");
     }
     ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner));
+    {
+        QFile notAFolder(dir.filePath(QStringLiteral("plain")));
+        ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
+    }
     TToViewForm1 form;
     Show(form);
 
-    // Straight call: an Error naming the file.
-    const QString missing = dir.filePath(QStringLiteral("no/such/folder/calendar"));
-    try {
-        SaveImage(Child<platform::Image>(form, "Image1"), missing, ImageKind::Jpeg);
-        ADD_FAILURE() << "no error";
-    } catch (const platform::Error& e) {
-        EXPECT_TRUE(e.Text().contains(missing + QStringLiteral(".jpg"))) << e.what();
+    // Straight calls: the failure names the file and gives the system's reason.
+    struct Case {
+        const char* chosen;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no/such/folder/calendar", "No such file or directory"},
+        {"plain/calendar", "Not a directory"},
+        {"calendar", "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        const QString chosen = dir.filePath(QString::fromUtf8(c.chosen));
+        const platform::Result saved = SaveImage(Child<platform::Image>(form, "Image1"), chosen, ImageKind::Jpeg);
+        EXPECT_FALSE(saved) << c.chosen;
+        EXPECT_EQ(saved.Text(), QStringLiteral("Cannot create file \"%1.jpg\". %2").arg(chosen, c.reason))
+            << saved.Text().toStdString();
     }
+    EXPECT_TRUE(dialogs.Messages.empty());  // a straight call shows nothing itself
 
-    // Through the window: the default handler shows it, the window stays open.
+    // Through the window: the save button shows it, the window stays open and
+    // takes the next save.
     const QImage before = Child<platform::Image>(form, "Image1")->Picture().copy();
-    dialogs.SaveAnswers = {target};
+    const QString good = dir.filePath(QStringLiteral("good"));
+    dialogs.SaveAnswers = {target, good};
     bool visibleAfter = false;
     dialogs.ModalScripts.push_back([&](QWidget* w) {
-        AsHandler([&] { Child<QToolButton>(form, "SpButSaveImg")->click(); });
+        QTest::mouseClick(Child<QToolButton>(form, "SpButSaveImg"), Qt::LeftButton);
         visibleAfter = w->isVisible();
+        QTest::mouseClick(Child<QToolButton>(form, "SpButSaveImg"), Qt::LeftButton);
     });
     platform::Dialogs().ShowModal(&form);
     EXPECT_TRUE(visibleAfter);
     ASSERT_EQ(dialogs.Messages.size(), 1u);
     EXPECT_EQ(dialogs.Messages[0].Type, platform::MessageKind::Error);
-    EXPECT_TRUE(dialogs.Messages[0].Text.contains(target));
+    EXPECT_EQ(dialogs.Messages[0].Caption, platform::AppTitle());
+    EXPECT_EQ(dialogs.Messages[0].Text, QStringLiteral("Cannot create file \"%1\". Permission denied").arg(target));
     EXPECT_EQ(Child<platform::Image>(form, "Image1")->Picture(), before);
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("kept"));
+    EXPECT_EQ(QImage(good + QStringLiteral(".jpg")).size(), QSize(900, 1420));
 }
 
 TEST(JpegEncoder, LibjpegErrorIsAnErrorNotAnExit)
 {
     const QImage tooWide(70000, 2, QImage::Format_RGB32);  // beyond libjpeg's 65500 pixels
-    EXPECT_THROW(platform::EncodeJpeg(tooWide, 100), platform::Error);
+    QByteArray data("stale");
+    const platform::Result encoded = platform::EncodeJpeg(tooWide, 100, data);
+    EXPECT_FALSE(encoded);
+    EXPECT_TRUE(encoded.Text().startsWith(QStringLiteral("JPEG error: "))) << encoded.Text().toStdString();
+    EXPECT_TRUE(data.isEmpty());
     // The encoder still works afterwards.
     QImage small(16, 16, QImage::Format_RGB32);
     small.fill(Qt::red);
-    EXPECT_TRUE(platform::EncodeJpeg(small, 100).startsWith("\xFF\xD8"));
+    ASSERT_TRUE(platform::EncodeJpeg(small, 100, data));
+    EXPECT_TRUE(data.startsWith("\xFF\xD8"));
 }
 
 TEST(JpegEncoder, NoiseLargerThanTheFirstBufferComesBackWhole)
@@ -762,7 +854,8 @@ TEST(JpegEncoder, NoiseLargerThanTheFirstBufferComesBackWhole)
             state = state * 1664525u + 1013904223u;
             noise.setPixel(x, y, 0xFF000000u | (state >> 8));
         }
-    const QByteArray data = platform::EncodeJpeg(noise, 100);
+    QByteArray data;
+    ASSERT_TRUE(platform::EncodeJpeg(noise, 100, data));
     ASSERT_GT(data.size(), 512 * 512 + 65536);
     EXPECT_TRUE(data.endsWith("\xFF\xD9"));
     const DecodedJpeg back = DecodeJpeg(data);

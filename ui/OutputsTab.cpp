@@ -115,10 +115,11 @@ void TOutputsTab::SpdButPrintYearClick()
     // Any other item index, -1 for a typed text included, prints no frames.
     const auto style = static_cast<PrintStyle>(ui->CmbBoxPrintStyle->ItemIndex());
     const QString title = (yearText_ ? yearText_() : QString()) + QString::fromUtf8(YearTitleSuffix);
-    PrintYear(style, title);
+    if (const platform::Result printed = PrintYear(style, title); !printed)
+        platform::ShowFailure(printed.Text());
 }
 
-void TOutputsTab::PrintYear(PrintStyle style, const QString& title)
+platform::Result TOutputsTab::PrintYear(PrintStyle style, const QString& title)
 {
     platform::Printer& printer = platform::DefaultPrinter();
     platform::Canvas& canvas = printer.Canvas();
@@ -126,10 +127,11 @@ void TOutputsTab::PrintYear(PrintStyle style, const QString& title)
     canvas.SetPenWidth(kPenWidth);
     canvas.SetBrushStyle(platform::BrushStyle::Clear);
 
-    printer.BeginDoc();
+    if (platform::Result started = printer.BeginDoc(); !started)
+        return started;
     YearLook plain;
     DrawYearLayout(canvas, title, PrintGeometry(style, printer.PageWidth()), plain);
-    printer.EndDoc();
+    return printer.EndDoc();
 }
 
 // ---------------------------------------------------------------- picture and workbook

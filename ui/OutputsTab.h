@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+#include "Result.h"
+
 namespace Ui {
 class TOutputsTab;
 }
@@ -40,7 +42,9 @@ public:
     void SetYearText(std::function<QString()> yearText) { yearText_ = std::move(yearText); }
 
     void SpdButPrintYearClick();
-    void PrintYear(PrintStyle style, const QString& title);
+    // Prints the year page; a printer that cannot start the document gives
+    // the failure's text back.
+    platform::Result PrintYear(PrintStyle style, const QString& title);
     void SpeedButton1Click();
     void SpButExcelClick();
     void SpButIcsClick();

@@ -13,6 +13,7 @@
 #include "ImageFiles.h"
 #include "Labels.h"
 #include "MainData.h"
+#include "Preferences.h"
 #include "StaticText.h"
 #include "YearDrawing.h"
 #include "YearLayout.h"
@@ -100,7 +101,13 @@ void TToViewForm1::resizeEvent(QResizeEvent* event)
 void TToViewForm1::FormShow()
 {
     ui->Image1->SetPictureSize(kPictureWidth, kPictureHeight);
-    ui->StTxtFDay->SetColor(kWeekendRed);
+    // The window is made before the data folder is known: the kept colours
+    // come in at the first showing.
+    if (!keptColoursRead_) {
+        keptColoursRead_ = true;
+        ReadKeptColours();
+    }
+    ui->StTxtFDay->SetColor(weekendColour_);
     RedrawImage();
 }
 
@@ -204,13 +211,62 @@ void TToViewForm1::SetRowFont(platform::Canvas& canvas, int row, int mode)
 
 void TToViewForm1::PickColor(platform::StaticText* swatch)
 {
-    // One dialog for all swatches: it opens with the colour last confirmed.
-    const std::optional<QColor> color = platform::Dialogs().ChooseColor(this, ColorDialog1Color);
+    // The dialog opens on the swatch's colour as it is drawn now.
+    const std::optional<QColor> color = platform::Dialogs().ChooseColor(this, swatch->Color());
     if (!color)
         return;
-    ColorDialog1Color = *color;
     swatch->SetColor(*color);
+    KeepColour(swatch);
     RedrawImage();
+}
+
+namespace {
+
+QString DataFolder()
+{
+    return QString::fromStdString(ExeDir);
+}
+
+QString ColourKey(const platform::StaticText* swatch)
+{
+    return QString::fromLatin1(platform::prefs::PictureColourGroup) + swatch->objectName();
+}
+
+}  // namespace
+
+void TToViewForm1::ReadKeptColours()
+{
+    weekendColour_ = kWeekendRed;
+    if (DataFolder().isEmpty())
+        return;
+    // A swatch with no kept colour keeps its system colour, which follows
+    // the palette.
+    for (platform::StaticText* swatch : {ui->StTxtFon, ui->StTxtField, ui->StTxtWday, ui->StTxtText}) {
+        if (const QColor c = platform::ReadColourPreference(DataFolder(), ColourKey(swatch), QColor()); c.isValid())
+            swatch->SetColor(c);
+    }
+    weekendColour_ = platform::ReadColourPreference(DataFolder(), ColourKey(ui->StTxtFDay), kWeekendRed);
+}
+
+void TToViewForm1::KeepColour(platform::StaticText* swatch)
+{
+    // The colour is in use for this run in any case; a preferences file that
+    // cannot be written only loses it for the next run, so no message.
+    if (DataFolder().isEmpty() ||
+        !platform::WriteColourPreference(DataFolder(), ColourKey(swatch), swatch->Color()))
+        return;
+    if (swatch == ui->StTxtFDay)
+        weekendColour_ = swatch->Color();
+}
+
+void TToViewForm1::ForgetKeptColours()
+{
+    weekendColour_ = kWeekendRed;
+    if (DataFolder().isEmpty())
+        return;
+    for (const platform::StaticText* swatch :
+         {ui->StTxtFon, ui->StTxtField, ui->StTxtWday, ui->StTxtFDay, ui->StTxtText})
+        (void)platform::RemovePreference(DataFolder(), ColourKey(swatch));
 }
 
 void TToViewForm1::StTxtFonClick() { PickColor(ui->StTxtFon); }
@@ -226,6 +282,7 @@ void TToViewForm1::SpButUnDoColorsClick()
     ui->StTxtText->SetSystemColor(kButtonText);
     ui->StTxtWday->SetSystemColor(kButtonText);  // not the tooltip text the window starts with
     ui->StTxtFDay->SetColor(kWeekendRed);
+    ForgetKeptColours();  // the next run starts with these colours too
     RedrawImage();
 }
 
@@ -236,8 +293,11 @@ void TToViewForm1::SpButSaveImgClick()
 {
     const std::optional<QString> name =
         platform::Dialogs().SaveFileName(this, QStringLiteral("JPEG files (*.jpg)|*.JPG"));
-    if (name)
-        SaveImage(ui->Image1, *name, ImageKind::Jpeg);
+    if (!name)
+        return;
+    // A failed write is told here; the window stays open, the picture as it was.
+    if (const platform::Result saved = SaveImage(ui->Image1, *name, ImageKind::Jpeg); !saved)
+        platform::ShowFailure(saved.Text());
 }
 
 // ---------------------------------------------------------------- saving
@@ -264,13 +324,12 @@ QString ImageTargetName(const QString& fileName, ImageKind kind)
     return folder + name + (kind == ImageKind::Bmp ? QStringLiteral(".bmp") : QStringLiteral(".jpg"));
 }
 
-void SaveImage(platform::Image* image, const QString& fileName, ImageKind kind)
+platform::Result SaveImage(platform::Image* image, const QString& fileName, ImageKind kind)
 {
     const QString target = ImageTargetName(fileName, kind);
     if (target.isEmpty())
-        return;
+        return platform::Result();
     if (kind == ImageKind::Bmp)
-        platform::WriteBmpFile(target, image->Picture());
-    else
-        platform::WriteJpegFile(target, image->Picture(), kJpegQuality);
+        return platform::WriteBmpFile(target, image->Picture());
+    return platform::WriteJpegFile(target, image->Picture(), kJpegQuality);
 }

@@ -9,8 +9,9 @@
 // its geometry, colours and emphasis.  Five colour swatches, the
 // emphasis list and the frame list choose how it looks; every change
 // redraws the whole picture.  The save button writes it as a JPEG file
-// (SaveImage).  The window keeps no data of its own: its settings are the
-// state of its controls and last for the whole run.
+// (SaveImage).  Its settings are the state of its controls and last for
+// the whole run; the colours the user chose are also kept between runs in
+// the preferences file of the data folder (read at the first showing).
 
 #include <QColor>
 #include <QString>
@@ -19,6 +20,7 @@
 #include <memory>
 
 #include "FormContent.h"
+#include "Result.h"
 
 namespace Ui {
 class TToViewForm1;
@@ -35,9 +37,6 @@ class TToViewForm1 : public TFormWithContent {
 public:
     explicit TToViewForm1(QWidget* parent = nullptr, FormContent content = FormContent::Now);
     ~TToViewForm1() override;
-
-    // The colour last confirmed in the colour dialog; the dialog opens with it.
-    QColor ColorDialog1Color = Qt::black;
 
     // drawing
     void FormShow();
@@ -70,6 +69,15 @@ private:
 
     void BuildContent() override;
     void PickColor(platform::StaticText* swatch);
+
+    // The colours kept between runs, under prefs::PictureColourGroup and the
+    // swatch's object name.  Nothing is kept while no data folder is known.
+    void ReadKeptColours();
+    void KeepColour(platform::StaticText* swatch);
+    void ForgetKeptColours();
+    bool keptColoursRead_ = false;
+    // What every showing gives the weekend swatch: the kept choice, or red.
+    QColor weekendColour_;
 };
 
 // The file kinds the picture is written in.
@@ -82,9 +90,9 @@ std::optional<ImageKind> ImageKindOfLetter(char letter);
 // Writes the picture of `image` under the name chosen in a save dialog.
 // The name is cut at the first dot of its name part and gets ".jpg" or
 // ".bmp" by its kind; a name part that begins with a dot writes nothing.
-// A failed write throws platform::Error and leaves an existing file as it
-// was.
-void SaveImage(platform::Image* image, const QString& fileName, ImageKind kind);
+// A failed write gives back the text for the user and leaves an existing
+// file as it was; a name that writes nothing counts as done.
+platform::Result SaveImage(platform::Image* image, const QString& fileName, ImageKind kind);
 
 // The file SaveImage writes for `fileName` and `kind`; empty when it writes
 // nothing.

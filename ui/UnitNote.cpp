@@ -240,7 +240,10 @@ void TFormNote::BitBtnPrintNoneClick()
     const int top = 5 * canvas.TextHeight(QStringLiteral("1")) + 100;
     const int left = 4 * canvas.TextWidth(QStringLiteral("W"));
 
-    printer.BeginDoc();
+    if (const platform::Result started = printer.BeginDoc(); !started) {
+        platform::ShowFailure(started.Text());
+        return;
+    }
     canvas.FillRect(0, 0, printer.PageWidth(), printer.PageHeight());
     int y = top;
     int page = 0;
@@ -254,10 +257,15 @@ void TFormNote::BitBtnPrintNoneClick()
             canvas.TextOut(left, y, Rule());
             y += advance;
             canvas.TextOut(left, y, QString::fromUtf8(kPageLabel) + QString::number(page));
-            printer.NewPage();
+            if (const platform::Result paged = printer.NewPage(); !paged) {
+                printer.Abort();  // an unfinished note is not sent
+                platform::ShowFailure(paged.Text());
+                return;
+            }
             canvas.FillRect(0, 0, printer.PageWidth(), printer.PageHeight());
             y = top;
         }
     }
-    printer.EndDoc();
+    if (const platform::Result ended = printer.EndDoc(); !ended)
+        platform::ShowFailure(ended.Text());
 }
