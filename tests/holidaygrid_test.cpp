@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "DayStatus.h"
+#include "Files.h"
 #include "HolidayFiles.h"
 #include "HolidayShown.h"
 #include "MainFormFixture.h"

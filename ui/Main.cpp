@@ -188,7 +188,7 @@ void TForm1::FormCreate()
     const QSize clockSize = TabSheetSize(ui->TabSheet2);
     Clock().SetupClock(clockSize.width(), clockSize.height());
     // The notes sync with the stored account, if any, in the background.
-    Sync().SetDataFolder(exe);
+    Sync().SetDataFolder(QString::fromStdString(ExeDir));
     Sync().SyncNow();
 }
 
