@@ -95,7 +95,9 @@ TEST_F(HolidayGridTest, RulesMarkTheHolidaysRed)
     EXPECT_TRUE(Red(10));
     EXPECT_EQ(CellOf(10)->toolTip(), QString::fromUtf8("перенесённый выходной"));
     // the note marker stays beside a red day
-    WriteFile(QString::fromStdString(NotePath(ExeDir, "2027", "5", "9")), "x");
+    const QString note = QString::fromStdString(NotePath(ExeDir, "2027", "5", "9"));
+    QDir().mkpath(QFileInfo(note).absolutePath());
+    WriteFile(note, "x");
     ShowYearMonth(2027, 5);
     EXPECT_EQ(CellOf(9)->text(), QStringLiteral("9 #"));
     EXPECT_TRUE(Red(9));
@@ -106,8 +108,9 @@ TEST_F(HolidayGridTest, RulesMarkTheHolidaysRed)
 // and explained by the tooltip and the status line.
 TEST_F(HolidayGridTest, UsersFileMarksMovedDaysAndWorkingSaturdays)
 {
+    Start();  // the data folder is known from here on
     WriteUserCalendar(kDecree2027);
-    Start();
+    Restart();
     EXPECT_TRUE(Red(22));
     EXPECT_TRUE(Red(23));
     EXPECT_FALSE(Red(20));
@@ -133,8 +136,10 @@ TEST_F(HolidayGridTest, UsersFileMarksMovedDaysAndWorkingSaturdays)
 // rules alone mark the year; the window starts as ever.
 TEST_F(HolidayGridTest, DamagedFileWarnsOnceAndTheRulesStand)
 {
-    WriteUserCalendar("<calendar year=\"2027\" country=\"ru\"><days><day d=");
     Start();
+    ASSERT_TRUE(dialogs_.Messages.empty());
+    WriteUserCalendar("<calendar year=\"2027\" country=\"ru\"><days><day d=");
+    Restart();
     ASSERT_EQ(dialogs_.Messages.size(), 1u);
     EXPECT_TRUE(dialogs_.Messages[0].Text.contains(QStringLiteral("ru-2027.xml")))
         << dialogs_.Messages[0].Text.toStdString();
@@ -154,6 +159,7 @@ TEST_F(HolidayGridTest, SettingTurnsMarkingOffAndIsKept)
     ChooseDay(23);
     Setting()->setCurrentIndex(1);
     EXPECT_FALSE(Red(23));
+    ChooseDay(23);
     EXPECT_TRUE(CellOf(23)->toolTip().isEmpty());
     EXPECT_EQ(Status(), QString::fromUtf8(
                             "23.02.2027 — весенний семестр: неделя 4, учебная неделя 2, неделя года 9"));
@@ -180,7 +186,8 @@ TEST_F(HolidayGridTest, SemesterTabOrderEndsWithSaveThenSetting)
     for (int i = 0; i < 10; ++i) {
         order << w->objectName();
         w = w->nextInFocusChain();
-        while (w->focusPolicy() == Qt::NoFocus || !(w->focusPolicy() & Qt::TabFocus))
+        // an editable list's own edit has no name and takes the list's turn
+        while (!(w->focusPolicy() & Qt::TabFocus) || w->objectName().isEmpty())
             w = w->nextInFocusChain();
     }
     EXPECT_EQ(order, (QStringList{"EdSem1BDay", "EdSem1BMonth", "CmbBoxSem1LMonth", "CmbBoxSem1BWeek", "EdSem2BDay",

@@ -147,7 +147,8 @@ TEST_F(StatusTest, HolidayMarksAndTheContinuedAutumnSemester)
     const TSemester second = MakeSemester(8, 2, 18, 1);
     Build(2027, first, second);
     const TBuiltYear built{2027, first};
-    // The rules alone: 9 May 2027 is a Sunday, its day off moves to Monday 10 May.
+    // The rules alone: 9 May 2027 is a Sunday, its day off moves to Monday 10
+    // May.  The spring semester's week 18 is 7 to 13 June.
     std::vector<THolidayDay> marks = HolidayDaysOfYear(2027);
     // A decree's working Saturday and a shortened weekday, as a calendar file gives them.
     marks.push_back({.Month = 11, .Day = 6, .Kind = THolidayKind::WorkingDay, .Weekend = true});
@@ -159,7 +160,7 @@ TEST_F(StatusTest, HolidayMarksAndTheContinuedAutumnSemester)
         {{1, 2}, "02.01.2027 — Новогодние каникулы; осенний семестр 2026/27: неделя 18, учебная неделя 2, неделя года 1"},
         {{1, 4}, "04.01.2027 — Новогодние каникулы; вне семестра, неделя года 2"},
         {{5, 10}, "10.05.2027 — перенесённый выходной; весенний семестр: неделя 14, учебная неделя 2, неделя года 20"},
-        {{6, 12}, "12.06.2027 — День России; вне семестра, неделя года 24"},
+        {{6, 12}, "12.06.2027 — День России; весенний семестр: неделя 18, учебная неделя 2, неделя года 24"},
         {{11, 6}, "06.11.2027 — рабочая суббота; осенний семестр: неделя 10, учебная неделя 2, неделя года 45"},
         {{11, 7}, "07.11.2027 — рабочее воскресенье; осенний семестр: неделя 10, учебная неделя 2, неделя года 45"},
         {{4, 30}, "30.04.2027 — весенний семестр: неделя 12, учебная неделя 2, неделя года 18"},

@@ -114,7 +114,7 @@ TEST_F(NotesYearTest, ListsTheYearsNotesByTheNameRuleInDateOrder)
     TFormNotesYear& list = OpenList();
     EXPECT_EQ(list.windowTitle(), QString::fromUtf8("Заметки года 2027"));
     EXPECT_EQ(list.VisibleRows(), QStringList({
-                                      QString::fromUtf8("Вт. 05.01.2027|Без заголовка"),
+                                      QString::fromUtf8("Вт. 05.01.2027|Новогодние каникулы — Без заголовка"),
                                       QString::fromUtf8("Пн. 15.03.2027|Купить мел для лекции"),
                                       QString::fromUtf8("Чт. 01.04.2027|(не читается)"),
                                       QString::fromUtf8("Пт. 02.04.2027|(не читается)"),
