@@ -42,6 +42,9 @@ public:
     void SpeedButton1Click();
     void SpButExcelClick();
     void SpButIcsClick();
+    // The menu item "Праздники" of the calendar button: the year's holidays,
+    // moved days off and working weekend days as a calendar file.
+    void IcsHolidaysClick();
 
 private:
     std::unique_ptr<Ui::TOutputsTab> ui;
