@@ -10,10 +10,12 @@
 #include "ui_OutputsTab.h"
 
 #include <QDateTime>
+#include <QMenu>
 #include <optional>
 
 #include "Dialogs.h"
 #include "Files.h"
+#include "HolidayFiles.h"
 #include "IcsFile.h"
 #include "Icons.h"
 #include "MainData.h"
@@ -74,6 +76,57 @@ QString IcsTargetName(const QString& fileName)
     return name + QStringLiteral(".ics");
 }
 
+// The Russian noun form for a count: `one` for 1, 21, 31 ...; `few` for
+// 2-4, 22-24 ...; `many` for the rest, 11-14 among them.
+const char* PluralForm(int32_t n, const char* one, const char* few, const char* many)
+{
+    const int32_t tens = n % 100, units = n % 10;
+    if (units == 1 && tens != 11)
+        return one;
+    if (units >= 2 && units <= 4 && (tens < 12 || tens > 14))
+        return few;
+    return many;
+}
+
+// Asks where to write the calendar `kind` of SelYear, with a default name,
+// and gives the name ending in ".ics"; nothing when the year has no file or
+// the user cancelled.
+std::optional<QString> AskIcsTarget(QWidget* parent, const QString& defaultName)
+{
+    // The model is that of SelYear only when the builder took the year; the
+    // file's dates have four-digit years.
+    if (SelYear < LowestYear) {
+        platform::ShowMessageBox(QString::fromUtf8(YearTooSmallMessage), platform::MessageKind::Information,
+                                 platform::MessageButtons::Ok);
+        return std::nullopt;
+    }
+    if (SelYear > HighestCalendarFileYear) {
+        platform::ShowMessageBox(QString::fromUtf8(kIcsYearTooLarge), platform::MessageKind::Information,
+                                 platform::MessageButtons::Ok);
+        return std::nullopt;
+    }
+    const std::optional<QString> name =
+        platform::Dialogs().SaveFileName(parent, QString::fromUtf8(kIcsFilter), defaultName);
+    if (!name)
+        return std::nullopt;
+    return IcsTargetName(*name);
+}
+
+// The outcome of writing `target`: how many were written, or the failure
+// with the system's reason on the second line.
+void ReportIcsWrite(const QString& target, int32_t written, const QString& reason, const char* one,
+                    const char* few, const char* many)
+{
+    if (written < 0) {
+        platform::ShowMessageBox(QString::fromUtf8(kIcsWriteFailed) + target + QStringLiteral("\r\n") + reason,
+                                 platform::MessageKind::Error, platform::MessageButtons::Ok);
+        return;
+    }
+    platform::ShowMessageBox(QString::fromUtf8(PluralForm(written, one, few, many)).arg(written) +
+                                 QStringLiteral(": ") + target,
+                             platform::MessageKind::Information, platform::MessageButtons::Ok);
+}
+
 }  // namespace
 
 TOutputsTab::TOutputsTab(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TOutputsTab>())
@@ -89,6 +142,17 @@ TOutputsTab::TOutputsTab(QWidget* parent) : QWidget(parent), ui(std::make_unique
     connect(ui->SpeedButton1, &QToolButton::clicked, this, &TOutputsTab::SpeedButton1Click);
     connect(ui->SpButExcel, &QToolButton::clicked, this, &TOutputsTab::SpButExcelClick);
     connect(ui->SpButIcs, &QToolButton::clicked, this, &TOutputsTab::SpButIcsClick);
+    // The button writes the semester weeks; its menu offers the year's
+    // holidays as a calendar of their own.
+    auto* icsMenu = new QMenu(ui->SpButIcs);
+    QAction* weeks = icsMenu->addAction(QStringLiteral("Недели семестров"));
+    weeks->setObjectName(QStringLiteral("ActIcsWeeks"));
+    QAction* holidays = icsMenu->addAction(QStringLiteral("Праздники"));
+    holidays->setObjectName(QStringLiteral("ActIcsHolidays"));
+    connect(weeks, &QAction::triggered, this, &TOutputsTab::SpButIcsClick);
+    connect(holidays, &QAction::triggered, this, &TOutputsTab::IcsHolidaysClick);
+    ui->SpButIcs->setMenu(icsMenu);
+    ui->SpButIcs->setPopupMode(QToolButton::MenuButtonPopup);
     ui->SpButPlanner->setIcon(platform::ButtonIcon("print"));
     connect(ui->SpButPlanner, &QToolButton::clicked, this, &TOutputsTab::SpButPlannerClick);
     ui->SpButTeachingDays->setIcon(platform::ButtonIcon("days"));
@@ -153,27 +217,30 @@ void TOutputsTab::SpButExcelClick()
 
 void TOutputsTab::SpButIcsClick()
 {
-    // The model is that of SelYear only when the builder took the year; the
-    // file's dates have four-digit years.
-    if (SelYear < LowestYear) {
-        platform::ShowMessageBox(QString::fromUtf8(YearTooSmallMessage), platform::MessageKind::Information,
-                                 platform::MessageButtons::Ok);
+    const std::optional<QString> target =
+        AskIcsTarget(window(), QStringLiteral("Семестры %1.ics").arg(SelYear));
+    if (!target)
         return;
-    }
-    if (SelYear > HighestCalendarFileYear) {
-        platform::ShowMessageBox(QString::fromUtf8(kIcsYearTooLarge), platform::MessageKind::Information,
-                                 platform::MessageButtons::Ok);
-        return;
-    }
-    const std::optional<QString> name = platform::Dialogs().SaveFileName(
-        window(), QString::fromUtf8(kIcsFilter), QStringLiteral("Семестры %1.ics").arg(SelYear));
-    if (!name)
-        return;
-    const QString target = IcsTargetName(*name);
     QString reason;
-    if (ics::WriteSemesterWeeksCalendar(target, SelYear, Sem1, Sem2, &reason) < 0)
-        platform::ShowMessageBox(QString::fromUtf8(kIcsWriteFailed) + target + QStringLiteral("\r\n") + reason,
-                                 platform::MessageKind::Error, platform::MessageButtons::Ok);
+    const int32_t written = ics::WriteSemesterWeeksCalendar(*target, SelYear, Sem1, Sem2, &reason);
+    ReportIcsWrite(*target, written, reason, "Записана %1 неделя", "Записаны %1 недели", "Записано %1 недель");
+}
+
+void TOutputsTab::IcsHolidaysClick()
+{
+    const std::optional<QString> target =
+        AskIcsTarget(window(), QStringLiteral("Праздники %1.ics").arg(SelYear));
+    if (!target)
+        return;
+    // The holidays as the grid marks them: the data folder's file for the
+    // year, else the shipped one, else the rules alone.
+    const platform::HolidaySource source = platform::LoadHolidayCalendar(QString::fromStdString(ExeDir), SelYear);
+    if (!source.Warning.isEmpty())
+        platform::ShowMessageBox(source.Warning, platform::MessageKind::Warning, platform::MessageButtons::Ok);
+    QString reason;
+    const int32_t written = ics::WriteHolidaysCalendar(*target, SelYear,
+                                                       source.Calendar ? &*source.Calendar : nullptr, &reason);
+    ReportIcsWrite(*target, written, reason, "Записан %1 день", "Записаны %1 дня", "Записано %1 дней");
 }
 
 // ---------------------------------------------------------------- academic year

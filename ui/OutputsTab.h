@@ -48,6 +48,9 @@ public:
     void SpeedButton1Click();
     void SpButExcelClick();
     void SpButIcsClick();
+    // The menu item "Праздники" of the calendar button: the year's holidays,
+    // moved days off and working weekend days as a calendar file.
+    void IcsHolidaysClick();
 
     // The grid shows `month` of `year`: the planner row names the academic
     // year they belong to.

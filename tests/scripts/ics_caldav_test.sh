@@ -11,10 +11,10 @@
 # does not reach stay as cancelled events.  The other deletes the events the
 # file cancels, as a synchronising client can: the calendar holds B alone.
 #
-# usage: ics_caldav_test.sh <godnik program> <source folder> <ics_writer>
+# usage: ics_caldav_test.sh <godnik program> <source folder>
 set -euo pipefail
 
-writer=$3
+program=$1
 work=$(mktemp -d)
 server=""
 cleanup() {
@@ -30,11 +30,20 @@ command -v radicale >/dev/null || fail "radicale is not installed (scripts/deps.
 
 printf '%s\r\n' 1 9 2 0 1 2 1 0 > "$work/a.ini"
 printf '%s\r\n' 8 9 0 0 1 2 1 0 > "$work/b.ini"
-"$writer" weeks 2027 "$work/a.ini" "$work/a.ics" >/dev/null || fail "writer A"
+# The program reads the settings file beside itself when its folder is the
+# user's to write: a copy of it in a folder of its own, with the settings.
+write() {  # settings name, target
+    mkdir -p "$work/prog-$1" "$work/home"
+    [ -x "$work/prog-$1/godnik" ] || cp "$program" "$work/prog-$1/godnik"
+    cp "$work/$1.ini" "$work/prog-$1/godnik.ini"
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$work/home" \
+        "$work/prog-$1/godnik" --export-ics "$work/$2" --year 2027 || fail "godnik --export-ics for $1"
+}
+write a a.ics
 sleep 1
-"$writer" weeks 2027 "$work/b.ini" "$work/b.ics" >/dev/null || fail "writer B"
+write b b.ics
 sleep 1
-"$writer" weeks 2027 "$work/a.ini" "$work/a2.ics" >/dev/null || fail "writer A again"
+write a a2.ics
 
 # A free port, then the server on it.
 port=$("$python" -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')

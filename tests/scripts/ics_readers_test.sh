@@ -2,15 +2,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The calendar files read by independent readers: python3-icalendar parses
 # them, and khal, a calendar client, imports them into a temporary calendar
-# and lists the weeks of chosen days.  The files are written by the test
-# writer (tests/ics_writer.cpp) from a settings file; the program's own
-# command line is checked from a real process, without a display.
+# and lists the weeks of chosen days.  The files are written by the program's
+# own command line (godnik --export-ics, --export-holidays) from a settings
+# file, as real processes without a display.
 #
-# usage: ics_readers_test.sh <godnik program> <source folder> <ics_writer>
+# usage: ics_readers_test.sh <godnik program> <source folder>
 set -euo pipefail
 
 program=$1
-writer=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -29,10 +28,23 @@ settings long 1 9 2 1 1 2 1 0
 settings a 1 9 2 0 1 2 1 0
 settings b 8 9 0 0 1 2 1 0
 
-write() { "$writer" weeks "$1" "$work/$2.ini" "$work/$3" >"$work/count" || fail "writer $*"; }
+# The program reads the settings file beside itself when its folder is the
+# user's to write: a copy of it in a folder of its own, with the settings.
+godnik_with() {  # settings name, then the options
+    local dir="$work/prog-$1"
+    shift
+    mkdir -p "$dir" "$work/home"
+    [ -x "$dir/godnik" ] || cp "$program" "$dir/godnik"
+    cp "$work/${dir##*/prog-}.ini" "$dir/godnik.ini"
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$work/home" "$dir/godnik" "$@"
+}
+# The weeks the file holds, the cancelled ones not counted.
+live_weeks() { echo $(( $(grep -c '^BEGIN:VEVENT' "$1") - $(grep -c '^STATUS:CANCELLED' "$1" || true) )); }
+write() { godnik_with "$2" --export-ics "$work/$3" --year "$1" || fail "godnik --export-ics $*"; }
 write 2024 long weeks2024.ics
-[ "$(cat "$work/count")" -eq 56 ] || fail "2024: $(cat "$work/count") weeks written"
-write 2025 long weeks2025.ics
+[ "$(live_weeks "$work/weeks2024.ics")" -eq 56 ] || fail "2024: $(live_weeks "$work/weeks2024.ics") weeks written"
+# "-": the same calendar on standard output.
+godnik_with long --export-ics - --year 2025 >"$work/weeks2025.ics" || fail "godnik --export-ics - --year 2025"
 
 # --- python3-icalendar ---------------------------------------------------------
 "$python" - "$work/weeks2024.ics" "$work/weeks2025.ics" <<'EOF'
@@ -189,7 +201,7 @@ grep -l 'STATUS:CANCELLED' "$work/changed"/*.ics | xargs rm
     fail "without the cancelled weeks khal lists other weeks than B"
 
 # --- the holidays ----------------------------------------------------------------
-"$writer" holidays 2026 "$work/data" "$work/holidays2026.ics" >"$work/count" || fail "holidays writer"
+godnik_with long --export-holidays "$work/holidays2026.ics" --year 2026 || fail "godnik --export-holidays"
 "$python" - "$work/holidays2026.ics" <<'EOF'
 import datetime, sys
 from icalendar import Calendar
@@ -205,7 +217,6 @@ for day, e in events.items():
     assert str(e['UID']) == 'godnik-day-%s@godnik' % day.strftime('%Y%m%d'), e['UID']
 assert len(events) == 18, len(events)
 EOF
-[ "$(cat "$work/count")" -eq 18 ] || fail "holidays: $(cat "$work/count") events written"
 khal import --batch -a holidays "$work/holidays2026.ics" >/dev/null 2>&1 || fail "khal import holidays"
 hol=$(listing holidays 2026-01-01 2026-12-31)
 [ "$(wc -l <<<"$hol")" -eq 18 ] || fail "khal lists $(wc -l <<<"$hol") holidays"
@@ -220,5 +231,14 @@ run --export-ics "$work/old.ics" --year 1581 >"$work/out" 2>"$work/err" || statu
 [ "$status" -ne 0 ] || fail "year 1581 exited with 0"
 [ ! -e "$work/old.ics" ] || fail "year 1581 wrote a file"
 [ "$(wc -l <"$work/err")" -eq 1 ] || fail "year 1581: not one line on stderr: $(cat "$work/err")"
+
+# --version and an unknown option: no window, no display needed.
+run --version >"$work/out" 2>"$work/err" || fail "--version exited with $?"
+grep -q '^godnik [0-9]' "$work/out" || fail "--version printed: $(cat "$work/out")"
+status=0
+run --frobnicate >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 2 ] || fail "an unknown option exited with $status"
+grep -q '^Использование: godnik' "$work/err" || fail "an unknown option: no usage on stderr"
+[ ! -s "$work/out" ] || fail "an unknown option printed to stdout"
 
 echo "ok"
