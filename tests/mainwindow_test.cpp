@@ -88,8 +88,9 @@ TEST_F(MainWindowTest, StartsOnTodaysMonthWithTheYearBuilt)
     EXPECT_EQ(Cell(3, 5), "13");
     EXPECT_TRUE(dialogs.Messages.empty());
     EXPECT_EQ(form->windowTitle(), "  Календарь преподавателя ОРТИЛ, 2024");
-    EXPECT_EQ(Child<QTabWidget>(*form, "PageControl1")->count(), 4);
+    EXPECT_EQ(Child<QTabWidget>(*form, "PageControl1")->count(), 5);
     EXPECT_EQ(Child<QTabWidget>(*form, "PageControl1")->tabText(3), "Печать ( Экспорт )");
+    EXPECT_EQ(Child<QTabWidget>(*form, "PageControl1")->tabText(4), "Синхронизация");
     for (QToolButton* b : {Child<QToolButton>(*form, "SpdButSaveIni"), Child<QToolButton>(*form, "SpdButPrintYear"), Child<QToolButton>(*form, "SpeedButton1"),
                            Child<QToolButton>(*form, "SpButExcel")})
         EXPECT_FALSE(b->icon().pixmap(16, 16).isNull()) << b->objectName().toStdString();

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 
 #include "DayTexts.h"
+#include "Files.h"
 #include "MainFormFixture.h"
 #include "NoteFile.h"
 #include "NoteJournal.h"
@@ -194,7 +195,9 @@ TEST_F(SyncTabTest, SavesDeletesAndStartUpSync)
     ASSERT_TRUE(done.wait(30000));
     EXPECT_TRUE(platform::FileExists(NoteFile("2024-9-3.txt")));
     EXPECT_EQ(DayCell(3), Marked(3));
-    EXPECT_TRUE(dialogs_.Messages.empty());
+    // The delete's question was the only message box.
+    ASSERT_EQ(dialogs_.Messages.size(), 1u);
+    EXPECT_EQ(dialogs_.Messages[0].Type, platform::MessageKind::Confirmation);
 }
 
 TEST_F(SyncTabTest, FailuresAndNotesKeptAreShownOnce)
