@@ -605,6 +605,22 @@ TEST_F(NotePrint, ShortNoteFitsOnOnePageWithoutFooter)
     EXPECT_FALSE(pages[0].contains(QLatin1Char('~')));
 }
 
+// A printer that cannot start the document is told by the print button;
+// the window stays open with its text and the next print works.
+TEST_F(NotePrint, PrinterFailureIsShownAndTheWindowStays)
+{
+    dialogs.PdfPath = dir.File(QStringLiteral("no such folder/note.pdf"));
+    EXPECT_TRUE(Print(QString::fromUtf8("Первая\n")).isEmpty());
+    ASSERT_EQ(dialogs.Messages.size(), 1u);
+    EXPECT_EQ(dialogs.Messages[0].Text, "Printer is not ready: the document cannot be started");
+    EXPECT_EQ(dialogs.Messages[0].Type, MessageKind::Error);
+    EXPECT_FALSE(platform::DefaultPrinter().Printing());
+
+    dialogs.PdfPath = pdf;
+    EXPECT_EQ(Print(QString::fromUtf8("Первая\n")).size(), 1);
+    EXPECT_EQ(dialogs.Messages.size(), 1u);
+}
+
 TEST_F(NotePrint, LastLineAtThePageBreakGivesFooterAndAnEmptyPage)
 {
     const int n = LinesToPageBreak();

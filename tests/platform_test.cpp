@@ -1,4 +1,4 @@
-// The platform layer: message boxes, the default error handler, the combo
+// The platform layer: message boxes, the combo
 // box, and the file helpers' rules for what they read and replace.
 #include <gtest/gtest.h>
 
