@@ -12,6 +12,9 @@ namespace spreadsheet {
 struct Failure {
     int Code = 0;  // errno value
     QString Text;
+    // No application for the workbook could be reached, as opposed to a
+    // file that could not be written.
+    bool Unreachable = false;
 };
 
 // A value, or the failure that prevented it.

@@ -448,6 +448,10 @@ public:
         if (!failure)
             return Status::Ok;
         fault.SystemCode = failure->Code;
+        if (failure->Unreachable) {
+            fault.Description = failure->Text;
+            return Status::ServerNotStarted;
+        }
         return Fault(fault, failure->Text);
     }
 };

@@ -36,6 +36,7 @@ std::optional<Failure> ShowWorkbooks(const Instance& instance, const Desktop& de
         if (std::optional<Failure> failure = desk.Open(file.Value())) {
             // The export reports a failure, so it leaves no workbook behind.
             QFile::remove(file.Value());
+            failure->Unreachable = true;
             return failure;
         }
     }

@@ -100,7 +100,16 @@ void ExportToExcel()
         // The application last, so that a failure of its server in letting
         // go (the program's own server shows the workbook then) is reported
         // as any other.
-        excel.Release();
+        try {
+            excel.Release();
+        } catch (const platform::AutomationSystemError& e) {
+            // The application was reached and filled; what failed is its
+            // own work at the end, writing the workbook's file.
+            if (e.Code() != platform::Status::ServerFault)
+                throw;
+            platform::ShowMessageBox(WorkbookWriteFailureText(e.Text()), platform::MessageKind::Warning,
+                                     platform::MessageButtons::Ok);
+        }
     } catch (const platform::AutomationSystemError& e) {
         // Tested first: a system-level failure never gets the second message.
         platform::ShowMessageBox(ExcelConnectFailureText(e.SystemCode()), platform::MessageKind::Warning,
@@ -121,6 +130,11 @@ QString ExcelConnectFailureText(int systemCode)
     return QStringLiteral("НЕ МОГУ ПОДКЛЮЧИТЬ EXCEL\r\nWin-API : ") + platform::TrimmedSystemErrorText(systemCode) +
            QStringLiteral("\r\n") + QStringLiteral("Попробуйте запустить EXCEL вручную") + QStringLiteral("\r\n") +
            QStringLiteral("после чего повторите операцию ...");
+}
+
+QString WorkbookWriteFailureText(const QString& failure)
+{
+    return QStringLiteral("НЕ МОГУ ЗАПИСАТЬ КНИГУ EXCEL\r\n") + failure;
 }
 
 QString ExcelExportFailureText(const QString& failure, int systemCode)

@@ -50,3 +50,6 @@ QString ExcelFileTitle();
 // The two messages, with the system text of `systemCode`.
 QString ExcelConnectFailureText(int systemCode);
 QString ExcelExportFailureText(const QString& failure, int systemCode);
+// The workbook was filled but its file could not be written; `failure`
+// names the folder and the system's reason.
+QString WorkbookWriteFailureText(const QString& failure);

@@ -109,7 +109,8 @@ Result<QByteArray> XlsxBytes(const xlsx::Book& book)
                                    .arg(QLatin1String(kXlsxWriterName))};
     const PrivateFolder folder;
     if (!folder.Made())
-        return Failure{folder.Code(), QStringLiteral("Cannot make a temporary folder in %1").arg(QDir::tempPath())};
+        return Failure{folder.Code(), QStringLiteral("Cannot make a temporary folder in %1: %2")
+                                          .arg(QDir::tempPath(), platform::SystemErrorText(folder.Code()))};
     const QString output = folder.Path() + QStringLiteral("/book.xlsx");
 
     QProcess process;
@@ -149,14 +150,16 @@ std::optional<Failure> MakeFolder(const QString& path)
     if (info.isDir())
         return std::nullopt;
     if (info.exists() || info.isSymLink())
-        return Failure{ENOTDIR, QStringLiteral("%1 is not a folder").arg(path)};
+        return Failure{ENOTDIR, QStringLiteral("Cannot use the folder %1: %2").arg(path, platform::SystemErrorText(ENOTDIR))};
     const QString parent = info.absolutePath();
     if (parent != info.absoluteFilePath()) {
         if (auto failure = MakeFolder(parent))
             return failure;
     }
-    if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0 && errno != EEXIST)
-        return Failure{errno, QStringLiteral("Cannot make the folder %1").arg(path)};
+    if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0 && errno != EEXIST) {
+        const int error = errno;
+        return Failure{error, QStringLiteral("Cannot make the folder %1: %2").arg(path, platform::SystemErrorText(error))};
+    }
     return std::nullopt;
 }
 
@@ -192,7 +195,9 @@ Result<QString> SaveNewFile(const QString& folder, const QString& title, const Q
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            return Failure{errno, QStringLiteral("Cannot create %1").arg(path)};
+            const int error = errno;
+            return Failure{error, QStringLiteral("Cannot create a file in the folder %1: %2")
+                                      .arg(folder, platform::SystemErrorText(error))};
         }
         ::close(fd);
         const platform::WriteResult written = platform::WriteWholeFile(path, bytes);
@@ -200,7 +205,7 @@ Result<QString> SaveNewFile(const QString& folder, const QString& title, const Q
             return path;
         const int code = written.Code();
         ::unlink(QFile::encodeName(path).constData());  // the empty file is ours
-        return Failure{code, QStringLiteral("Cannot write %1").arg(path)};
+        return Failure{code, QStringLiteral("Cannot write the workbook into the folder %1: %2").arg(folder, written.Reason())};
     }
     return Failure{EEXIST, QStringLiteral("%1 has no free name for %2.xlsx").arg(folder, name)};
 }

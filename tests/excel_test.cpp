@@ -278,6 +278,17 @@ QString SecondMessage(const QString& failure, int code)
            QStringLiteral("\r\nWin-API : ") + TrimmedSystemErrorText(code);
 }
 
+// The workbook was made but its file could not be written: the message
+// names what failed and the system's reason, never "cannot connect".
+void ExpectWriteFailure(const MessageRequest& m, const QString& folder, int code)
+{
+    EXPECT_EQ(m.Type, MessageKind::Warning);
+    EXPECT_TRUE(m.Text.startsWith(QStringLiteral("НЕ МОГУ ЗАПИСАТЬ КНИГУ EXCEL\r\n"))) << m.Text.toStdString();
+    EXPECT_TRUE(m.Text.contains(folder)) << m.Text.toStdString();
+    if (code)  // the writer program reports its own words, without the system's
+        EXPECT_TRUE(m.Text.contains(platform::SystemErrorText(code))) << m.Text.toStdString();
+}
+
 void ExpectWarning(const MessageRequest& m, const QString& text)
 {
     EXPECT_EQ(m.Type, MessageKind::Warning);
@@ -589,7 +600,7 @@ TEST_F(ExcelExport, FailingCallStopsTheExportWithFirstMessage)
     }
 }
 
-TEST_F(ExcelExport, ReleaseFailureShowsFirstMessage)
+TEST_F(ExcelExport, ReleaseFailureSaysTheWorkbookWasNotWritten)
 {
     BuildYear(2024, true);
     WithSemInfo = 1;
@@ -602,7 +613,7 @@ TEST_F(ExcelExport, ReleaseFailureShowsFirstMessage)
     EXPECT_EQ(log->Finished, std::vector<QString>{QStringLiteral("A")});
     EXPECT_EQ(log->Alive, 0);
     ASSERT_EQ(dialogs.Messages.size(), 1u);
-    ExpectWarning(dialogs.Messages[0], FirstMessage(ENOSPC));
+    ExpectWarning(dialogs.Messages[0], QStringLiteral("НЕ МОГУ ЗАПИСАТЬ КНИГУ EXCEL\r\nsimulated failure on release"));
     ExpectNextExportCompletes();
 }
 
@@ -908,16 +919,18 @@ TEST_F(OwnServer, DesktopAndWriterFailuresShowFirstMessage)
         QString Writer;   // the writer program in place of the real one
         int Code;
         size_t Opened;
+        QString Names;    // for a file not written: what the message names; empty: no application reached
     };
     const QString notAFolder = home.Root() + QStringLiteral("/not-a-folder");
     WriteAll(notAFolder, "x");
     const QString app = QStringLiteral("x.desktop");
     const Case cases[] = {
-        {"no spreadsheet application", QString(), true, false, QString(), ENOENT, 0},
-        {"application does not start", app, false, false, QString(), EACCES, 1},
-        {"temporary folder unusable", app, true, true, QString(), ENOTDIR, 0},
-        {"writer missing", app, true, false, home.Root() + QStringLiteral("/none/godnik-xlsx"), ENOENT, 0},
-        {"writer fails", app, true, false, FailingWriter(home.Root(), ENOSPC), ENOSPC, 0},
+        {"no spreadsheet application", QString(), true, false, QString(), ENOENT, 0, QString()},
+        {"application does not start", app, false, false, QString(), EACCES, 1, QString()},
+        {"temporary folder unusable", app, true, true, QString(), ENOTDIR, 0, notAFolder},
+        {"writer missing", app, true, false, home.Root() + QStringLiteral("/none/godnik-xlsx"), 0, 0,
+         QStringLiteral("godnik-xlsx")},
+        {"writer fails", app, true, false, FailingWriter(home.Root(), ENOSPC), 0, 0, QStringLiteral("simulated")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -934,7 +947,10 @@ TEST_F(OwnServer, DesktopAndWriterFailuresShowFirstMessage)
         qputenv("TMPDIR", QFile::encodeName(home.Temp()));
         EXPECT_EQ(opened.size() - openedBefore, c.Opened);
         ASSERT_EQ(dialogs.Messages.size(), 1u);
-        ExpectWarning(dialogs.Messages[0], FirstMessage(c.Code));
+        if (c.Names.isEmpty())
+            ExpectWarning(dialogs.Messages[0], FirstMessage(c.Code));
+        else
+            ExpectWriteFailure(dialogs.Messages[0], c.Names, c.Code);
         EXPECT_EQ(TempHome::Names(home.Documents()), QStringList()) << "a failed export leaves no workbook";
         EXPECT_EQ(home.ExportLeftovers(), QStringList());
     }
@@ -1066,7 +1082,7 @@ TEST_P(WorkbookFaults, OldFilesStayMessageShownProgramGoesOn)
     EXPECT_EQ(Snapshot(home.Root()), before);
     EXPECT_TRUE(opened.empty());
     ASSERT_EQ(dialogs.Messages.size(), 1u);
-    ExpectWarning(dialogs.Messages[0], FirstMessage(row.Code));
+    ExpectWriteFailure(dialogs.Messages[0], home.Root(), row.Code);
     EXPECT_EQ(home.ExportLeftovers(), QStringList());
 
     row.Mend(home);
@@ -1131,7 +1147,8 @@ TEST_F(OwnServer, FullDiskChild)
 
     EXPECT_TRUE(opened.empty());
     ASSERT_EQ(dialogs.Messages.size(), 1u);
-    ExpectWarning(dialogs.Messages[0], FirstMessage(EFBIG));
+    // The writer, in the temporary folder, fails: the message names its file there.
+    ExpectWriteFailure(dialogs.Messages[0], QDir::tempPath(), 0);
 }
 
 TEST(WorkbookFullDisk, OldFilesStayMessageShownProgramAlive)
@@ -1199,7 +1216,7 @@ TEST_F(OwnServer, FullDocumentsDiskAsRoot)
 
     EXPECT_TRUE(opened.empty());
     ASSERT_EQ(dialogs.Messages.size(), 1u);
-    ExpectWarning(dialogs.Messages[0], FirstMessage(ENOSPC));
+    ExpectWriteFailure(dialogs.Messages[0], disk + QStringLiteral("/Документы"), ENOSPC);
     EXPECT_EQ(Snapshot(home.Root()), before);
     EXPECT_EQ(home.ExportLeftovers(), QStringList());
 }
