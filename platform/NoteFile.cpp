@@ -4,6 +4,14 @@
 #include "Files.h"
 #include "TextLines.h"
 
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace platform {
 
 QString NoteTextFromBytes(const QByteArray& bytes)
@@ -76,6 +84,47 @@ bool ReadNoteFile(const QString& path, QString& text)
         return false;
     text = NoteTextFromBytes(bytes);
     return true;
+}
+
+ListedNote ReadListedNoteBytes(const QString& path, QByteArray& bytes)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? ListedNote::Missing : ListedNote::Unreadable;
+    struct stat st;
+    ListedNote result = ListedNote::Unreadable;
+    if (::fstat(fd, &st) != 0) {
+        result = ListedNote::Unreadable;
+    } else if (S_ISDIR(st.st_mode)) {
+        result = ListedNote::Missing;
+    } else if (S_ISREG(st.st_mode) && st.st_size <= MaxNoteBytes) {
+        // One byte more than the size is asked for, to see a file that grew.
+        QByteArray data(static_cast<qsizetype>(st.st_size) + 1, Qt::Uninitialized);
+        qsizetype used = 0;
+        bool failed = false;
+        while (used < data.size()) {
+            const ssize_t n = ::read(fd, data.data() + used, static_cast<size_t>(data.size() - used));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                failed = true;
+                break;
+            }
+            if (n == 0)
+                break;
+            used += n;
+            if (used == data.size() && used <= MaxNoteBytes)
+                data.resize(std::min<qsizetype>(used * 2, MaxNoteBytes + 1));
+        }
+        if (!failed && used <= MaxNoteBytes) {
+            data.truncate(used);
+            bytes = data;
+            result = ListedNote::Read;
+        }
+    }
+    ::close(fd);
+    return result;
 }
 
 std::optional<qsizetype> NoteZeroByteAt(const QByteArray& bytes)

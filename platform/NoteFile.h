@@ -42,6 +42,15 @@ QString StoredNoteText(const QString& text);
 // read or is larger than MaxNoteBytes.
 bool ReadNoteFile(const QString& path, QString& text);
 
+// What a list of notes finds at a note's path.
+enum class ListedNote { Missing, Unreadable, Read };
+
+// Reads the note file `path` for a list of notes, with one open and one
+// fstat: Missing when nothing or a folder is there; Unreadable when it is no
+// regular file (opened without waiting, so a pipe never blocks), is larger
+// than MaxNoteBytes or cannot be read; Read with its bytes in `bytes`.
+ListedNote ReadListedNoteBytes(const QString& path, QByteArray& bytes);
+
 // Where a zero byte cuts the text of note file content short: the number of
 // characters of the text (as NoteTextFromBytes gives it) before the first
 // zero byte, or nothing when the content holds none.  The bytes after it are

@@ -10,7 +10,9 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
+#include <array>
 
+#include "Cp1251.h"
 #include "DayStatus.h"
 #include "Files.h"
 #include "HolidayShown.h"
@@ -29,32 +31,21 @@ const char* const kUnreadable = "(не читается)";
 constexpr int kMonthRole = Qt::UserRole;
 constexpr int kDayRole = Qt::UserRole + 1;
 
-// Reads a note for the list.  Only a regular file within the reader's size
-// limit is opened: opening a pipe or a device could block, and a larger
-// file is one the note window refuses as well.
-bool ReadListedNote(const QString& path, QString& text)
-{
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > platform::MaxNoteBytes)
-        return false;
-    return platform::ReadNoteFile(path, text);
-}
-
 // The line that stands for a note in the list (NoteSummaryLine).  It lies
-// near the start: only whole lines from the start are converted, more of
-// them only while none of them is the line.
-QString SummaryOf(const QString& text)
+// near the start: only whole lines from the start of the file are decoded,
+// more of them only while none of them is the line.
+QString SummaryOf(const QByteArray& bytes)
 {
     for (qsizetype want = 1024;; want *= 4) {
-        qsizetype end = text.size();
+        qsizetype end = bytes.size();
         if (want < end) {
-            const qsizetype lastBreak = text.lastIndexOf(QLatin1Char('\n'), want);
+            const qsizetype lastBreak = bytes.lastIndexOf('\n', want);
             if (lastBreak > 0)
                 end = lastBreak;
         }
-        const QByteArray utf8 = QStringView(text).left(end).toUtf8();
+        const QByteArray utf8 = platform::NoteTextFromBytes(bytes.left(end)).toUtf8();
         const std::string_view line = NoteSummaryLine(std::string_view(utf8.constData(), utf8.size()));
-        if (!line.empty() || end == text.size())
+        if (!line.empty() || end == bytes.size())
             return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
     }
 }
@@ -66,6 +57,27 @@ QString SearchForm(const QString& text)
     QString folded = text.toCaseFolded();  // Ё folds to ё
     folded.replace(QChar(u'ё'), QChar(u'е'));
     return folded;
+}
+
+// A note file's bytes as the search compares them: the text up to its first
+// zero byte, each character as SearchForm gives it, still in Windows-1251.
+// Every character of the code page folds to one that it holds.
+QByteArray SearchBytes(const QByteArray& bytes)
+{
+    static const std::array<char, 256> fold = [] {
+        std::array<char, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            const QByteArray back = platform::ToCp1251(
+                SearchForm(QString(QChar(platform::Cp1251ToUnicode(static_cast<unsigned char>(b))))));
+            t[static_cast<size_t>(b)] = back.size() == 1 ? back[0] : static_cast<char>(b);
+        }
+        return t;
+    }();
+    const qsizetype zero = bytes.indexOf('\0');
+    QByteArray out = zero >= 0 ? bytes.left(zero) : bytes;
+    for (char& c : out)
+        c = fold[static_cast<unsigned char>(c)];
+    return out;
 }
 
 }  // namespace
@@ -155,15 +167,16 @@ void TFormNotesYear::ReadNotes()
             for (int32_t d = 1; d <= DaysInMonth(year_, m); ++d) {
                 const QString path =
                     QString::fromStdString(NotePath(ExeDir, yearText, monthText, IntToStr(d)));
-                if (!platform::FileExists(path))
+                QByteArray bytes;
+                const platform::ListedNote found = platform::ReadListedNoteBytes(path, bytes);
+                if (found == platform::ListedNote::Missing)
                     continue;
-                QString text;
-                const bool readable = ReadListedNote(path, text);
+                const bool readable = found == platform::ListedNote::Read;
                 QString line;
                 if (!readable) {
                     line = QString::fromUtf8(kUnreadable);
                 } else {
-                    line = SummaryOf(text);
+                    line = SummaryOf(bytes);
                     if (line.isEmpty())
                         line = QString::fromUtf8(kEmpty);
                 }
@@ -179,7 +192,7 @@ void TFormNotesYear::ReadNotes()
                 item->setData(0, kDayRole, d);
                 item->setToolTip(1, line);
                 rows.append(item);
-                notes_.push_back({readable, readable ? text : QString()});
+                notes_.push_back({readable, readable ? bytes : QByteArray()});
                 if (m == keepMonth && d == keepDay)
                     keep = item;
             }
@@ -211,15 +224,22 @@ void TFormNotesYear::EdFilterChange()
         // Folded once, on the first search: a list that is only looked at
         // opens without it.
         for (Note& note : notes_)
-            note.Text = SearchForm(note.Text);
+            note.Bytes = SearchBytes(note.Bytes);
         folded_ = true;
     }
+    // The notes hold only characters of their code page, and no line break
+    // can be typed into the filter: a needle in the code page's bytes finds
+    // what it would find in the decoded text.
+    bool findable = true;
+    for (const QChar c : needle)
+        findable = findable && platform::Cp1251Holds(c.unicode());
+    const QByteArray needleBytes = platform::ToCp1251(needle);
     QTreeWidget* list = ui->LstNotes;
     const int n = list->topLevelItemCount();
     for (int i = 0; i < n; ++i) {
         const Note& note = notes_[static_cast<size_t>(i)];
         // A note that cannot be read holds no text to find.
-        const bool keep = needle.isEmpty() || (note.Readable && note.Text.contains(needle));
+        const bool keep = needle.isEmpty() || (findable && note.Readable && note.Bytes.contains(needleBytes));
         list->topLevelItem(i)->setHidden(!keep);
     }
     MakeCurrentVisible();

@@ -15,6 +15,7 @@
 //
 // The window is modeless: the main window stays usable beside it.
 
+#include <QByteArray>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -60,14 +61,14 @@ private:
 
     struct Note {
         bool Readable;
-        QString Text;  // the whole text; case-folded once folded_ is set
+        QByteArray Bytes;  // the file; as the search compares it (SearchBytes) once folded_ is set
     };
     std::vector<Note> notes_;  // one per row of the list, in the same order
     int32_t year_ = 0;
     bool placed_ = false;  // placed beside the main window at its first showing
     bool reading_ = false;
     bool stale_ = false;   // the window was left since the notes were read
-    bool folded_ = false;  // the texts are case-folded for the filter
+    bool folded_ = false;  // the notes' bytes are folded for the filter
 
     void MakeCurrentVisible();
 };
