@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Godnik: a year calendar for university teachers.
 #include <QCoreApplication>
 #include <QDebug>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of the benchmarks that build windows: the program's application
 // object, offscreen unless the environment names a display platform, and the
 // program's title, which message boxes carry as their caption.

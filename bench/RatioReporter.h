@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The console report of a benchmark program that also prints, at the end,
 // how many times a reference benchmark some benchmarks take: the median run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick for start-up: the smallest Qt Widgets program with a window,
 // one label in a plain widget, built against the same Qt as the calendar.
 #include <QApplication>

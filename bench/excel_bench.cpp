@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One whole workbook export into the program's own spreadsheet server: the
 // calls, the writer program making the .xlsx file, and the new file in the
 // documents folder.  The documents folder is a temporary one, named through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image export: drawing the year picture and writing it as a JPEG file,
 // against libjpeg-turbo's own command-line encoder on the same pixels.
 //

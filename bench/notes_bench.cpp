@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the note files: decoding, and a note of the largest size the
 // window loads shown in the memo and saved back.
 #include <benchmark/benchmark.h>

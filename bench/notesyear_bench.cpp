@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the list of a year's notes: a year with a note of 4 KiB on every
 // day, opened in a new window (made, read, laid out and painted) and read
 // again in an open one, and searched.  The list is meant to open in well

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the calendar against a bare Qt window, side by side in one run.
 //
 //   startup_bench GODNIK BARE_WINDOW [RUNS]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The spreadsheet application's automation vocabulary: its program
 // identifier and the numeric codes its members take.  The export command

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SpreadsheetDesktop: the desktop's spreadsheet application, as the
 // program's own spreadsheet server needs it: is there one, and open a file

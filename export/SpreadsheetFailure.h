@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the program's own spreadsheet server reports when its work on the
 // desktop fails: the system's error code, for the message the export shows,

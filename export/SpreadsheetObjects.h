@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SpreadsheetObjects: the automation objects of the program's own
 // spreadsheet server, over the workbooks of one application instance.

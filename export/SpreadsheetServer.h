@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SpreadsheetServer: the program's own automation server for the
 // spreadsheet application's program identifier (excel::kProgId).

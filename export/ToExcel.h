@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // ToExcel: the year as a new spreadsheet workbook, written by automation.
 //

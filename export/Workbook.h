@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Workbook: the workbooks an instance of the program's own spreadsheet
 // server holds in memory while the export fills them, and their plain

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // WorkbookFile: the .xlsx file of a workbook that the program's own
 // spreadsheet server shows.  Its bytes come from the writer program

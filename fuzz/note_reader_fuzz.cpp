@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The note file reader on arbitrary bytes: it must give a text without CR or
 // zero characters, and that text must survive a save and a reload unchanged.
 #include <cstddef>

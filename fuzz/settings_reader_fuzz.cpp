@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the settings file reader, and the lines it gives
 // to the loading that puts them into the semester controls.
 #include <cstddef>

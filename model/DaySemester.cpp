@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "DaySemester.h"
 
 std::vector<std::vector<TDaySemester>> SemestersOfDays(const TArrYear& model, const TSemester& first)

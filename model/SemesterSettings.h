@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SemesterSettings: the semester settings file's lines and what they mean,
 // in one place for the window, the run without a window and the fuzz target.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SemesterWeeks: the semester weeks of a built year as runs of days, the
 // events of the calendar file a teacher imports into a calendar application.

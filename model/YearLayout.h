@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // YearLayout: the arrangement the three year outputs share (the printed
 // page, the picture and the workbook).

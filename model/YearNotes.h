@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // YearNotes: the texts of the list of a year's notes (ui/NotesYear).
 //

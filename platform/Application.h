@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application object.  A failure is a value that the action's own
 // handler shows (platform::Result); nothing is thrown through the event

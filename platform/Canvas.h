@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drawing canvas of the program's outputs: the printer page, the picture
 // of the image export and the analog clock all draw through Canvas, so one

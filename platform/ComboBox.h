@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A drop-down list with an edit field.  Typing into the field selects the
 // item whose text is exactly the text typed ("18" in a list of 17, 18, 19)

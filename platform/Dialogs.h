@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The dialog layer: every modal dialog and message box of the program goes
 // through one DialogLayer object.  The program uses the Qt one; tests put a

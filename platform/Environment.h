@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the program asks of the system: its own path, the folder for its
 // notes and settings, the local date and time, the user's date and time

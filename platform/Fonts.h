@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The windows ask for "MS Sans Serif" and "Tahoma", faces a Linux desktop
 // rarely has; each is mapped to an installed face with Cyrillic glyphs and

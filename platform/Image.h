@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An image control: shows a picture (a bitmap) and draws into it through its
 // canvas.  The clock tab and the image export window draw their pictures here.

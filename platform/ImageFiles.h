@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Picture files: a picture written as a JPEG (libjpeg) or as a BMP file.
 // Every write goes through WriteWholeFile: the picture is encoded in memory

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Labels that size themselves to their text.  A label of the program's
 // windows is as wide and as high as its text in the font really shown, with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The note files: the text of one day's note in Windows-1251, lines
 // separated by CR LF, no byte-order mark, a line break at the end only when

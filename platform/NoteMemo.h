@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The note window's editor: a plain text editor that lets in only what a
 // note file keeps.  Text that is typed, composed by an input method, pasted

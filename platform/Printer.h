@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The printer: a QPrinter at high resolution with the program's canvas on
 // it.  Coordinates are device units of the printable area.  A document that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A static text used as a colour swatch: a small framed field whose
 // background shows a colour.  The colour is either a fixed one or a system

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A grid of texts with one fixed (header) row and column, addressed as
 // Cells(column, row), column first, as the month grid reads a week column.  Fixed cells never

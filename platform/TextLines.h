@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The line splitting of the program's text files (the notes and the settings
 // file): the text ends at the first zero byte, and CR LF, a lone CR and a

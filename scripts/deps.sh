@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages Godnik needs to build, run and test, when any
 # is missing.  Runs apt-get as root, or through sudo.
 #   deps.sh            what building and running need

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Puts a built Godnik into a program folder of the user's, as the run command
 # does:  install-user.sh <build folder> <program folder>
 #

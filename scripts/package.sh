@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing and builds the Debian package
 # build/package/godnik_<version>_amd64.deb: a build with Debian's compiler
 # and linker flags (hardening included), the install rules' files under /usr,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds a release, puts Godnik into its program
 # folder and starts it.  The program folder keeps the notes (NOTEs/) and the
 # semester settings (godnik.ini) beside the program; a rebuild or a clean of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing canvas, checked by the pixels it leaves in a QImage.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analog clock: its geometry, and the pixels of a 300 x 300 picture at
 // fixed times.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the notes and the settings file live: beside the program while its
 // folder is the user's to write, in the user's data folder otherwise (a
 // system-wide install).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The workbook export: the automation client, the calls of one export
 // against a recording server, the failure messages, a real .xlsx written
 // through the program's own spreadsheet server and its writer program and

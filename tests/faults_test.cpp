@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every file the program writes, against every fault a desktop user meets:
 // a full disk, a read-only file or folder, a folder where a file is expected
 // and a file where a folder is expected, a FIFO, a note too large to load.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The month grid: layout of the days, the three week numberings in the
 // header row, the note marker, the current cell, and the grid's look.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calendar files: the semester weeks, their text, the days they cover
 // against the year model and the academic year for many semester settings,
 // the weeks a semester change cancels, the holidays; the command line and

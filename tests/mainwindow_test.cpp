@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: start-up, the year edit, the month list, the date caption.
 #include <gtest/gtest.h>
 

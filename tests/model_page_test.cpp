@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The month page: weekday rows, week columns, semester rows.
 #include <gtest/gtest.h>
 

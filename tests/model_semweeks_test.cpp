@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Semester weeks as runs of days, and the semester records a settings file
 // gives without the window.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One day in words: the status line of the grid's current day, the day of a
 // grid cell, and the texts of the list of a year's notes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The year builder: civil dates, week numbering and semester marking.
 #include <gtest/gtest.h>
 

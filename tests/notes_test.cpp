@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Day notes: the Windows-1251 codec, the note file reader and writer, the note
 // window, its printout and the grid's note commands.
 #include <gtest/gtest.h>

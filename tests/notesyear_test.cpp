@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notes of the year: the list window opened from the grid's menu, its
 // rows read from the notes folder, its filter, and opening a row's day.
 #include <QDir>

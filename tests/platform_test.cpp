@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform layer: message boxes, the combo
 // box, and the file helpers' rules for what they read and replace.
 #include <gtest/gtest.h>

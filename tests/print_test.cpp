@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The year printout: its geometry through the recording canvas, and a real
 // page printed into a PDF file and read back with pdftotext.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The semester settings file: its name, the reader's rules, loading into the
 // semester controls, and saving them back.
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What start-up builds: the program's pictures, without image plugins.
 #include <gtest/gtest.h>
 

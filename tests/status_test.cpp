@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The status line under the tabs: it tells the grid's current day from
 // the year model and follows every change of the current cell.
 #include <QFontMetrics>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image export window: drawing of the year picture, its controls, and
 // the picture files it writes.
 #include <gtest/gtest.h>

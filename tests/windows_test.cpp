@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the user sees of the three windows and of Qt's own dialogs: exact
 // captions, whole texts in the font really shown, Russian texts in the
 // standard dialogs, windows inside the screen, and the note window's caret

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // When a window makes its widgets: at once, or just before it is first
 // shown.  The program starts its hidden windows with their widgets left for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // NotesYear: the window TFormNotesYear, every note of one year in a list.
 //

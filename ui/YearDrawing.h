@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // YearDrawing: draws the year layout (model/YearLayout.h) on a canvas.
 //

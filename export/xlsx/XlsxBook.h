@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // XlsxBook: a plain description of a workbook (XlsxSheets.h) with QString
 // texts, and its text form.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // XlsxWriter: writes a workbook description as an .xlsx file (Office Open
 // XML spreadsheet) through libxlsxwriter.  Only the writer program

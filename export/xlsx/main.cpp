@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // godnik-xlsx: the calendar's workbook writer.
 //
 //   godnik-xlsx OUTPUT.xlsx < workbook.json

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed program in a real window under Xvfb, driven as a user drives
 # it: start it in a fresh program folder, open a day's note from the grid,
 # type and save it, answer the delete question with Enter, switch the week

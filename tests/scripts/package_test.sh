@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package as scripts/package.sh builds it: the same package when
 # packed twice, its fields and files, lintian, the launcher's and the
 # metadata's validators; then the program

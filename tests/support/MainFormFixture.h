@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A main window built as at start-up, in a temporary program folder, with a
 // fixed today and scripted message boxes.  The program state is reset around

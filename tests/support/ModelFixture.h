@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fixture for the calendar model: the program state reset around every
 // test, semesters made from their four numbers, a year built as the windows

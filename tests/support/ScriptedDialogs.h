@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A dialog layer for tests: records every message box and dialog, answers
 // them from queues the test fills, and runs a test's script on a modal window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A temporary program folder: the program path points into it while the
 // object lives, so the settings file and the notes go there.  The user's

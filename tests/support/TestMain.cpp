@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Main of the test programs that need the application: starts it offscreen
 // (unless a display was asked for) with the program's title.
 #include <gtest/gtest.h>
