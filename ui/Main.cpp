@@ -4,6 +4,7 @@
 #include "ui_Main.h"
 
 #include <QDateTime>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QTimeZone>
 #include <QLineEdit>
@@ -136,6 +137,8 @@ void TForm1::ConnectHandlers()
     connect(&Calendar(), &TCalendarTab::NoteDeleted, &Sync(), &TSyncTab::SyncNow);
     connect(&Sync(), &TSyncTab::NotesChanged, &Calendar(), &TCalendarTab::RefreshNoteMarks);
     ui->EdYear->installEventFilter(this);
+    if (auto* holidays = findChild<QComboBox*>(QStringLiteral("CmbBoxHolidays")))
+        holidays->installEventFilter(this);
 }
 
 QSize TForm1::TabSheetSize(QWidget* page)
@@ -231,19 +234,23 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Ctrl+Tab and Ctrl+Shift+Tab turn the tabs from the year edit and
+        // from a plain list box, which keep the keys for themselves, as they
+        // do from every other control of the window.
+        if ((key->modifiers() & Qt::ControlModifier) &&
+            (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+            QTabWidget* tabs = ui->PageControl1;
+            const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+            const int n = tabs->count();
+            tabs->setCurrentIndex((tabs->currentIndex() + (back ? n - 1 : 1)) % n);
+            return true;
+        }
+    }
     if (watched == ui->EdYear) {
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            // Ctrl+Tab and Ctrl+Shift+Tab turn the tabs from the year edit as
-            // they do from inside the tab control, where the focus starts.
-            if ((key->modifiers() & Qt::ControlModifier) &&
-                (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
-                QTabWidget* tabs = ui->PageControl1;
-                const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
-                const int n = tabs->count();
-                tabs->setCurrentIndex((tabs->currentIndex() + (back ? n - 1 : 1)) % n);
-                return true;
-            }
             if (key->modifiers() & ~Qt::KeypadModifier)
                 return false;
             switch (key->key()) {

@@ -157,13 +157,16 @@ kill -0 $pid || fail "the program ended while switching numberings"
 
 # --- the year picture -----------------------------------------------------
 mkdir -p "$work/out"
-# From the grid, Ctrl+Shift+Tab turns back to the last page, "Печать ( Экспорт )";
-# Ctrl+Tab goes on to "Календарь", and back again.
+# From the grid, Ctrl+Shift+Tab turns back to the last page, "Синхронизация";
+# Ctrl+Tab goes on to "Календарь", and back again, and once more back to
+# "Печать ( Экспорт )".
 xdotool mousemove "$(cell_x 3)" "$(cell_y 4)" click 1
 sleep 0.2
 xdotool key ctrl+shift+Tab
 sleep 0.2
 xdotool key ctrl+Tab
+sleep 0.2
+xdotool key ctrl+shift+Tab
 sleep 0.2
 xdotool key ctrl+shift+Tab
 sleep 0.3
