@@ -59,7 +59,7 @@ struct DavFailure {
 // Checks the rules on the collection URL; a failure of kind BadUrl, or none.
 DavFailure CheckCollectionUrl(const DavAccount& account);
 
-// The collection as PROPFIND describes it.
+// The collection as PROPFIND reports it.
 struct DavCollection {
     QString DisplayName;
     bool IsCalendar = false;
