@@ -458,7 +458,7 @@ protected:
 };
 
 // A new note takes what is typed at once on the empty line under its rule;
-// an existing note opens at its start.
+// an existing note opens at the end of its text, where the next line goes.
 TEST_F(NoteKeys, NewNoteCaretUnderTheRule)
 {
     Open();
@@ -477,7 +477,67 @@ TEST_F(NoteKeys, NewNoteCaretUnderTheRule)
     file.write("first\r\nsecond\r\n");
     file.close();
     Open();
-    EXPECT_EQ(memo->textCursor().position(), 0);
+    QTest::keyClicks(memo, QStringLiteral("third"));
+    EXPECT_EQ(note->MemoText(), QStringLiteral("first\nsecond\nthird"));
+    note->hide();
+
+    // without a final line break the caret stands behind the last character
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("first\r\nsecond");
+    file.close();
+    Open();
+    QTest::keyClicks(memo, QStringLiteral("!"));
+    EXPECT_EQ(note->MemoText(), QStringLiteral("first\nsecond!"));
+}
+
+// Esc closes the window at once when nothing was changed; a changed text is
+// asked about first, and each answer does what its button does.
+TEST_F(NoteKeys, EscapeClosesAndAsksAboutAChangedText)
+{
+    QPlainTextEdit* memo = Child<platform::NoteMemo>(*note, "MemoNote");
+    Open();
+    QTest::keyClick(memo, Qt::Key_Escape);
+    EXPECT_FALSE(note->isVisible());
+    EXPECT_TRUE(dialogs.Messages.empty());
+    EXPECT_FALSE(QFileInfo::exists(NoteFile()));
+
+    // typed and taken back again is no change
+    Open();
+    QTest::keyClicks(memo, QStringLiteral("ab"));
+    QTest::keyClick(memo, Qt::Key_Backspace);
+    QTest::keyClick(memo, Qt::Key_Backspace);
+    QTest::keyClick(memo, Qt::Key_Escape);
+    EXPECT_FALSE(note->isVisible());
+    EXPECT_TRUE(dialogs.Messages.empty());
+
+    struct Case {
+        int answer;         // index of the button pressed, -1: box closed without one
+        bool openAfter;
+        bool saved;
+    };
+    const Case cases[] = {{2, true, false}, {-1, true, false}, {1, false, false}, {0, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        dialogs.Messages.clear();
+        dialogs.ChoiceButtons.clear();
+        dialogs.ChoiceAnswers = {c.answer};
+        Open();
+        QTest::keyClicks(memo, QStringLiteral("x"));
+        QTest::keyClick(memo, Qt::Key_Escape);
+        ASSERT_EQ(dialogs.Messages.size(), 1u);
+        EXPECT_EQ(dialogs.Messages[0].Text, QString::fromUtf8("Текст заметки изменён. Сохранить изменения?"));
+        EXPECT_EQ(dialogs.ChoiceButtons[0], QStringList({QString::fromUtf8("Сохранить"),
+                                                         QString::fromUtf8("Не сохранять"),
+                                                         QString::fromUtf8("Отмена")}));
+        EXPECT_EQ(note->isVisible(), c.openAfter);
+        EXPECT_EQ(QFileInfo::exists(NoteFile()), c.saved);
+        if (c.openAfter)
+            EXPECT_TRUE(note->MemoText().endsWith(QStringLiteral("\nx\n")));  // the text stays
+        note->hide();
+    }
+    QFile file(NoteFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().endsWith("\r\nx\r\n"));
 }
 
 // Enter presses the button with the focus; Ctrl+S saves from the memo.

@@ -51,6 +51,9 @@ const char* const kUnconfirmed =
 const char* const kLongLines =
     "Строки этой заметки длиннее %1 символов показаны по частям. Если изменить заметку, "
     "при сохранении части станут отдельными строками.";
+const char* const kCloseChanged = "Текст заметки изменён. Сохранить изменения?";
+const char* const kSaveAnswer = "Сохранить";
+const char* const kDiscardAnswer = "Не сохранять";
 const char* const kPageLabel = "Стр.";
 constexpr int kRuleLength = 80;  // the line of '~' under the heading and in the footer
 constexpr int kNewNoteTextLine = 2;  // a new note: heading, rule, then its first line of text
@@ -115,6 +118,9 @@ void TFormNote::BuildContent()
         button->setAutoDefault(true);
     auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
     connect(save, &QShortcut::activated, this, &TFormNote::BitBtnSaveNoteClick);
+    // Esc closes the window too, asking first when the text was changed.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &TFormNote::EscapeClose);
 }
 
 TFormNote::~TFormNote() = default;
@@ -156,13 +162,17 @@ void TFormNote::FormShow()
         ui->MemoNote->SetNoteText(heading + QLatin1Char('\n') + Rule() + QLatin1Char('\n') +
                                   QLatin1Char('\n'));
     }
-    // An existing note opens at its start; a new one on the empty line
-    // under the heading's rule, where its text begins.
+    // An existing note opens at the end of its text, where the next line
+    // is added; a new one on the empty line under the heading's rule, where
+    // its text begins.
     QTextCursor caret(ui->MemoNote->document());
-    if (!exists)
+    if (exists)
+        caret.movePosition(QTextCursor::End);
+    else
         caret.setPosition(ui->MemoNote->document()->findBlockByNumber(kNewNoteTextLine).position());
     ui->MemoNote->setTextCursor(caret);
     ui->MemoNote->setFocus();
+    shownText_ = MemoText();
 }
 
 QString TFormNote::MemoText() const
@@ -173,6 +183,24 @@ QString TFormNote::MemoText() const
 void TFormNote::BitBtnCloseNoteClick()
 {
     close();
+}
+
+void TFormNote::EscapeClose()
+{
+    // The close button's word is plain, but a key pressed by habit must not
+    // lose typed text: a changed note asks to be saved, kept, or left open.
+    if (MemoText() == shownText_) {
+        close();
+        return;
+    }
+    const QStringList buttons = {QString::fromUtf8(kSaveAnswer), QString::fromUtf8(kDiscardAnswer),
+                                 QString::fromUtf8(kCancel)};
+    const int choice =
+        platform::ShowChoiceBox(QString::fromUtf8(kCloseChanged), platform::MessageKind::Confirmation, buttons);
+    if (choice == 0)
+        BitBtnSaveNoteClick();
+    else if (choice == 1)
+        BitBtnCloseNoteClick();
 }
 
 void TFormNote::BitBtnSaveNoteClick()

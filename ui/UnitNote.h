@@ -6,7 +6,8 @@
 // and NoteFileName and shows the window modally.  Each showing loads the
 // note file into the memo or starts a new note with a heading; the buttons
 // save the memo into the note file (platform/NoteFile), close without saving,
-// or print the memo on the program's printer.
+// or print the memo on the program's printer; Esc closes it, asking first
+// whether to save a changed text.
 //
 // The memo (platform::NoteMemo) holds only what a note file can store: a
 // character that Windows-1251 lacks is replaced, as it is typed or pasted,
@@ -45,6 +46,11 @@ public:
     void BitBtnSaveNoteClick();
     void BitBtnCloseNoteClick();
     void BitBtnPrintNoneClick();
+    // Esc: closes the window; when the memo's text differs from the text
+    // shown at opening, asks first whether to save it ("Сохранить", which
+    // saves as the save button does), drop it ("Не сохранять", as the close
+    // button does) or keep the window open ("Отмена").
+    void EscapeClose();
 
     // The memo's text, lines separated by '\n', every character as typed.
     QString MemoText() const;
@@ -66,6 +72,8 @@ private:
     bool loadFailed_ = false;
     // The note file's text ended at a zero byte after this many characters.
     std::optional<qsizetype> zeroByteAfter_;
+    // The memo's text when this showing began.
+    QString shownText_;
     // What the note file held when it was loaded or last saved.
     platform::FileSnapshot snapshot_;
 
