@@ -455,6 +455,14 @@ public:
         }
         return Fault(fault, failure->Text);
     }
+
+    // Where the shown workbook went, for the export's confirmation.
+    Variant Outcome() override
+    {
+        if (instance_->Books.empty())
+            return {};
+        return Variant(instance_->Books.front()->File);
+    }
 };
 
 }  // namespace

@@ -11,6 +11,9 @@
 //                Columns, Columns(n)
 //   range        Columns, Columns(n), ColumnWidth, HorizontalAlignment,
 //                VerticalAlignment (writes)
+// Released by the client, the application shows its workbooks
+// (Instance::Show), and its outcome (platform::Dispatch::Outcome) is the
+// path of the first workbook's file, as a text.
 // Any other member name is unknown to the object; a known member called the
 // wrong way, with the wrong arguments or with a value out of range fails
 // with a failure status or a reported error, as the spreadsheet application
@@ -32,7 +35,8 @@ struct Instance {
     bool Visible = false;
     std::vector<std::shared_ptr<Workbook>> Books;
     // Shows the workbooks once the client lets go of the application object
-    // (Variant::Release); its failure is the failure of that release.
+    // (Variant::Release), setting each one's File; its failure is the
+    // failure of that release.
     std::function<std::optional<Failure>(const Instance&)> Show;
 };
 

@@ -34,9 +34,11 @@ std::optional<Failure> ShowWorkbooks(const Instance& instance, const Desktop& de
         const Result<QString> file = SaveNewFile(folder.Value(), name, bytes.Value());
         if (!file.Ok())
             return file.Error();
+        book->File = file.Value();
         if (std::optional<Failure> failure = desk.Open(file.Value())) {
             // The export reports a failure, so it leaves no workbook behind.
             QFile::remove(file.Value());
+            book->File.clear();
             failure->Unreachable = true;
             return failure;
         }

@@ -83,7 +83,7 @@ void FillSheet(const Variant& excel)
     }
 }
 
-void ExportToExcel()
+std::optional<TWorkbookWritten> ExportToExcel()
 {
     try {
         Variant excel = platform::CreateAutomationObject(QString::fromLatin1(excel::kProgId));
@@ -102,7 +102,10 @@ void ExportToExcel()
         // go (the program's own server shows the workbook then) is reported
         // as any other.
         try {
-            excel.Release();
+            const QString file = excel.Release().ToText();
+            if (file.isEmpty() || ArrYear.size() != 12 || ArrYear[11].empty())
+                return std::nullopt;
+            return TWorkbookWritten{file, ArrYear[11].back().WeekOfYear};
         } catch (const platform::AutomationSystemError& e) {
             // The application was reached and filled; what failed is its
             // own work at the end, writing the workbook's file.
@@ -119,6 +122,7 @@ void ExportToExcel()
         platform::ShowMessageBox(ExcelExportFailureText(e.Text(), e.SystemCode()), platform::MessageKind::Warning,
                              platform::MessageButtons::Ok);
     }
+    return std::nullopt;
 }
 
 QString ExcelFileTitle()

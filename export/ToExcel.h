@@ -16,10 +16,13 @@
 // command ends normally.  A system-level failure (the application cannot be
 // started, a call or the release fails) gets the first message; any other
 // failure of the automation client gets the second.  Both quote the system
-// error code the failure carries.
+// error code the failure carries.  A workbook that the application saved
+// to a file it names is returned with that file, for the confirmation the
+// command shows.
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "Automation.h"
 
@@ -40,7 +43,17 @@ extern const char* const ExcelSheetName;     // "Календарь"
 extern const char* const ExcelLegendLine1;   // "*  - Номер учебной недели"
 extern const char* const ExcelLegendLine2;   // "** - Номер недели в семестре"
 
-void ExportToExcel();
+// A workbook written: the file the application saved it as, and the number
+// of weeks of the year its month blocks show (the week of 31 December in
+// the year model, 53 or 54).
+struct TWorkbookWritten {
+    QString File;
+    int32_t Weeks;
+};
+
+// Nothing when the export failed (its message was shown) or the application
+// named no file.
+std::optional<TWorkbookWritten> ExportToExcel();
 // Writes the sheet through the application object `excel`; failures pass to
 // the caller.
 void FillSheet(const platform::Variant& excel);

@@ -45,6 +45,8 @@ struct Worksheet {
 
 struct Workbook {
     std::vector<std::shared_ptr<Worksheet>> Sheets;
+    // The file the workbook was saved as when it was shown; empty before.
+    QString File;
 };
 
 // A new workbook of one worksheet named "Лист1".

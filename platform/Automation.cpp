@@ -133,20 +133,24 @@ void Variant::Set(const QString& member, const std::vector<Variant>& args, const
     Invoke(*this, member, CallKind::PropertyPut, all);
 }
 
-void Variant::Release()
+Variant Variant::Release()
 {
     DispatchPtr object = Object();
     if (!object)
-        return;
+        return {};
     v_ = std::monostate();
     if (object.use_count() > 1)
-        return;  // the client holds it elsewhere too: not the last reference
+        return {};  // the client holds it elsewhere too: not the last reference
     ServerFault fault;
     const Status status = object->Finish(fault);
     const int lastError = errno;
-    object.reset();
-    if (status != Status::Ok)
+    if (status != Status::Ok) {
+        object.reset();
         throw SysError(status, FaultText(fault, status), fault, lastError);
+    }
+    Variant outcome = object->Outcome();
+    object.reset();
+    return outcome;
 }
 
 // ---------------------------------------------------------------- failures

@@ -78,8 +78,10 @@ public:
     // Lets go of the object this value holds and leaves the value empty.
     // When this was the client's only reference, the server finishes the
     // object first (Dispatch::Finish); a failure of that throws
-    // AutomationSystemError.  An empty value is left as it is.
-    void Release();
+    // AutomationSystemError.  An empty value is left as it is.  Returns what
+    // the server made of the object in finishing it (Dispatch::Outcome),
+    // empty when it was not finished here.
+    Variant Release();
 
 private:
     std::variant<std::monostate, int32_t, int32_t*, QString, bool, DispatchPtr> v_;
@@ -164,6 +166,10 @@ public:
     // work whose failure the client must hear of.  An object merely dropped
     // is destroyed without this call.
     virtual Status Finish(ServerFault& /*fault*/) { return Status::Ok; }
+    // Read once after a successful Finish: what the finishing made, for the
+    // client's report (the program's own spreadsheet server names the
+    // workbook's file); empty by default.
+    virtual Variant Outcome() { return {}; }
 };
 
 // Creates a server's top object.  Returns Ok and sets `object`, or a failure

@@ -870,12 +870,16 @@ TEST_F(OwnServer, NewNameEachTimeAndNothingThereIsTouched)
     ASSERT_TRUE(QDir(docs).mkdir(QStringLiteral("Календарь 2024 (3).xlsx")));
     ASSERT_TRUE(QFile::link(docs + QStringLiteral("/nowhere"), docs + QStringLiteral("/Календарь 2024 (4).xlsx")));
 
-    ExportToExcel();
-    ExportToExcel();
+    const std::optional<TWorkbookWritten> first = ExportToExcel();
+    const std::optional<TWorkbookWritten> second = ExportToExcel();
 
     EXPECT_TRUE(dialogs.Messages.empty());
     EXPECT_EQ(opened, (std::vector<QString>{docs + QStringLiteral("/Календарь 2024 (5).xlsx"),
                                             docs + QStringLiteral("/Календарь 2024 (6).xlsx")}));
+    // the export learns each file's name from the application
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->File, opened[0]);
+    EXPECT_EQ(second->File, opened[1]);
     EXPECT_EQ(ReadAll(taken), QByteArray("the user's own workbook"));
     EXPECT_EQ(QFileInfo(taken).permissions() & QFile::WriteOwner, 0);
     EXPECT_FALSE(QFileInfo(docs + QStringLiteral("/Календарь 2024 (2).xlsx")).isFile()) << "the pipe stays a pipe";
@@ -1089,9 +1093,60 @@ TEST_P(WorkbookFaults, OldFilesStayMessageShownProgramGoesOn)
     row.Mend(home);
     dialogs.Messages.clear();
     Child<QToolButton>(form, "SpButExcel")->click();
-    EXPECT_TRUE(dialogs.Messages.empty());
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_TRUE(QFileInfo(opened[0]).isFile());
+    // only the confirmation of the new file
+    ASSERT_EQ(dialogs.Messages.size(), 1u);
+    EXPECT_TRUE(dialogs.Messages[0].Text.endsWith(QStringLiteral(": ") + opened[0]));
+}
+
+// The number of Monday-to-Sunday weeks that hold a day of `year`, counted
+// from the calendar: one per Sunday, and one more when 31 December is no
+// Sunday.
+int WeeksHoldingDaysOf(int year)
+{
+    int weeks = 0;
+    for (QDate d(year, 1, 1); d.year() == year; d = d.addDays(1))
+        if (d.dayOfWeek() == 7)
+            ++weeks;
+    return QDate(year, 12, 31).dayOfWeek() == 7 ? weeks : weeks + 1;
+}
+
+// After the export the tab names the file the workbook went to and the
+// weeks its blocks show, in an information box, as the calendar file export does.
+TEST_F(OwnServer, ButtonConfirmsTheFileAndTheWeeks)
+{
+    TempProgramDir programDir;
+    TForm1 form;
+    struct Case {
+        int32_t year;
+        int weeks;  // 2012: leap, 1 January a Sunday (a week of its own), 31 December a Monday
+    };
+    for (const Case& c : {Case{2012, 54}, Case{2024, 53}, Case{2027, 53}}) {
+        SCOPED_TRACE(c.year);
+        ASSERT_EQ(WeeksHoldingDaysOf(c.year), c.weeks);
+        BuildYear(c.year, true);
+        dialogs.Messages.clear();
+        opened.clear();
+
+        Child<QToolButton>(form, "SpButExcel")->click();
+
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0], home.Documents() + QStringLiteral("/Календарь %1.xlsx").arg(c.year));
+        EXPECT_TRUE(QFileInfo(opened[0]).isFile());
+        ASSERT_EQ(dialogs.Messages.size(), 1u);
+        EXPECT_EQ(dialogs.Messages[0].Type, MessageKind::Information);
+        EXPECT_EQ(dialogs.Messages[0].Text, QStringLiteral("Записаны %1 недели: ").arg(c.weeks) + opened[0]);
+    }
+    // A workbook the desktop could not open is removed: its failure alone is shown.
+    openSucceeds = false;
+    dialogs.Messages.clear();
+    opened.clear();
+    Child<QToolButton>(form, "SpButExcel")->click();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(opened[0]));
+    ASSERT_EQ(dialogs.Messages.size(), 1u);
+    EXPECT_EQ(dialogs.Messages[0].Type, MessageKind::Warning);
 }
 
 void SetWritable(const QString& folder, bool writable)

@@ -112,8 +112,9 @@ std::optional<QString> AskIcsTarget(QWidget* parent, const QString& defaultName)
     return IcsTargetName(*name);
 }
 
-// The outcome of writing `target`: how many were written, or the failure
-// with the system's reason on the second line.
+// The outcome of writing `target` (a calendar file, or the workbook): how
+// many were written, or the failure with the system's reason on the second
+// line.
 void ReportIcsWrite(const QString& target, int32_t written, const QString& reason, const char* one,
                     const char* few, const char* many)
 {
@@ -210,7 +211,10 @@ void TOutputsTab::SpeedButton1Click()
 void TOutputsTab::SpButExcelClick()
 {
     TakeContentsChoice();
-    ExportToExcel();
+    // Its failures are reported by the export itself.
+    if (const std::optional<TWorkbookWritten> written = ExportToExcel())
+        ReportIcsWrite(written->File, written->Weeks, QString(), "Записана %1 неделя", "Записаны %1 недели",
+                       "Записано %1 недель");
 }
 
 // ---------------------------------------------------------------- calendar file
