@@ -39,6 +39,7 @@ const char* const kUsageText =
     "       godnik --export-ics ФАЙЛ --year ГГГГ\n"
     "       godnik --export-holidays ФАЙЛ --year ГГГГ\n"
     "       godnik --academic-year-pdf ФАЙЛ --year ГГГГ\n"
+    "       godnik --sync\n"
     "       godnik --sync --url URL --user ИМЯ --password-file ФАЙЛ [--allow-insecure]\n"
     "       godnik --help | --version\n";
 
@@ -57,7 +58,9 @@ const char* const kHelpText =
     "                     PDF\n"
     "  --year ГГГГ        год, от 1582 до 2999\n"
     "  --sync             один раз синхронизировать заметки с календарём CalDAV\n"
-    "                     и выйти, не открывая окон; вместе с ним:\n"
+    "                     и выйти, не открывая окон; один - с учётной записью\n"
+    "                     вкладки \"Синхронизация\" (пароль - из хранилища\n"
+    "                     паролей), или с учётной записью из параметров:\n"
     "  --url URL          адрес календаря\n"
     "  --user ИМЯ         имя пользователя\n"
     "  --password-file ФАЙЛ\n"

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "NoteSync.h"
+#include "SyncAccount.h"
 
 namespace notesync {
 
@@ -55,6 +56,10 @@ bool IsSyncRun(const QStringList& args)
 
 bool ParseSyncArguments(const QStringList& args, SyncOptions& options, QString& problem)
 {
+    if (args.mid(1) == QStringList{kSync}) {
+        options.StoredAccount = true;
+        return true;
+    }
     for (qsizetype i = 1; i < args.size() && problem.isEmpty(); ++i) {
         if (args[i] == kSync)
             continue;
@@ -112,15 +117,36 @@ int RunSync(const SyncOptions& options, QTextStream& out, QTextStream& err)
         err.flush();
         return status;
     };
-    QString password;
-    QString reason;
-    if (!ReadPasswordFile(options.PasswordFile, password, reason))
-        return fail(kSyncFailed, reason);
-    QUrl url(options.Url, QUrl::StrictMode);
+    platform::DavAccount account;
+    if (options.StoredAccount) {
+        // The keyring answers later, so its answer is awaited here.
+        QEventLoop loop;
+        QString failure;
+        bool answered = false;
+        LoadStoredAccount(options.DataFolder, &loop,
+                          [&](const platform::DavAccount& stored, const QString& reason) {
+                              account = stored;
+                              failure = reason;
+                              answered = true;
+                              loop.quit();
+                          });
+        if (!answered)
+            loop.exec();
+        if (!failure.isEmpty())
+            return fail(kSyncFailed, failure);
+    } else {
+        QString reason;
+        if (!ReadPasswordFile(options.PasswordFile, account.Password, reason))
+            return fail(kSyncFailed, reason);
+        account.Collection = QUrl(options.Url, QUrl::StrictMode);
+        account.User = options.User;
+        account.AllowInsecure = options.AllowInsecure;
+    }
+    // A collection's address names a folder.
+    QUrl& url = account.Collection;
     if (url.isValid() && !url.path().endsWith(QLatin1Char('/')))
         url.setPath(url.path() + QLatin1Char('/'));
 
-    platform::DavAccount account{url, options.User, password, options.AllowInsecure};
     NoteSync sync(account, options.DataFolder);
     sync.SetTimeout(options.TimeoutMs);
     QEventLoop loop;

@@ -2,14 +2,20 @@
 #pragma once
 // The note sync from the command line, for a cron job and for scripts:
 //
+//   godnik --sync
+//
+// runs one sync of the program's notes with the stored account, the one
+// the window's tab "Синхронизация" keeps (sync/SyncAccount), its password
+// read from the keyring; no account or no password stored is a failed sync.
+//
 //   godnik --sync --url URL --user NAME --password-file FILE [--allow-insecure]
 //
-// runs one sync of the program's notes with that collection, without a
-// window and without the stored account.  The password file holds the
-// password on its first line and must not be readable by the group or by
-// others.  Exit status: 0 synced, 1 failed (nothing more was changed), 2 a
-// wrong command line, 3 finished with notes kept for the user (both sides
-// changed, a server text the note file cannot hold, a file changed meanwhile).
+// runs it with that collection, without the stored account or the keyring.
+// The password file holds the password on its first line and must not be
+// readable by the group or by others.  Exit status: 0 synced, 1 failed
+// (nothing more was changed), 2 a wrong command line, 3 finished with notes
+// kept for the user (both sides changed, a server text the note file cannot
+// hold, a file changed meanwhile).
 
 #include <QString>
 #include <QStringList>
@@ -23,6 +29,8 @@ constexpr int kSyncUsage = 2;
 constexpr int kSyncNotesKept = 3;
 
 struct SyncOptions {
+    // No account given on the command line: the stored one is used.
+    bool StoredAccount = false;
     QString Url;
     QString User;
     QString PasswordFile;
@@ -35,7 +43,9 @@ struct SyncOptions {
 bool IsSyncRun(const QStringList& args);
 
 // Reads the options after the program name; false with the problem for the
-// user.  DataFolder is left as it was.
+// user.  "--sync" alone asks for the stored account; any account option
+// asks for all three of --url, --user and --password-file.  DataFolder is
+// left as it was.
 bool ParseSyncArguments(const QStringList& args, SyncOptions& options, QString& problem);
 
 // The password from the first line of `path`; false with the reason when the
@@ -43,8 +53,8 @@ bool ParseSyncArguments(const QStringList& args, SyncOptions& options, QString& 
 // others, or its first line is empty.
 bool ReadPasswordFile(const QString& path, QString& password, QString& reason);
 
-// Runs one sync and waits for it in a local event loop (a QCoreApplication
-// must exist).  Prints a summary line to `out`, warnings and the failure to
+// Runs one sync (with the stored account when asked, read first) and waits
+// for it in a local event loop (a QCoreApplication must exist).  Prints a summary line to `out`, warnings and the failure to
 // `err`; returns the exit status.
 int RunSync(const SyncOptions& options, QTextStream& out, QTextStream& err);
 

@@ -31,6 +31,7 @@
 #include "NoteJournal.h"
 #include "NoteSync.h"
 #include "Radicale.h"
+#include "SyncAccount.h"
 #include "SyncCommand.h"
 
 using platform::NoteDate;
@@ -205,6 +206,17 @@ TEST(SyncCommand, Arguments)
     }
     EXPECT_FALSE(notesync::IsSyncRun({QStringLiteral("godnik"), QStringLiteral("--export-ics"), QStringLiteral("x")}));
     EXPECT_FALSE(notesync::IsSyncRun({QStringLiteral("--sync")}));
+
+    // "--sync" alone takes the stored account; one account option asks for all.
+    notesync::SyncOptions stored;
+    QString problem;
+    EXPECT_TRUE(notesync::ParseSyncArguments({QStringLiteral("godnik"), QStringLiteral("--sync")}, stored, problem));
+    EXPECT_TRUE(stored.StoredAccount);
+    notesync::SyncOptions insecure;
+    EXPECT_FALSE(notesync::ParseSyncArguments(
+        {QStringLiteral("godnik"), QStringLiteral("--sync"), QStringLiteral("--allow-insecure")}, insecure, problem));
+    EXPECT_TRUE(problem.contains(QStringLiteral("--url"))) << problem.toStdString();
+    EXPECT_FALSE(insecure.StoredAccount);
 }
 
 // The password file: the first line only, and never one that others may read.
@@ -587,6 +599,84 @@ TEST_F(SyncTest, ServerStoppedMidSyncLeavesEveryFileIntact)
     for (auto it = expected.begin(); it != expected.end(); ++it)
         EXPECT_EQ(NoteBytes(b_, it.key()), it.value()) << it.key().toStdString();
     EXPECT_EQ(NoteBytes(b_, own), ownBytes);
+}
+
+// A plain "godnik --sync", the program itself in folder A, syncs with the
+// account stored as the window's tab stores it: the address and user in the
+// preferences, the password in the keyring (here the test store).
+TEST_F(SyncTest, PlainSyncCommandUsesTheStoredAccount)
+{
+    const QString program = a_.filePath(QStringLiteral("godnik"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(GODNIK_PROGRAM), program));
+    const QString keyring = QStringLiteral("file:") + home_.filePath(QStringLiteral("keyring.json"));
+    const auto godnikSync = [&] {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("GODNIK_KEYRING"), keyring);
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        p.setProcessEnvironment(env);
+        p.start(program, {QStringLiteral("--sync")});
+        Run run;
+        if (!p.waitForFinished(60000))
+            return run;
+        run.Status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        run.Out = QString::fromUtf8(p.readAllStandardOutput());
+        run.Err = QString::fromUtf8(p.readAllStandardError());
+        return run;
+    };
+    const auto storePassword = [&](const QString& password) {
+        qputenv("GODNIK_KEYRING", keyring.toUtf8());
+        QEventLoop loop;
+        bool ok = false;
+        platform::WriteKeyringPassword(platform::KeyringKey(kUser, server_.Collection()), password, &loop,
+                                       [&](const platform::KeyringResult& r) {
+                                           ok = r.Ok();
+                                           loop.quit();
+                                       });
+        loop.exec();
+        qunsetenv("GODNIK_KEYRING");
+        return ok;
+    };
+    WriteNote(a_, kDay, kText);
+    const QByteArray before = *NoteBytes(a_, kDay);
+
+    // No account stored: a failed sync that says so, not a usage error.
+    Run r = godnikSync();
+    EXPECT_EQ(r.Status, notesync::kSyncFailed);
+    EXPECT_TRUE(r.Err.contains(QStringLiteral("учётная запись синхронизации не задана"))) << r.Err.toStdString();
+    EXPECT_TRUE(r.Out.isEmpty()) << r.Out.toStdString();
+
+    // The account without its password.
+    ASSERT_TRUE(notesync::StoreAccount(a_.path(), {server_.Collection(), kUser, false}));
+    r = godnikSync();
+    EXPECT_EQ(r.Status, notesync::kSyncFailed);
+    EXPECT_TRUE(r.Err.contains(QStringLiteral("пароль синхронизации не сохранён"))) << r.Err.toStdString();
+
+    // A wrong password in the keyring.
+    ASSERT_TRUE(storePassword(QStringLiteral("не тот")));
+    r = godnikSync();
+    EXPECT_EQ(r.Status, notesync::kSyncFailed);
+    EXPECT_TRUE(r.Err.contains(QStringLiteral("не принял имя пользователя или пароль"))) << r.Err.toStdString();
+    EXPECT_EQ(NoteBytes(a_, kDay), before);
+    EXPECT_EQ(Http("GET", server_.Collection() + QStringLiteral("godnik-note-2025-03-05.ics")).Status, 404);
+
+    // The right one: the note reaches B.
+    ASSERT_TRUE(storePassword(kPassword));
+    r = godnikSync();
+    ASSERT_EQ(r.Status, notesync::kSyncOk) << r.Err.toStdString();
+    EXPECT_TRUE(r.Out.contains(QStringLiteral("«Заметки»: отправлено 1"))) << r.Out.toStdString();
+    ASSERT_EQ(Sync(b_).Status, 0);
+    EXPECT_EQ(NoteBytes(b_, kDay), before);
+
+    // Edited on both sides: both texts kept, status 3.
+    WriteNote(b_, kDay, QStringLiteral("правка на B"));
+    ASSERT_EQ(Sync(b_).Status, 0);
+    WriteNote(a_, kDay, QStringLiteral("правка на A"));
+    r = godnikSync();
+    EXPECT_EQ(r.Status, notesync::kSyncNotesKept) << r.Err.toStdString();
+    EXPECT_TRUE(Text(NoteBytes(a_, kDay)).startsWith(QStringLiteral("правка на A\n")));
+    EXPECT_TRUE(Text(NoteBytes(a_, kDay)).endsWith(QStringLiteral("правка на B")));
 }
 
 TEST_F(SyncTest, RefusalsSayWhy)
