@@ -10,42 +10,21 @@
 #include <memory>
 
 #include "Files.h"
+#include "Ical.h"
 
 namespace ics {
 
 namespace {
 
-struct ComponentFree {
-    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
-};
-using Component = std::unique_ptr<icalcomponent, ComponentFree>;
-
-icaltimetype DateOf(int32_t year, int32_t month, int32_t day)
-{
-    icaltimetype t = icaltime_null_date();  // a date without a time: VALUE=DATE
-    t.year = year;
-    t.month = month;
-    t.day = day;
-    return t;
-}
+using platform::ical::Component;
+using platform::ical::DateOf;
+using platform::ical::NewCalendar;
+using platform::ical::StampOf;
+using platform::ical::TextOf;
 
 icaltimetype DateOf(const TCivilDate& date)
 {
     return DateOf(date.Year, date.Month, date.Day);
-}
-
-Component NewCalendar(const char* prodid)
-{
-    Component calendar(icalcomponent_new_vcalendar());
-    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid(prodid));
-    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
-    return calendar;
-}
-
-icaltimetype StampOf(const QDateTime& stamp)
-{
-    return icaltime_from_timet_with_zone(static_cast<time_t>(stamp.toSecsSinceEpoch()), 0,
-                                         icaltimezone_get_utc_timezone());
 }
 
 // An all-day event from `first` to `last`; null when libical does not take
@@ -67,18 +46,6 @@ icalcomponent* NewDayEvent(const std::string& uid, const icaltimetype& stamp, ic
     // A week or a holiday is information, not an appointment: it keeps the days free.
     icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
     return event;
-}
-
-// libical writes CR LF line ends and folds lines at 75 octets without
-// cutting a UTF-8 character; it escapes the commas of the texts.
-QByteArray TextOf(const Component& calendar)
-{
-    char* text = icalcomponent_as_ical_string_r(calendar.get());
-    if (!text)
-        return {};
-    QByteArray bytes(text);
-    icalmemory_free_buffer(text);
-    return bytes;
 }
 
 // Minutes since 2000-01-01 00:00 UTC: grows from one export to the next, and

@@ -184,6 +184,19 @@ int ShowChoiceBox(const QString& text, MessageKind type, const QStringList& butt
     return Dialogs().Choose({CaptionOf(type), text, type}, buttons);
 }
 
+ChangedFileAnswer AskAboutChangedFile(const QString& text, const QString& reopenConfirm)
+{
+    const QStringList buttons = {QStringLiteral("Перезаписать"), QStringLiteral("Открыть заново"),
+                                 QStringLiteral("Отмена")};
+    const int choice = ShowChoiceBox(text, MessageKind::Warning, buttons);
+    if (choice == 0)
+        return ChangedFileAnswer::Overwrite;
+    if (choice == 1 && ShowMessageBox(reopenConfirm, MessageKind::Confirmation, MessageButtons::YesNo,
+                                      MessageResult::No) == MessageResult::Yes)
+        return ChangedFileAnswer::Reopen;
+    return ChangedFileAnswer::Cancel;
+}
+
 void ShowFailure(const QString& text)
 {
     Dialogs().Message({AppTitle(), text, MessageKind::Error, MessageButtons::Ok});

@@ -72,6 +72,14 @@ QString QtFileFilter(const QString& filter);
 // A typed box with the buttons `buttons` (see DialogLayer::Choose).
 int ShowChoiceBox(const QString& text, MessageKind type, const QStringList& buttons);
 
+// What the user chose about a file that changed on disk since it was read.
+enum class ChangedFileAnswer { Overwrite, Reopen, Cancel };
+// Asks that in a warning box with `text` (what changed, and the question)
+// and the buttons "Перезаписать", "Открыть заново", "Отмена".  Reopening
+// loses the window's edits, so it is confirmed first with `reopenConfirm`
+// (Yes/No, No by default); unconfirmed, or the box closed, it is Cancel.
+ChangedFileAnswer AskAboutChangedFile(const QString& text, const QString& reopenConfirm);
+
 // A plain box: the application title as caption, one OK button.
 void ShowPlainMessage(const QString& text);
 // An error box captioned with the application title, one OK button: the

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NoteJournal.h"
 
-#include <libical/ical.h>
-
 #include <QDate>
 #include <QRegularExpression>
 #include <memory>
 
 #include "Cp1251.h"
+#include "Ical.h"
 
 #ifndef GODNIK_APP_ID
 #define GODNIK_APP_ID "org.example.godnik"
@@ -17,14 +16,25 @@ namespace platform {
 
 namespace {
 
-struct ComponentFree {
-    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
-};
-using Component = std::unique_ptr<icalcomponent, ComponentFree>;
+using ical::Component;
 
 bool ValidDate(int year, int month, int day)
 {
     return year >= LowestSyncedYear && year <= HighestSyncedYear && QDate::isValid(year, month, day);
+}
+
+// The day a name of `pattern` names, its captures the year, the month and
+// the day; false when the name does not match or the day is not one synced.
+bool DateOfName(const QRegularExpression& pattern, const QString& name, NoteDate& date)
+{
+    const QRegularExpressionMatch m = pattern.match(name);
+    if (!m.hasMatch())
+        return false;
+    const NoteDate d{m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()};
+    if (!ValidDate(d.Year, d.Month, d.Day))
+        return false;
+    date = d;
+    return true;
 }
 
 QString Padded(const NoteDate& d)
@@ -116,14 +126,7 @@ QString NoteFileNameOf(const NoteDate& d)
 bool NoteDateFromFileName(const QString& name, NoteDate& date)
 {
     static const QRegularExpression pattern(QStringLiteral("^([1-9][0-9]{3})-([1-9][0-9]?)-([1-9][0-9]?)\\.txt$"));
-    const QRegularExpressionMatch m = pattern.match(name);
-    if (!m.hasMatch())
-        return false;
-    const NoteDate d{m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()};
-    if (!ValidDate(d.Year, d.Month, d.Day))
-        return false;
-    date = d;
-    return true;
+    return DateOfName(pattern, name, date);
 }
 
 QString NoteObjectNameOf(const NoteDate& d)
@@ -134,14 +137,7 @@ QString NoteObjectNameOf(const NoteDate& d)
 bool NoteDateFromObjectName(const QString& name, NoteDate& date)
 {
     static const QRegularExpression pattern(QStringLiteral("^godnik-note-([0-9]{4})-([0-9]{2})-([0-9]{2})\\.ics$"));
-    const QRegularExpressionMatch m = pattern.match(name);
-    if (!m.hasMatch())
-        return false;
-    const NoteDate d{m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()};
-    if (!ValidDate(d.Year, d.Month, d.Day))
-        return false;
-    date = d;
-    return true;
+    return DateOfName(pattern, name, date);
 }
 
 QString NoteUidOf(const NoteDate& d)
@@ -158,32 +154,18 @@ QByteArray NoteJournal(const NoteDate& date, const QString& text, const QDateTim
 {
     if (!ValidDate(date.Year, date.Month, date.Day))
         return {};
-    Component calendar(icalcomponent_new_vcalendar());
-    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Godnik//Day notes//RU"));
-    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
+    Component calendar = ical::NewCalendar("-//Godnik//Day notes//RU");
 
     icalcomponent* journal = icalcomponent_new_vjournal();
     icalcomponent_add_property(journal, icalproperty_new_uid(NoteUidOf(date).toUtf8().constData()));
-    icalcomponent_add_property(
-        journal, icalproperty_new_dtstamp(icaltime_from_timet_with_zone(
-                     static_cast<time_t>(stamp.toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone())));
-    icaltimetype day = icaltime_null_date();  // a date without a time: VALUE=DATE
-    day.year = date.Year;
-    day.month = date.Month;
-    day.day = date.Day;
-    icalcomponent_add_property(journal, icalproperty_new_dtstart(day));
+    icalcomponent_add_property(journal, icalproperty_new_dtstamp(ical::StampOf(stamp)));
+    icalcomponent_add_property(journal, icalproperty_new_dtstart(ical::DateOf(date.Year, date.Month, date.Day)));
     const QString summary = FirstTextLine(text);
     if (!summary.isEmpty())
         icalcomponent_add_property(journal, icalproperty_new_summary(summary.toUtf8().constData()));
     icalcomponent_add_property(journal, icalproperty_new_description(text.toUtf8().constData()));
     icalcomponent_add_component(calendar.get(), journal);
-
-    char* ical = icalcomponent_as_ical_string_r(calendar.get());
-    if (!ical)
-        return {};
-    QByteArray bytes(ical);
-    icalmemory_free_buffer(ical);
-    return bytes;
+    return ical::TextOf(calendar);
 }
 
 bool NoteFromJournal(const QByteArray& data, const NoteDate& date, QString& text, QString* reason)

@@ -370,22 +370,10 @@ void NoteSync::DoUpload(const Work& w, bool asNew)
 void NoteSync::DoDownload(const Work& w)
 {
     client_->Get(w.Server.Url, this, [this, w](const platform::DavResult<platform::DavObject>& r) {
-        if (!r.Ok()) {
-            if (StopsTheSync(r.Failure)) {
-                Fail(r.Failure.Reason, r.Failure.What);
-                return;
-            }
-            Skip(w.Date, QStringLiteral("заметка %1 не получена: %2").arg(platform::NoteDateText(w.Date), r.Failure.Reason));
-            Next();
+        const std::optional<QString> fetched = FetchedText(w, r, QStringLiteral("заметка %1 не получена: %2"));
+        if (!fetched)
             return;
-        }
-        QString text;
-        QString reason;
-        if (!platform::NoteFromJournal(r.Value.Data, w.Date, text, &reason)) {
-            Skip(w.Date, QStringLiteral("заметка %1 на сервере не прочитана: %2").arg(platform::NoteDateText(w.Date), reason));
-            Next();
-            return;
-        }
+        const QString& text = *fetched;
         const QString etag = r.Value.Etag.isEmpty() ? w.Server.Etag : r.Value.Etag;
         QString bad;
         if (!platform::NoteFileHolds(text, &bad)) {
@@ -454,26 +442,34 @@ void NoteSync::DoDeleteServer(const Work& w)
 void NoteSync::DoMerge(const Work& w)
 {
     client_->Get(w.Server.Url, this, [this, w](const platform::DavResult<platform::DavObject>& r) {
-        if (!r.Ok()) {
-            if (StopsTheSync(r.Failure)) {
-                Fail(r.Failure.Reason, r.Failure.What);
-            } else {
-                // Gone meanwhile, or unreadable: the local text waits for the next sync.
-                Skip(w.Date, QStringLiteral("заметка %1 не сверена с сервером: %2")
-                                 .arg(platform::NoteDateText(w.Date), r.Failure.Reason));
-                Next();
-            }
+        // Gone meanwhile, or unreadable: the local text waits for the next sync.
+        const std::optional<QString> fetched = FetchedText(w, r, QStringLiteral("заметка %1 не сверена с сервером: %2"));
+        if (!fetched)
             return;
-        }
-        QString text;
-        QString reason;
-        if (!platform::NoteFromJournal(r.Value.Data, w.Date, text, &reason)) {
-            Skip(w.Date, QStringLiteral("заметка %1 на сервере не прочитана: %2").arg(platform::NoteDateText(w.Date), reason));
-            Next();
-            return;
-        }
-        MergeWith(w, text, r.Value.Etag.isEmpty() ? w.Server.Etag : r.Value.Etag);
+        MergeWith(w, *fetched, r.Value.Etag.isEmpty() ? w.Server.Etag : r.Value.Etag);
     });
+}
+
+std::optional<QString> NoteSync::FetchedText(const Work& w, const platform::DavResult<platform::DavObject>& r,
+                                             const QString& unfetched)
+{
+    if (!r.Ok()) {
+        if (StopsTheSync(r.Failure)) {
+            Fail(r.Failure.Reason, r.Failure.What);
+            return std::nullopt;
+        }
+        Skip(w.Date, unfetched.arg(platform::NoteDateText(w.Date), r.Failure.Reason));
+        Next();
+        return std::nullopt;
+    }
+    QString text;
+    QString reason;
+    if (!platform::NoteFromJournal(r.Value.Data, w.Date, text, &reason)) {
+        Skip(w.Date, QStringLiteral("заметка %1 на сервере не прочитана: %2").arg(platform::NoteDateText(w.Date), reason));
+        Next();
+        return std::nullopt;
+    }
+    return text;
 }
 
 void NoteSync::MergeWith(const Work& w, const QString& serverText, const QString& serverEtag)

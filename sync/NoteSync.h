@@ -142,6 +142,12 @@ private:
     void DoDeleteServer(const Work& w);
     void DoMerge(const Work& w);
     void MergeWith(const Work& w, const QString& serverText, const QString& serverEtag);
+    // The note text of the server's reply `r` to fetching the object of
+    // `w`.  Nothing when the reply has none: then a failure that stops the
+    // sync has ended it, or the note was skipped with a warning (`unfetched`
+    // for a failed fetch, %1 the day and %2 the reason) and the work goes on.
+    std::optional<QString> FetchedText(const Work& w, const platform::DavResult<platform::DavObject>& r,
+                                       const QString& unfetched);
 
     QString NotePath(const platform::NoteDate& d) const;
     QUrl MemberUrl(const platform::NoteDate& d) const;

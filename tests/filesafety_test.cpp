@@ -717,6 +717,8 @@ TEST_F(LongLineNote, SavedUnchangedKeepsItsBytesAndTheUserIsWarned)
 TEST_F(LongLineNote, EditedThePiecesBecomeLines)
 {
     Show([](TFormNote& f) {
+        // the end of the first piece: the note opens at the end of its text
+        QTest::keyClick(Child<platform::NoteMemo>(f, "MemoNote"), Qt::Key_Home, Qt::ControlModifier);
         QTest::keyClick(Child<platform::NoteMemo>(f, "MemoNote"), Qt::Key_End);
         QTest::keyClicks(Child<platform::NoteMemo>(f, "MemoNote"), QStringLiteral("z"));
         Child<QPushButton>(f, "BitBtnSaveNote")->click();

@@ -29,9 +29,6 @@ const char* const kChangedOutside =
     "Файл параметров изменён другой программой или другим окном после загрузки:\r\n";
 const char* const kChangedQuestion =
     "Перезаписать его параметрами этого окна или загрузить параметры из файла заново?";
-const char* const kOverwrite = "Перезаписать";
-const char* const kReopen = "Открыть заново";
-const char* const kCancel = "Отмена";
 const char* const kReopenConfirm =
     "Параметры, изменённые в этом окне, будут заменены параметрами из файла. Загрузить их заново?";
 const char* const kHolidaySaveFailed = "Не удалось сохранить настройку праздников:\r\n";
@@ -197,17 +194,10 @@ void TSemestersTab::SpdButSaveIniClick()
 
 bool TSemestersTab::ConfirmReplacingChange(const QString& fileName)
 {
-    const QStringList buttons = {QString::fromUtf8(kOverwrite), QString::fromUtf8(kReopen),
-                                 QString::fromUtf8(kCancel)};
-    const int choice = platform::ShowChoiceBox(QString::fromUtf8(kChangedOutside) + fileName +
-                                                   QStringLiteral("\r\n") + QString::fromUtf8(kChangedQuestion),
-                                               platform::MessageKind::Warning, buttons);
-    if (choice == 0)
-        return true;
-    if (choice == 1 &&
-        platform::ShowMessageBox(QString::fromUtf8(kReopenConfirm), platform::MessageKind::Confirmation,
-                                 platform::MessageButtons::YesNo,
-                                 platform::MessageResult::No) == platform::MessageResult::Yes)
+    const platform::ChangedFileAnswer answer = platform::AskAboutChangedFile(
+        QString::fromUtf8(kChangedOutside) + fileName + QStringLiteral("\r\n") + QString::fromUtf8(kChangedQuestion),
+        QString::fromUtf8(kReopenConfirm));
+    if (answer == platform::ChangedFileAnswer::Reopen)
         LoadSemesters();
-    return false;
+    return answer == platform::ChangedFileAnswer::Overwrite;
 }

@@ -165,14 +165,7 @@ void TSyncTab::BtnSyncNowClick()
     busy_ = true;
     ShowState(QStringLiteral("синхронизация…"));
     TakeAccount([this](const platform::DavAccount& account, const QString& failure) {
-        if (!failure.isEmpty()) {
-            notesync::SyncReport report;
-            report.Status = notesync::SyncStatus::Failed;
-            report.Failure = failure;
-            Finished(report);
-            return;
-        }
-        Run(account);
+        RunWithAccount(account, failure);
     });
 }
 
@@ -187,15 +180,20 @@ void TSyncTab::SyncNow()
     busy_ = true;
     ShowState(QStringLiteral("синхронизация…"));
     notesync::LoadStoredAccount(dataFolder_, this, [this](const platform::DavAccount& account, const QString& failure) {
-        if (!failure.isEmpty()) {
-            notesync::SyncReport report;
-            report.Status = notesync::SyncStatus::Failed;
-            report.Failure = failure;
-            Finished(report);
-            return;
-        }
-        Run(account);
+        RunWithAccount(account, failure);
     });
+}
+
+void TSyncTab::RunWithAccount(const platform::DavAccount& account, const QString& failure)
+{
+    if (!failure.isEmpty()) {
+        notesync::SyncReport report;
+        report.Status = notesync::SyncStatus::Failed;
+        report.Failure = failure;
+        Finished(report);
+        return;
+    }
+    Run(account);
 }
 
 void TSyncTab::Run(const platform::DavAccount& account)

@@ -73,6 +73,9 @@ private:
     // and gives the account with its password.
     void TakeAccount(AccountDone done);
     void Run(const platform::DavAccount& account);
+    // Runs the sync with `account`, or ends it as failed with `failure`
+    // when the account could not be had.
+    void RunWithAccount(const platform::DavAccount& account, const QString& failure);
     void Finished(const notesync::SyncReport& report);
     void ShowState(const QString& text);
 };

@@ -41,8 +41,6 @@ const char* const kCreatedOutside =
     "Файл заметки создан другой программой или другим окном после открытия:\r\n";
 const char* const kChangedQuestion =
     "Перезаписать его текстом этого окна или открыть заметку заново?";
-const char* const kOverwrite = "Перезаписать";
-const char* const kReopen = "Открыть заново";
 const char* const kCancel = "Отмена";
 const char* const kReopenConfirm =
     "Изменения, сделанные в этом окне, будут потеряны. Открыть заметку заново?";
@@ -242,19 +240,12 @@ bool TFormNote::ConfirmReplacingChange(const QString& path, platform::FileChange
     const char* what = change == platform::FileChange::Removed   ? kRemovedOutside
                        : change == platform::FileChange::Created ? kCreatedOutside
                                                                  : kChangedOutside;
-    const QStringList buttons = {QString::fromUtf8(kOverwrite), QString::fromUtf8(kReopen),
-                                 QString::fromUtf8(kCancel)};
-    const int choice = platform::ShowChoiceBox(QString::fromUtf8(what) + path + QStringLiteral("\r\n") +
-                                                   QString::fromUtf8(kChangedQuestion),
-                                               platform::MessageKind::Warning, buttons);
-    if (choice == 0)
-        return true;
-    if (choice == 1 &&
-        platform::ShowMessageBox(QString::fromUtf8(kReopenConfirm), platform::MessageKind::Confirmation,
-                                 platform::MessageButtons::YesNo,
-                                 platform::MessageResult::No) == platform::MessageResult::Yes)
+    const platform::ChangedFileAnswer answer = platform::AskAboutChangedFile(
+        QString::fromUtf8(what) + path + QStringLiteral("\r\n") + QString::fromUtf8(kChangedQuestion),
+        QString::fromUtf8(kReopenConfirm));
+    if (answer == platform::ChangedFileAnswer::Reopen)
         FormShow();
-    return false;
+    return answer == platform::ChangedFileAnswer::Overwrite;
 }
 
 void TFormNote::BitBtnPrintNoneClick()
