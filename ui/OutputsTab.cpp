@@ -4,8 +4,8 @@
 // The year printout puts the whole year on one printer page, the title on
 // top, the twelve month pages in four rows of three, and a legend for the
 // semester rows (YearDrawing); with holiday marking on, the year's holidays
-// in bold and a line of legend for them.  All its coordinates are device units of the
-// printer page.
+// in bold and a line of legend for them.  All its coordinates are device
+// units of the printer page.
 #include "OutputsTab.h"
 
 #include "ui_OutputsTab.h"
@@ -208,8 +208,8 @@ void TOutputsTab::SpeedButton1Click()
     TakeContentsChoice();
     if (imageWindow_) {
         imageWindow_->SetHolidayMarks(ShownHolidayDays(SelYear));
-        platform::Dialogs().ShowModal(imageWindow_);
-    }  // the modal result is not used
+        platform::Dialogs().ShowModal(imageWindow_);  // the modal result is not used
+    }
 }
 
 void TOutputsTab::SpButExcelClick()

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "Canvas.h"
+#include "HolidayShown.h"
 #include "MainData.h"
 #include "YearLayout.h"
 
@@ -26,7 +27,7 @@ bool IsMarkedCell(const YearLook& look, int32_t month, int row, const QString& t
     if (!ok || day < 1)
         return false;
     const std::optional<THolidayDay> mark = HolidayDayOf(look.Holidays, month, day);
-    return mark && (mark->Kind == THolidayKind::Holiday || mark->Kind == THolidayKind::MovedDayOff);
+    return mark && IsRedDay(*mark);
 }
 
 }  // namespace
@@ -91,9 +92,9 @@ void DrawYearLayout(platform::Canvas& canvas, const QString& title, const YearGe
         y = bottom + g.Gap;
     }
 
-    const int lineStep = canvas.TextHeight(QStringLiteral("1")) + g.LegendLineGap;
     if (YearHasLegend()) {
         look.Legend(canvas);
+        const int lineStep = canvas.TextHeight(QStringLiteral("1")) + g.LegendLineGap;
         canvas.TextOut(g.Margin, y, QString::fromUtf8(YearLegendLine1));
         canvas.TextOut(g.Margin, y + lineStep, QString::fromUtf8(YearLegendLine2));
         y += 2 * lineStep;
