@@ -16,6 +16,7 @@
 #include "Environment.h"
 #include "Main.h"
 #include "MainData.h"
+#include "Preferences.h"
 #include "Printer.h"
 #include "ScriptedDialogs.h"
 #include "TempProgramDir.h"
@@ -128,6 +129,9 @@ protected:
         Child<QLineEdit>(*form, "EdYear")->setText(QStringLiteral("2025"));
         dialogs.PdfPath = dir.File(QStringLiteral("year.pdf"));
         platform::DefaultPrinter().Canvas().SetRecorder(&ops);
+        // The page as it is without holiday marks; the marks are tested below.
+        ASSERT_TRUE(platform::WriteBoolPreference(QString::fromStdString(ExeDir),
+                                                  platform::prefs::HolidayMarking, false));
     }
 
     void TearDown() override
@@ -392,6 +396,121 @@ TEST_F(PrintTest, ADocumentBrokenOffLeavesThePrinterReadyForTheNext)
     EXPECT_EQ(pdf.Pages, 1);
     EXPECT_EQ(pdf.All(QStringLiteral("ВТОРОЙ")).size(), 1u);
     EXPECT_TRUE(pdf.All(QStringLiteral("ПЕРВЫЙ")).empty());
+}
+
+// With holiday marking on (the default), the year's holidays and moved days
+// off are bold and one legend line explains them; the decree's calendar of
+// the year decides, so a day the rules alone would give off but the decree
+// moved elsewhere stays plain, and so does a Saturday made a working day.
+class PrintHolidays : public PrintTest {
+protected:
+    void SetUp() override
+    {
+        PrintTest::SetUp();
+        ASSERT_TRUE(platform::WriteBoolPreference(QString::fromStdString(ExeDir),
+                                                  platform::prefs::HolidayMarking, true));
+    }
+
+    // The recorded text of `day` in the block of `month`: one of its first
+    // seven rows (the weekday rows), after the month's title.
+    const CanvasOp* DayOp(int month, int day) const
+    {
+        const QString title = QString::fromUtf8(MonthDescs[month].Name);
+        size_t i = 0;
+        while (i < ops.size() && !(ops[i].Name == QLatin1String("TextOut") && ops[i].Text == title))
+            ++i;
+        int cells = 0;
+        for (++i; i < ops.size() && cells < 7 * 7; ++i) {
+            if (ops[i].Name != QLatin1String("TextOut"))
+                continue;
+            ++cells;
+            if (ops[i].Text.trimmed() == QString::number(day))
+                return &ops[i];
+        }
+        return nullptr;
+    }
+
+    static QString Fonts(const QString& pdf)
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdffonts"), {pdf});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+};
+
+TEST_F(PrintHolidays, HolidaysAndMovedDaysOffOf2025AreBoldWorkingDaysPlain)
+{
+    Click(true, 1);
+    ASSERT_TRUE(dialogs.Messages.empty()) << dialogs.Texts().join(QStringLiteral("; ")).toStdString();
+    // 2025 by the decree of 04.10.2024 No. 1335 and the Labour Code.
+    struct Day {
+        int month, day;
+        bool bold;
+    };
+    for (const Day& d : {Day{1, 1, true}, Day{1, 8, true}, Day{1, 9, false},
+                         Day{2, 23, true},    // a Sunday holiday: its day off went to 8 May
+                         Day{2, 24, false},   // so the Monday after stays a working day
+                         Day{3, 8, true}, Day{3, 10, false}, Day{5, 2, true}, Day{5, 8, true},
+                         Day{5, 12, false}, Day{6, 12, true}, Day{6, 13, true},
+                         Day{11, 1, false},   // the Saturday made a working day
+                         Day{11, 3, true}, Day{11, 4, true}, Day{11, 5, false}, Day{12, 31, true},
+                         Day{12, 30, false}}) {
+        const CanvasOp* op = DayOp(d.month, d.day);
+        ASSERT_NE(op, nullptr) << d.day << "." << d.month;
+        EXPECT_EQ(op->FontBold, d.bold) << d.day << "." << d.month;
+        EXPECT_EQ(op->FontSize, 10) << d.day << "." << d.month;
+    }
+    // The weekday names, week numbers and the other legend lines stay plain.
+    for (const CanvasOp& op : OpsNamed(ops, "TextOut"))
+        if (!op.Text.trimmed().isEmpty() && !op.Text.trimmed().front().isDigit() &&
+            !op.Text.startsWith(QStringLiteral("Жирным")))
+            EXPECT_FALSE(op.FontBold) << op.Text.toStdString();
+    EXPECT_FALSE(platform::DefaultPrinter().Canvas().FontBold());
+
+    // The real page: still one page, the holiday line under the two others
+    // in a bold face of its own.
+    const PdfText pdf = ReadPdf(dialogs.PdfPath);
+    EXPECT_EQ(pdf.Pages, 1);
+    const auto bold = pdf.All(QStringLiteral("Жирным"));
+    const auto holidays = pdf.All(QStringLiteral("праздники"));
+    const auto numbers = pdf.All(QStringLiteral("Номер"));
+    ASSERT_EQ(bold.size(), 1u);
+    ASSERT_EQ(holidays.size(), 1u);
+    ASSERT_EQ(numbers.size(), 2u);
+    EXPECT_LT(bold[0].X, numbers[0].X);  // at the margin, where the lines begin
+    EXPECT_GT(bold[0].Y, std::max(numbers[0].Y, numbers[1].Y) + 5);
+    EXPECT_NEAR(holidays[0].Y, bold[0].Y, 1.0);
+    EXPECT_TRUE(Fonts(dialogs.PdfPath).contains(QStringLiteral("Bold")));
+
+    // Marking turned off: the same page has no bold face and no holiday line.
+    ASSERT_TRUE(platform::WriteBoolPreference(QString::fromStdString(ExeDir),
+                                              platform::prefs::HolidayMarking, false));
+    dialogs.PdfPath = dir.File(QStringLiteral("off.pdf"));
+    Click(true, 1);
+    EXPECT_FALSE(Fonts(dialogs.PdfPath).contains(QStringLiteral("Bold")));
+    EXPECT_TRUE(ReadPdf(dialogs.PdfPath).All(QStringLiteral("Жирным")).empty());
+}
+
+// Without semester information the holiday line is the only legend line, at
+// the top of the legend; a year before the rules marks nothing.
+TEST_F(PrintHolidays, HolidayLineStandsAloneWithoutSemesterInformationAndNotBefore2005)
+{
+    Click(false, 0);
+    const Metrics m = Measure(QStringLiteral("2025 ГОД"));
+    const CanvasOp* line = TextOp(ops, QStringLiteral("Жирным шрифтом — праздники и перенесённые выходные"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->Args, (QVector<int>{400, m.blockTop(12) + m.blockHeight() + 100}));
+    EXPECT_TRUE(line->FontBold);
+    EXPECT_EQ(TextOp(ops, QStringLiteral("*  - Номер учебной недели")), nullptr);
+    EXPECT_EQ(ReadPdf(dialogs.PdfPath).Pages, 1);
+
+    Child<QLineEdit>(*form, "EdYear")->setText(QStringLiteral("2004"));
+    ops.clear();
+    Click(true, 1);
+    EXPECT_EQ(TextOp(ops, QStringLiteral("Жирным шрифтом — праздники и перенесённые выходные")), nullptr);
+    for (const CanvasOp& op : OpsNamed(ops, "TextOut"))
+        EXPECT_FALSE(op.FontBold) << op.Text.toStdString();
 }
 
 }  // namespace

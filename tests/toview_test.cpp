@@ -18,6 +18,7 @@
 #include "Application.h"
 #include "Image.h"
 #include "Files.h"
+#include "HolidayShown.h"
 #include "ImageFiles.h"
 #include "Main.h"
 #include "MainData.h"
@@ -518,6 +519,8 @@ TEST_P(LegendTest, LegendAndSemesterRowsOnlyWithSemesterInformation)
     TForm1 main;
     TToViewForm1 form;
     main.SetOtherWindows(&form, nullptr);
+    // The picture without holiday marks; the marks are tested on their own.
+    ASSERT_TRUE(platform::WriteBoolPreference(QString::fromStdString(ExeDir), platform::prefs::HolidayMarking, false));
     SelYear = 2024;
     ASSERT_TRUE(CalcYear(2024));
     UseColors(form);
@@ -557,6 +560,7 @@ TEST_F(ToViewTest, PictureAndPrintedPageAreTheSameDrawing)
     TempProgramDir dir;
     TForm1 main;
     TToViewForm1 form;
+    ASSERT_TRUE(platform::WriteBoolPreference(QString::fromStdString(ExeDir), platform::prefs::HolidayMarking, false));
     Sem1 = TSemester{1, 9, 18, 1, 1, 0, 0, 0, 0, 0};
     Sem2 = TSemester{9, 2, 18, 1, 1, 0, 0, 0, 0, 0};
     ASSERT_TRUE(CalcYear(2024));
@@ -768,6 +772,126 @@ TEST_F(ToViewTest, JpegIsColourBaselineQuality100AndReplacesTheOldFile)
     EXPECT_GT(sum[0] / red, 120);
     EXPECT_LT(sum[1] / red, 60);
     EXPECT_LT(sum[2] / red, 60);
+}
+
+// With holiday marking on (the default), the outputs tab gives the window
+// the year's holidays: their numbers are drawn in the grid's holiday colour,
+// whatever the row's colour, and one legend line in that colour explains
+// them, inside the fixed picture.  The decree's calendar of 2025 decides: a
+// Sunday holiday whose day off it moved elsewhere leaves the Monday after
+// plain, and the Saturday it made a working day keeps the weekend colour.
+TEST_F(ToViewTest, HolidaysOfTheYearAreInTheHolidayColourInTheSavedJpeg)
+{
+    TempProgramDir dir;
+    TForm1 main;
+    TToViewForm1 form;
+    main.SetOtherWindows(&form, nullptr);
+    Child<QLineEdit>(main, "EdYear")->setText(QStringLiteral("2025"));
+    ASSERT_EQ(SelYear, 2025);
+    // Black numbers, blue weekends, on white.
+    const QColor blue(0, 0, 255);
+    Child<platform::StaticText>(form, "StTxtFon")->SetColor(Qt::white);
+    Child<platform::StaticText>(form, "StTxtField")->SetColor(Qt::white);
+    Child<platform::StaticText>(form, "StTxtWday")->SetColor(Qt::black);
+    dialogs.ColorAnswers = {blue};
+    emit Child<platform::StaticText>(form, "StTxtFDay")->Click();  // kept for the showing
+    Child<QRadioButton>(main, "RdButPrint2")->setChecked(true);
+    Child<platform::Image>(form, "Image1")->Canvas().SetRecorder(&ops);
+    const QString target = dir.File(QStringLiteral("year.jpg"));
+    dialogs.ModalScripts.push_back([&](QWidget* w) {
+        dialogs.SaveAnswers.push_back(target);
+        Child<QToolButton>(*w, "SpButSaveImg")->click();
+    });
+    ops.clear();  // only the showing's drawing counts
+    Child<QToolButton>(main, "SpeedButton1")->click();
+    ASSERT_TRUE(dialogs.Messages.empty()) << dialogs.Texts().join(QStringLiteral("; ")).toStdString();
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const DecodedJpeg jpeg = DecodeJpeg(file.readAll());
+    ASSERT_EQ(jpeg.Pixels.size(), QSize(900, 1420));
+
+    // The strokes of the texts inside `rect`: how many pixels of the drawn
+    // picture are clearly red (smoothed edges included), and the mean colour
+    // the file gives all its non-white pixels there.
+    const QImage& drawn = Child<platform::Image>(form, "Image1")->Picture();
+    struct Strokes {
+        int Holiday = 0;
+        QColor Mean;
+        int Redness() const { return Mean.red() - std::max(Mean.green(), Mean.blue()); }
+    };
+    auto strokes = [&](const QRect& rect) {
+        Strokes out;
+        long sum[3] = {0, 0, 0};
+        int n = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                const QRgb d = drawn.pixel(x, y);
+                if (qRed(d) - std::max(qGreen(d), qBlue(d)) > 100)
+                    ++out.Holiday;
+                if (drawn.pixel(x, y) == QColor(Qt::white).rgb())
+                    continue;
+                const QRgb p = jpeg.Pixels.pixel(x, y);
+                ++n;
+                sum[0] += qRed(p);
+                sum[1] += qGreen(p);
+                sum[2] += qBlue(p);
+            }
+        if (n > 0)
+            out.Mean = QColor(int(sum[0] / n), int(sum[1] / n), int(sum[2] / n));
+        return out;
+    };
+
+    struct Day {
+        int month, day;
+        bool marked;
+    };
+    for (const Day& d : {Day{1, 1, true}, Day{2, 23, true}, Day{2, 24, false}, Day{3, 8, true},
+                         Day{3, 10, false}, Day{5, 2, true}, Day{5, 8, true}, Day{6, 13, true},
+                         Day{11, 1, false}, Day{11, 3, true}, Day{11, 4, true}, Day{11, 5, false},
+                         Day{12, 31, true}}) {
+        const DrawnBlock b = FindBlock(ops, d.month);
+        ASSERT_EQ(b.Cells.size(), 63u);
+        int row = 0, col = 0;
+        for (int r = 1; r <= 7 && !row; ++r)
+            for (int c = 2; c <= 7; ++c)
+                if (b.At(r, c).Text.trimmed() == QString::number(d.day)) {
+                    row = r;
+                    col = c;
+                }
+        ASSERT_NE(row, 0) << d.day << "." << d.month;
+        const QColor rowColour = row >= 6 ? blue : QColor(Qt::black);
+        EXPECT_EQ(b.At(row, col).Color, d.marked ? HolidayColour : rowColour) << d.day << "." << d.month;
+        const Strokes seen = strokes(Inside(b, row, col));
+        ASSERT_TRUE(seen.Mean.isValid()) << d.day << "." << d.month;
+        if (d.marked) {
+            EXPECT_GT(seen.Holiday, 10) << d.day << "." << d.month;
+            EXPECT_GT(seen.Redness(), 40) << d.day << "." << d.month;
+        } else {
+            EXPECT_EQ(seen.Holiday, 0) << d.day << "." << d.month;
+            EXPECT_LT(seen.Redness(), 10) << d.day << "." << d.month;
+        }
+    }
+
+    // The holiday line under the semester lines, whole inside the picture.
+    const CanvasOp* second = nullptr;
+    const CanvasOp* line = nullptr;
+    for (const CanvasOp& op : ops) {
+        if (op.Text == QStringLiteral("** - Номер недели в семестре"))
+            second = &op;
+        if (op.Text == QStringLiteral("Красным — праздники и перенесённые выходные"))
+            line = &op;
+    }
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->FontColor, HolidayColour);
+    EXPECT_EQ(line->Args[0], second->Args[0]);
+    const int step = line->Args[1] - second->Args[1];
+    EXPECT_GT(step, 10);
+    EXPECT_LE(line->Args[1] + step, 1420);
+    const Strokes legend = strokes(QRect(line->Args[0], line->Args[1], 300, step));
+    ASSERT_TRUE(legend.Mean.isValid());
+    EXPECT_GT(legend.Holiday, 50);
+    EXPECT_GT(legend.Redness(), 40);
 }
 
 TEST_F(ToViewTest, WriteFailureIsShownByTheSaveButtonAndKeepsTheWindowAndTheFile)

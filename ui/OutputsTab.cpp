@@ -3,8 +3,9 @@
 //
 // The year printout puts the whole year on one printer page, the title on
 // top, the twelve month pages in four rows of three, and a legend for the
-// semester rows (YearDrawing).  All its coordinates are device units of the
-// printer page.
+// semester rows (YearDrawing); with holiday marking on, the year's holidays
+// in bold and a line of legend for them.  All its coordinates are device
+// units of the printer page.
 #include "OutputsTab.h"
 
 #include "ui_OutputsTab.h"
@@ -16,6 +17,7 @@
 #include "Dialogs.h"
 #include "Files.h"
 #include "HolidayFiles.h"
+#include "HolidayShown.h"
 #include "IcsFile.h"
 #include "Icons.h"
 #include "MainData.h"
@@ -194,8 +196,9 @@ platform::Result TOutputsTab::PrintYear(PrintStyle style, const QString& title)
 
     if (platform::Result started = printer.BeginDoc(); !started)
         return started;
-    YearLook plain;
-    DrawYearLayout(canvas, title, PrintGeometry(style, printer.PageWidth()), plain);
+    PrintLook look;
+    look.Holidays = ShownHolidayDays(SelYear);  // none with marking off: the page as before holidays
+    DrawYearLayout(canvas, title, PrintGeometry(style, printer.PageWidth()), look);
     return printer.EndDoc();
 }
 
@@ -204,8 +207,10 @@ platform::Result TOutputsTab::PrintYear(PrintStyle style, const QString& title)
 void TOutputsTab::SpeedButton1Click()
 {
     TakeContentsChoice();
-    if (imageWindow_)
+    if (imageWindow_) {
+        imageWindow_->SetHolidayMarks(ShownHolidayDays(SelYear));
         platform::Dialogs().ShowModal(imageWindow_);  // the modal result is not used
+    }
 }
 
 void TOutputsTab::SpButExcelClick()

@@ -9,6 +9,7 @@
 #include <cctype>
 
 #include "Dialogs.h"
+#include "HolidayShown.h"
 #include "Icons.h"
 #include "Image.h"
 #include "ImageFiles.h"
@@ -156,6 +157,12 @@ public:
         canvas.SetBrushColor(ui_.StTxtField->Color());
     }
     void Row(platform::Canvas& canvas, int row) override { form_.SetRowFont(canvas, row, mode_); }
+    // The colour the calendar grid gives a holiday's number; the weight stays the row's.
+    void HolidayDay(platform::Canvas& canvas) override { canvas.SetFontColor(HolidayColour); }
+    QString HolidayLegend() const override
+    {
+        return QStringLiteral("Красным — праздники и перенесённые выходные");
+    }
     void Legend(platform::Canvas& canvas) override
     {
         canvas.SetFontColor(ui_.StTxtText->Color());
@@ -189,6 +196,7 @@ void TToViewForm1::DrawYear(platform::Image* image, const QString& title)
     g.FrameGrowth = frame == SharedLines ? 1 : -1;
     g.FontName = QStringLiteral("Arial");
     PictureLook look(*this, *ui);
+    look.Holidays = holidayMarks_;
     DrawYearLayout(image->Canvas(), title, g, look);
 }
 

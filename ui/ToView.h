@@ -13,14 +13,21 @@
 // (SaveImage).  Its settings are the state of its controls and last for
 // the whole run; the colours the user chose are also kept between runs in
 // the preferences file of the data folder (read at the first showing).
+// Holidays and moved days off that the window is given (SetHolidayMarks,
+// by the outputs tab as it opens the window) are drawn in the holiday
+// colour with one more legend line; given none, the picture is as without
+// holidays.
 
 #include <QColor>
 #include <QString>
 #include <QWidget>
 #include <optional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "FormContent.h"
+#include "Holidays.h"
 #include "Result.h"
 
 namespace Ui {
@@ -38,6 +45,10 @@ class TToViewForm1 : public TFormWithContent {
 public:
     explicit TToViewForm1(QWidget* parent = nullptr, FormContent content = FormContent::Now);
     ~TToViewForm1() override;
+
+    // The days the picture marks as holidays from its next drawing on: the
+    // drawn year's, or none.
+    void SetHolidayMarks(std::vector<THolidayDay> marks) { holidayMarks_ = std::move(marks); }
 
     // drawing
     void FormShow();
@@ -79,6 +90,7 @@ private:
     bool keptColoursRead_ = false;
     // What every showing gives the weekend swatch: the kept choice, or red.
     QColor weekendColour_;
+    std::vector<THolidayDay> holidayMarks_;
 };
 
 // The file kinds the picture is written in.

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "YearDrawing.h"
 
+#include <optional>
+
 #include "Canvas.h"
+#include "HolidayShown.h"
 #include "MainData.h"
 #include "YearLayout.h"
 
@@ -13,10 +16,24 @@ QString CellText(const TPageCell& cell)
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+// Whether the cell on day row `row` of `month`'s block that shows `text`
+// is a holiday or a moved day off.
+bool IsMarkedCell(const YearLook& look, int32_t month, int row, const QString& text)
+{
+    if (look.Holidays.empty() || month < 1 || row > Number(DayRow::Sunday))
+        return false;
+    bool ok = false;
+    const int day = text.trimmed().toInt(&ok);
+    if (!ok || day < 1)
+        return false;
+    const std::optional<THolidayDay> mark = HolidayDayOf(look.Holidays, month, day);
+    return mark && IsRedDay(*mark);
+}
+
 }  // namespace
 
 std::pair<int, int> DrawMonthBlock(platform::Canvas& canvas, const QString& title, int left, int top,
-                                   const YearGeometry& g, YearLook& look)
+                                   const YearGeometry& g, YearLook& look, int32_t month)
 {
     canvas.SetBrushStyle(platform::BrushStyle::Clear);
     // The cell size comes from the font in effect on entry, which is what
@@ -35,7 +52,13 @@ std::pair<int, int> DrawMonthBlock(platform::Canvas& canvas, const QString& titl
         for (int c = 1; c <= PageColumns; ++c) {
             if (g.Framed)
                 canvas.Rectangle(x, y, x + cellWidth + g.FrameGrowth, y + rowHeight + g.FrameGrowth);
-            canvas.TextOut(x + cellWidth / 4, y + CellTextTop, CellText(MonthPage(r, c)));
+            const QString text = CellText(MonthPage(r, c));
+            const bool marked = c >= PageFirstWeekColumn && IsMarkedCell(look, month, r, text);
+            if (marked)
+                look.HolidayDay(canvas);
+            canvas.TextOut(x + cellWidth / 4, y + CellTextTop, text);
+            if (marked)
+                look.EndHolidayDay(canvas, r);
             x += cellWidth;
         }
         y += rowHeight;
@@ -62,7 +85,7 @@ void DrawYearLayout(platform::Canvas& canvas, const QString& title, const YearGe
             const int32_t month = MonthOfBlock(row, column);
             FillMonthPage(month, MonthPage);
             const auto [right, blockBottom] =
-                DrawMonthBlock(canvas, QString::fromUtf8(MonthDescs[month].Name), x, y, g, look);
+                DrawMonthBlock(canvas, QString::fromUtf8(MonthDescs[month].Name), x, y, g, look, month);
             x = right + g.Gap;
             bottom = blockBottom;
         }
@@ -71,8 +94,31 @@ void DrawYearLayout(platform::Canvas& canvas, const QString& title, const YearGe
 
     if (YearHasLegend()) {
         look.Legend(canvas);
+        const int lineStep = canvas.TextHeight(QStringLiteral("1")) + g.LegendLineGap;
         canvas.TextOut(g.Margin, y, QString::fromUtf8(YearLegendLine1));
-        canvas.TextOut(g.Margin, y + canvas.TextHeight(QStringLiteral("1")) + g.LegendLineGap,
-                       QString::fromUtf8(YearLegendLine2));
+        canvas.TextOut(g.Margin, y + lineStep, QString::fromUtf8(YearLegendLine2));
+        y += 2 * lineStep;
     }
+    if (const QString line = look.HolidayLegend(); !look.Holidays.empty() && !line.isEmpty()) {
+        look.Legend(canvas);
+        look.HolidayDay(canvas);
+        canvas.TextOut(g.Margin, y, line);
+        look.EndHolidayDay(canvas, 0);
+    }
+}
+
+void PrintLook::HolidayDay(platform::Canvas& canvas)
+{
+    wasBold_ = canvas.FontBold();
+    canvas.SetFontBold(true);
+}
+
+void PrintLook::EndHolidayDay(platform::Canvas& canvas, int /*row*/)
+{
+    canvas.SetFontBold(wasBold_);
+}
+
+QString PrintLook::HolidayLegend() const
+{
+    return QStringLiteral("Жирным шрифтом — праздники и перенесённые выходные");
 }

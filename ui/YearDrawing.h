@@ -9,6 +9,12 @@
 // order of the parts and how each position follows from the measured text
 // sizes, is the same on both.
 //
+// The year's holidays and moved days off, when the drawing is given them,
+// are marked as the surface can (bold on the one-colour page, the holiday
+// colour in the picture) and explained by one more legend line.  Given none
+// (marking off, or a year before the rules), the drawing is the same call
+// for call as one that knows nothing of holidays.
+//
 // Positions are device units of the canvas.  Each block fills the shared
 // MonthPage for its month just before it is drawn, so after a drawing the
 // page holds December.
@@ -16,6 +22,9 @@
 #include <QString>
 #include <cstdint>
 #include <utility>
+#include <vector>
+
+#include "Holidays.h"
 
 namespace platform {
 class Canvas;
@@ -48,6 +57,34 @@ public:
     // Before page row `row` (1 .. 9) of a block.
     virtual void Row(platform::Canvas&, int /*row*/) {}
     virtual void Legend(platform::Canvas&) {}
+
+    // The marked days of the drawn year; empty marks nothing.
+    std::vector<THolidayDay> Holidays;
+    // Before the text of a holiday or a moved day off, and of the legend
+    // line that explains them.
+    virtual void HolidayDay(platform::Canvas&) {}
+    // After that text on page row `row`, or after the legend line (row 0):
+    // puts back the font the row or the legend had.
+    virtual void EndHolidayDay(platform::Canvas& canvas, int row)
+    {
+        if (row == 0)
+            Legend(canvas);
+        else
+            Row(canvas, row);
+    }
+    // The legend line under the others that explains the holiday marks.
+    virtual QString HolidayLegend() const { return {}; }
+};
+
+// The printed page: one colour, so a holiday's number is bold.
+class PrintLook : public YearLook {
+public:
+    void HolidayDay(platform::Canvas& canvas) override;
+    void EndHolidayDay(platform::Canvas& canvas, int row) override;
+    QString HolidayLegend() const override;
+
+private:
+    bool wasBold_ = false;  // the weight the text before a mark had
 };
 
 // Points of the year title and of the month blocks' texts.
@@ -62,6 +99,7 @@ void DrawYearLayout(platform::Canvas& canvas, const QString& title, const YearGe
 
 // Draws one month block from the current MonthPage with its top-left corner
 // at (left, top); returns the x just right of its last column and the y just
-// below its last row.
+// below its last row.  `month` (1 .. 12) finds the block's days in
+// look.Holidays; 0 marks none.
 std::pair<int, int> DrawMonthBlock(platform::Canvas& canvas, const QString& title, int left, int top,
-                                   const YearGeometry& geometry, YearLook& look);
+                                   const YearGeometry& geometry, YearLook& look, int32_t month = 0);
