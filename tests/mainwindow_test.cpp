@@ -457,6 +457,28 @@ INSTANTIATE_TEST_SUITE_P(Tabs, MainWindowKeys, ::testing::Values(FormContent::No
                              return std::string(info.param == FormContent::Now ? "MadeAtOnce" : "MadeOnFirstShow");
                          });
 
+// The five captions do not fit the small window's tab bar: none is cut
+// short, arrows scroll the bar instead, and the page turned to by Ctrl+Tab
+// has its whole caption in sight, left of the arrows.
+TEST_P(MainWindowKeys, TabBarScrollsWholeCaptions)
+{
+    QTabWidget* tabs = Child<QTabWidget>(*form, "PageControl1");
+    QTabBar* bar = tabs->tabBar();
+    EXPECT_EQ(bar->elideMode(), Qt::ElideNone);
+    ASSERT_TRUE(bar->usesScrollButtons());
+    const QToolButton* right = Child<QToolButton>(*bar, "ScrollRightButton");
+    EXPECT_TRUE(right->isVisible());
+    for (int page = 1; page <= tabs->count(); ++page) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        const int i = tabs->currentIndex();
+        ASSERT_EQ(i, page % tabs->count());
+        const QRect shown = bar->tabRect(i);
+        EXPECT_GE(shown.width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i))) << i;
+        EXPECT_GE(shown.left(), 0) << i;
+        EXPECT_LE(shown.right(), Child<QToolButton>(*bar, "ScrollLeftButton")->x()) << i;
+    }
+}
+
 // Tab and Shift+Tab walk a page's controls in the same order whether the
 // page made its widgets with the window or on its first showing: from the
 // year edit through the tab bar into the page, and back.
