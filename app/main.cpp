@@ -71,7 +71,8 @@ int main(int argc, char** argv)
     (void)platform::RemoveStaleTempFiles(dataFolder);
     (void)platform::RemoveStaleTempFiles(dataFolder + QLatin1Char('/') + QString::fromUtf8(NotesFolderName));
 
-    TForm1 mainWindow;
+    // The hidden tabs and windows make their widgets when first shown.
+    TForm1 mainWindow(nullptr, FormContent::OnFirstShow);
     TToViewForm1 toView(nullptr, FormContent::OnFirstShow);
     TFormNote note(nullptr, FormContent::OnFirstShow);
     mainWindow.SetOtherWindows(&toView, &note);

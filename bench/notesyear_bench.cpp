@@ -2,7 +2,9 @@
 // Speed of the list of a year's notes: a year with a note of 4 KiB on every
 // day, opened in a new window (made, read, laid out and painted) and read
 // again in an open one, and searched.  The list is meant to open in well
-// under 100 ms.
+// under 100 ms.  Opening and searching are measured also with 36,500 notes of
+// other years beside the year's (a hundred years of daily notes in NOTEs/):
+// the year's list must cost the same in a full folder.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -21,13 +23,24 @@ namespace {
 constexpr int32_t kYear = 2027;
 
 // A folder with the note of every day of kYear: the heading, its rule and
-// Cyrillic lines of text, 4 KiB in all.
+// Cyrillic lines of text, 4 KiB in all; and `otherNotes` short notes of the
+// years before it, a whole year's days at a time.
 class YearOfNotes {
 public:
-    YearOfNotes()
+    explicit YearOfNotes(int otherNotes = 0)
     {
         ExeDir = dir_.path().toStdString();
         QDir().mkpath(dir_.filePath(QStringLiteral("NOTEs")));
+        const QByteArray other = platform::NoteBytesFromText(QString::fromUtf8("Консультация в 14:00"));
+        for (int written = 0, year = kYear - 1; written < otherNotes; --year) {
+            for (int32_t m = 1; m <= 12 && written < otherNotes; ++m) {
+                for (int32_t d = 1; d <= DaysInMonth(year, m) && written < otherNotes; ++d, ++written) {
+                    QFile file(QString::fromStdString(NotePath(ExeDir, IntToStr(year), IntToStr(m), IntToStr(d))));
+                    if (!file.open(QIODevice::WriteOnly) || file.write(other) != other.size())
+                        ok_ = false;
+                }
+            }
+        }
         const QByteArray body = Body();
         for (int32_t m = 1; m <= 12; ++m) {
             for (int32_t d = 1; d <= DaysInMonth(kYear, m); ++d) {
@@ -64,7 +77,7 @@ private:
 
 void BM_OpenNotesYear(benchmark::State& state)
 {
-    YearOfNotes notes;
+    YearOfNotes notes(static_cast<int>(state.range(0)));
     if (!notes.Ok())
         state.SkipWithError("notes not written");
     for (auto _ : state) {
@@ -75,7 +88,7 @@ void BM_OpenNotesYear(benchmark::State& state)
             state.SkipWithError("not every note listed");
     }
 }
-BENCHMARK(BM_OpenNotesYear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenNotesYear)->ArgName("other_notes")->Arg(0)->Arg(36500)->Unit(benchmark::kMillisecond);
 
 void BM_ReadNotesAgain(benchmark::State& state)
 {
@@ -91,7 +104,7 @@ BENCHMARK(BM_ReadNotesAgain)->Unit(benchmark::kMillisecond);
 // a search in the folded texts.
 void BM_FirstSearch(benchmark::State& state)
 {
-    YearOfNotes notes;
+    YearOfNotes notes(static_cast<int>(state.range(0)));
     TFormNotesYear window;
     for (auto _ : state) {
         state.PauseTiming();
@@ -101,6 +114,6 @@ void BM_FirstSearch(benchmark::State& state)
         Child<QLineEdit>(window, "EdFilter")->setText(QString::fromUtf8("МЕЛ И"));
     }
 }
-BENCHMARK(BM_FirstSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstSearch)->ArgName("other_notes")->Arg(0)->Arg(36500)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
@@ -22,6 +24,12 @@
 #include "TempProgramDir.h"
 #include "Widgets.h"
 
+// The two ways the main window makes its hidden tabs, in test names.
+static void PrintTo(FormContent tabs, std::ostream* os)
+{
+    *os << (tabs == FormContent::Now ? "made at once" : "made on first showing");
+}
+
 namespace {
 
 const QString kNotANumber = QStringLiteral("НЕ МОГУ ПРЕОБРАЗОВАТЬ В ЦИФРУ");
@@ -33,7 +41,7 @@ protected:
     {
         ResetProgramState();
         platform::SetNowProvider([] { return QDateTime(QDate(2024, 12, 13), QTime(10, 20, 30)); });
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<TForm1>(nullptr, hiddenTabs);
     }
     void TearDown() override
     {
@@ -57,6 +65,7 @@ protected:
 
     TempProgramDir dir;
     ScriptedDialogs dialogs;
+    FormContent hiddenTabs = FormContent::Now;  // when the tabs but the calendar make their widgets
     std::unique_ptr<TForm1> form;
 };
 
@@ -304,10 +313,13 @@ TEST(MidnightWait, ReachesTheNextLocalDay)
 namespace {
 
 // The window shown and active, as the user has it; keys reach the focus.
-class MainWindowKeys : public MainWindowTest {
+// Its other tabs are made with it, or on their first showing as the program
+// makes them.
+class MainWindowKeys : public MainWindowTest, public ::testing::WithParamInterface<FormContent> {
 protected:
     void SetUp() override
     {
+        hiddenTabs = GetParam();
         MainWindowTest::SetUp();
         form->show();
         QApplication::setActiveWindow(form.get());
@@ -317,7 +329,7 @@ protected:
 };
 
 // The date caption is no tab stop: Tab goes from the year edit to the tabs.
-TEST_F(MainWindowKeys, TabSkipsTheDateCaption)
+TEST_P(MainWindowKeys, TabSkipsTheDateCaption)
 {
     EXPECT_EQ(Child<QLabel>(*form, "stxtDateNow")->focusPolicy(), Qt::NoFocus);
     Child<QLineEdit>(*form, "EdYear")->setFocus();
@@ -331,7 +343,7 @@ TEST_F(MainWindowKeys, TabSkipsTheDateCaption)
 
 // Ctrl+Tab and Ctrl+Shift+Tab turn the pages from every control inside the
 // tab control, the grid included, and around from the last to the first.
-TEST_F(MainWindowKeys, CtrlTabTurnsThePagesFromEveryControl)
+TEST_P(MainWindowKeys, CtrlTabTurnsThePagesFromEveryControl)
 {
     QTabWidget* tabs = Child<QTabWidget>(*form, "PageControl1");
     const int pages = tabs->count();
@@ -362,7 +374,7 @@ TEST_F(MainWindowKeys, CtrlTabTurnsThePagesFromEveryControl)
 // The focus starts in the year edit, outside the tab control; Ctrl+Tab and
 // Ctrl+Shift+Tab turn the pages from there too, around at both ends, and
 // leave the year and the focus as they were.
-TEST_F(MainWindowKeys, CtrlTabTurnsThePagesFromTheYearEdit)
+TEST_P(MainWindowKeys, CtrlTabTurnsThePagesFromTheYearEdit)
 {
     QTabWidget* tabs = Child<QTabWidget>(*form, "PageControl1");
     QLineEdit* year = Child<QLineEdit>(*form, "EdYear");
@@ -384,7 +396,7 @@ TEST_F(MainWindowKeys, CtrlTabTurnsThePagesFromTheYearEdit)
 // Up/Down and the wheel step the year by one, PageUp/PageDown by ten,
 // never below 1582; each step rebuilds the year as typing it does, and none
 // raises a message box.
-TEST_F(MainWindowKeys, YearStepsByKeysAndWheel)
+TEST_P(MainWindowKeys, YearStepsByKeysAndWheel)
 {
     struct Case {
         const char* from;
@@ -438,6 +450,109 @@ TEST_F(MainWindowKeys, YearStepsByKeysAndWheel)
     TypeYear("2023");
     EXPECT_EQ(dialogs.Messages.size(), 3u);
     EXPECT_EQ(SelYear, 2023);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabs, MainWindowKeys, ::testing::Values(FormContent::Now, FormContent::OnFirstShow),
+                         [](const auto& info) {
+                             return std::string(info.param == FormContent::Now ? "MadeAtOnce" : "MadeOnFirstShow");
+                         });
+
+// The five captions do not fit the small window's tab bar: none is cut
+// short, arrows scroll the bar instead, and the page turned to by Ctrl+Tab
+// has its whole caption in sight, left of the arrows.
+TEST_P(MainWindowKeys, TabBarScrollsWholeCaptions)
+{
+    QTabWidget* tabs = Child<QTabWidget>(*form, "PageControl1");
+    QTabBar* bar = tabs->tabBar();
+    EXPECT_EQ(bar->elideMode(), Qt::ElideNone);
+    ASSERT_TRUE(bar->usesScrollButtons());
+    const QToolButton* right = Child<QToolButton>(*bar, "ScrollRightButton");
+    EXPECT_TRUE(right->isVisible());
+    for (int page = 1; page <= tabs->count(); ++page) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        const int i = tabs->currentIndex();
+        ASSERT_EQ(i, page % tabs->count());
+        const QRect shown = bar->tabRect(i);
+        EXPECT_GE(shown.width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i))) << i;
+        EXPECT_GE(shown.left(), 0) << i;
+        EXPECT_LE(shown.right(), Child<QToolButton>(*bar, "ScrollLeftButton")->x()) << i;
+    }
+}
+
+// Tab and Shift+Tab walk a page's controls in the same order whether the
+// page made its widgets with the window or on its first showing: from the
+// year edit through the tab bar into the page, and back.
+TEST_F(MainWindowTest, TabOrderOfEachPageDoesNotDependOnWhenItWasMade)
+{
+    const auto walk = [this](FormContent tabs, int page) {
+        form.reset();
+        ResetProgramState();
+        form = std::make_unique<TForm1>(nullptr, tabs);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        Child<QTabWidget>(*form, "PageControl1")->setCurrentIndex(page);
+        Child<QLineEdit>(*form, "EdYear")->setFocus();
+        QStringList names;
+        for (int step = 0; step < 16; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            names << QApplication::focusWidget()->objectName();
+        }
+        for (int step = 0; step < 16; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            names << QApplication::focusWidget()->objectName();
+        }
+        return names;
+    };
+    for (int page = 1; page < 5; ++page) {
+        const QStringList atOnce = walk(FormContent::Now, page);
+        EXPECT_EQ(walk(FormContent::OnFirstShow, page), atOnce) << "page " << page;
+        // the clock's page has no control: the year edit and the tab bar
+        EXPECT_GE(QSet<QString>(atOnce.begin(), atOnce.end()).size(), page == 1 ? 2 : 6) << "page " << page;
+    }
+    EXPECT_TRUE(dialogs.Messages.empty());
+}
+
+// Made on first showing, the hidden tabs have no widgets at start-up; each
+// is made when its tab is shown and shows what happened before: the planner
+// row the shown year, the clock the page's size, the sync state its text.
+TEST_F(MainWindowTest, HiddenTabsAreMadeOnFirstShowingWithWhatHappenedBefore)
+{
+    form.reset();
+    ResetProgramState();
+    form = std::make_unique<TForm1>(nullptr, FormContent::OnFirstShow);
+    form->show();
+    QCoreApplication::processEvents();
+    TFormWithContent* const hidden[] = {&form->Clock(), &form->Semesters(), &form->Outputs(), &form->Sync()};
+    for (TFormWithContent* tab : hidden)
+        EXPECT_FALSE(tab->HasContent()) << tab->objectName().toStdString();
+    for (const char* name : {"Image1", "EdSem1BDay", "SpButPlanner", "EdSyncUrl"})
+        EXPECT_EQ(form->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+    // a year change takes the semesters over without their widgets
+    Child<QLineEdit>(*form, "EdYear")->setText("2026");
+    EXPECT_EQ(SelYear, 2026);
+    EXPECT_EQ(Sem2.Weeks, 18);
+    EXPECT_FALSE(form->Semesters().HasContent());
+
+    QTabWidget* tabs = Child<QTabWidget>(*form, "PageControl1");
+    tabs->setCurrentWidget(&form->Outputs());
+    EXPECT_EQ(Child<QToolButton>(*form, "SpButPlanner")->text(), "Учебный год 2026/27 на одном листе");
+    EXPECT_EQ(Child<QLabel>(*form, "Label14")->size(), Child<QLabel>(*form, "Label14")->sizeHint());
+    tabs->setCurrentWidget(&form->Clock());
+    const platform::Image* image = Child<platform::Image>(*form, "Image1");
+    EXPECT_FALSE(image->DrawingWaits());
+    EXPECT_EQ(image->PictureWidth(), form->Clock().width());
+    EXPECT_EQ(image->PictureHeight(), form->Clock().height());
+    EXPECT_TRUE(form->ClockTimer->isActive());
+    tabs->setCurrentWidget(&form->Sync());
+    EXPECT_EQ(Child<QLabel>(*form, "LbSyncState")->text(), "синхронизация не настроена");
+    EXPECT_TRUE(Child<QLineEdit>(*form, "EdSyncUrl")->text().isEmpty());
+    tabs->setCurrentWidget(&form->Semesters());
+    EXPECT_EQ(Child<QLineEdit>(*form, "EdSem2BMonth")->text(), "2");
+    EXPECT_EQ(Child<QComboBox>(*form, "CmbBoxHolidays")->currentIndex(), 0);
+    for (TFormWithContent* tab : hidden)
+        EXPECT_TRUE(tab->HasContent()) << tab->objectName().toStdString();
+    EXPECT_TRUE(dialogs.Messages.empty());
 }
 
 // Typing an item's text into a semester list selects that item; other text

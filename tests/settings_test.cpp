@@ -162,25 +162,36 @@ TEST_P(SettingsLoadTest, LoadsIntoTheControlsAndTakesThemOver)
 {
     const LoadCase& c = GetParam();
     WriteFile(IniPath(), Fixture(c.fixture));
-    TForm1& form = Start();
+    // The semester tab made with the window, and made on its first showing:
+    // then the file reaches the records without the tab's widgets, unless
+    // the warning shows the tab or an edit is to show its text pink.
+    for (const FormContent tabs : {FormContent::Now, FormContent::OnFirstShow}) {
+        SCOPED_TRACE(tabs == FormContent::Now ? "tabs made at once" : "tabs made on first showing");
+        dialogs_.Messages.clear();
+        TForm1& form = Restart(tabs);
+        if (tabs == FormContent::OnFirstShow)
+            EXPECT_EQ(form.Semesters().HasContent(), c.warning || c.notANumber);
+        EXPECT_EQ(RecordOf(Sem1), c.sem1);
+        EXPECT_EQ(RecordOf(Sem2), c.sem2);
 
-    const Controls got = ControlsOf(form);
-    EXPECT_EQ(got.edits, c.controls.edits);
-    EXPECT_EQ(got.items, c.controls.items);
-    EXPECT_EQ(RecordOf(Sem1), c.sem1);
-    EXPECT_EQ(RecordOf(Sem2), c.sem2);
-
-    QStringList expected;
-    if (c.warning)
-        expected << LoadWarning(IniPath());
-    if (c.notANumber)
-        expected << kNotANumber;
-    EXPECT_EQ(Messages(), expected);
-    EXPECT_EQ(Child<QTabWidget>(form, "PageControl1")->currentWidget(),
-              c.warning ? Child<QWidget>(form, "TabSheet3") : Child<QWidget>(form, "TabSheet1"));
-    EXPECT_EQ(IsPink(Child<QLineEdit>(form, "EdSem1BDay")), c.notANumber);
-    // the file is only read
-    EXPECT_EQ(ReadFile(IniPath()), Fixture(c.fixture));
+        QStringList expected;
+        if (c.warning)
+            expected << LoadWarning(IniPath());
+        if (c.notANumber)
+            expected << kNotANumber;
+        EXPECT_EQ(Messages(), expected);
+        EXPECT_EQ(Child<QTabWidget>(form, "PageControl1")->currentWidget(),
+                  c.warning ? Child<QWidget>(form, "TabSheet3") : Child<QWidget>(form, "TabSheet1"));
+        // The controls show what was loaded, however they were made.
+        Child<QTabWidget>(form, "PageControl1")->setCurrentWidget(Child<QWidget>(form, "TabSheet3"));
+        const Controls got = ControlsOf(form);
+        EXPECT_EQ(got.edits, c.controls.edits);
+        EXPECT_EQ(got.items, c.controls.items);
+        EXPECT_EQ(IsPink(Child<QLineEdit>(form, "EdSem1BDay")), c.notANumber);
+        EXPECT_EQ(Messages(), expected);  // showing the tab says nothing
+        // the file is only read
+        EXPECT_EQ(ReadFile(IniPath()), Fixture(c.fixture));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,19 +5,27 @@
 
 #include "AnalogClock.h"
 
-TClockTab::TClockTab(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TClockTab>())
-{
-    ui->setupUi(this);
-}
+TClockTab::TClockTab(QWidget* parent) : TFormWithContent(parent) {}
 
 TClockTab::~TClockTab() = default;
 
+void TClockTab::BuildContent()
+{
+    ui = std::make_unique<Ui::TClockTab>();
+    ui->setupUi(this);
+    if (clockSize_.isValid())
+        ::SetupClock(ui->Image1, clockSize_.width(), clockSize_.height());
+}
+
 void TClockTab::SetupClock(int width, int height)
 {
-    ::SetupClock(ui->Image1, width, height);
+    clockSize_ = QSize(width, height);
+    if (HasContent())
+        ::SetupClock(ui->Image1, width, height);
 }
 
 void TClockTab::UpdateClock()
 {
-    ::UpdateClock(ui->Image1);
+    if (HasContent())
+        ::UpdateClock(ui->Image1);
 }

@@ -56,15 +56,22 @@ int MsecsToNextMidnight(const QDateTime& now)
     return static_cast<int>(std::clamp<qint64>(wait, 1, 26 * 3600 * 1000));
 }
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent)
+TForm1::TForm1(QWidget* parent, FormContent hiddenTabs) : QWidget(parent)
 {
     ui = std::make_unique<Ui::TForm1>();
     ui->setupUi(this);
+    if (hiddenTabs == FormContent::Now) {
+        Clock().EnsureContent();
+        Semesters().EnsureContent();
+        Outputs().EnsureContent();
+        Sync().EnsureContent();
+    }
     move(265, 109);  // the form file keeps only the size of a window
     // Smaller, the window would cut its controls off.
     setMinimumSize(size());
     // Labels show their whole text in the font in use; these four wrap or
-    // keep a place of their own, and the date caption is a framed box.
+    // keep a place of their own, and the date caption is a framed box.  The
+    // other tabs size theirs again as they make them.
     platform::AutoSizeLabels(this, {ui->Label1, findChild<QWidget*>(QStringLiteral("Label13")),
                                     findChild<QWidget*>(QStringLiteral("Label15")),
                                     findChild<QWidget*>(QStringLiteral("Label16")), ui->stxtDateNow});
@@ -114,6 +121,7 @@ void TForm1::ConnectHandlers()
                     Timer1Timer();
             });
     ui->TabSheet2->installEventFilter(this);
+    ui->TabSheet3->installEventFilter(this);
     // What crosses tabs.
     connect(&Calendar(), &TCalendarTab::DayStatusChanged, ui->LbDayStatus, &QLabel::setText);
     connect(&Calendar(), &TCalendarTab::DayChosen, this, &TForm1::ShowDayNote);
@@ -137,6 +145,12 @@ void TForm1::ConnectHandlers()
     connect(&Calendar(), &TCalendarTab::NoteDeleted, &Sync(), &TSyncTab::SyncNow);
     connect(&Sync(), &TSyncTab::NotesChanged, &Calendar(), &TCalendarTab::RefreshNoteMarks);
     ui->EdYear->installEventFilter(this);
+    WatchHolidayList();
+}
+
+void TForm1::WatchHolidayList()
+{
+    // Installed again, a filter is still called once.
     if (auto* holidays = findChild<QComboBox*>(QStringLiteral("CmbBoxHolidays")))
         holidays->installEventFilter(this);
 }
@@ -232,6 +246,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         } else if (event->type() == QEvent::Hide) {
             ClockTimer->stop();
         }
+        return false;
+    }
+    if (watched == ui->TabSheet3) {
+        // The semester tab makes its widgets on its first showing.
+        if (event->type() == QEvent::Show)
+            WatchHolidayList();
         return false;
     }
     if (event->type() == QEvent::KeyPress) {

@@ -25,6 +25,10 @@
 // program's start (app/main.cpp) and handed to the window with
 // SetOtherWindows.
 //
+// The calendar tab is the one the window opens on; the other tabs make
+// their widgets at once or on their first showing, as the window is asked
+// at creation (the program's start asks for the first showing).
+//
 // Main.cpp holds the whole class; the tabs live in their own files.
 
 #include <QSize>
@@ -39,6 +43,7 @@ class TForm1;
 
 #include "CalendarTab.h"
 #include "ClockTab.h"
+#include "FormContent.h"
 #include "OutputsTab.h"
 #include "SemestersTab.h"
 #include "SyncTab.h"
@@ -55,7 +60,8 @@ int MsecsToNextMidnight(const QDateTime& now);
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // `hiddenTabs`: when the tabs other than the calendar make their widgets.
+    explicit TForm1(QWidget* parent = nullptr, FormContent hiddenTabs = FormContent::Now);
     ~TForm1() override;
 
     // The windows the picture and the note commands show.
@@ -102,5 +108,7 @@ private:
     TTeachingDaysWindow* teachingDays_ = nullptr;  // a child window, closed with this one
 
     void ConnectHandlers();
+    // Ctrl+Tab from the holiday list, once the semester tab has its widgets.
+    void WatchHolidayList();
     QSize TabSheetSize(QWidget* page);
 };

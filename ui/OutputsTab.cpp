@@ -20,6 +20,7 @@
 #include "HolidayShown.h"
 #include "IcsFile.h"
 #include "Icons.h"
+#include "Labels.h"
 #include "MainData.h"
 #include "Preferences.h"
 #include "Printer.h"
@@ -132,9 +133,16 @@ void ReportIcsWrite(const QString& target, int32_t written, const QString& reaso
 
 }  // namespace
 
-TOutputsTab::TOutputsTab(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TOutputsTab>())
+TOutputsTab::TOutputsTab(QWidget* parent) : TFormWithContent(parent)
 {
+    SetShownMonth(SelYear, SelMonth);
+}
+
+void TOutputsTab::BuildContent()
+{
+    ui = std::make_unique<Ui::TOutputsTab>();
     ui->setupUi(this);
+    platform::AutoSizeLabels(this, {});  // labels show their whole text in the font in use
     // Settings a form file cannot hold: the list's first item, the icons.
     ui->CmbBoxPrintStyle->SetItemIndex(0);
     ui->SpdButPrintYear->setIcon(platform::ButtonIcon("print"));
@@ -160,13 +168,14 @@ TOutputsTab::TOutputsTab(QWidget* parent) : QWidget(parent), ui(std::make_unique
     connect(ui->SpButPlanner, &QToolButton::clicked, this, &TOutputsTab::SpButPlannerClick);
     ui->SpButTeachingDays->setIcon(platform::ButtonIcon("days"));
     connect(ui->SpButTeachingDays, &QToolButton::clicked, this, &TOutputsTab::TeachingDaysRequested);
-    SetShownMonth(SelYear, SelMonth);
+    ShowPlannerRow();
 }
 
 TOutputsTab::~TOutputsTab() = default;
 
 void TOutputsTab::TakeContentsChoice()
 {
+    EnsureContent();  // the choice is the radio buttons'
     WithSemInfo = 0;
     if (ui->RdButPrint2->isChecked())
         WithSemInfo = 1;
@@ -257,6 +266,12 @@ void TOutputsTab::IcsHolidaysClick()
 void TOutputsTab::SetShownMonth(int32_t year, int32_t month)
 {
     plannerYear_ = AcademicYearOfShown(year, month);
+    if (HasContent())
+        ShowPlannerRow();
+}
+
+void TOutputsTab::ShowPlannerRow()
+{
     ui->SpButPlanner->setText(PlannerCommandText(plannerYear_));
     // The caption's width follows the font; the teaching-days button, an
     // icon with its name as tooltip (the row has no room for its text),

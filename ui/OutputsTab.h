@@ -7,13 +7,15 @@
 // calendar file of the semester weeks (export/IcsFile); and the academic
 // year of the shown month: its wall planner on one page (WallPlanner) and
 // the command that asks for its teaching days (TeachingDaysRequested).
+// Its widgets are made on the tab's first showing, when the main window asks
+// for them at once, or when a command needs the contents choice.
 
 #include <QString>
-#include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
+#include "FormContent.h"
 #include "Result.h"
 
 namespace Ui {
@@ -29,7 +31,7 @@ enum class PrintStyle : int32_t {
     Double = 2,  // a smaller rectangle per cell: two lines between neighbours
 };
 
-class TOutputsTab : public QWidget {
+class TOutputsTab : public TFormWithContent {
     Q_OBJECT
 public:
     explicit TOutputsTab(QWidget* parent = nullptr);
@@ -64,6 +66,9 @@ signals:
     // the academic year.
     void TeachingDaysRequested();
 
+protected:
+    void BuildContent() override;
+
 private:
     std::unique_ptr<Ui::TOutputsTab> ui;
     TToViewForm1* imageWindow_ = nullptr;
@@ -72,4 +77,6 @@ private:
 
     // WithSemInfo from the contents choice, as every output takes it first.
     void TakeContentsChoice();
+    // The planner row's caption names plannerYear_.
+    void ShowPlannerRow();
 };

@@ -14,6 +14,7 @@
 #include "Files.h"
 #include "HolidayShown.h"
 #include "Icons.h"
+#include "Labels.h"
 #include "Preferences.h"
 #include "SemesterSettings.h"
 #include "SettingsFile.h"
@@ -48,54 +49,95 @@ bool TakeOver(QLineEdit* dayEdit, QLineEdit* monthEdit, platform::ComboBox* week
     return true;
 }
 
-// The semester tab's controls as the settings file fills them.
-class SemesterControls final : public SettingsTarget {
+// The tab's values as the settings file fills them.  A list item outside
+// its list leaves no item chosen, as the list itself does.
+class SemesterValues final : public SettingsTarget {
 public:
-    explicit SemesterControls(Ui::TSemestersTab& ui) : ui_(ui) {}
+    explicit SemesterValues(TSemestersTab::Fields (&fields)[2]) : fields_(fields) {}
 
     void SetText(int semester, SemesterField field, const std::string& text) override
     {
-        QLineEdit* edit = nullptr;
-        if (field == SemesterField::StartDay)
-            edit = semester == 0 ? ui_.EdSem1BDay : ui_.EdSem2BDay;
-        else
-            edit = semester == 0 ? ui_.EdSem1BMonth : ui_.EdSem2BMonth;
-        edit->setText(QString::fromStdString(text));
+        TSemestersTab::Fields& f = fields_[semester];
+        (field == SemesterField::StartDay ? f.DayText : f.MonthText) = QString::fromStdString(text);
     }
 
     void SetItem(int semester, SemesterField field, int32_t item) override
     {
-        platform::ComboBox* list = nullptr;
+        TSemestersTab::Fields& f = fields_[semester];
         if (field == SemesterField::WeeksItem)
-            list = semester == 0 ? ui_.CmbBoxSem1LMonth : ui_.CmbBoxSem2LMonth;
+            f.WeeksItem = item >= 0 && item < WeeksItemCount ? item : -1;
         else
-            list = semester == 0 ? ui_.CmbBoxSem1BWeek : ui_.CmbBoxSem2BWeek;
-        list->SetItemIndex(item);  // outside the list: no item
+            f.FirstWeekItem = item >= 0 && item < FirstWeekItemCount ? item : -1;
     }
 
 private:
-    Ui::TSemestersTab& ui_;
+    TSemestersTab::Fields (&fields_)[2];
 };
+
+// One semester's values taken over as its controls would be; false when a
+// text is no number.
+bool TakeOverFields(const TSemestersTab::Fields& f, TSemester& sem)
+{
+    sem = TSemester{};
+    int32_t day = 0;
+    int32_t month = 0;
+    if (!StrToInt32(f.DayText.toStdString(), day) || !StrToInt32(f.MonthText.toStdString(), month))
+        return false;
+    sem = SemesterOfControls(day, month, f.WeeksItem, f.FirstWeekItem);
+    return true;
+}
 
 }  // namespace
 
-TSemestersTab::TSemestersTab(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TSemestersTab>())
+TSemestersTab::TSemestersTab(QWidget* parent) : TFormWithContent(parent)
 {
+    // The tab's defaults, before any file.
+    SemesterValues values(fields_);
+    ApplySettingsLines(DefaultSettingsLines(), values);
+}
+
+void TSemestersTab::BuildContent()
+{
+    ui = std::make_unique<Ui::TSemestersTab>();
     ui->setupUi(this);
-    // Settings a form file cannot hold: the lists' first items, the icon.
-    ui->CmbBoxSem1LMonth->SetItemIndex(0);
-    ui->CmbBoxSem1BWeek->SetItemIndex(0);
-    ui->CmbBoxSem2LMonth->SetItemIndex(1);
-    ui->CmbBoxSem2BWeek->SetItemIndex(0);
+    // Labels show their whole text in the font in use; these three wrap or
+    // keep a place of their own.
+    platform::AutoSizeLabels(this, {ui->Label13, ui->Label15, ui->Label16});
     ui->SpdButSaveIni->setIcon(platform::ButtonIcon("save"));
+    ShowFields();
+    LoadHolidayMarking();
     connect(ui->SpdButSaveIni, &QToolButton::clicked, this, &TSemestersTab::SpdButSaveIniClick);
     connect(ui->CmbBoxHolidays, &QComboBox::currentIndexChanged, this, &TSemestersTab::CmbBoxHolidaysChange);
+}
+
+void TSemestersTab::ShowFields()
+{
+    ui->EdSem1BDay->setText(fields_[0].DayText);
+    ui->EdSem1BMonth->setText(fields_[0].MonthText);
+    ui->CmbBoxSem1LMonth->SetItemIndex(fields_[0].WeeksItem);
+    ui->CmbBoxSem1BWeek->SetItemIndex(fields_[0].FirstWeekItem);
+    ui->EdSem2BDay->setText(fields_[1].DayText);
+    ui->EdSem2BMonth->setText(fields_[1].MonthText);
+    ui->CmbBoxSem2LMonth->SetItemIndex(fields_[1].WeeksItem);
+    ui->CmbBoxSem2BWeek->SetItemIndex(fields_[1].FirstWeekItem);
 }
 
 TSemestersTab::~TSemestersTab() = default;
 
 bool TSemestersTab::ReadSemesters()
 {
+    if (!HasContent()) {
+        // The values loading left; a text that is no number needs its edit,
+        // which shows it pink with its message.
+        TSemester first;
+        TSemester second;
+        if (TakeOverFields(fields_[0], first) && TakeOverFields(fields_[1], second)) {
+            Sem1 = first;
+            Sem2 = second;
+            return true;
+        }
+        MakeContent();
+    }
     // Both semesters, the second also when the first fails.
     const bool first =
         TakeOver(ui->EdSem1BDay, ui->EdSem1BMonth, ui->CmbBoxSem1LMonth, ui->CmbBoxSem1BWeek, Sem1);
@@ -107,14 +149,18 @@ bool TSemestersTab::ReadSemesters()
 void TSemestersTab::LoadSemesters()
 {
     // The tab starts from the defaults; a file, when there is one, goes over them.
-    SemesterControls controls(*ui);
-    ApplySettingsLines(DefaultSettingsLines(), controls);
+    fields_[0] = fields_[1] = Fields{};
+    SemesterValues values(fields_);
+    ApplySettingsLines(DefaultSettingsLines(), values);
     snapshot_.reset();
     platform::FileSnapshot loaded;
     const std::optional<std::vector<std::string>> lines = platform::ReadSettingsFile(IniFileName, loaded);
     if (lines)
         snapshot_ = loaded;
-    if (!lines || !ApplySettingsLines(*lines, controls)) {
+    const bool applied = lines && ApplySettingsLines(*lines, values);
+    if (HasContent())
+        ShowFields();
+    if (!applied) {
         emit LoadFailed();
         platform::ShowMessageBox(QString::fromUtf8(kLoadProblem) + QString::fromStdString(IniFileName) +
                                      QString::fromUtf8(kLoadAdvice),
@@ -125,6 +171,8 @@ void TSemestersTab::LoadSemesters()
 
 void TSemestersTab::LoadHolidayMarking()
 {
+    if (!HasContent())
+        return;  // the list shows the setting when it is made
     const QSignalBlocker quiet(ui->CmbBoxHolidays);
     ui->CmbBoxHolidays->setCurrentIndex(HolidayMarkingOn() ? 0 : 1);
 }

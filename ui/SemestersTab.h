@@ -12,8 +12,13 @@
 // semesters: in the program's own preferences file (platform/Preferences),
 // stored as soon as it is chosen, since godnik.ini's lines are read by other
 // copies of the program.
+//
+// The widgets are made on the tab's first showing, or when the main window
+// asks for them at once.  Until then the tab keeps what loading put into its
+// controls as plain values (the semesters reach Sem1 and Sem2 from them), and
+// the controls are filled from those values when they are made.
 
-#include <QWidget>
+#include <QString>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -21,13 +26,14 @@
 #include <vector>
 
 #include "FileSnapshot.h"
+#include "FormContent.h"
 #include "MainData.h"
 
 namespace Ui {
 class TSemestersTab;
 }
 
-class TSemestersTab : public QWidget {
+class TSemestersTab : public TFormWithContent {
     Q_OBJECT
 public:
     explicit TSemestersTab(QWidget* parent = nullptr);
@@ -52,8 +58,26 @@ signals:
     // The holiday setting was changed and stored: the days are to be redrawn.
     void HolidayMarkingChanged();
 
+protected:
+    void BuildContent() override;
+
+public:
+    // What one semester's controls hold: the texts of its two edits and the
+    // item indexes of its two lists (-1: no item chosen).
+    struct Fields {
+        QString DayText;
+        QString MonthText;
+        int32_t WeeksItem = -1;
+        int32_t FirstWeekItem = -1;
+    };
+
 private:
     std::unique_ptr<Ui::TSemestersTab> ui;
+    // The controls' values as loading left them; the controls themselves
+    // once they are made.
+    Fields fields_[2];
+    // Puts fields_ into the controls.
+    void ShowFields();
     // What the settings file held when it was last loaded; nothing when it
     // could not be read.  A save compares it with the file, so that one
     // copy of the program does not silently replace another one's settings.

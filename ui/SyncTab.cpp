@@ -13,6 +13,7 @@
 #include "Dialogs.h"
 #include "Environment.h"
 #include "Keyring.h"
+#include "Labels.h"
 #include "NoteSync.h"
 #include "SyncAccount.h"
 
@@ -42,12 +43,18 @@ QString DaysText(QList<platform::NoteDate> days)
 
 }  // namespace
 
-TSyncTab::TSyncTab(QWidget* parent) : QWidget(parent)
+TSyncTab::TSyncTab(QWidget* parent) : TFormWithContent(parent) {}
+
+void TSyncTab::BuildContent()
 {
     ui = std::make_unique<Ui::TSyncTab>();
     ui->setupUi(this);
+    platform::AutoSizeLabels(this, {});  // labels show their whole text in the font in use
     connect(ui->BtnSyncCheck, &QPushButton::clicked, this, &TSyncTab::BtnSyncCheckClick);
     connect(ui->BtnSyncNow, &QPushButton::clicked, this, &TSyncTab::BtnSyncNowClick);
+    if (!dataFolder_.isEmpty())
+        ShowStoredAccount();
+    ui->LbSyncState->setText(state_);
 }
 
 TSyncTab::~TSyncTab() = default;
@@ -55,6 +62,16 @@ TSyncTab::~TSyncTab() = default;
 void TSyncTab::SetDataFolder(const QString& dataFolder)
 {
     dataFolder_ = dataFolder;
+    const bool set = notesync::StoredAccount(dataFolder_).IsSet();
+    state_ = set ? QString() : QStringLiteral("синхронизация не настроена");
+    if (HasContent()) {
+        ShowStoredAccount();
+        ui->LbSyncState->setText(state_);
+    }
+}
+
+void TSyncTab::ShowStoredAccount()
+{
     const notesync::StoredSyncAccount account = notesync::StoredAccount(dataFolder_);
     ui->EdSyncUrl->setText(account.Url);
     ui->EdSyncUser->setText(account.User);
@@ -62,16 +79,18 @@ void TSyncTab::SetDataFolder(const QString& dataFolder)
     ui->EdSyncPassword->clear();
     ui->EdSyncPassword->setPlaceholderText(account.IsSet() ? QStringLiteral("сохранён в хранилище паролей")
                                                            : QString());
-    ui->LbSyncState->setText(account.IsSet() ? QString() : QStringLiteral("синхронизация не настроена"));
 }
 
 void TSyncTab::ShowState(const QString& text)
 {
-    ui->LbSyncState->setText(text);
+    state_ = text;
+    if (HasContent())
+        ui->LbSyncState->setText(text);
 }
 
 void TSyncTab::TakeAccount(AccountDone done)
 {
+    EnsureContent();  // the account is the fields'
     notesync::StoredSyncAccount account;
     account.Url = ui->EdSyncUrl->text().trimmed();
     account.User = ui->EdSyncUser->text().trimmed();

@@ -13,12 +13,17 @@
 // HH:MM" or the last failure: a failure of an automatic sync is never a
 // message box.  Notes changed on both sides and server texts the note file
 // cannot hold are shown once in a message box with their days.
+//
+// Its widgets are made on the tab's first showing, when the main window asks
+// for them at once, or when a command needs the account's fields; the fields
+// and the indicator are filled then from the preferences and the last state.
 
 #include <QSet>
 #include <QString>
-#include <QWidget>
 #include <functional>
 #include <memory>
+
+#include "FormContent.h"
 
 namespace Ui {
 class TSyncTab;
@@ -30,7 +35,7 @@ namespace notesync {
 struct SyncReport;
 }
 
-class TSyncTab : public QWidget {
+class TSyncTab : public TFormWithContent {
     Q_OBJECT
 public:
     explicit TSyncTab(QWidget* parent = nullptr);
@@ -57,6 +62,9 @@ signals:
     void SyncFinished();
     void CheckFinished();
 
+protected:
+    void BuildContent() override;
+
 private:
     using AccountDone = std::function<void(const platform::DavAccount&, const QString& failure)>;
 
@@ -68,7 +76,11 @@ private:
     bool checking_ = false;
     // Days whose server text the note file cannot hold, already shown.
     QSet<QString> shownNotStorable_;
+    // What the indicator shows.
+    QString state_;
 
+    // The account's fields from the preferences.
+    void ShowStoredAccount();
     // Keeps the fields as the stored account (the password in the keyring)
     // and gives the account with its password.
     void TakeAccount(AccountDone done);

@@ -40,20 +40,21 @@ protected:
         platform::SetNowProvider([date] { return QDateTime(date, QTime(12, 0)); });
     }
 
-    // Creates the main window, which loads the settings and shows today's month.
-    TForm1& Start()
+    // Creates the main window, which loads the settings and shows today's
+    // month; `hiddenTabs` as the window takes it.
+    TForm1& Start(FormContent hiddenTabs = FormContent::Now)
     {
         form_.reset();
-        form_ = std::make_unique<TForm1>();
+        form_ = std::make_unique<TForm1>(nullptr, hiddenTabs);
         return *form_;
     }
 
     // Ends the run and starts again in the same program folder.
-    TForm1& Restart()
+    TForm1& Restart(FormContent hiddenTabs = FormContent::Now)
     {
         form_.reset();
         ResetProgramState();
-        return Start();
+        return Start(hiddenTabs);
     }
 
     TForm1& Form() { return *form_; }
