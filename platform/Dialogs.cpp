@@ -36,6 +36,10 @@ QString QtFileFilter(const QString& filter)
 
 namespace {
 
+// A box's text can be selected with the mouse and copied: the file names
+// and the system's reasons it gives are wanted elsewhere.
+constexpr Qt::TextInteractionFlags kBoxText = Qt::TextSelectableByMouse;
+
 class QtDialogLayer final : public DialogLayer {
 public:
     MessageResult Message(const MessageRequest& r) override
@@ -45,6 +49,7 @@ public:
         QString text = r.Text;
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         box.setText(text);
+        box.setTextInteractionFlags(kBoxText);
         switch (r.Type) {
         case MessageKind::Plain: box.setIcon(QMessageBox::NoIcon); break;
         case MessageKind::Information: box.setIcon(QMessageBox::Information); break;
@@ -73,6 +78,7 @@ public:
         QString text = r.Text;
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         box.setText(text);
+        box.setTextInteractionFlags(kBoxText);
         box.setIcon(r.Type == MessageKind::Error     ? QMessageBox::Critical
                     : r.Type == MessageKind::Warning ? QMessageBox::Warning
                                                      : QMessageBox::Question);
@@ -81,7 +87,8 @@ public:
             made << box.addButton(label, QMessageBox::ActionRole);
         if (!made.isEmpty()) {
             box.setEscapeButton(made.last());
-            box.setDefaultButton(made.last());
+            const bool chosen = r.DefaultChoice >= 0 && r.DefaultChoice < made.size();
+            box.setDefaultButton(chosen ? made[r.DefaultChoice] : made.last());
         }
         box.exec();
         return static_cast<int>(made.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
@@ -179,9 +186,11 @@ void ShowPlainMessage(const QString& text)
     Dialogs().Message({AppTitle(), text, MessageKind::Plain, MessageButtons::Ok});
 }
 
-int ShowChoiceBox(const QString& text, MessageKind type, const QStringList& buttons)
+int ShowChoiceBox(const QString& text, MessageKind type, const QStringList& buttons, int defaultChoice)
 {
-    return Dialogs().Choose({CaptionOf(type), text, type}, buttons);
+    MessageRequest request{CaptionOf(type), text, type};
+    request.DefaultChoice = defaultChoice;
+    return Dialogs().Choose(request, buttons);
 }
 
 ChangedFileAnswer AskAboutChangedFile(const QString& text, const QString& reopenConfirm)

@@ -25,6 +25,9 @@ struct MessageRequest {
     MessageButtons Buttons = MessageButtons::Ok;
     // The button that Enter presses: the first one (OK, or Yes) unless set.
     MessageResult Default = MessageResult::None;
+    // For a box with the program's own buttons: the index of the button
+    // that Enter presses; -1 (or out of range) for the last one.
+    int DefaultChoice = -1;
 };
 
 class DialogLayer {
@@ -36,7 +39,8 @@ public:
     // A modal message box whose buttons carry the program's own words,
     // `buttons` from left to right, the last one pressed by Escape; returns
     // the index of the button pressed, or -1 when the box was closed
-    // without one.  `request.Buttons` and `request.Default` are not used.
+    // without one.  Enter presses `request.DefaultChoice`.
+    // `request.Buttons` and `request.Default` are not used.
     virtual int Choose(const MessageRequest& request, const QStringList& buttons) = 0;
     // The print dialog for `printer`; true when the user confirmed it.
     virtual bool Print(QPrinter& printer, QWidget* parent) = 0;
@@ -69,8 +73,9 @@ QString CaptionOf(MessageKind type);
 // dialog shows only the description, as the program words it.
 QString QtFileFilter(const QString& filter);
 
-// A typed box with the buttons `buttons` (see DialogLayer::Choose).
-int ShowChoiceBox(const QString& text, MessageKind type, const QStringList& buttons);
+// A typed box with the buttons `buttons` (see DialogLayer::Choose); Enter
+// presses the button `defaultChoice`, -1 for the last one.
+int ShowChoiceBox(const QString& text, MessageKind type, const QStringList& buttons, int defaultChoice = -1);
 
 // What the user chose about a file that changed on disk since it was read.
 enum class ChangedFileAnswer { Overwrite, Reopen, Cancel };

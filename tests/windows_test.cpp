@@ -209,6 +209,53 @@ TEST(QtMessageBoxes, CaptionsAndDefaultButtons)
     }
 }
 
+// A box with the program's own buttons: Enter presses the button named as
+// its default (the last one when none is named), Esc always the last one.
+// The text of every box can be selected, so a file name it gives can be
+// copied.
+TEST(QtMessageBoxes, ChoiceDefaultAndEscape)
+{
+    const QStringList words = {QStringLiteral("Сохранить"), QStringLiteral("Не сохранять"),
+                               QStringLiteral("Отмена")};
+    struct Case {
+        int defaultChoice;
+        Qt::Key key;
+        int answer;
+    };
+    const Case cases[] = {
+        {0, Qt::Key_Return, 0}, {1, Qt::Key_Enter, 1}, {-1, Qt::Key_Return, 2}, {7, Qt::Key_Return, 2},
+        {0, Qt::Key_Escape, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.defaultChoice);
+        QStringList buttons;
+        Qt::TextInteractionFlags selectable;
+        OnNextModal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_TRUE(box);
+            for (QAbstractButton* b : box->buttons())
+                buttons << b->text();
+            selectable = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->textInteractionFlags();
+            QTest::keyClick(box, c.key);
+        });
+        EXPECT_EQ(platform::ShowChoiceBox(QStringLiteral("text"), MessageKind::Confirmation, words, c.defaultChoice),
+                  c.answer);
+        buttons.sort();
+        QStringList sorted = words;
+        sorted.sort();
+        EXPECT_EQ(buttons, sorted);
+        EXPECT_TRUE(selectable.testFlag(Qt::TextSelectableByMouse));
+    }
+
+    Qt::TextInteractionFlags selectable;
+    OnNextModal([&](QWidget* w) {
+        selectable = w->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->textInteractionFlags();
+        QTest::keyClick(w, Qt::Key_Return);
+    });
+    platform::ShowMessageBox(QStringLiteral("/tmp/file.ics"), MessageKind::Information, MessageButtons::Ok);
+    EXPECT_TRUE(selectable.testFlag(Qt::TextSelectableByMouse));
+}
+
 // Qt's own dialogs speak Russian and keep their own captions; the save
 // dialog shows the file type as the program words it, once.
 TEST(QtDialogs, SpeakRussian)
@@ -526,6 +573,7 @@ TEST_F(NoteKeys, EscapeClosesAndAsksAboutAChangedText)
         QTest::keyClick(memo, Qt::Key_Escape);
         ASSERT_EQ(dialogs.Messages.size(), 1u);
         EXPECT_EQ(dialogs.Messages[0].Text, QString::fromUtf8("Текст заметки изменён. Сохранить изменения?"));
+        EXPECT_EQ(dialogs.Messages[0].DefaultChoice, 0);  // Enter saves
         EXPECT_EQ(dialogs.ChoiceButtons[0], QStringList({QString::fromUtf8("Сохранить"),
                                                          QString::fromUtf8("Не сохранять"),
                                                          QString::fromUtf8("Отмена")}));

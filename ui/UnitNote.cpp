@@ -193,8 +193,10 @@ void TFormNote::EscapeClose()
     }
     const QStringList buttons = {QString::fromUtf8(kSaveAnswer), QString::fromUtf8(kDiscardAnswer),
                                  QString::fromUtf8(kCancel)};
-    const int choice =
-        platform::ShowChoiceBox(QString::fromUtf8(kCloseChanged), platform::MessageKind::Confirmation, buttons);
+    // Enter saves, as in any editor's question about unsaved text; Esc
+    // again keeps the window open.
+    const int choice = platform::ShowChoiceBox(QString::fromUtf8(kCloseChanged),
+                                               platform::MessageKind::Confirmation, buttons, 0);
     if (choice == 0)
         BitBtnSaveNoteClick();
     else if (choice == 1)

@@ -48,8 +48,9 @@ public:
     void BitBtnPrintNoneClick();
     // Esc: closes the window; when the memo's text differs from the text
     // shown at opening, asks first whether to save it ("Сохранить", which
-    // saves as the save button does), drop it ("Не сохранять", as the close
-    // button does) or keep the window open ("Отмена").
+    // saves as the save button does, and is pressed by Enter), drop it
+    // ("Не сохранять", as the close button does) or keep the window open
+    // ("Отмена", pressed by Esc).
     void EscapeClose();
 
     // The memo's text, lines separated by '\n', every character as typed.
