@@ -31,7 +31,8 @@ public:
 
 signals:
     // The context menu is wanted at `globalPos` (screen coordinates).
-    void ContextMenu(const QPoint& globalPos);
+    // `byKeyboard`: asked for with the Menu key (or Shift+F10), not the mouse.
+    void ContextMenu(const QPoint& globalPos, bool byKeyboard);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
