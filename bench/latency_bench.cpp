@@ -564,10 +564,10 @@ public:
                 Stop(bare);
                 return false;
             }
-            // Its own start-up work done (the calendar asks the desktop a
-            // second after it starts), then left alone.
+            // Its own start-up work done (the calendar asks the desktop two
+            // seconds after its window is shown), then left alone.
             Settle(X, 300, 2500);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
             const double cpu0 = ProcessorMs(p->Pid);
             const auto t0 = Clock::now();
             std::this_thread::sleep_for(std::chrono::milliseconds(2000));

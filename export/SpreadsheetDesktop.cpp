@@ -16,9 +16,10 @@ namespace {
 const char* const kSpreadsheetMime = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
 // xdg-mime reads a few small files; a desktop that takes longer is broken.
 constexpr int kQueryMs = 5000;
-// The look-up waits this long after the server is registered, so that the
-// main window's first frames do not share the processor with it.
-constexpr int kLookUpDelayMs = 1000;
+// The look-up waits this long after the event loop starts, that is after
+// the main window is shown: its processes then never share the processor
+// with the window's building and first frames, however long those take.
+constexpr int kLookUpDelayMs = 2000;
 
 // The answer of xdg-mime, asked once per run: xdg-mime is a shell script
 // that starts some seventy processes, a noticeable wait before an export.
@@ -123,10 +124,13 @@ void LookUpApplicationAtIdle()
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         return;
-    QTimer::singleShot(kLookUpDelayMs, app, [] {
-        // A desktop put in place meanwhile (tests) is never the system's.
-        if (!SetOne().FindApplication)
-            LookUp::Instance().Start();
+    // A zero timer fires once the event loop runs; the wait counts from then.
+    QTimer::singleShot(0, app, [app] {
+        QTimer::singleShot(kLookUpDelayMs, app, [] {
+            // A desktop put in place meanwhile (tests) is never the system's.
+            if (!SetOne().FindApplication)
+                LookUp::Instance().Start();
+        });
     });
 }
 

@@ -28,9 +28,10 @@ struct Desktop {
 // per run and keeps the application it names; until one is named it asks
 // again at each look-up.
 Desktop SystemDesktop();
-// Asks the system's desktop in the background a moment after the event
-// loop starts, unless another desktop is in place by then, so that the
-// first export finds the answer ready.  Needs the application object.
+// Asks the system's desktop in the background two seconds after the event
+// loop starts (the main window is shown by then), unless another desktop is
+// in place by then, so that the first export finds the answer ready.  Needs
+// the application object.
 void LookUpApplicationAtIdle();
 // Replaces the desktop; an empty function falls back to the system's one.
 void SetDesktop(Desktop desktop);
