@@ -108,12 +108,12 @@ void StringGrid::contextMenuEvent(QContextMenuEvent* event)
         if (!index.isValid() || index.row() == 0 || index.column() == 0)
             return;
         SetCurrentCell(index.column(), index.row());
-        emit ContextMenu(event->globalPos(), false);
+        emit ContextMenu(event->globalPos());
         return;
     }
     // The Menu key: the current cell.
     const QRect cell = visualRect(currentIndex());
-    emit ContextMenu(cell.isValid() ? viewport()->mapToGlobal(cell.center()) : event->globalPos(), true);
+    emit ContextMenu(cell.isValid() ? viewport()->mapToGlobal(cell.center()) : event->globalPos());
 }
 
 void StringGrid::paintEvent(QPaintEvent* event)

@@ -31,8 +31,7 @@ public:
 
 signals:
     // The context menu is wanted at `globalPos` (screen coordinates).
-    // `byKeyboard`: asked for with the Menu key (or Shift+F10), not the mouse.
-    void ContextMenu(const QPoint& globalPos, bool byKeyboard);
+    void ContextMenu(const QPoint& globalPos);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

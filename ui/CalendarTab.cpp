@@ -5,7 +5,6 @@
 #include "ui_CalendarTab.h"
 
 #include <QMenu>
-#include <algorithm>
 
 #include "MainData.h"
 #include "StringGrid.h"
@@ -31,19 +30,7 @@ TCalendarTab::TCalendarTab(QWidget* parent) : QWidget(parent), ui(std::make_uniq
     connect(puMenuTeachingDays_, &QAction::triggered, this, &TCalendarTab::TeachingDaysRequested);
     connect(popupMenuNotes_, &QMenu::aboutToShow, this, &TCalendarTab::UpdateNoteCommands);
     connect(ui->StringGrid1, &platform::StringGrid::ContextMenu, this,
-            [this](const QPoint& globalPos, bool byKeyboard) {
-                popupMenuNotes_->popup(globalPos);
-                // Opened from the keyboard, the menu starts on its first
-                // command that can be taken, so Enter takes it.
-                if (!byKeyboard)
-                    return;
-                const QList<QAction*> commands = popupMenuNotes_->actions();
-                const auto first = std::find_if(commands.begin(), commands.end(), [](const QAction* a) {
-                    return a->isEnabled() && !a->isSeparator() && a->isVisible();
-                });
-                if (first != commands.end())
-                    popupMenuNotes_->setActiveAction(*first);
-            });
+            [this](const QPoint& globalPos) { popupMenuNotes_->popup(globalPos); });
     // Mouse and keys move the current cell; a refill of the grid calls
     // UpdateDayStatus itself, since it may keep the cell and change the day.
     connect(ui->StringGrid1, &QTableWidget::currentCellChanged, this, [this] {
