@@ -637,7 +637,8 @@ private:
         for (int n = 0; n < 2; ++n) {
             X.Click(gridX, gridY, 3);
             X.Send();
-            // The menu is a window of its own; its last command is the one.
+            // The menu is a window of its own; "Заметки года…" is its
+            // next to last command, two steps up from none.
             const auto t = Clock::now();
             bool menu = false;
             while (!menu && MsSince(t) < 3000) {
@@ -649,9 +650,11 @@ private:
                 return;
             }
             Settle(X, 100);
-            X.Key(kUp);
-            X.Send();
-            Settle(X, 100);
+            for (int step = 0; step < 2; ++step) {
+                X.Key(kUp);
+                X.Send();
+                Settle(X, 100);
+            }
             // Damage of the main window (where the menu was) does not count.
             X.OnlyFrom(0);
             X.Key(kReturn);
@@ -725,6 +728,11 @@ private:
             }
         }
         ::close(fd);
+        Settle(X, 200);
+        // The confirmation naming the file is modal; closed, the next click
+        // reaches the export button again.
+        X.Key(kEscape);
+        X.Send();
         Settle(X, 200);
         // The next export takes the same name again.
         if (DIR* dir = ::opendir(Documents.c_str())) {
