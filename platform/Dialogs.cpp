@@ -40,16 +40,23 @@ namespace {
 // and the system's reasons it gives are wanted elsewhere.
 constexpr Qt::TextInteractionFlags kBoxText = Qt::TextSelectableByMouse;
 
+// The box's caption and its text, whose line breaks may come as CR LF, in
+// text a user can select and copy.
+void SetCaptionAndText(QMessageBox& box, const MessageRequest& r)
+{
+    box.setWindowTitle(r.Caption);
+    QString text = r.Text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    box.setText(text);
+    box.setTextInteractionFlags(kBoxText);
+}
+
 class QtDialogLayer final : public DialogLayer {
 public:
     MessageResult Message(const MessageRequest& r) override
     {
         QMessageBox box(QApplication::activeWindow());
-        box.setWindowTitle(r.Caption);
-        QString text = r.Text;
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        box.setText(text);
-        box.setTextInteractionFlags(kBoxText);
+        SetCaptionAndText(box, r);
         switch (r.Type) {
         case MessageKind::Plain: box.setIcon(QMessageBox::NoIcon); break;
         case MessageKind::Information: box.setIcon(QMessageBox::Information); break;
@@ -74,11 +81,7 @@ public:
     int Choose(const MessageRequest& r, const QStringList& buttons) override
     {
         QMessageBox box(QApplication::activeWindow());
-        box.setWindowTitle(r.Caption);
-        QString text = r.Text;
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        box.setText(text);
-        box.setTextInteractionFlags(kBoxText);
+        SetCaptionAndText(box, r);
         box.setIcon(r.Type == MessageKind::Error     ? QMessageBox::Critical
                     : r.Type == MessageKind::Warning ? QMessageBox::Warning
                                                      : QMessageBox::Question);

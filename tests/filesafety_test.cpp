@@ -671,35 +671,19 @@ TEST(LongLines, EditorShowsPiecesAndGivesBackTheNoteUntilEdited)
     EXPECT_EQ(memo.NoteText(), QStringLiteral("short\n"));
 }
 
-class LongLineNote : public testing::Test {
+// The note window on a note of one line of 25 005 Cyrillic letters and
+// blanks, no line break.
+class LongLineNote : public NoteWindowFile {
 protected:
     void SetUp() override
     {
-        ResetProgramState();
-        ExeDir = platform::ToStd(dir.Path());
-        NoteDay = "7";
-        NoteMonth = "12";
-        NoteYear = "2026";
-        NoteFileName = NotePath(ExeDir, NoteYear, NoteMonth, NoteDay);
-        ASSERT_TRUE(QDir().mkpath(dir.File(QStringLiteral("NOTEs"))));
-        // One line of 25 005 Cyrillic letters and blanks, no line break.
+        NoteWindowFile::SetUp();
         for (int i = 0; i < 25005; ++i)
             bytes.append(i % 7 == 6 ? ' ' : static_cast<char>(0xC0 + i % 64));
         WriteBytes(File(), bytes);
     }
-    void TearDown() override { ResetProgramState(); }
-    QString File() const { return platform::FromStd(NoteFileName); }
-
-    void Show(std::function<void(TFormNote&)> script)
-    {
-        dialogs.ModalScripts.push_back([&, script](QWidget*) { script(form); });
-        platform::Dialogs().ShowModal(&form);
-    }
 
     QByteArray bytes;
-    TempProgramDir dir;
-    ScriptedDialogs dialogs;
-    TFormNote form;
 };
 
 TEST_F(LongLineNote, SavedUnchangedKeepsItsBytesAndTheUserIsWarned)
