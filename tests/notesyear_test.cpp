@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTest>
+#include <QToolButton>
 #include <sys/stat.h>
 
 #include "Cp1251.h"
@@ -153,6 +154,16 @@ TEST_F(NotesYearTest, FilterFindsTextAnywhereInAnyLetterCase)
     Start();
     TFormNotesYear& list = OpenList();
     QLineEdit* filter = Child<QLineEdit>(list, "EdFilter");
+    // The filter's clear button, set up once the window is drawn, empties it.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return filter->isClearButtonEnabled(); }));
+    filter->setText(QString::fromUtf8("нет такого"));
+    ASSERT_TRUE(list.VisibleRows().isEmpty());
+    QToolButton* clear = filter->findChild<QToolButton*>();
+    ASSERT_TRUE(clear && clear->isVisible());
+    QTest::mouseClick(clear, Qt::LeftButton);
+    EXPECT_EQ(filter->text(), QString());
+    EXPECT_EQ(list.VisibleRows().size(), 7);
     const struct {
         const char* typed;
         QStringList dates;

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 
@@ -37,7 +38,8 @@ constexpr int kDayRole = Qt::UserRole + 1;
 // more of them only while none of them is the line.
 QString SummaryOf(const QByteArray& bytes)
 {
-    for (qsizetype want = 1024;; want *= 4) {
+    // 256 bytes hold a note's heading, its rule and a line of text.
+    for (qsizetype want = 256;; want *= 4) {
         qsizetype end = bytes.size();
         if (want < end) {
             const qsizetype lastBreak = bytes.lastIndexOf('\n', want);
@@ -288,6 +290,14 @@ QStringList TFormNotesYear::VisibleRows() const
 
 bool TFormNotesYear::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == ui->EdFilter && event->type() == QEvent::Paint && !clearButtonDue_) {
+        // The filter's clear button shows only over typed text, and setting
+        // it up first reads the desktop's icon theme, which takes as long as
+        // reading the year's notes: it is set up once the window has been
+        // drawn, so that the list does not wait for it.
+        clearButtonDue_ = true;
+        QTimer::singleShot(0, this, [this] { ui->EdFilter->setClearButtonEnabled(true); });
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         switch (key->key()) {

@@ -70,6 +70,7 @@ private:
     bool reading_ = false;
     bool stale_ = false;   // the window was left since the notes were read
     bool folded_ = false;  // the notes' bytes are folded for the filter
+    bool clearButtonDue_ = false;  // the filter's clear button is set up after the first paint
 
     void MakeCurrentVisible();
 };
