@@ -137,6 +137,11 @@ TEST_F(NotesYearTest, ListsTheYearsNotesByTheNameRuleInDateOrder)
     Note("2027-3-15.txt", QString(300, QLatin1Char('W')));
     list.ReadNotes();
     EXPECT_EQ(list.VisibleRows()[1], QString::fromUtf8("Пн. 15.03.2027|") + QString(300, QLatin1Char('W')));
+    // ...and a long first line after the heading and its rule is whole too
+    Note("2027-3-15.txt", Heading("15-3-2027") + "\n" + kRule + "\n\n" + QString(300, QLatin1Char('W')) +
+                              QString::fromUtf8("\nвторая строка"));
+    list.ReadNotes();
+    EXPECT_EQ(list.VisibleRows()[1], QString::fromUtf8("Пн. 15.03.2027|") + QString(300, QLatin1Char('W')));
     const QHeaderView* header = tree->header();
     EXPECT_LE(header->sectionViewportPosition(1) + header->sectionSize(1), tree->viewport()->width());
     EXPECT_GT(header->sectionSize(0), 0);
