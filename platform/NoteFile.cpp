@@ -105,16 +105,17 @@ ListedNote ReadListedNoteBytes(const QString& path, QByteArray& bytes)
         qsizetype used = 0;
         bool failed = false;
         while (used < data.size()) {
-            const ssize_t n = ::read(fd, data.data() + used, static_cast<size_t>(data.size() - used));
+            const qsizetype wanted = data.size() - used;
+            const ssize_t n = ::read(fd, data.data() + used, static_cast<size_t>(wanted));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0) {
                 failed = true;
                 break;
             }
-            if (n == 0)
-                break;
             used += n;
+            if (n < wanted)
+                break;  // a regular file reads short only at its end
             if (used == data.size() && used <= MaxNoteBytes)
                 data.resize(std::min<qsizetype>(used * 2, MaxNoteBytes + 1));
         }
