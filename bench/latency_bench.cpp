@@ -18,9 +18,12 @@
 //                       (bench/xlsx_reference) writing CELLS (the cell list
 //                       xlsx_bench --keep leaves) from fork to exit, in turns
 //                       with the export;
-//   notes of the year   Enter on "Заметки года…" of the grid's context menu,
-//                       to the first damage of the notes window: the first
-//                       opening of the run and a reopening;
+//   menu windows        Enter on a command of the grid's context menu, to
+//                       the first damage of the window it opens:
+//                       "Заметки года…", the day's note ("Открыть
+//                       заметку") and "Учебные дни семестра…", in this
+//                       order, each the first opening of the run and a
+//                       reopening;
 //   start-up            fork to the MapNotify of the first top-level window,
 //                       against the bare window;
 //   idle                processor time per second of a program left alone
@@ -547,7 +550,9 @@ public:
     Series Year{"year change (Up/Down)", {}}, Grid{"grid cell move (Left/Right)", {}};
     Series Export{"workbook export, click to file", {}}, ExportAgain{"  the same, second export", {}};
     Series WriterRef{"reference writer, start to exit", {}};
+    Series NoteFirst{"a day's note, first opening", {}}, NoteAgain{"a day's note, reopening", {}};
     Series NotesFirst{"notes of the year, first opening", {}}, NotesAgain{"notes of the year, reopening", {}};
+    Series TeachingFirst{"teaching days, first opening", {}}, TeachingAgain{"teaching days, reopening", {}};
     int Failures = 0;
 
     // One round; `measured` false warms the caches.
@@ -627,18 +632,32 @@ private:
                 Settle(X);
             }
         }
-        Notes(p, gridX, gridY, measured);
+        MenuWindows(p, gridX, gridY, measured);
         Exports(p, round, measured);
     }
 
-    // Opens the notes of the year from the grid's context menu, twice.
-    void Notes(const Program& p, int gridX, int gridY, bool measured)
+    // The windows of the grid's context menu, each opened twice: the notes
+    // of the year (the next to last command), the day's note ("Открыть
+    // заметку", the first) and the teaching days (the last).  The first
+    // window opened pays what all share the first time (fonts of the
+    // window title and the list), so the order stays as it is.
+    void MenuWindows(const Program& p, int gridX, int gridY, bool measured)
+    {
+        MenuWindow(p, gridX, gridY, kUp, 2, NotesFirst, NotesAgain, measured);
+        MenuWindow(p, gridX, gridY, kDown, 1, NoteFirst, NoteAgain, measured);
+        MenuWindow(p, gridX, gridY, kUp, 1, TeachingFirst, TeachingAgain, measured);
+    }
+
+    // Opens a window from the grid's context menu, twice: the command is
+    // `steps` presses of `key` from none chosen; the time runs from its
+    // Enter to the window's first damage.  Esc closes the window.
+    void MenuWindow(const Program& p, int gridX, int gridY, uint32_t key, int steps, Series& first,
+                    Series& again, bool measured)
     {
         for (int n = 0; n < 2; ++n) {
             X.Click(gridX, gridY, 3);
             X.Send();
-            // The menu is a window of its own; "Заметки года…" is its
-            // next to last command, two steps up from none.
+            // The menu is a window of its own.
             const auto t = Clock::now();
             bool menu = false;
             while (!menu && MsSince(t) < 3000) {
@@ -650,8 +669,8 @@ private:
                 return;
             }
             Settle(X, 100);
-            for (int step = 0; step < 2; ++step) {
-                X.Key(kUp);
+            for (int step = 0; step < steps; ++step) {
+                X.Key(key);
                 X.Send();
                 Settle(X, 100);
             }
@@ -660,21 +679,21 @@ private:
             X.Key(kReturn);
             const auto sent = X.Send();
             std::optional<double> ms;
-            xcb_window_t notes = 0;
+            xcb_window_t window = 0;
             while (!ms && MsSince(sent) < 5000) {
                 const Display::Seen s = X.Next(5000 - MsSince(sent));
                 if (s.Mapped && !s.Override && *s.Mapped != p.Window) {
-                    notes = *s.Mapped;
-                    X.OnlyFrom(notes);
+                    window = *s.Mapped;
+                    X.OnlyFrom(window);
                 }
-                if (notes && s.Damage)
+                if (window && s.Damage)
                     ms = MsSince(sent);
             }
-            // The window maps before it draws, so its first damage comes
+            // A window maps before it draws, so its first damage comes
             // after its MapNotify.
-            Record(n == 0 ? NotesFirst : NotesAgain, ms, measured);
+            Record(n == 0 ? first : again, ms, measured);
             Settle(X, 200);
-            X.Key(kEscape);  // closes the notes window
+            X.Key(kEscape);  // closes the window
             X.Send();
             X.OnlyFrom(p.Window);
             Settle(X, 200);
@@ -867,6 +886,10 @@ int main(int argc, char** argv)
     Print(b.Year, &b.Grid);
     Print(b.NotesFirst, &b.Grid);
     Print(b.NotesAgain, &b.Grid);
+    Print(b.NoteFirst, &b.Grid);
+    Print(b.NoteAgain, &b.Grid);
+    Print(b.TeachingFirst, &b.Grid);
+    Print(b.TeachingAgain, &b.Grid);
     Print(b.WriterRef, nullptr);
     Print(b.Export, b.Writer.empty() ? nullptr : &b.WriterRef);
     Print(b.ExportAgain, b.Writer.empty() ? nullptr : &b.WriterRef);
