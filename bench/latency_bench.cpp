@@ -639,8 +639,8 @@ private:
     // The windows of the grid's context menu, each opened twice: the notes
     // of the year (the next to last command), the day's note ("Открыть
     // заметку", the first) and the teaching days (the last).  The first
-    // window opened pays what all share the first time (fonts of the
-    // window title and the list), so the order stays as it is.
+    // window opened also pays what the windows share the first time, so the
+    // notes of the year stay first, as in the figures measured before.
     void MenuWindows(const Program& p, int gridX, int gridY, bool measured)
     {
         MenuWindow(p, gridX, gridY, kUp, 2, NotesFirst, NotesAgain, measured);
