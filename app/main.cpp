@@ -7,20 +7,20 @@
 #include <QTextStream>
 #include <cstdio>
 
-#include "Application.h"
-#include "CommandLine.h"
-#include "Dialogs.h"
-#include "Environment.h"
-#include "Files.h"
-#include "Fonts.h"
-#include "Main.h"
-#include "MainData.h"
-#include "SingleInstance.h"
-#include "SpreadsheetServer.h"
-#include "TempFiles.h"
-#include "ToExcel.h"
-#include "ToView.h"
-#include "UnitNote.h"
+#include "platform/Application.h"
+#include "cli/CommandLine.h"
+#include "platform/Dialogs.h"
+#include "platform/Environment.h"
+#include "platform/Files.h"
+#include "platform/Fonts.h"
+#include "ui/Main.h"
+#include "model/MainData.h"
+#include "platform/SingleInstance.h"
+#include "export/SpreadsheetServer.h"
+#include "platform/TempFiles.h"
+#include "export/ToExcel.h"
+#include "ui/ToView.h"
+#include "ui/UnitNote.h"
 
 int main(int argc, char** argv)
 {

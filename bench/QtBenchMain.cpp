@@ -6,8 +6,8 @@
 
 #include <QString>
 
-#include "Application.h"
-#include "Dialogs.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
 
 int main(int argc, char** argv)
 {

@@ -13,12 +13,12 @@
 #include <QTemporaryDir>
 #include <optional>
 
-#include "Automation.h"
-#include "ExcelConstants.h"
-#include "MainData.h"
-#include "SpreadsheetDesktop.h"
-#include "SpreadsheetServer.h"
-#include "ToExcel.h"
+#include "platform/Automation.h"
+#include "export/ExcelConstants.h"
+#include "model/MainData.h"
+#include "export/SpreadsheetDesktop.h"
+#include "export/SpreadsheetServer.h"
+#include "export/ToExcel.h"
 
 namespace {
 

@@ -22,12 +22,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "Application.h"
-#include "Image.h"
-#include "ImageFiles.h"
-#include "MainData.h"
+#include "platform/Application.h"
+#include "platform/Image.h"
+#include "platform/ImageFiles.h"
+#include "model/MainData.h"
 #include "RatioReporter.h"
-#include "ToView.h"
+#include "ui/ToView.h"
 #include "Widgets.h"
 
 extern char** environ;

@@ -10,11 +10,11 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 
-#include "Dialogs.h"
-#include "MainData.h"
-#include "Files.h"
-#include "NoteFile.h"
-#include "UnitNote.h"
+#include "platform/Dialogs.h"
+#include "model/MainData.h"
+#include "platform/Files.h"
+#include "platform/NoteFile.h"
+#include "ui/UnitNote.h"
 #include "Widgets.h"
 
 namespace {

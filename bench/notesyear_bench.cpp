@@ -12,10 +12,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "MainData.h"
-#include "NoteFile.h"
-#include "NotesYear.h"
-#include "YearNotes.h"
+#include "model/MainData.h"
+#include "platform/NoteFile.h"
+#include "ui/NotesYear.h"
+#include "model/YearNotes.h"
 #include "Widgets.h"
 
 namespace {

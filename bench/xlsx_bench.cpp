@@ -27,12 +27,12 @@
 #include <vector>
 #include <xlsxwriter.h>
 
-#include "Automation.h"
-#include "ExcelConstants.h"
-#include "MainData.h"
-#include "SpreadsheetObjects.h"
-#include "ToExcel.h"
-#include "XlsxBook.h"
+#include "platform/Automation.h"
+#include "export/ExcelConstants.h"
+#include "model/MainData.h"
+#include "export/SpreadsheetObjects.h"
+#include "export/ToExcel.h"
+#include "export/xlsx/XlsxBook.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "Environment.h"
-#include "Main.h"
-#include "MainData.h"
+#include "platform/Environment.h"
+#include "ui/Main.h"
+#include "model/MainData.h"
 
 namespace {
 

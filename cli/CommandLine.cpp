@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -8,16 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "HolidayFiles.h"
-#include "IcsFile.h"
-#include "MainData.h"
-#include "Preferences.h"
-#include "SemesterSettings.h"
-#include "SemesterWeeks.h"
-#include "SettingsFile.h"
-#include "SettingsPath.h"
-#include "SyncCommand.h"
-#include "WallPlanner.h"
+#include "platform/HolidayFiles.h"
+#include "export/IcsFile.h"
+#include "model/MainData.h"
+#include "platform/Preferences.h"
+#include "model/SemesterSettings.h"
+#include "platform/SettingsFile.h"
+#include "platform/SettingsPath.h"
+#include "sync/SyncCommand.h"
+#include "export/WallPlanner.h"
 
 namespace {
 
@@ -288,7 +287,7 @@ int RunCommandLine(const QStringList& allArgs, QTextStream& out, QTextStream& er
     CalcYear(year);
 
     if (request.action == kAcademicYearPdf) {
-        const bool mark = platform::ReadBoolPreference(dataDir, platform::prefs::HolidayMarking, true);
+        const bool mark = platform::HolidayMarkingOn(dataDir);
         const PlannerOutcome written = WriteAcademicYearPdf(file, year, dataDir, Sem1, Sem2, mark);
         for (const QString& warning : written.Warnings)
             err << "godnik: " << warning << '\n';

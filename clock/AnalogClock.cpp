@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AnalogClock.h"
+#include "clock/AnalogClock.h"
 
 #include <QWidget>
 #include <cmath>
 #include <numbers>
 
-#include "Canvas.h"
-#include "Environment.h"
-#include "Image.h"
+#include "platform/Canvas.h"
+#include "platform/Environment.h"
+#include "platform/Image.h"
 
 const char* const ClockNumerals[12] = {"3", "2", "1", "12", "11", "10", "9", "8", "7", "6", "5", "4"};
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "IcsFile.h"
+#include "export/IcsFile.h"
 
 #include <libical/ical.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <memory>
 
-#include "Files.h"
-#include "Ical.h"
+#include "platform/Files.h"
+#include "platform/Ical.h"
 
 namespace ics {
 

@@ -22,9 +22,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Holidays.h"
-#include "IcsWeeks.h"
-#include "SemesterWeeks.h"
+#include "model/Holidays.h"
+#include "model/IcsWeeks.h"
 
 namespace ics {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SpreadsheetDesktop.h"
+#include "export/SpreadsheetDesktop.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

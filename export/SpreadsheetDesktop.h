@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "SpreadsheetFailure.h"
+#include "export/SpreadsheetFailure.h"
 
 namespace spreadsheet {
 

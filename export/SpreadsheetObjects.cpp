@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SpreadsheetObjects.h"
+#include "export/SpreadsheetObjects.h"
 
 #include <QRegularExpression>
 #include <algorithm>
 
-#include "ExcelConstants.h"
+#include "export/ExcelConstants.h"
 
 namespace spreadsheet {
 

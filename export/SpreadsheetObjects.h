@@ -24,9 +24,9 @@
 #include <optional>
 #include <vector>
 
-#include "Automation.h"
-#include "SpreadsheetFailure.h"
-#include "Workbook.h"
+#include "platform/Automation.h"
+#include "export/SpreadsheetFailure.h"
+#include "export/Workbook.h"
 
 namespace spreadsheet {
 

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SpreadsheetServer.h"
+#include "export/SpreadsheetServer.h"
 
 #include <QFile>
 #include <cerrno>
 #include <memory>
 #include <optional>
 
-#include "Automation.h"
-#include "ExcelConstants.h"
-#include "SpreadsheetDesktop.h"
-#include "SpreadsheetObjects.h"
-#include "WorkbookFile.h"
+#include "platform/Automation.h"
+#include "export/ExcelConstants.h"
+#include "export/SpreadsheetDesktop.h"
+#include "export/SpreadsheetObjects.h"
+#include "export/WorkbookFile.h"
 
 namespace spreadsheet {
 

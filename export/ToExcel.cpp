@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ToExcel.h"
+#include "export/ToExcel.h"
 
-#include "Dialogs.h"
-#include "ExcelConstants.h"
-#include "MainData.h"
-#include "YearLayout.h"
+#include "platform/Dialogs.h"
+#include "export/ExcelConstants.h"
+#include "model/MainData.h"
+#include "model/YearLayout.h"
 
 using platform::Variant;
 

@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "Automation.h"
+#include "platform/Automation.h"
 
 // Where a month's block starts on the sheet: the month name stands at
 // (Row, Col + 1), page cell (r, c) at (Row + r, Col + c).  Numbered from 1

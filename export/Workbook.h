@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "XlsxBook.h"
+#include "export/xlsx/XlsxBook.h"
 
 namespace spreadsheet {
 

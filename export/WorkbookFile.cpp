@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "WorkbookFile.h"
+#include "export/WorkbookFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Files.h"
+#include "platform/Files.h"
 
 namespace spreadsheet {
 

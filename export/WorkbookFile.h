@@ -9,8 +9,8 @@
 #include <QByteArray>
 #include <QString>
 
-#include "SpreadsheetFailure.h"
-#include "XlsxBook.h"
+#include "export/SpreadsheetFailure.h"
+#include "export/xlsx/XlsxBook.h"
 
 namespace spreadsheet {
 

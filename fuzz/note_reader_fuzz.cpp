@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "NoteFile.h"
+#include "platform/NoteFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

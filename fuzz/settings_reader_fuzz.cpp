@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "MainData.h"
-#include "SemesterSettings.h"
-#include "SettingsFile.h"
+#include "model/MainData.h"
+#include "model/SemesterSettings.h"
+#include "platform/SettingsFile.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AcademicPlan.h"
+#include "model/AcademicPlan.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "AcademicYear.h"
-#include "MainData.h"
+#include "model/AcademicYear.h"
+#include "model/MainData.h"
 
 int32_t AcademicYearOfShown(int32_t year, int32_t month)
 {

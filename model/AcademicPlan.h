@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "Holidays.h"
-#include "TeachingDays.h"
+#include "model/Holidays.h"
+#include "model/TeachingDays.h"
 
 // The start year of the academic year a shown month belongs to: with
 // January to August shown, the academic year that ends in `year`

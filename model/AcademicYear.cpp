@@ -1,65 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AcademicYear.h"
+#include "model/AcademicYear.h"
 
 #include <algorithm>
 
-#include "DayStatus.h"
-#include "YearNotes.h"
+#include "model/DayStatus.h"
+#include "model/YearNotes.h"
 
 namespace {
-
-bool IsDate(int32_t year, int32_t month, int32_t day)
-{
-    return month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
-}
-
-int32_t DayOfYear(const TCivilDate& date)
-{
-    int32_t n = date.Day;
-    for (int32_t m = 1; m < date.Month; ++m)
-        n += DaysInMonth(date.Year, m);
-    return n;  // [1, 366]
-}
-
-// 1 = Sunday .. 7 = Saturday.
-int32_t WeekDayOf(const TCivilDate& date)
-{
-    return (WeekDayOfNewYear(date.Year) - 1 + DayOfYear(date) - 1) % 7 + 1;  // [1, 7]
-}
-
-// The day after `date`; false on 31 December of the last year there is.
-bool Advance(TCivilDate& date)
-{
-    if (date.Day < DaysInMonth(date.Year, date.Month)) {
-        ++date.Day;
-    } else if (date.Month < 12) {
-        ++date.Month;
-        date.Day = 1;
-    } else {
-        if (date.Year == INT32_MAX)
-            return false;
-        ++date.Year;
-        date.Month = 1;
-        date.Day = 1;
-    }
-    return true;
-}
-
-// The day before `date`; the caller keeps it above 1 January of year 1.
-TCivilDate DayBefore(TCivilDate date)
-{
-    if (date.Day > 1) {
-        --date.Day;
-    } else if (date.Month > 1) {
-        --date.Month;
-        date.Day = DaysInMonth(date.Year, date.Month);
-    } else {
-        --date.Year;
-        date.Month = 12;
-        date.Day = 31;
-    }
-    return date;
-}
 
 // The days `params` numbers when it starts in `year`, in date order: the
 // semester marking run day by day from its start date for as long as it is
@@ -70,7 +17,7 @@ TCivilDate DayBefore(TCivilDate date)
 std::vector<TNumberedDay> SemesterRun(int32_t year, const TSemester& params, bool acrossNewYear)
 {
     std::vector<TNumberedDay> days;
-    if (year < LowestYear || !IsDate(year, params.StartMonth, params.StartDay))
+    if (year < LowestYear || !IsCivilDate(year, params.StartMonth, params.StartDay))
         return days;
     TSemester sem = params;
     sem.Armed = 0;
@@ -179,7 +126,7 @@ std::string WeeksText(int32_t n)
 TAcademicNumber AcademicNumberOf(int32_t year, int32_t month, int32_t day, const TSemester& first,
                                  const TSemester& second)
 {
-    if (year < LowestYear || !IsDate(year, month, day))
+    if (year < LowestYear || !IsCivilDate(year, month, day))
         return {};
     return TRuns(year, year, first, second).NumberOf({year, month, day});
 }

@@ -32,17 +32,10 @@
 #include <string>
 #include <vector>
 
-#include "DaySemester.h"
-#include "MainData.h"
+#include "model/DaySemester.h"
+#include "model/CivilDate.h"
+#include "model/MainData.h"
 
-// A date of the civil calendar.  Ordered by time.
-struct TCivilDate {
-    int32_t Year = 0;
-    int32_t Month = 0;  // 1 .. 12
-    int32_t Day = 0;    // 1 .. 31
-
-    auto operator<=>(const TCivilDate&) const = default;
-};
 
 // Academic years Y/Y+1 this model takes: Y+1 must be a year too.
 constexpr int32_t LowestAcademicYear = LowestYear;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Calendar.h"
+#include "model/Calendar.h"
 
 #include <chrono>
 

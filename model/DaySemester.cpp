@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DaySemester.h"
+#include "model/DaySemester.h"
 
 std::vector<std::vector<TDaySemester>> SemestersOfDays(const TArrYear& model, const TSemester& first)
 {

@@ -5,13 +5,13 @@
 // The builder marks the second semester first and the first semester last,
 // so the first semester's numbers stand wherever it counts a day, also where
 // the second counts it too; every other numbered day is the second
-// semester's.  The iCalendar export and the status line both ask this.
+// semester's.  The status line asks this.
 // Pure C++, no Qt.
 
 #include <cstdint>
 #include <vector>
 
-#include "MainData.h"
+#include "model/MainData.h"
 
 enum class TDaySemester { None, First, Second };
 

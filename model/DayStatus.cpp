@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DayStatus.h"
+#include "model/DayStatus.h"
 
 #include <algorithm>
 
-#include "AcademicYear.h"
+#include "model/AcademicYear.h"
 #include <cstdio>
 
 namespace {

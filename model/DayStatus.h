@@ -9,7 +9,7 @@
 //   DateText        dd.mm.yyyy
 //
 // The numbers are those of ArrYear, the same the grid and the outputs show.
-// Pure C++ over the records of MainData; the window (ui/MainStatus.cpp)
+// Pure C++ over the records of MainData; the window (ui/CalendarGrid.cpp)
 // shows the text.
 
 #include <cstdint>
@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "DaySemester.h"
-#include "Holidays.h"
-#include "MainData.h"
+#include "model/DaySemester.h"
+#include "model/Holidays.h"
+#include "model/MainData.h"
 
 // What the year model was built from.  The window records it after every
 // build it asks for: the semester records change without a build (the save

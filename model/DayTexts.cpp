@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DayTexts.h"
+#include "model/DayTexts.h"
 
 #include <algorithm>
 
@@ -60,22 +60,31 @@ std::string_view DayOfNoteCell(std::string_view cell)
     return cell;
 }
 
+std::string NoteFileNameOfDay(std::string_view year, std::string_view month, std::string_view day)
+{
+    std::string name;
+    name.reserve(year.size() + month.size() + day.size() + 6);
+    name.append(year);
+    name += '-';
+    name.append(month);
+    name += '-';
+    name.append(day);
+    name += ".txt";
+    return name;
+}
+
+std::string NotesFolderPath(std::string_view dataDir)
+{
+    std::string path(dataDir);
+    path += PathDelim;
+    path += NotesFolderName;
+    return path;
+}
+
 std::string NotePath(std::string_view exeDir, std::string_view year, std::string_view month,
                      std::string_view day)
 {
-    std::string path;
-    path.reserve(exeDir.size() + year.size() + month.size() + day.size() + 16);
-    path.append(exeDir);
-    path += PathDelim;
-    path += NotesFolderName;
-    path += PathDelim;
-    path.append(year);
-    path += '-';
-    path.append(month);
-    path += '-';
-    path.append(day);
-    path += ".txt";
-    return path;
+    return NotesFolderPath(exeDir) + PathDelim + NoteFileNameOfDay(year, month, day);
 }
 
 const char* PluralWord(int64_t count, const char* one, const char* few, const char* many)

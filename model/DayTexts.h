@@ -23,6 +23,11 @@ std::string DayCellText(std::string_view day, bool hasNote);
 // characters as the marker has.
 std::string_view DayOfNoteCell(std::string_view cell);
 
+// Note file name of a day: year "-" month "-" day ".txt", each number as
+// given ("2025-3-5.txt" from "2025", "3", "5").
+std::string NoteFileNameOfDay(std::string_view year, std::string_view month, std::string_view day);
+// The notes folder of a data folder: dataDir + "/NOTEs".
+std::string NotesFolderPath(std::string_view dataDir);
 // Note file path for a day: ExeDir + "/NOTEs/" + year "-" month "-" day ".txt".
 std::string NotePath(std::string_view exeDir, std::string_view year, std::string_view month,
                      std::string_view day);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Holidays.h"
+#include "model/Holidays.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,35 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "IcsWeeks.h"
+#include "model/IcsWeeks.h"
 
 #include <algorithm>
-#include <chrono>
 #include <map>
 #include <set>
 #include <tuple>
 
 namespace {
 
-using std::chrono::sys_days;
+// Days are counted as day numbers (DaysFromCivil), so that a week is 7.
+using DayNumber = int64_t;
 
-sys_days DaysOf(const TCivilDate& d)
-{
-    return sys_days(std::chrono::year_month_day(std::chrono::year(d.Year),
-                                                std::chrono::month(static_cast<unsigned>(d.Month)),
-                                                std::chrono::day(static_cast<unsigned>(d.Day))));
-}
+DayNumber DaysOf(const TCivilDate& d) { return DaysFromCivil(d); }
+TCivilDate DateOf(DayNumber days) { return CivilFromDays(days); }
 
-TCivilDate DateOf(sys_days days)
+DayNumber MondayOnOrBefore(DayNumber day)
 {
-    const std::chrono::year_month_day ymd(days);
-    return {static_cast<int32_t>(int{ymd.year()}), static_cast<int32_t>(unsigned{ymd.month()}),
-            static_cast<int32_t>(unsigned{ymd.day()})};
-}
-
-sys_days MondayOnOrBefore(sys_days day)
-{
-    // c_encoding: Sunday 0, Monday 1 .. Saturday 6.
-    const unsigned fromMonday = (std::chrono::weekday(day).c_encoding() + 6) % 7;  // [0, 6]
-    return day - std::chrono::days(fromMonday);
+    // Weekday numbers: Sunday 1, Monday 2 .. Saturday 7.
+    const int32_t fromMonday = (WeekDayOf(DateOf(day)) + 5) % 7;  // [0, 6]
+    return day - fromMonday;
 }
 
 // A semester of the three a year's file covers.
@@ -44,9 +33,7 @@ struct Key {
 TCivilDate RecordStart(int32_t year, const TSemester& s)
 {
     const int32_t month = std::clamp(s.StartMonth, 1, 12);
-    const std::chrono::month_day_last monthEnd(std::chrono::month(static_cast<unsigned>(month)));
-    const std::chrono::year_month_day_last last(std::chrono::year(year), monthEnd);
-    const int32_t day = std::clamp(s.StartDay, 1, static_cast<int32_t>(unsigned{last.day()}));
+    const int32_t day = std::clamp(s.StartDay, 1, DaysInMonth(year, month));
     return {year, month, day};
 }
 
@@ -55,7 +42,7 @@ TCivilDate RecordStart(int32_t year, const TSemester& s)
 std::vector<TIcsWeek> IcsWeeksOfYear(int32_t year, const TSemester& first, const TSemester& second)
 {
     std::vector<TIcsWeek> weeks;
-    if (year < LowestYear || year > kIcsHighestYear)
+    if (year < LowestYear || year > HighestCalendarFileYear)
         return weeks;
     // The semesters that can number a day of `year`.
     std::vector<Key> keys;
@@ -67,8 +54,8 @@ std::vector<TIcsWeek> IcsWeeksOfYear(int32_t year, const TSemester& first, const
     // Every day those semesters number: they lie between 1 January of the
     // year before and 31 December of the year after.
     std::map<Key, std::vector<TIcsWeek>> stretches;  // per semester, in date order
-    const sys_days end = DaysOf({year + 1, 12, 31});
-    for (sys_days day = DaysOf({year - 1, 1, 1}); day <= end; day += std::chrono::days(1)) {
+    const DayNumber end = DaysOf({year + 1, 12, 31});
+    for (DayNumber day = DaysOf({year - 1, 1, 1}); day <= end; ++day) {
         const TCivilDate date = DateOf(day);
         const TAcademicNumber n = AcademicNumberOf(date.Year, date.Month, date.Day, first, second);
         if (n.Semester == TDaySemester::None)
@@ -80,7 +67,7 @@ std::vector<TIcsWeek> IcsWeeksOfYear(int32_t year, const TSemester& first, const
         if (!list.empty()) {
             TIcsWeek& last = list.back();
             if (last.SemWeek == n.SemWeek && last.StudyWeek == n.StudyWeek &&
-                DaysOf(last.Last) + std::chrono::days(1) == day) {
+                DaysOf(last.Last) + 1 == day) {
                 last.Last = date;
                 continue;
             }
@@ -103,15 +90,15 @@ std::vector<TIcsWeek> IcsWeeksOfYear(int32_t year, const TSemester& first, const
         // Week N would run from the Monday N-1 weeks after the week of the
         // semester's first day.
         const TSemester& record = key.Semester == TDaySemester::First ? first : second;
-        const sys_days start =
+        const DayNumber start =
             DaysOf(list.empty() ? RecordStart(key.StartYear, record) : list.front().First);
         for (int32_t n = 1; n <= kIcsMaxWeeks; ++n) {
             if (reached.count(n))
                 continue;
-            const sys_days monday = MondayOnOrBefore(start) + std::chrono::days(7 * (n - 1));
-            const sys_days from = n == 1 ? start : monday;
+            const DayNumber monday = MondayOnOrBefore(start) + 7 * (n - 1);
+            const DayNumber from = n == 1 ? start : monday;
             cancelled.push_back({key.Semester, key.StartYear, n, 0, 1, true, DateOf(from),
-                                 DateOf(monday + std::chrono::days(6))});
+                                 DateOf(monday + 6)});
         }
     }
     const auto byDate = [](const TIcsWeek& a, const TIcsWeek& b) {

@@ -22,12 +22,14 @@
 #include <string>
 #include <vector>
 
-#include "AcademicYear.h"
-#include "MainData.h"
+#include "model/AcademicYear.h"
+#include "model/MainData.h"
 
-// The last year whose weeks are computed here (the date arithmetic of
-// <chrono> ends in 32767; a calendar file ends far earlier).
-constexpr int32_t kIcsHighestYear = 9998;
+// Years a calendar file can hold: the iCalendar library takes dates up to
+// the year 3000, and the event of a week cut by 31 December ends on
+// 1 January of the next year.  Every iCalendar output stops here: the
+// weeks, the holidays, the note journals.
+constexpr int32_t HighestCalendarFileYear = 2999;
 
 // The longest semester the settings offer.
 constexpr int32_t kIcsMaxWeeks = 19;
@@ -50,7 +52,7 @@ struct TIcsWeek {
 // The events of the file of `year`, in date order, the cancelled ones after
 // the others.  `first` and `second` are the semester records; only their
 // parameters are read.  Nothing for a year below LowestYear or above
-// kIcsHighestYear.
+// HighestCalendarFileYear.
 std::vector<TIcsWeek> IcsWeeksOfYear(int32_t year, const TSemester& first, const TSemester& second);
 
 // The weeks a file holds that are not cancelled.

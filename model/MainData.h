@@ -35,11 +35,11 @@
 // layout run Monday = 1 .. Sunday = 7 (DayRow, table DowRows).  The year
 // outputs share their arrangement in YearLayout.h.
 
-#include "Calendar.h"
-#include "DayTexts.h"
-#include "MonthPage.h"
-#include "ProgramState.h"
-#include "SemesterMarking.h"
-#include "WeekColumns.h"
-#include "YearBuilder.h"
-#include "YearModel.h"
+#include "model/Calendar.h"
+#include "model/DayTexts.h"
+#include "model/MonthPage.h"
+#include "model/ProgramState.h"
+#include "model/SemesterMarking.h"
+#include "model/WeekColumns.h"
+#include "model/YearBuilder.h"
+#include "model/YearModel.h"

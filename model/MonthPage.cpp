@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "MonthPage.h"
+#include "model/MonthPage.h"
 
 #include <cstring>
 
-#include "DayTexts.h"
-#include "ProgramState.h"
-#include "WeekColumns.h"
+#include "model/DayTexts.h"
+#include "model/ProgramState.h"
+#include "model/WeekColumns.h"
 
 void TPageCell::Assign(std::string_view s)
 {

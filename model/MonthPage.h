@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "Calendar.h"
+#include "model/Calendar.h"
 
 // One cell of a month page: a text of at most two characters.  The two
 // character slots hold UTF-8, so a slot takes up to four bytes.

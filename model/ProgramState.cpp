@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ProgramState.h"
+#include "model/ProgramState.h"
 
 int32_t SelYear = 0;
 int32_t SelMonth = 0;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "MonthPage.h"
-#include "YearModel.h"
+#include "model/MonthPage.h"
+#include "model/YearModel.h"
 
 extern int32_t SelYear;
 extern int32_t SelMonth;

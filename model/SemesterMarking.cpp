@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SemesterMarking.h"
+#include "model/SemesterMarking.h"
 
 void MarkSemester(TDayDesc& day, TSemester& sem)
 {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SemesterSettings.h"
+#include "model/SemesterSettings.h"
 
 namespace {
 

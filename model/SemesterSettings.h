@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "MainData.h"
+#include "model/MainData.h"
 
 // Lines 1-4 are the first semester, 5-8 the second.
 constexpr std::size_t SettingsLineCount = 8;

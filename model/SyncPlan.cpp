@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SyncPlan.h"
+#include "model/SyncPlan.h"
 
 namespace syncplan {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TeachingDays.h"
+#include "model/TeachingDays.h"
 
 namespace {
 

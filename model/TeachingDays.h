@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "AcademicYear.h"
-#include "MainData.h"
+#include "model/AcademicYear.h"
+#include "model/MainData.h"
 
 // What a date is, beyond its weekday.
 enum class TDayClass {

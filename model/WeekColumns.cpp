@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "WeekColumns.h"
+#include "model/WeekColumns.h"
 
-#include "ProgramState.h"
+#include "model/ProgramState.h"
 
 TMonthColumns WeekColumns(const TArrMonth& days)
 {

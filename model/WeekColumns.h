@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "YearModel.h"
+#include "model/YearModel.h"
 
 // One week column of a month layout: the days from the 1st or a Monday up to
 // the Sunday that closes the column, or up to the month's last day.

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "YearBuilder.h"
+#include "model/YearBuilder.h"
 
-#include "ProgramState.h"
-#include "SemesterMarking.h"
+#include "model/ProgramState.h"
+#include "model/SemesterMarking.h"
 
 const char* const YearTooSmallMessage = "Запрошенный год должен быть\r\nбольше или равен 1582 году.";
 

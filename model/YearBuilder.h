@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "YearModel.h"
+#include "model/YearModel.h"
 
 extern const char* const YearTooSmallMessage;  // shown when CalcYear refuses a year
 constexpr int32_t LowestYear = 1582;

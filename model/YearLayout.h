@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "MainData.h"
+#include "model/MainData.h"
 
 // Follows the year in the title of every year output.
 inline constexpr const char* YearTitleSuffix = " ГОД";

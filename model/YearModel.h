@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Calendar.h"
+#include "model/Calendar.h"
 
 struct TDayDesc {
     int32_t DayOfYear;   // 1 .. 365 (366)

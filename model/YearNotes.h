@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "Calendar.h"
+#include "model/Calendar.h"
 
 // The weekday name, ". " and DateText: "Пн. 15.03.2027".  The day must exist.
 std::string WeekDayDateText(int32_t year, int32_t month, int32_t day);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Automation.h"
+#include "platform/Automation.h"
 
 #include <cerrno>
 #include <cstring>

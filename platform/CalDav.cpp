@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CalDav.h"
+#include "platform/CalDav.h"
 
 #include <QCryptographicHash>
 #include <QHostAddress>

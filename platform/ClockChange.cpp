@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ClockChange.h"
+#include "platform/ClockChange.h"
 
 #include <QSocketNotifier>
 

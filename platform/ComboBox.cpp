@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ComboBox.h"
+#include "platform/ComboBox.h"
 
 #include <QCompleter>
 #include <QLineEdit>

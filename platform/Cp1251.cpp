@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Cp1251.h"
+#include "platform/Cp1251.h"
 
 #include <algorithm>
 #include <array>

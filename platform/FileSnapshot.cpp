@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FileSnapshot.h"
+#include "platform/FileSnapshot.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <cerrno>
 #include <sys/stat.h>
 
-#include "Files.h"
+#include "platform/Files.h"
 
 namespace platform {
 

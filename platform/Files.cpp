@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Files.h"
+#include "platform/Files.h"
 
-#include "TempFiles.h"
+#include "platform/TempFiles.h"
 
 #include <QDir>
 #include <QFile>

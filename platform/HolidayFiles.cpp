@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "HolidayFiles.h"
+#include "platform/HolidayFiles.h"
 
 #include <QDate>
 #include <QFile>
@@ -7,7 +7,7 @@
 #include <QXmlStreamReader>
 #include <set>
 
-#include "Files.h"
+#include "platform/Files.h"
 
 // The shipped years are linked in from a static library: register them
 // before use.

@@ -29,7 +29,7 @@
 #include <QString>
 #include <optional>
 
-#include "Holidays.h"
+#include "model/Holidays.h"
 
 namespace platform {
 

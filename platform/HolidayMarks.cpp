@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "HolidayMarks.h"
+#include "platform/HolidayMarks.h"
 
 #include <map>
 #include <vector>
 
-#include "AcademicPlan.h"
-#include "HolidayFiles.h"
+#include "model/AcademicPlan.h"
+#include "platform/HolidayFiles.h"
 
 namespace platform {
 

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <cstdint>
 
-#include "TeachingDays.h"
+#include "model/TeachingDays.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Icons.h"
+#include "platform/Icons.h"
 
 #include <QImage>
 #include <QImageReader>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Image.h"
+#include "platform/Image.h"
 
 #include <QPainter>
 #include <utility>

@@ -11,7 +11,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "Canvas.h"
+#include "platform/Canvas.h"
 
 namespace platform {
 

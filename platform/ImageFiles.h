@@ -10,7 +10,7 @@
 #include <QImage>
 #include <QString>
 
-#include "Result.h"
+#include "platform/Result.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Keyring.h"
+#include "platform/Keyring.h"
 
 #include <qt6keychain/keychain.h>
 
@@ -8,7 +8,7 @@
 #include <QJsonObject>
 #include <sys/stat.h>
 
-#include "Files.h"
+#include "platform/Files.h"
 
 namespace platform {
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Labels.h"
+#include "platform/Labels.h"
 
 #include <QLabel>
 #include <algorithm>
 
-#include "StaticText.h"
+#include "platform/StaticText.h"
 
 namespace platform {
 

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NoteFile.h"
+#include "platform/NoteFile.h"
 
-#include "Cp1251.h"
-#include "Files.h"
-#include "TextLines.h"
+#include "model/YearNotes.h"
+#include "platform/Cp1251.h"
+#include "platform/Files.h"
+#include "platform/TextLines.h"
 
 #include <QFile>
 
@@ -150,6 +151,25 @@ std::optional<LoadedNote> LoadNoteFile(const QString& path)
 WriteResult WriteNoteFile(const QString& path, const QString& text)
 {
     return WriteWholeFile(path, NoteBytesFromText(text));
+}
+
+// The summary line lies near the start: only whole lines from the start of
+// the file are decoded, more of them only while none of them is the line.
+QString NoteSummaryOfBytes(const QByteArray& bytes)
+{
+    // 256 bytes hold a note's heading, its rule and a line of text.
+    for (qsizetype want = 256;; want *= 4) {
+        qsizetype end = bytes.size();
+        if (want < end) {
+            const qsizetype lastBreak = bytes.lastIndexOf('\n', want);
+            if (lastBreak > 0)
+                end = lastBreak;
+        }
+        const QByteArray utf8 = NoteTextFromBytes(bytes.left(end)).toUtf8();
+        const std::string_view line = NoteSummaryLine(std::string_view(utf8.constData(), utf8.size()));
+        if (!line.empty() || end == bytes.size())
+            return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+    }
 }
 
 }  // namespace platform

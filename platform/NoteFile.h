@@ -9,8 +9,8 @@
 #include <QString>
 #include <optional>
 
-#include "FileSnapshot.h"
-#include "Files.h"
+#include "platform/FileSnapshot.h"
+#include "platform/Files.h"
 
 namespace platform {
 
@@ -51,6 +51,11 @@ enum class ListedNote { Missing, Unreadable, Read };
 // regular file (opened without waiting, so a pipe never blocks), is larger
 // than MaxNoteBytes or cannot be read; Read with its bytes in `bytes`.
 ListedNote ReadListedNoteBytes(const QString& path, QByteArray& bytes);
+
+// The line that stands for a note in a list, on the wall planner and as
+// its title elsewhere (NoteSummaryLine), from the note file's bytes; empty
+// when the note has no such line.
+QString NoteSummaryOfBytes(const QByteArray& bytes);
 
 // Where a zero byte cuts the text of note file content short: the number of
 // characters of the text (as NoteTextFromBytes gives it) before the first

@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NoteJournal.h"
+#include "platform/NoteJournal.h"
 
 #include <QDate>
 #include <QRegularExpression>
 #include <memory>
+#include <string>
 
-#include "Cp1251.h"
-#include "Ical.h"
+#include "model/DayTexts.h"
+#include "platform/Cp1251.h"
+#include "platform/Ical.h"
 
-#ifndef GODNIK_APP_ID
-#define GODNIK_APP_ID "org.example.godnik"
-#endif
+// GODNIK_APP_ID comes from the build (the application id in CMakeLists.txt);
+// the default id gives the UIDs the notes have always had.
 
 namespace platform {
 
@@ -120,7 +121,8 @@ QString UnixLines(QString text)
 
 QString NoteFileNameOf(const NoteDate& d)
 {
-    return QStringLiteral("%1-%2-%3.txt").arg(d.Year).arg(d.Month).arg(d.Day);
+    return QString::fromStdString(
+        NoteFileNameOfDay(std::to_string(d.Year), std::to_string(d.Month), std::to_string(d.Day)));
 }
 
 bool NoteDateFromFileName(const QString& name, NoteDate& date)

@@ -18,6 +18,9 @@
 #include <QDateTime>
 #include <QString>
 
+#include "model/IcsWeeks.h"
+#include "model/YearBuilder.h"
+
 namespace platform {
 
 struct NoteDate {
@@ -28,9 +31,9 @@ struct NoteDate {
     friend auto operator<=>(const NoteDate&, const NoteDate&) = default;
 };
 
-// The years whose notes are synced: those the iCalendar library writes.
-constexpr int LowestSyncedYear = 1582;
-constexpr int HighestSyncedYear = 2999;
+// The years whose notes are synced: those a calendar file can hold.
+constexpr int LowestSyncedYear = LowestYear;
+constexpr int HighestSyncedYear = HighestCalendarFileYear;
 
 // The note file name of a day, "2025-3-5.txt", and back: only names that the
 // program itself gives (no leading zeros, a real day of a synced year).

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NoteMemo.h"
+#include "platform/NoteMemo.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -8,7 +8,7 @@
 #include <QTextDocument>
 #include <algorithm>
 
-#include "NoteFile.h"
+#include "platform/NoteFile.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Preferences.h"
+#include "platform/Preferences.h"
 
 #include <QDir>
 #include <QSettings>
@@ -51,6 +51,11 @@ bool ReadBoolPreference(const QString& dataDir, const char* key, bool fallback)
     if (text == QLatin1String("false") || text == QLatin1String("0"))
         return false;
     return fallback;
+}
+
+bool HolidayMarkingOn(const QString& dataDir)
+{
+    return ReadBoolPreference(dataDir, prefs::HolidayMarking, true);
 }
 
 QColor ReadColourPreference(const QString& dataDir, const QString& key, const QColor& fallback)

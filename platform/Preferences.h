@@ -31,6 +31,8 @@ inline constexpr const char* SyncAllowInsecure = "sync/allowInsecure";  // bool,
 QString PreferencesPath(const QString& dataDir);
 
 bool ReadBoolPreference(const QString& dataDir, const char* key, bool fallback);
+// Whether holidays are marked: on unless the user turned it off.
+bool HolidayMarkingOn(const QString& dataDir);
 QColor ReadColourPreference(const QString& dataDir, const QString& key, const QColor& fallback);
 QString ReadTextPreference(const QString& dataDir, const char* key, const QString& fallback = QString());
 

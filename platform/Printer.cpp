@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Printer.h"
+#include "platform/Printer.h"
 
 #include <QPainter>
 

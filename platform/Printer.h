@@ -6,8 +6,8 @@
 
 #include <QPrinter>
 
-#include "Canvas.h"
-#include "Result.h"
+#include "platform/Canvas.h"
+#include "platform/Result.h"
 
 namespace platform {
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SettingsFile.h"
+#include "platform/SettingsFile.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include "Cp1251.h"
-#include "Files.h"
+#include "platform/Cp1251.h"
+#include "platform/Files.h"
 
 namespace platform {
 

@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "FileSnapshot.h"
-#include "TextLines.h"
+#include "platform/FileSnapshot.h"
+#include "platform/TextLines.h"
 
 namespace platform {
 

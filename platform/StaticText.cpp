@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "StaticText.h"
+#include "platform/StaticText.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "StringGrid.h"
+#include "platform/StringGrid.h"
 
 #include <QHeaderView>
 #include <QContextMenuEvent>

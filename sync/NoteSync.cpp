@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NoteSync.h"
+#include "sync/NoteSync.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "Environment.h"
-#include "Files.h"
-#include "NoteFile.h"
-#include "SyncAccount.h"
+#include "model/DayTexts.h"
+#include "platform/Environment.h"
+#include "platform/Files.h"
+#include "platform/NoteFile.h"
+#include "sync/SyncAccount.h"
 
 namespace notesync {
 
@@ -27,7 +28,7 @@ constexpr qint64 kMaxStateBytes = 64 * 1024 * 1024;
 
 QString NotesFolderOf(const QString& dataFolder)
 {
-    return dataFolder + QStringLiteral("/NOTEs");
+    return QString::fromStdString(NotesFolderPath(dataFolder.toStdString()));
 }
 
 // The failures after which no further request can succeed in this sync.

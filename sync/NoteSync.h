@@ -37,9 +37,9 @@
 #include <memory>
 #include <optional>
 
-#include "CalDav.h"
-#include "NoteJournal.h"
-#include "SyncPlan.h"
+#include "platform/CalDav.h"
+#include "platform/NoteJournal.h"
+#include "model/SyncPlan.h"
 
 namespace notesync {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SyncAccount.h"
+#include "sync/SyncAccount.h"
 
-#include "Keyring.h"
-#include "Preferences.h"
+#include "platform/Keyring.h"
+#include "platform/Preferences.h"
 
 namespace notesync {
 

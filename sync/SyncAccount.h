@@ -11,7 +11,7 @@
 #include <QString>
 #include <functional>
 
-#include "CalDav.h"
+#include "platform/CalDav.h"
 
 namespace notesync {
 

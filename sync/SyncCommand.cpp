@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SyncCommand.h"
+#include "sync/SyncCommand.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -7,8 +7,8 @@
 
 #include <optional>
 
-#include "NoteSync.h"
-#include "SyncAccount.h"
+#include "sync/NoteSync.h"
+#include "sync/SyncAccount.h"
 
 namespace notesync {
 

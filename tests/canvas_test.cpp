@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "Canvas.h"
+#include "platform/Canvas.h"
 
 using platform::BrushStyle;
 using platform::PenMode;

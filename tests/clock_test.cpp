@@ -8,11 +8,11 @@
 #include <cmath>
 #include <memory>
 
-#include "AnalogClock.h"
-#include "Environment.h"
-#include "Image.h"
-#include "Main.h"
-#include "MainData.h"
+#include "clock/AnalogClock.h"
+#include "platform/Environment.h"
+#include "platform/Image.h"
+#include "ui/Main.h"
+#include "model/MainData.h"
 #include "ScriptedDialogs.h"
 #include "TempProgramDir.h"
 #include "Widgets.h"

@@ -10,9 +10,9 @@
 
 #include <sys/stat.h>
 
-#include "Files.h"
+#include "platform/Files.h"
 #include "MainFormFixture.h"
-#include "UnitNote.h"
+#include "ui/UnitNote.h"
 #include "Widgets.h"
 
 namespace {

@@ -29,17 +29,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Automation.h"
-#include "Files.h"
-#include "Main.h"
-#include "MainData.h"
+#include "platform/Automation.h"
+#include "platform/Files.h"
+#include "ui/Main.h"
+#include "model/MainData.h"
 #include "ScriptedDialogs.h"
-#include "SpreadsheetDesktop.h"
-#include "SpreadsheetServer.h"
+#include "export/SpreadsheetDesktop.h"
+#include "export/SpreadsheetServer.h"
 #include "TempProgramDir.h"
-#include "ToExcel.h"
-#include "WorkbookFile.h"
-#include "XlsxBook.h"
+#include "export/ToExcel.h"
+#include "export/WorkbookFile.h"
+#include "export/xlsx/XlsxBook.h"
 #include "Widgets.h"
 
 using namespace platform;

@@ -29,17 +29,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Application.h"
-#include "Cp1251.h"
-#include "Dialogs.h"
-#include "Environment.h"
-#include "Files.h"
-#include "Main.h"
-#include "MainData.h"
-#include "NoteFile.h"
+#include "platform/Application.h"
+#include "platform/Cp1251.h"
+#include "platform/Dialogs.h"
+#include "platform/Environment.h"
+#include "platform/Files.h"
+#include "ui/Main.h"
+#include "model/MainData.h"
+#include "platform/NoteFile.h"
 #include "ScriptedDialogs.h"
-#include "ToView.h"
-#include "UnitNote.h"
+#include "ui/ToView.h"
+#include "ui/UnitNote.h"
 #include "Widgets.h"
 
 namespace {

@@ -18,15 +18,15 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-#include "FileSnapshot.h"
-#include "Files.h"
-#include "MainData.h"
-#include "NoteFile.h"
-#include "NoteMemo.h"
+#include "platform/FileSnapshot.h"
+#include "platform/Files.h"
+#include "model/MainData.h"
+#include "platform/NoteFile.h"
+#include "platform/NoteMemo.h"
 #include "ScriptedDialogs.h"
-#include "TempFiles.h"
+#include "platform/TempFiles.h"
 #include "TempProgramDir.h"
-#include "UnitNote.h"
+#include "ui/UnitNote.h"
 #include "Widgets.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <sys/stat.h>
 #include <tuple>
 
-#include "HolidayFiles.h"
-#include "Holidays.h"
+#include "platform/HolidayFiles.h"
+#include "model/Holidays.h"
 
 namespace {
 

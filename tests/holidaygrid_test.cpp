@@ -7,12 +7,12 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "DayStatus.h"
-#include "Files.h"
-#include "HolidayFiles.h"
-#include "HolidayShown.h"
+#include "model/DayStatus.h"
+#include "platform/Files.h"
+#include "platform/HolidayFiles.h"
+#include "ui/HolidayShown.h"
 #include "MainFormFixture.h"
-#include "Preferences.h"
+#include "platform/Preferences.h"
 #include "Widgets.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "Holidays.h"
+#include "model/Holidays.h"
 
 namespace {
 

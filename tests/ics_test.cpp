@@ -16,11 +16,10 @@
 #include <set>
 #include <tuple>
 
-#include "AcademicYear.h"
-#include "CommandLine.h"
-#include "IcsFile.h"
+#include "model/AcademicYear.h"
+#include "cli/CommandLine.h"
+#include "export/IcsFile.h"
 #include "MainFormFixture.h"
-#include "SemesterWeeks.h"
 #include "Widgets.h"
 
 namespace {
@@ -126,11 +125,6 @@ Calendar ReadCalendar(const QByteArray& bytes)
         }
     }
     return cal;
-}
-
-QDate DateOf(int32_t year, int32_t month, int32_t day)
-{
-    return QDate(year, month, day);
 }
 
 TSemester Semester(int32_t day, int32_t month, int32_t weeksIndex, int32_t firstWeekIndex)

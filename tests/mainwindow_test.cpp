@@ -15,11 +15,11 @@
 #include <cstring>
 #include <string>
 
-#include "ComboBox.h"
+#include "platform/ComboBox.h"
 
-#include "Environment.h"
-#include "Main.h"
-#include "MainData.h"
+#include "platform/Environment.h"
+#include "ui/Main.h"
+#include "model/MainData.h"
 #include "ScriptedDialogs.h"
 #include "TempProgramDir.h"
 #include "Widgets.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "AcademicYear.h"
-#include "MainData.h"
-#include "TeachingDays.h"
+#include "model/AcademicYear.h"
+#include "model/MainData.h"
+#include "model/TeachingDays.h"
 #include "support/ModelFixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "MainData.h"
+#include "model/MainData.h"
 #include "support/ModelFixture.h"
 
 namespace {
@@ -215,8 +215,9 @@ TEST_F(PageTest, ColumnNumbersFollowTheNumbering)
         int32_t number = 0;
         EXPECT_EQ(ColumnNumber(c.column, static_cast<WeekNumbering>(c.numbering), number), c.shown)
             << c.numbering;
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(number, c.number) << c.numbering;
+        }
     }
 }
 

@@ -5,9 +5,9 @@
 
 #include <chrono>
 
-#include "DayStatus.h"
-#include "MainData.h"
-#include "YearNotes.h"
+#include "model/DayStatus.h"
+#include "model/MainData.h"
+#include "model/YearNotes.h"
 #include "support/ModelFixture.h"
 
 namespace {
@@ -152,9 +152,17 @@ TEST_F(StatusTest, HolidayMarksAndTheContinuedAutumnSemester)
     // May.  The spring semester's week 18 is 7 to 13 June.
     std::vector<THolidayDay> marks = HolidayDaysOfYear(2027);
     // A decree's working Saturday and a shortened weekday, as a calendar file gives them.
-    marks.push_back({.Month = 11, .Day = 6, .Kind = THolidayKind::WorkingDay, .Weekend = true});
-    marks.push_back({.Month = 11, .Day = 7, .Kind = THolidayKind::WorkingDay, .Weekend = true});
-    marks.push_back({.Month = 4, .Day = 30, .Kind = THolidayKind::Shortened});
+    const auto mark = [](int32_t month, int32_t day, THolidayKind kind, bool weekend) {
+        THolidayDay d;
+        d.Month = month;
+        d.Day = day;
+        d.Kind = kind;
+        d.Weekend = weekend;
+        return d;
+    };
+    marks.push_back(mark(11, 6, THolidayKind::WorkingDay, true));
+    marks.push_back(mark(11, 7, THolidayKind::WorkingDay, true));
+    marks.push_back(mark(4, 30, THolidayKind::Shortened, false));
     const std::pair<std::pair<int32_t, int32_t>, const char*> rows[] = {
         {{2, 23}, "23.02.2027 — День защитника Отечества; весенний семестр: неделя 3, учебная неделя 1, неделя года 9"},
         {{2, 24}, "24.02.2027 — весенний семестр: неделя 3, учебная неделя 1, неделя года 9"},

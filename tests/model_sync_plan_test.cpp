@@ -3,7 +3,7 @@
 // record, and the rule that no change is lost.
 #include <gtest/gtest.h>
 
-#include "SyncPlan.h"
+#include "model/SyncPlan.h"
 
 using syncplan::NoteAction;
 using syncplan::NoteFacts;

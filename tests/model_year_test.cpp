@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "MainData.h"
+#include "model/MainData.h"
 #include "support/ModelFixture.h"
 
 namespace {

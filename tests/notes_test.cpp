@@ -22,17 +22,17 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "Cp1251.h"
-#include "Environment.h"
-#include "Files.h"
-#include "Main.h"
-#include "MainData.h"
-#include "NoteFile.h"
-#include "Printer.h"
+#include "platform/Cp1251.h"
+#include "platform/Environment.h"
+#include "platform/Files.h"
+#include "ui/Main.h"
+#include "model/MainData.h"
+#include "platform/NoteFile.h"
+#include "platform/Printer.h"
 #include "ScriptedDialogs.h"
-#include "StringGrid.h"
+#include "platform/StringGrid.h"
 #include "TempProgramDir.h"
-#include "UnitNote.h"
+#include "ui/UnitNote.h"
 #include "Widgets.h"
 
 using platform::MessageKind;

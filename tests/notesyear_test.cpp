@@ -9,13 +9,13 @@
 #include <QToolButton>
 #include <sys/stat.h>
 
-#include "Cp1251.h"
-#include "DayStatus.h"
-#include "Files.h"
+#include "platform/Cp1251.h"
+#include "model/DayStatus.h"
+#include "platform/Files.h"
 #include "MainFormFixture.h"
-#include "NoteFile.h"
-#include "NotesYear.h"
-#include "UnitNote.h"
+#include "platform/NoteFile.h"
+#include "ui/NotesYear.h"
+#include "ui/UnitNote.h"
 #include "Widgets.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <QTest>
 
 #include "MainFormFixture.h"
-#include "NoteFile.h"
-#include "Preferences.h"
-#include "TeachingDaysWindow.h"
+#include "platform/NoteFile.h"
+#include "platform/Preferences.h"
+#include "ui/TeachingDaysWindow.h"
 
 namespace {
 
@@ -170,7 +170,6 @@ TEST_F(PlannerRowTest, MenuDayCommandsAreDisabledOnAnEmptyCell)
     QMenu* menu = form.Calendar().PopupMenuNotes();
     const struct {
         int col, row;
-        bool day;
     } cases[] = {{1, 1}, {1, 7}, {6, 2}, {6, 1}, {3, 4}};
     for (const auto& c : cases) {
         const bool day = !Grid().Cells(c.col, c.row).isEmpty();

@@ -16,16 +16,16 @@
 #include <cmath>
 #include <map>
 
-#include "AcademicPlan.h"
-#include "AcademicYear.h"
-#include "Canvas.h"
-#include "Environment.h"
-#include "HolidayMarks.h"
-#include "MainData.h"
-#include "NoteFile.h"
+#include "model/AcademicPlan.h"
+#include "model/AcademicYear.h"
+#include "platform/Canvas.h"
+#include "platform/Environment.h"
+#include "platform/HolidayMarks.h"
+#include "model/MainData.h"
+#include "platform/NoteFile.h"
 #include "ScriptedDialogs.h"
 #include "TempProgramDir.h"
-#include "WallPlanner.h"
+#include "export/WallPlanner.h"
 
 using platform::CanvasOp;
 

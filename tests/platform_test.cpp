@@ -18,12 +18,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "Application.h"
-#include "ComboBox.h"
-#include "Environment.h"
-#include "Files.h"
-#include "Preferences.h"
-#include "Dialogs.h"
+#include "platform/Application.h"
+#include "platform/ComboBox.h"
+#include "platform/Environment.h"
+#include "platform/Files.h"
+#include "platform/Preferences.h"
+#include "platform/Dialogs.h"
 #include "ScriptedDialogs.h"
 
 namespace {

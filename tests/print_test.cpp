@@ -12,12 +12,12 @@
 #include <QRegularExpression>
 #include <memory>
 
-#include "Application.h"
-#include "Environment.h"
-#include "Main.h"
-#include "MainData.h"
-#include "Preferences.h"
-#include "Printer.h"
+#include "platform/Application.h"
+#include "platform/Environment.h"
+#include "ui/Main.h"
+#include "model/MainData.h"
+#include "platform/Preferences.h"
+#include "platform/Printer.h"
 #include "ScriptedDialogs.h"
 #include "TempProgramDir.h"
 #include "Widgets.h"

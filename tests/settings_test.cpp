@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "Files.h"
+#include "platform/Files.h"
 #include "MainFormFixture.h"
-#include "SettingsFile.h"
-#include "SettingsPath.h"
+#include "platform/SettingsFile.h"
+#include "platform/SettingsPath.h"
 #include "Widgets.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "SingleInstance.h"
+#include "platform/SingleInstance.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 
-#include "Icons.h"
+#include "platform/Icons.h"
 
 TEST(Pictures, LoadWithoutImageFormatPlugins)
 {

@@ -5,8 +5,8 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "DayStatus.h"
-#include "Files.h"
+#include "model/DayStatus.h"
+#include "platform/Files.h"
 #include "MainFormFixture.h"
 #include "Widgets.h"
 

@@ -24,15 +24,15 @@
 #include <optional>
 #include <sys/stat.h>
 
-#include "CalDav.h"
-#include "Files.h"
-#include "Keyring.h"
-#include "NoteFile.h"
-#include "NoteJournal.h"
-#include "NoteSync.h"
+#include "platform/CalDav.h"
+#include "platform/Files.h"
+#include "platform/Keyring.h"
+#include "platform/NoteFile.h"
+#include "platform/NoteJournal.h"
+#include "sync/NoteSync.h"
 #include "Radicale.h"
-#include "SyncAccount.h"
-#include "SyncCommand.h"
+#include "sync/SyncAccount.h"
+#include "sync/SyncCommand.h"
 
 using platform::NoteDate;
 

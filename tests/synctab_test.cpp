@@ -8,13 +8,13 @@
 #include <QCheckBox>
 #include <QSignalSpy>
 
-#include "DayTexts.h"
-#include "Files.h"
+#include "model/DayTexts.h"
+#include "platform/Files.h"
 #include "MainFormFixture.h"
-#include "NoteFile.h"
-#include "NoteJournal.h"
+#include "platform/NoteFile.h"
+#include "platform/NoteJournal.h"
 #include "Radicale.h"
-#include "UnitNote.h"
+#include "ui/UnitNote.h"
 
 using testserver::kPassword;
 using testserver::kUser;

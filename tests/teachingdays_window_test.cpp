@@ -13,11 +13,11 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "AcademicYear.h"
-#include "HolidayMarks.h"
-#include "MainData.h"
-#include "SemesterSettings.h"
-#include "TeachingDaysWindow.h"
+#include "model/AcademicYear.h"
+#include "platform/HolidayMarks.h"
+#include "model/MainData.h"
+#include "model/SemesterSettings.h"
+#include "ui/TeachingDaysWindow.h"
 #include "TempProgramDir.h"
 
 namespace {

@@ -15,19 +15,19 @@
 #include <ostream>
 #include <jpeglib.h>
 
-#include "Application.h"
-#include "Image.h"
-#include "Files.h"
-#include "HolidayShown.h"
-#include "ImageFiles.h"
-#include "Main.h"
-#include "MainData.h"
-#include "Preferences.h"
-#include "Printer.h"
+#include "platform/Application.h"
+#include "platform/Image.h"
+#include "platform/Files.h"
+#include "ui/HolidayShown.h"
+#include "platform/ImageFiles.h"
+#include "ui/Main.h"
+#include "model/MainData.h"
+#include "platform/Preferences.h"
+#include "platform/Printer.h"
 #include "ScriptedDialogs.h"
-#include "StaticText.h"
+#include "platform/StaticText.h"
 #include "TempProgramDir.h"
-#include "ToView.h"
+#include "ui/ToView.h"
 #include "Widgets.h"
 
 namespace {

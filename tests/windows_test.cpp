@@ -29,18 +29,18 @@
 #include <functional>
 #include <memory>
 
-#include "Application.h"
-#include "Dialogs.h"
-#include "Environment.h"
-#include "Files.h"
-#include "Image.h"
-#include "Main.h"
-#include "MainData.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/Environment.h"
+#include "platform/Files.h"
+#include "platform/Image.h"
+#include "ui/Main.h"
+#include "model/MainData.h"
 #include "ScriptedDialogs.h"
-#include "StaticText.h"
+#include "platform/StaticText.h"
 #include "TempProgramDir.h"
-#include "ToView.h"
-#include "UnitNote.h"
+#include "ui/ToView.h"
+#include "ui/UnitNote.h"
 #include "Widgets.h"
 
 using platform::MessageButtons;

@@ -4,17 +4,17 @@
 // status line of the grid's current day: the day in words, its semester,
 // week and study week and its week of the year, whatever numbering the
 // grid's header shows.
-#include "CalendarTab.h"
+#include "ui/CalendarTab.h"
 
 #include "ui_CalendarTab.h"
 
 #include <QFont>
 
-#include "Dialogs.h"
-#include "Files.h"
-#include "HolidayShown.h"
-#include "MainData.h"
-#include "StringGrid.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "ui/HolidayShown.h"
+#include "model/MainData.h"
+#include "platform/StringGrid.h"
 
 namespace {
 const char* const kMonthOutOfRange = "Запрошенный месяц должен быть в границах 1..12";

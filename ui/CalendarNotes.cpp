@@ -3,16 +3,16 @@
 // and list the notes of the year.  The first two act on the grid's current
 // cell (a right click makes the day under the mouse current first) and
 // leave the cell showing the note marker exactly when the note file exists.
-#include "CalendarTab.h"
+#include "ui/CalendarTab.h"
 
 #include "ui_CalendarTab.h"
 
-#include "Dialogs.h"
-#include "Files.h"
-#include "MainData.h"
-#include "NotesYear.h"
-#include "UnitNote.h"
-#include "StringGrid.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "model/MainData.h"
+#include "ui/NotesYear.h"
+#include "ui/UnitNote.h"
+#include "platform/StringGrid.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The calendar tab: creation, the month list and the numbering radio buttons.
-#include "CalendarTab.h"
+#include "ui/CalendarTab.h"
 
 #include "ui_CalendarTab.h"
 
 #include <QMenu>
 
-#include "MainData.h"
-#include "StringGrid.h"
+#include "model/MainData.h"
+#include "platform/StringGrid.h"
 
 TCalendarTab::TCalendarTab(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TCalendarTab>())
 {

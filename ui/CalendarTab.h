@@ -31,8 +31,8 @@
 #include <memory>
 #include <vector>
 
-#include "DayStatus.h"
-#include "Holidays.h"
+#include "model/DayStatus.h"
+#include "model/Holidays.h"
 
 namespace Ui {
 class TCalendarTab;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ClockTab.h"
+#include "ui/ClockTab.h"
 
 #include "ui_ClockTab.h"
 
-#include "AnalogClock.h"
+#include "clock/AnalogClock.h"
 
 TClockTab::TClockTab(QWidget* parent) : TFormWithContent(parent) {}
 

@@ -7,7 +7,7 @@
 #include <QSize>
 #include <memory>
 
-#include "FormContent.h"
+#include "ui/FormContent.h"
 
 namespace Ui {
 class TClockTab;

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "EditToInt.h"
+#include "ui/EditToInt.h"
 
 #include <QApplication>
 #include <QColor>
 #include <QLineEdit>
 
-#include "Dialogs.h"
-#include "MainData.h"
+#include "platform/Dialogs.h"
+#include "model/MainData.h"
 
 namespace {
 const QColor kPink(240, 127, 127);

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The holiday marks the windows show: the setting and the year's marks.
-#include "HolidayShown.h"
+#include "ui/HolidayShown.h"
 
-#include "HolidayFiles.h"
-#include "MainData.h"
-#include "Preferences.h"
+#include "platform/HolidayFiles.h"
+#include "model/MainData.h"
+#include "platform/Preferences.h"
 
 bool HolidayMarkingOn()
 {
-    return platform::ReadBoolPreference(QString::fromStdString(ExeDir), platform::prefs::HolidayMarking, true);
+    return platform::HolidayMarkingOn(QString::fromStdString(ExeDir));
 }
 
 std::vector<THolidayDay> ShownHolidayDays(int32_t year, QString* warning)

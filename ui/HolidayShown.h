@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Holidays.h"
+#include "model/Holidays.h"
 
 // The colour of a holiday's and a moved day off's day number.
 inline const QColor HolidayColour{0xd0, 0x00, 0x00};

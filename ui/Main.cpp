@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Main.h"
+#include "ui/Main.h"
 
 #include "ui_Main.h"
 
@@ -15,24 +15,24 @@
 #include <algorithm>
 #include <limits>
 
-#include "CalendarTab.h"
-#include "ClockChange.h"
-#include "ClockTab.h"
-#include "EditToInt.h"
-#include "Environment.h"
-#include "Icons.h"
-#include "Labels.h"
-#include "MainData.h"
-#include "AcademicPlan.h"
-#include "OutputsTab.h"
-#include "Preferences.h"
-#include "SemestersTab.h"
-#include "SettingsPath.h"
-#include "StringGrid.h"
-#include "TeachingDaysWindow.h"
-#include "SyncTab.h"
-#include "UnitNote.h"
-#include "YearNotes.h"
+#include "ui/CalendarTab.h"
+#include "platform/ClockChange.h"
+#include "ui/ClockTab.h"
+#include "ui/EditToInt.h"
+#include "platform/Environment.h"
+#include "platform/Icons.h"
+#include "platform/Labels.h"
+#include "model/MainData.h"
+#include "model/AcademicPlan.h"
+#include "ui/OutputsTab.h"
+#include "platform/Preferences.h"
+#include "ui/SemestersTab.h"
+#include "platform/SettingsPath.h"
+#include "platform/StringGrid.h"
+#include "ui/TeachingDaysWindow.h"
+#include "ui/SyncTab.h"
+#include "ui/UnitNote.h"
+#include "model/YearNotes.h"
 
 namespace {
 
@@ -345,6 +345,6 @@ void TForm1::ShowTeachingDays()
     if (!teachingDays_)
         teachingDays_ = new TTeachingDaysWindow(this);
     const QString dataDir = QString::fromStdString(ExeDir);
-    const bool marking = platform::ReadBoolPreference(dataDir, platform::prefs::HolidayMarking, true);
+    const bool marking = platform::HolidayMarkingOn(dataDir);
     teachingDays_->ShowYear(AcademicYearOfShown(SelYear, SelMonth), Sem1, Sem2, dataDir, marking);
 }

@@ -41,12 +41,12 @@ namespace Ui {
 class TForm1;
 }
 
-#include "CalendarTab.h"
-#include "ClockTab.h"
-#include "FormContent.h"
-#include "OutputsTab.h"
-#include "SemestersTab.h"
-#include "SyncTab.h"
+#include "ui/CalendarTab.h"
+#include "ui/ClockTab.h"
+#include "ui/FormContent.h"
+#include "ui/OutputsTab.h"
+#include "ui/SemestersTab.h"
+#include "ui/SyncTab.h"
 
 class QDateTime;
 class TFormNote;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NotesYear.h"
+#include "ui/NotesYear.h"
 
 #include "ui_NotesYear.h"
 
@@ -14,14 +14,14 @@
 #include <algorithm>
 #include <array>
 
-#include "Cp1251.h"
-#include "DayStatus.h"
-#include "Files.h"
-#include "HolidayShown.h"
-#include "Icons.h"
-#include "MainData.h"
-#include "NoteFile.h"
-#include "YearNotes.h"
+#include "platform/Cp1251.h"
+#include "model/DayStatus.h"
+#include "platform/Files.h"
+#include "ui/HolidayShown.h"
+#include "platform/Icons.h"
+#include "model/MainData.h"
+#include "platform/NoteFile.h"
+#include "model/YearNotes.h"
 
 namespace {
 
@@ -32,26 +32,6 @@ const char* const kUnreadable = "(не читается)";
 // Roles of a row's first column: the day it lists.
 constexpr int kMonthRole = Qt::UserRole;
 constexpr int kDayRole = Qt::UserRole + 1;
-
-// The line that stands for a note in the list (NoteSummaryLine).  It lies
-// near the start: only whole lines from the start of the file are decoded,
-// more of them only while none of them is the line.
-QString SummaryOf(const QByteArray& bytes)
-{
-    // 256 bytes hold a note's heading, its rule and a line of text.
-    for (qsizetype want = 256;; want *= 4) {
-        qsizetype end = bytes.size();
-        if (want < end) {
-            const qsizetype lastBreak = bytes.lastIndexOf('\n', want);
-            if (lastBreak > 0)
-                end = lastBreak;
-        }
-        const QByteArray utf8 = platform::NoteTextFromBytes(bytes.left(end)).toUtf8();
-        const std::string_view line = NoteSummaryLine(std::string_view(utf8.constData(), utf8.size()));
-        if (!line.empty() || end == bytes.size())
-            return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
-    }
-}
 
 // Text as the search compares it: in any letter case, and ё the same as е,
 // since many write е for both.
@@ -179,7 +159,7 @@ void TFormNotesYear::ReadNotes()
                 if (!readable) {
                     line = QString::fromUtf8(kUnreadable);
                 } else {
-                    line = SummaryOf(bytes);
+                    line = platform::NoteSummaryOfBytes(bytes);
                     if (line.isEmpty())
                         line = QString::fromUtf8(kEmpty);
                 }

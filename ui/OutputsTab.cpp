@@ -6,7 +6,7 @@
 // semester rows (YearDrawing); with holiday marking on, the year's holidays
 // in bold and a line of legend for them.  All its coordinates are device
 // units of the printer page.
-#include "OutputsTab.h"
+#include "ui/OutputsTab.h"
 
 #include "ui_OutputsTab.h"
 
@@ -14,23 +14,22 @@
 #include <QMenu>
 #include <optional>
 
-#include "Dialogs.h"
-#include "Files.h"
-#include "HolidayFiles.h"
-#include "HolidayShown.h"
-#include "IcsFile.h"
-#include "Icons.h"
-#include "Labels.h"
-#include "MainData.h"
-#include "Preferences.h"
-#include "Printer.h"
-#include "SemesterWeeks.h"
-#include "ToExcel.h"
-#include "ToView.h"
-#include "AcademicPlan.h"
-#include "WallPlanner.h"
-#include "YearDrawing.h"
-#include "YearLayout.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/HolidayFiles.h"
+#include "ui/HolidayShown.h"
+#include "export/IcsFile.h"
+#include "platform/Icons.h"
+#include "platform/Labels.h"
+#include "model/MainData.h"
+#include "platform/Preferences.h"
+#include "platform/Printer.h"
+#include "export/ToExcel.h"
+#include "ui/ToView.h"
+#include "model/AcademicPlan.h"
+#include "export/WallPlanner.h"
+#include "ui/YearDrawing.h"
+#include "model/YearLayout.h"
 
 namespace {
 
@@ -284,7 +283,7 @@ void TOutputsTab::ShowPlannerRow()
 void TOutputsTab::SpButPlannerClick()
 {
     const QString dataDir = QString::fromStdString(ExeDir);
-    const bool marking = platform::ReadBoolPreference(dataDir, platform::prefs::HolidayMarking, true);
+    const bool marking = platform::HolidayMarkingOn(dataDir);
     QStringList warnings;
     const WallPlannerContent content = LoadWallPlanner(plannerYear_, dataDir, Sem1, Sem2, marking, &warnings);
     const PlannerOutcome outcome = PrintAcademicYear(window(), content);

@@ -15,8 +15,8 @@
 #include <functional>
 #include <memory>
 
-#include "FormContent.h"
-#include "Result.h"
+#include "ui/FormContent.h"
+#include "platform/Result.h"
 
 namespace Ui {
 class TOutputsTab;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The semester tab: taking its controls over into Sem1 and Sem2, and the
 // settings file that keeps them between runs.
-#include "SemestersTab.h"
+#include "ui/SemestersTab.h"
 
 #include "ui_SemestersTab.h"
 
@@ -9,15 +9,15 @@
 #include <QFileInfo>
 #include <QSignalBlocker>
 
-#include "Dialogs.h"
-#include "EditToInt.h"
-#include "Files.h"
-#include "HolidayShown.h"
-#include "Icons.h"
-#include "Labels.h"
-#include "Preferences.h"
-#include "SemesterSettings.h"
-#include "SettingsFile.h"
+#include "platform/Dialogs.h"
+#include "ui/EditToInt.h"
+#include "platform/Files.h"
+#include "ui/HolidayShown.h"
+#include "platform/Icons.h"
+#include "platform/Labels.h"
+#include "platform/Preferences.h"
+#include "model/SemesterSettings.h"
+#include "platform/SettingsFile.h"
 
 namespace {
 

@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "FileSnapshot.h"
-#include "FormContent.h"
-#include "MainData.h"
+#include "platform/FileSnapshot.h"
+#include "ui/FormContent.h"
+#include "model/MainData.h"
 
 namespace Ui {
 class TSemestersTab;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SyncTab.h"
+#include "ui/SyncTab.h"
 
 #include "ui_SyncTab.h"
 
@@ -9,13 +9,13 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "CalDav.h"
-#include "Dialogs.h"
-#include "Environment.h"
-#include "Keyring.h"
-#include "Labels.h"
-#include "NoteSync.h"
-#include "SyncAccount.h"
+#include "platform/CalDav.h"
+#include "platform/Dialogs.h"
+#include "platform/Environment.h"
+#include "platform/Keyring.h"
+#include "platform/Labels.h"
+#include "sync/NoteSync.h"
+#include "sync/SyncAccount.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include <functional>
 #include <memory>
 
-#include "FormContent.h"
+#include "ui/FormContent.h"
 
 namespace Ui {
 class TSyncTab;

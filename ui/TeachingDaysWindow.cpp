@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TeachingDaysWindow.h"
+#include "ui/TeachingDaysWindow.h"
 #include "ui_TeachingDaysWindow.h"
 
 #include <QClipboard>
@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "AcademicYear.h"
-#include "DayStatus.h"
-#include "HolidayMarks.h"
+#include "model/AcademicYear.h"
+#include "model/DayStatus.h"
+#include "platform/HolidayMarks.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "MainData.h"
-#include "TeachingDays.h"
+#include "model/MainData.h"
+#include "model/TeachingDays.h"
 
 class QTableWidget;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ToView.h"
+#include "ui/ToView.h"
 
 #include "ui_ToView.h"
 
@@ -8,17 +8,17 @@
 #include <QShowEvent>
 #include <cctype>
 
-#include "Dialogs.h"
-#include "HolidayShown.h"
-#include "Icons.h"
-#include "Image.h"
-#include "ImageFiles.h"
-#include "Labels.h"
-#include "MainData.h"
-#include "Preferences.h"
-#include "StaticText.h"
-#include "YearDrawing.h"
-#include "YearLayout.h"
+#include "platform/Dialogs.h"
+#include "ui/HolidayShown.h"
+#include "platform/Icons.h"
+#include "platform/Image.h"
+#include "platform/ImageFiles.h"
+#include "platform/Labels.h"
+#include "model/MainData.h"
+#include "platform/Preferences.h"
+#include "platform/StaticText.h"
+#include "ui/YearDrawing.h"
+#include "model/YearLayout.h"
 
 namespace {
 

@@ -26,9 +26,9 @@
 #include <utility>
 #include <vector>
 
-#include "FormContent.h"
-#include "Holidays.h"
-#include "Result.h"
+#include "ui/FormContent.h"
+#include "model/Holidays.h"
+#include "platform/Result.h"
 
 namespace Ui {
 class TToViewForm1;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "UnitNote.h"
+#include "ui/UnitNote.h"
 
 #include "ui_UnitNote.h"
 
@@ -10,13 +10,13 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "Dialogs.h"
-#include "Files.h"
-#include "Icons.h"
-#include "MainData.h"
-#include "NoteFile.h"
-#include "Printer.h"
-#include "YearNotes.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Icons.h"
+#include "model/MainData.h"
+#include "platform/NoteFile.h"
+#include "platform/Printer.h"
+#include "model/YearNotes.h"
 
 namespace {
 

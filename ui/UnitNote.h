@@ -29,8 +29,8 @@
 #include <memory>
 #include <optional>
 
-#include "FileSnapshot.h"
-#include "FormContent.h"
+#include "platform/FileSnapshot.h"
+#include "ui/FormContent.h"
 
 namespace Ui {
 class TFormNote;

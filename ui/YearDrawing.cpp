@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "YearDrawing.h"
+#include "ui/YearDrawing.h"
 
 #include <optional>
 
-#include "Canvas.h"
-#include "HolidayShown.h"
-#include "MainData.h"
-#include "YearLayout.h"
+#include "platform/Canvas.h"
+#include "ui/HolidayShown.h"
+#include "model/MainData.h"
+#include "model/YearLayout.h"
 
 namespace {
 

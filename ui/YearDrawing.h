@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "Holidays.h"
+#include "model/Holidays.h"
 
 namespace platform {
 class Canvas;

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "XlsxBook.h"
+#include "export/xlsx/XlsxBook.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "XlsxReader.h"
+#include "export/xlsx/XlsxReader.h"
 
 namespace xlsx {
 

@@ -11,7 +11,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "XlsxSheets.h"
+#include "export/xlsx/XlsxSheets.h"
 
 namespace xlsx {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "XlsxReader.h"
+#include "export/xlsx/XlsxReader.h"
 
 #include <charconv>
 #include <cmath>

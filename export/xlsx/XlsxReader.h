@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "XlsxSheets.h"
+#include "export/xlsx/XlsxSheets.h"
 
 namespace xlsx {
 

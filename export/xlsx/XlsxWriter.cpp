@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "XlsxWriter.h"
+#include "export/xlsx/XlsxWriter.h"
 
 #include <cerrno>
 #include <map>

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "XlsxReader.h"
+#include "export/xlsx/XlsxReader.h"
 
 namespace xlsx {
 

@@ -15,8 +15,8 @@
 #include <cstdio>
 #include <string>
 
-#include "XlsxReader.h"
-#include "XlsxWriter.h"
+#include "export/xlsx/XlsxReader.h"
+#include "export/xlsx/XlsxWriter.h"
 
 namespace {
 

@@ -28,6 +28,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+/* The next definition of a library function, as dlsym finds it.  Copied
+   byte for byte: ISO C has no cast between object and function pointers. */
+static void RealFunction(void* target, size_t size, const char* name)
+{
+    void* found = dlsym(RTLD_NEXT, name);
+    memcpy(target, &found, size);
+}
+
 static int ErrorOf(const char* name)
 {
     static const struct {
@@ -98,7 +106,7 @@ int fsync(int fd)
 {
     static int (*real)(int);
     if (!real)
-        real = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
+        RealFunction(&real, sizeof real, "fsync");
     const int error = SyncFault(fd);
     return error ? Fail(error) : real(fd);
 }
@@ -107,7 +115,7 @@ int fdatasync(int fd)
 {
     static int (*real)(int);
     if (!real)
-        real = (int (*)(int))dlsym(RTLD_NEXT, "fdatasync");
+        RealFunction(&real, sizeof real, "fdatasync");
     const int error = SyncFault(fd);
     return error ? Fail(error) : real(fd);
 }
@@ -121,7 +129,7 @@ int rename(const char* oldpath, const char* newpath)
 {
     static int (*real)(const char*, const char*);
     if (!real)
-        real = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename");
+        RealFunction(&real, sizeof real, "rename");
     const int error = RenameFault(newpath);
     return error ? Fail(error) : real(oldpath, newpath);
 }
@@ -130,7 +138,7 @@ int renameat(int olddirfd, const char* oldpath, int newdirfd, const char* newpat
 {
     static int (*real)(int, const char*, int, const char*);
     if (!real)
-        real = (int (*)(int, const char*, int, const char*))dlsym(RTLD_NEXT, "renameat");
+        RealFunction(&real, sizeof real, "renameat");
     const int error = RenameFault(newpath);
     return error ? Fail(error) : real(olddirfd, oldpath, newdirfd, newpath);
 }
@@ -139,7 +147,7 @@ int renameat2(int olddirfd, const char* oldpath, int newdirfd, const char* newpa
 {
     static int (*real)(int, const char*, int, const char*, unsigned);
     if (!real)
-        real = (int (*)(int, const char*, int, const char*, unsigned))dlsym(RTLD_NEXT, "renameat2");
+        RealFunction(&real, sizeof real, "renameat2");
     const int error = RenameFault(newpath);
     return error ? Fail(error) : real(olddirfd, oldpath, newdirfd, newpath, flags);
 }
@@ -148,7 +156,7 @@ int close(int fd)
 {
     static int (*real)(int);
     if (!real)
-        real = (int (*)(int))dlsym(RTLD_NEXT, "close");
+        RealFunction(&real, sizeof real, "close");
     struct stat st;
     int error = 0;
     if (getenv("GODNIK_FAULT_CLOSE") && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {

@@ -12,11 +12,11 @@
 #include <QStringList>
 #include <memory>
 
-#include "Environment.h"
-#include "Main.h"
-#include "MainData.h"
+#include "platform/Environment.h"
+#include "ui/Main.h"
+#include "model/MainData.h"
 #include "ScriptedDialogs.h"
-#include "StringGrid.h"
+#include "platform/StringGrid.h"
 #include "TempProgramDir.h"
 #include "Widgets.h"
 

@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "MainData.h"
+#include "model/MainData.h"
 
 inline TSemester MakeSemester(int day, int month, int weeks, int firstWeek)
 {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "Dialogs.h"
+#include "platform/Dialogs.h"
 #include "QtPrinters.h"
 
 class ScriptedDialogs : public platform::DialogLayer {

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <optional>
 
-#include "Environment.h"
+#include "platform/Environment.h"
 
 class TempProgramDir {
 public:

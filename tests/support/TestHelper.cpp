@@ -13,8 +13,8 @@
 #include <QTextStream>
 #include <cstdio>
 
-#include "Files.h"
-#include "SingleInstance.h"
+#include "platform/Files.h"
+#include "platform/SingleInstance.h"
 
 namespace {
 

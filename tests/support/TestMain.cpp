@@ -3,9 +3,9 @@
 // (unless a display was asked for) with the program's title.
 #include <gtest/gtest.h>
 
-#include "Application.h"
-#include "Dialogs.h"
-#include "Fonts.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/Fonts.h"
 
 int main(int argc, char** argv)
 {

@@ -17,11 +17,11 @@
 #include <QTreeWidget>
 #include <QtGlobal>
 
-#include "ComboBox.h"
-#include "Image.h"
-#include "NoteMemo.h"
-#include "StaticText.h"
-#include "StringGrid.h"
+#include "platform/ComboBox.h"
+#include "platform/Image.h"
+#include "platform/NoteMemo.h"
+#include "platform/StaticText.h"
+#include "platform/StringGrid.h"
 
 // The child of `root` named `name` of type T; a check that names a widget
 // the window does not have stops the program there.

@@ -29,9 +29,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "AcademicYear.h"
-#include "MainData.h"
-#include "TeachingDays.h"
+#include "model/AcademicYear.h"
+#include "model/MainData.h"
+#include "model/TeachingDays.h"
 
 class QPrinter;
 class QWidget;

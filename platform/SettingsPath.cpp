@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SettingsPath.h"
+#include "platform/SettingsPath.h"
 
-#include "Environment.h"
+#include "platform/Environment.h"
 
 QString GetIniFileName()
 {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "WallPlanner.h"
+#include "export/WallPlanner.h"
 
 #include <QColor>
 #include <QDir>
@@ -14,14 +14,13 @@
 #include <optional>
 #include <string>
 
-#include "AcademicPlan.h"
-#include "Canvas.h"
-#include "Dialogs.h"
-#include "DayStatus.h"
-#include "Environment.h"
-#include "HolidayMarks.h"
-#include "NoteFile.h"
-#include "YearNotes.h"
+#include "model/AcademicPlan.h"
+#include "platform/Canvas.h"
+#include "platform/Dialogs.h"
+#include "model/DayStatus.h"
+#include "platform/Environment.h"
+#include "platform/HolidayMarks.h"
+#include "platform/NoteFile.h"
 
 namespace {
 
@@ -39,10 +38,6 @@ constexpr int kTitlePoints = 12;
 constexpr int kHeadPoints = 9;
 constexpr int kMaxBodyPoints = 10;
 constexpr int kMinPoints = 7;
-
-// The first bytes of a note read for its first line; more only when its
-// heading and blank lines fill them.
-constexpr qint64 kNoteHead = 8192;
 
 const QColor kStudy1(0xD6, 0xE6, 0xF8);   // study week 1: light blue
 const QColor kStudy2(0xFA, 0xE3, 0xB8);   // study week 2: light amber
@@ -131,41 +126,22 @@ std::vector<PlannerNote> ReadPlannerNotes(const QString& dataDir, int32_t startY
     std::vector<PlannerNote> notes;
     const TAcademicYear year(startYear, TSemester{}, TSemester{});
     const std::string dir = dataDir.toStdString();
-    for (TCivilDate d = year.FirstDate(); d <= year.LastDate();) {
+    // 31 August of startYear+1 ends the loop; it lies below the last year.
+    for (TCivilDate d = year.FirstDate(); d <= year.LastDate(); Advance(d)) {
         const QString path =
             QString::fromStdString(NotePath(dir, IntToStr(d.Year), IntToStr(d.Month), IntToStr(d.Day)));
-        const QFileInfo info(path);
-        if (info.exists()) {
+        QByteArray bytes;
+        const platform::ListedNote found = platform::ReadListedNoteBytes(path, bytes);
+        if (found != platform::ListedNote::Missing) {
             QString line;
-            QFile file(path);
-            // Only a regular file within the note reader's limit is opened:
-            // a pipe or a device could block.
-            if (!info.isFile() || info.size() > platform::MaxNoteBytes || !file.open(QIODevice::ReadOnly)) {
+            if (found == platform::ListedNote::Unreadable) {
                 line = QString::fromUtf8(kUnreadableNote);
             } else {
-                const QByteArray head = file.read(kNoteHead);
-                QString text = platform::NoteTextFromBytes(head);
-                QByteArray utf8 = text.toUtf8();
-                std::string_view first = NoteSummaryLine(std::string_view(utf8.constData(), utf8.size()));
-                if (first.empty() && head.size() < info.size() && platform::ReadNoteFile(path, text)) {
-                    utf8 = text.toUtf8();
-                    first = NoteSummaryLine(std::string_view(utf8.constData(), utf8.size()));
-                }
-                line = first.empty() ? QString::fromUtf8(kEmptyNote)
-                                     : QString::fromUtf8(first.data(), static_cast<qsizetype>(first.size()));
+                line = platform::NoteSummaryOfBytes(bytes);
+                if (line.isEmpty())
+                    line = QString::fromUtf8(kEmptyNote);
             }
             notes.push_back({d, line});
-        }
-        // The next day; 31 August of startYear+1 ends the loop.
-        if (d.Day < DaysInMonth(d.Year, d.Month)) {
-            ++d.Day;
-        } else if (d.Month < 12) {
-            ++d.Month;
-            d.Day = 1;
-        } else {
-            ++d.Year;
-            d.Month = 1;
-            d.Day = 1;
         }
     }
     return notes;
