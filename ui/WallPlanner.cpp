@@ -7,7 +7,10 @@
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QBuffer>
 #include <QPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +22,7 @@
 #include "Dialogs.h"
 #include "DayStatus.h"
 #include "Environment.h"
+#include "platform/Files.h"
 #include "HolidayMarks.h"
 #include "NoteFile.h"
 #include "YearNotes.h"
@@ -35,6 +39,9 @@ const char* const kUnreadableNote = "(не читается)";
 const char* const kWorkingMark = "р";
 
 // Points of the texts; none below kMinPoints.
+// Dots per inch of the PDF file, as a high-resolution printer draws.
+constexpr int kPdfResolution = 1200;
+
 constexpr int kTitlePoints = 12;
 constexpr int kHeadPoints = 9;
 constexpr int kMaxBodyPoints = 10;
@@ -589,29 +596,42 @@ PlannerOutcome WriteAcademicYearPdf(const QString& path, int32_t startYear, cons
     }
     const WallPlannerContent content =
         LoadWallPlanner(startYear, dataDir, first, second, markHolidays, &out.Warnings);
-    // Written beside the target and renamed over it when complete.
-    const QString part = target.absoluteFilePath() + QStringLiteral(".part");
+    // Drawn into memory first: only a complete document reaches the disk,
+    // through the one writer that keeps the old file on any failure.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(part);
-        SetPlannerPage(printer);
-        printer.setDocName(QStringLiteral("Учебный год ") + Utf8(AcademicYearText(content.StartYear)));
-        printer.setCreator(QStringLiteral("Годник"));
-        const PlannerOutcome printed = PrintWallPlanner(printer, content);
-        if (!printed.Ok) {
-            QFile::remove(part);
-            out.Error = QStringLiteral("%1: файл не записывается").arg(path);
+        QPdfWriter pdf(&buffer);
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                      QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+        pdf.setResolution(kPdfResolution);
+        pdf.setTitle(QStringLiteral("Учебный год ") + Utf8(AcademicYearText(content.StartYear)));
+        pdf.setCreator(QStringLiteral("Годник"));
+        platform::Canvas canvas;
+        canvas.SetDevice(&pdf);
+        QPainter* painter = canvas.Painter();
+        if (!painter) {
+            out.Error = QStringLiteral("%1: страница не рисуется").arg(path);
+            return out;
+        }
+        DrawWallPlanner(canvas, pdf.width(), pdf.height(), content);
+        const bool drawn = painter->isActive() && painter->end();
+        canvas.End();
+        if (!drawn) {
+            out.Error = QStringLiteral("%1: страница не рисуется").arg(path);
             return out;
         }
     }
-    const QFileInfo written(part);
-    if (!written.isFile() || written.size() == 0 ||
-        std::rename(QFile::encodeName(part).constData(),
-                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        QFile::remove(part);
-        out.Error = QStringLiteral("%1: файл не записан").arg(path);
+    const QByteArray& bytes = buffer.data();
+    if (!bytes.startsWith("%PDF-") || !bytes.trimmed().endsWith("%%EOF")) {
+        out.Error = QStringLiteral("%1: документ PDF не составлен").arg(path);
         return out;
+    }
+    if (const platform::WriteResult written = platform::WriteWholeFile(path, bytes); !written) {
+        out.Error = QStringLiteral("%1: файл не записан: %2").arg(path, written.Reason());
+        return out;
+    } else if (written.Unconfirmed()) {
+        out.Warnings << QStringLiteral("%1: диск не подтвердил запись: %2").arg(path, written.Reason());
     }
     out.Ok = true;
     return out;
