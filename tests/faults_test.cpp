@@ -456,7 +456,8 @@ protected:
             if (row.fault == Fault::Fifo)
                 out.messages << QString::fromUtf8(
                                     "Warning|Проблемы загрузки или обработки параметров из файла:\r\n") +
-                                    target + QString::fromUtf8("\r\nПереустановите и заново сохраните параметры.");
+                                    target + QString::fromUtf8("\r\nфайл не читается"
+                                                               "\r\nПереустановите и заново сохраните параметры.");
             out.messages << QString::fromUtf8("Error|Ошибка сохранения параметров в файл:\r\n") +
                                 (row.fault == Fault::ReadOnlyFolder
                                      ? UserSettings() + QStringLiteral("/godnik.ini")

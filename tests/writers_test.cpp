@@ -4,18 +4,22 @@
 // the sync state, the workbook.  On a small tmpfs filled to the last byte
 // every one of them fails with the system's reason and leaves the old file
 // byte for byte, with no temporary file beside it; the PDF is also written
-// past links and a user's own files named like a temporary one.
+// past links and a user's own files named like a temporary one.  And the
+// leftovers of killed saves are looked for without holding up start-up.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <sys/mount.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include "export/IcsFile.h"
@@ -224,6 +228,70 @@ TEST(PdfWriter, LinksAndNamesBesideTheTargetAreLeftAlone)
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_TRUE(ReadBytes(real).startsWith("%PDF-"));
     EXPECT_TRUE(ReadBytes(real).trimmed().endsWith("%%EOF"));
+}
+
+}  // namespace
+
+namespace {
+
+// Start-up never lists the notes folder, which may hold tens of thousands
+// of notes: the leftovers of killed saves there are looked for after the
+// window's first paint, on a thread of their own.  The program runs under
+// strace; every opening of the notes folder as a folder must come from a
+// thread other than the main one, which paints.  The old leftover goes and
+// a user's own hidden file stays.
+TEST(StartUp, NotesFolderIsListedOnlyAfterTheFirstPaintAndAside)
+{
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        GTEST_SKIP() << "strace is not installed";
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("godnik"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(GODNIK_PROGRAM), program));
+    const QString notes = dir.filePath(QStringLiteral("NOTEs"));
+    ASSERT_TRUE(QDir().mkpath(notes));
+    for (int day = 1; day <= 28; ++day)
+        WriteBytes(notes + QStringLiteral("/2026-2-%1.txt").arg(day), "note\r\n");
+    const QString leftover = notes + QLatin1Char('/') + platform::TemporaryFileName(QStringLiteral("2026-2-3.txt"), 5);
+    const QString users = notes + QStringLiteral("/.notes.txt.tmp");
+    for (const QString& path : {leftover, users}) {
+        WriteBytes(path, "left");
+        struct timeval times[2];
+        ::gettimeofday(&times[0], nullptr);
+        times[0].tv_sec -= 3600;
+        times[1] = times[0];
+        ASSERT_EQ(::lutimes(Native(path).constData(), times), 0);
+    }
+
+    const QString log = dir.filePath(QStringLiteral("strace.log"));
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    run.setProcessEnvironment(env);
+    run.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-e"),
+                       QStringLiteral("trace=openat,open"), QStringLiteral("-o"), log, program});
+    ASSERT_TRUE(run.waitForStarted(10000));
+    for (int i = 0; i < 300 && QFileInfo::exists(leftover); ++i)
+        QThread::msleep(100);
+    EXPECT_FALSE(QFileInfo::exists(leftover)) << "the leftover was not removed";
+    EXPECT_TRUE(QFileInfo::exists(users));
+    run.terminate();
+    if (!run.waitForFinished(10000)) {
+        run.kill();
+        run.waitForFinished(10000);
+    }
+
+    const QList<QByteArray> lines = ReadBytes(log).split('\n');
+    ASSERT_FALSE(lines.isEmpty());
+    const QByteArray mainPid = lines.front().split(' ').front();  // the first call is the program's own
+    int listings = 0;
+    for (const QByteArray& line : lines) {
+        if (!line.contains(Native(notes) + '"') || !line.contains("O_DIRECTORY"))
+            continue;
+        ++listings;
+        EXPECT_NE(line.split(' ').front(), mainPid) << "listed by the main thread: " << line.toStdString();
+    }
+    EXPECT_EQ(listings, 1);
 }
 
 }  // namespace
