@@ -274,7 +274,11 @@ QString UserHolidayFilePath(const QString& dataDir, int32_t year)
 HolidaySource LoadHolidayCalendar(const QString& dataDir, int32_t year)
 {
     HolidaySource source;
-    const QString rulesOnly = QStringLiteral("только правила Трудового кодекса");
+    // Years before the list of 2005 get no marks from the rules at all.
+    const QString rulesOnly = year < kFirstRulesYear
+                                  ? QStringLiteral("праздники не отмечаются: правила Трудового кодекса - с %1 года")
+                                        .arg(kFirstRulesYear)
+                                  : QStringLiteral("только правила Трудового кодекса");
     const QString userPath = UserHolidayFilePath(dataDir, year);
     const QString shippedPath = QStringLiteral(":/holidays/ru-%1.xml").arg(year);
     InitShippedYears();

@@ -267,17 +267,32 @@ void DrawWallPlanner(platform::Canvas& c, int width, int height, const WallPlann
         QStringLiteral("Напечатано %1.  Праздники: %2")
             .arg(content.PrintDate.toString(QStringLiteral("dd.MM.yyyy")),
                  content.HolidaySource.isEmpty() ? QStringLiteral("не отмечаются") : content.HolidaySource);
-    const int footerTop = bottom - smallHeight;
-    c.TextOut(left, footerTop, Fit(c, footer, right - left));
+    // Wrapped at spaces rather than cut: a user's holiday file has a long
+    // path, and the decree's name after it must stay on the page.  A word
+    // wider than the line (a path without spaces) is the one thing cut.
+    QStringList footerLines;
+    for (const QString& word : footer.split(QLatin1Char(' '))) {
+        const QString joined = footerLines.isEmpty() ? word : footerLines.back() + QLatin1Char(' ') + word;
+        if (!footerLines.isEmpty() && c.TextWidth(joined) <= right - left)
+            footerLines.back() = joined;
+        else
+            footerLines << word;
+    }
+    const int footerTop = bottom - static_cast<int>(footerLines.size()) * smallHeight;
+    for (qsizetype i = 0; i < footerLines.size(); ++i)
+        c.TextOut(left, footerTop + static_cast<int>(i) * smallHeight, Fit(c, footerLines[i], right - left));
 
     std::vector<LegendItem> legend;
     legend.push_back({kStudy1, {}, Qt::black, false, QStringLiteral("учебная неделя 1")});
     legend.push_back({kStudy2, {}, Qt::black, false, QStringLiteral("учебная неделя 2")});
     legend.push_back({kWeekend, {}, Qt::black, false, QStringLiteral("выходной")});
-    legend.push_back({kHolidayFill, QStringLiteral("23"), kHolidayText, false,
-                      QStringLiteral("праздник, перенесённый выходной")});
-    legend.push_back({std::nullopt, QString(), Qt::black, false,
-                      QStringLiteral("%1 — рабочий день в выходной").arg(QString::fromUtf8(kWorkingMark))});
+    // Red days and working-day marks are explained only where the page has them.
+    if (content.Classify) {
+        legend.push_back({kHolidayFill, QStringLiteral("23"), kHolidayText, false,
+                          QStringLiteral("праздник, перенесённый выходной")});
+        legend.push_back({std::nullopt, QString(), Qt::black, false,
+                          QStringLiteral("%1 — рабочий день в выходной").arg(QString::fromUtf8(kWorkingMark))});
+    }
     legend.push_back({std::nullopt, QString(), Qt::black, true, QStringLiteral("заметка")});
     legend.push_back({std::nullopt, QString(), Qt::black, false,
                       QStringLiteral("Нед. — неделя семестра, Уч. — учебная неделя")});
