@@ -97,6 +97,7 @@ int main(int argc, char** argv)
     if (role.Kind == platform::SingleInstance::Role::Unlocked)
         qWarning("no lock in the data folder, another copy may save over this one: %s",
                  qPrintable(role.Reason));
+    const bool unlocked = role.Kind == platform::SingleInstance::Role::Unlocked;
     // The hidden tabs and windows make their widgets when first shown.
     TForm1 mainWindow(nullptr, FormContent::OnFirstShow);
     TToViewForm1 toView(nullptr, FormContent::OnFirstShow);
@@ -119,6 +120,16 @@ int main(int argc, char** argv)
     });
     mainWindow.installEventFilter(&firstPaint);
     mainWindow.show();
+    if (unlocked) {
+        // Said where the user looks, once the window is there.
+        QTimer::singleShot(0, &mainWindow, [reason = role.Reason] {
+            platform::ShowMessageBox(
+                QStringLiteral("Другая копия программы может сохранить свои заметки и параметры поверх "
+                               "этих: папку данных не удалось занять.\r\n") +
+                    reason,
+                platform::MessageKind::Warning, platform::MessageButtons::Ok);
+        });
+    }
     const int status = app.exec();
     if (cleanup.joinable())
         cleanup.join();
