@@ -147,8 +147,9 @@ bool ReadValues(const QString& path, Values& values, QString* reason)
         return false;
     }
     QString group;
-    for (QByteArrayView line : QByteArrayView(data).split('\n')) {
-        line = line.trimmed();
+    for (const QByteArray& text : data.split('\n')) {
+        const QByteArray trimmed = text.trimmed();
+        const QByteArrayView line(trimmed);
         if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
             continue;
         if (line.startsWith('[')) {

@@ -157,7 +157,7 @@ TEST_P(FullDisk, OldFileStaysAndTheReasonIsTheSystems)
 {
     const Writer& writer = GetParam();
     const QString target = disk_ + QLatin1Char('/') + QString::fromUtf8(writer.file);
-    const bool newFile = QStringLiteral(writer.name) == QStringLiteral("Workbook");  // never replaces
+    const bool newFile = std::string(writer.name) == "Workbook";  // never replaces
     if (!newFile)
         WriteBytes(target, "OLD\n");
     Fill();
