@@ -2,10 +2,14 @@
 // Godnik: a year calendar for university teachers.
 #include <QCoreApplication>
 #include <QDebug>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QStringList>
 #include <QTextStream>
+#include <QTimer>
 #include <cstdio>
+#include <functional>
+#include <thread>
 
 #include "platform/Application.h"
 #include "cli/CommandLine.h"
@@ -21,6 +25,32 @@
 #include "export/ToExcel.h"
 #include "ui/ToView.h"
 #include "ui/UnitNote.h"
+
+namespace {
+
+// Runs `then` once, when the event loop is next idle after the watched
+// window's first paint.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(std::function<void()> then) : then_(std::move(then)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && then_) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                then_();
+                then_ = nullptr;
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> then_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -67,10 +97,7 @@ int main(int argc, char** argv)
     if (role.Kind == platform::SingleInstance::Role::Unlocked)
         qWarning("no lock in the data folder, another copy may save over this one: %s",
                  qPrintable(role.Reason));
-    // Leftovers of saves that a crash or a power cut interrupted.
-    (void)platform::RemoveStaleTempFiles(dataFolder);
-    (void)platform::RemoveStaleTempFiles(dataFolder + QLatin1Char('/') + QString::fromUtf8(NotesFolderName));
-
+    const bool unlocked = role.Kind == platform::SingleInstance::Role::Unlocked;
     // The hidden tabs and windows make their widgets when first shown.
     TForm1 mainWindow(nullptr, FormContent::OnFirstShow);
     TToViewForm1 toView(nullptr, FormContent::OnFirstShow);
@@ -80,6 +107,31 @@ int main(int argc, char** argv)
         qInfo("another start asked this window to come forward");
         platform::SingleInstance::BringForward(&mainWindow);
     });
+    // Leftovers of saves that a crash or a power cut interrupted, looked for
+    // once the window has painted, on a thread of their own: the notes
+    // folder may hold tens of thousands of names, and the window must not
+    // wait for them.
+    std::thread cleanup;
+    FirstPaint firstPaint([&cleanup, dataFolder] {
+        cleanup = std::thread([dataFolder] {
+            (void)platform::RemoveStaleTempFiles(dataFolder);
+            (void)platform::RemoveStaleTempFiles(dataFolder + QLatin1Char('/') + QString::fromUtf8(NotesFolderName));
+        });
+    });
+    mainWindow.installEventFilter(&firstPaint);
     mainWindow.show();
-    return app.exec();
+    if (unlocked) {
+        // Said where the user looks, once the window is there.
+        QTimer::singleShot(0, &mainWindow, [reason = role.Reason] {
+            platform::ShowMessageBox(
+                QStringLiteral("Другая копия программы может сохранить свои заметки и параметры поверх "
+                               "этих: папку данных не удалось занять.\r\n") +
+                    reason,
+                platform::MessageKind::Warning, platform::MessageButtons::Ok);
+        });
+    }
+    const int status = app.exec();
+    if (cleanup.joinable())
+        cleanup.join();
+    return status;
 }

@@ -149,20 +149,22 @@ bool TakeValue(const QStringList& args, qsizetype& i, const QString& option,
     return false;
 }
 
-// The semesters of the settings file, read as start-up reads it.  Where the
-// window quietly keeps its defaults for a file that is not eight lines, a
-// command that writes a file for someone else refuses it: an existing file
-// must say what the semesters are.  Empty, or why the file cannot be used.
+// The semesters of the settings file, read as start-up reads it.  An
+// existing file must say what the semesters are: one that is not eight
+// lines, or names a day its month does not have, or an item outside its
+// list, is refused, so that no output is made from semesters nobody chose.
+// Empty, or why the file cannot be used (with its line).
 QString ReadSettings(const QString& fileName, TSemester& sem1, TSemester& sem2)
 {
     const std::optional<std::vector<std::string>> lines = platform::ReadSettingsFile(fileName.toStdString());
     if (!lines)
         return QStringLiteral("файл не читается");
-    const SettingsUse use = SemestersFromSettingsLines(*lines, sem1, sem2);
-    if (use == SettingsUse::Damaged)
+    if (QFileInfo::exists(fileName)) {
+        if (const std::optional<SettingsProblem> problem = CheckSettingsLines(*lines))
+            return QString::fromStdString(SettingsProblemText(*problem));
+    }
+    if (SemestersFromSettingsLines(*lines, sem1, sem2) == SettingsUse::Damaged)
         return QStringLiteral("в строках не те числа");
-    if (use == SettingsUse::Ignored && QFileInfo::exists(fileName))
-        return QStringLiteral("строк %1, а нужно восемь").arg(lines->size());
     return {};
 }
 

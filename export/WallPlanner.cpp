@@ -7,7 +7,10 @@
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QBuffer>
 #include <QPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <algorithm>
 #include <cstdio>
@@ -15,10 +18,11 @@
 #include <string>
 
 #include "model/AcademicPlan.h"
+#include "model/DayStatus.h"
 #include "platform/Canvas.h"
 #include "platform/Dialogs.h"
-#include "model/DayStatus.h"
 #include "platform/Environment.h"
+#include "platform/Files.h"
 #include "platform/HolidayMarks.h"
 #include "platform/NoteFile.h"
 
@@ -34,6 +38,9 @@ const char* const kUnreadableNote = "(не читается)";
 const char* const kWorkingMark = "р";
 
 // Points of the texts; none below kMinPoints.
+// Dots per inch of the PDF file, as a high-resolution printer draws.
+constexpr int kPdfResolution = 1200;
+
 constexpr int kTitlePoints = 12;
 constexpr int kHeadPoints = 9;
 constexpr int kMaxBodyPoints = 10;
@@ -236,17 +243,32 @@ void DrawWallPlanner(platform::Canvas& c, int width, int height, const WallPlann
         QStringLiteral("Напечатано %1.  Праздники: %2")
             .arg(content.PrintDate.toString(QStringLiteral("dd.MM.yyyy")),
                  content.HolidaySource.isEmpty() ? QStringLiteral("не отмечаются") : content.HolidaySource);
-    const int footerTop = bottom - smallHeight;
-    c.TextOut(left, footerTop, Fit(c, footer, right - left));
+    // Wrapped at spaces rather than cut: a user's holiday file has a long
+    // path, and the decree's name after it must stay on the page.  A word
+    // wider than the line (a path without spaces) is the one thing cut.
+    QStringList footerLines;
+    for (const QString& word : footer.split(QLatin1Char(' '))) {
+        const QString joined = footerLines.isEmpty() ? word : footerLines.back() + QLatin1Char(' ') + word;
+        if (!footerLines.isEmpty() && c.TextWidth(joined) <= right - left)
+            footerLines.back() = joined;
+        else
+            footerLines << word;
+    }
+    const int footerTop = bottom - static_cast<int>(footerLines.size()) * smallHeight;
+    for (qsizetype i = 0; i < footerLines.size(); ++i)
+        c.TextOut(left, footerTop + static_cast<int>(i) * smallHeight, Fit(c, footerLines[i], right - left));
 
     std::vector<LegendItem> legend;
     legend.push_back({kStudy1, {}, Qt::black, false, QStringLiteral("учебная неделя 1")});
     legend.push_back({kStudy2, {}, Qt::black, false, QStringLiteral("учебная неделя 2")});
     legend.push_back({kWeekend, {}, Qt::black, false, QStringLiteral("выходной")});
-    legend.push_back({kHolidayFill, QStringLiteral("23"), kHolidayText, false,
-                      QStringLiteral("праздник, перенесённый выходной")});
-    legend.push_back({std::nullopt, QString(), Qt::black, false,
-                      QStringLiteral("%1 — рабочий день в выходной").arg(QString::fromUtf8(kWorkingMark))});
+    // Red days and working-day marks are explained only where the page has them.
+    if (content.Classify) {
+        legend.push_back({kHolidayFill, QStringLiteral("23"), kHolidayText, false,
+                          QStringLiteral("праздник, перенесённый выходной")});
+        legend.push_back({std::nullopt, QString(), Qt::black, false,
+                          QStringLiteral("%1 — рабочий день в выходной").arg(QString::fromUtf8(kWorkingMark))});
+    }
     legend.push_back({std::nullopt, QString(), Qt::black, true, QStringLiteral("заметка")});
     legend.push_back({std::nullopt, QString(), Qt::black, false,
                       QStringLiteral("Нед. — неделя семестра, Уч. — учебная неделя")});
@@ -565,29 +587,42 @@ PlannerOutcome WriteAcademicYearPdf(const QString& path, int32_t startYear, cons
     }
     const WallPlannerContent content =
         LoadWallPlanner(startYear, dataDir, first, second, markHolidays, &out.Warnings);
-    // Written beside the target and renamed over it when complete.
-    const QString part = target.absoluteFilePath() + QStringLiteral(".part");
+    // Drawn into memory first: only a complete document reaches the disk,
+    // through the one writer that keeps the old file on any failure.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(part);
-        SetPlannerPage(printer);
-        printer.setDocName(QStringLiteral("Учебный год ") + Utf8(AcademicYearText(content.StartYear)));
-        printer.setCreator(QStringLiteral("Годник"));
-        const PlannerOutcome printed = PrintWallPlanner(printer, content);
-        if (!printed.Ok) {
-            QFile::remove(part);
-            out.Error = QStringLiteral("%1: файл не записывается").arg(path);
+        QPdfWriter pdf(&buffer);
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                      QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+        pdf.setResolution(kPdfResolution);
+        pdf.setTitle(QStringLiteral("Учебный год ") + Utf8(AcademicYearText(content.StartYear)));
+        pdf.setCreator(QStringLiteral("Годник"));
+        platform::Canvas canvas;
+        canvas.SetDevice(&pdf);
+        QPainter* painter = canvas.Painter();
+        if (!painter) {
+            out.Error = QStringLiteral("%1: страница не рисуется").arg(path);
+            return out;
+        }
+        DrawWallPlanner(canvas, pdf.width(), pdf.height(), content);
+        const bool drawn = painter->isActive() && painter->end();
+        canvas.End();
+        if (!drawn) {
+            out.Error = QStringLiteral("%1: страница не рисуется").arg(path);
             return out;
         }
     }
-    const QFileInfo written(part);
-    if (!written.isFile() || written.size() == 0 ||
-        std::rename(QFile::encodeName(part).constData(),
-                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        QFile::remove(part);
-        out.Error = QStringLiteral("%1: файл не записан").arg(path);
+    const QByteArray& bytes = buffer.data();
+    if (!bytes.startsWith("%PDF-") || !bytes.trimmed().endsWith("%%EOF")) {
+        out.Error = QStringLiteral("%1: документ PDF не составлен").arg(path);
         return out;
+    }
+    if (const platform::WriteResult written = platform::WriteWholeFile(path, bytes); !written) {
+        out.Error = QStringLiteral("%1: файл не записан: %2").arg(path, written.Reason());
+        return out;
+    } else if (written.Unconfirmed()) {
+        out.Warnings << QStringLiteral("%1: диск не подтвердил запись: %2").arg(path, written.Reason());
     }
     out.Ok = true;
     return out;

@@ -134,6 +134,13 @@ std::vector<THolidayDay> RulesDays(int32_t year)
             continue;
         shortened.push_back(Mark(before, THolidayKind::Shortened));
     }
+    // The holiday right after the year is the next year's 1 January: the
+    // working day before it, 31 December when that is no weekend, is
+    // shortened as well (art. 95 speaks of any working day "непосредственно
+    // предшествующих нерабочему праздничному дню", whatever its year).
+    const chr::year_month_day lastDay = Ymd(year, 12, 31);
+    if (!IsWeekend(lastDay) && !Contains(days, lastDay))
+        shortened.push_back(Mark(lastDay, THolidayKind::Shortened));
     days.insert(days.end(), shortened.begin(), shortened.end());
     SortByDate(days);
     return days;

@@ -20,7 +20,8 @@
 //   day (Monday to Friday, no holiday, not yet taken by another move).  From
 //   2013 on the January holidays are the exception: only the yearly decree
 //   moves their days off, so the rules move none of them.  The working day
-//   right before a holiday is shortened by one hour (art. 95).
+//   right before a holiday is shortened by one hour (art. 95), 31 December
+//   too when it is a working day, as the day before 1 January.
 //   The versions of the list follow the laws that amended it (201-FZ of
 //   29.12.2004, in force from 2005; 35-FZ of 23.04.2012, from 2013).  Years
 //   before 2005 get no marks: the list of 2002-2004 (1 and 2 May, 7 November,

@@ -138,3 +138,50 @@ SettingsUse SemestersFromSettingsLines(const std::vector<std::string>& lines, TS
     const bool secondOk = TakeOver(tab.Semester[1], sem2);
     return (firstOk && secondOk) ? use : SettingsUse::Damaged;
 }
+
+std::optional<SettingsProblem> CheckSettingsLines(const std::vector<std::string>& lines)
+{
+    if (lines.size() != SettingsLineCount)
+        return SettingsProblem{0, "строк " + std::to_string(lines.size()) + ", а нужно восемь"};
+    int32_t values[SettingsLineCount] = {};
+    for (std::size_t i = 0; i < SettingsLineCount; ++i)
+        if (!StrToInt32(lines[i], values[i]))
+            return SettingsProblem{i + 1, "«" + lines[i] + "» - не целое число"};
+    for (std::size_t i = 0; i < SettingsLineCount; ++i) {
+        const int32_t v = values[i];
+        switch (FieldOfLine(i)) {
+        case SemesterField::StartMonth:
+            if (v < 1 || v > 12)
+                return SettingsProblem{i + 1, "месяца " + std::to_string(v) + " нет"};
+            break;
+        case SemesterField::StartDay: {
+            // The month is the next line; a month out of range is told there.
+            const int32_t month = values[i + 1];
+            if (month < 1 || month > 12)
+                break;
+            // 2024 is a leap year: 29 February is a real start day.
+            if (v < 1 || v > DaysInMonth(2024, month))
+                return SettingsProblem{i + 1, "дня " + std::to_string(v) + " нет в месяце " + std::to_string(month)};
+            break;
+        }
+        case SemesterField::WeeksItem:
+            if (v < 0 || v >= WeeksItemCount)
+                return SettingsProblem{i + 1, "длительность " + std::to_string(v) + " вне списка: от 0 до " +
+                                                  std::to_string(WeeksItemCount - 1)};
+            break;
+        case SemesterField::FirstWeekItem:
+            if (v < 0 || v >= FirstWeekItemCount)
+                return SettingsProblem{i + 1, "первая неделя " + std::to_string(v) + " вне списка: от 0 до " +
+                                                  std::to_string(FirstWeekItemCount - 1)};
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string SettingsProblemText(const SettingsProblem& problem)
+{
+    if (problem.Line == 0)
+        return problem.Reason;
+    return "строка " + std::to_string(problem.Line) + ": " + problem.Reason;
+}

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,23 @@ bool ApplySettingsLines(const std::vector<std::string>& lines, SettingsTarget& t
 
 // Appends a semester's four lines in file order.
 void AppendSemesterLines(std::vector<std::string>& lines, const TSemester& sem);
+
+// Why the lines of a settings file describe no semesters: the line (1 to
+// 8; 0 for the file as a whole) and the reason, in the program's words.
+struct SettingsProblem {
+    std::size_t Line = 0;
+    std::string Reason;
+};
+
+// The lines of an existing settings file checked as a whole: eight lines,
+// each an integer; a start month from 1 to 12 and a start day that month
+// has (29 February counts: leap years have it); the length and first-week
+// items within their lists.  Empty when the file can be used; otherwise
+// the first problem.  A file with a problem is used not at all.
+std::optional<SettingsProblem> CheckSettingsLines(const std::vector<std::string>& lines);
+
+// The problem as one line of a message: "строка 3: ..." or the reason alone.
+std::string SettingsProblemText(const SettingsProblem& problem);
 
 enum class SettingsUse {
     Used,     // eight usable lines

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -83,15 +82,20 @@ bool WriteAll(int fd, const char* data, qint64 size)
 }
 
 // Creates a new, empty temporary file beside the target: a hidden name made
-// from the target's, which no note or settings path can have.  The umask
-// applies to it as to any new file.
+// from the target's, which no note or settings path can have, in the first
+// free slot.  A slot held by a leftover of an earlier save of this target
+// (killed, or cut off by a power loss) is freed on the way, so leftovers
+// do not gather; a slot in use by a save still running is passed by.  The
+// umask applies to the new file as to any new file.
 int CreateTemporary(const QString& folder, const QString& name, QByteArray& tempPath)
 {
-    // TemporaryFileName keeps the name within the system's 255 bytes.
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        tempPath = Native(folder + QLatin1Char('/') +
-                          TemporaryFileName(name, QRandomGenerator::global()->generate()));
-        const int fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    for (int slot = 0; slot < TemporarySlots; ++slot) {
+        const QString path = folder + QLatin1Char('/') + TemporaryFileName(name, slot);
+        tempPath = Native(path);
+        // O_EXCL: never a file or link that is already there.
+        int fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST && RemoveStaleTemporary(path))
+            fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -234,10 +238,6 @@ WriteResult WriteWholeFile(const QString& path, const QByteArray& data)
         return WriteFailed(ENOTDIR);
     if (Protected(dir))
         return WriteFailed(EACCES);
-
-    // Leftovers of saves that were killed or cut off by a power loss would
-    // otherwise gather here for ever.
-    (void)RemoveStaleTempFiles(folder);
 
     QByteArray tempPath;
     const int fd = CreateTemporary(folder, info.fileName(), tempPath);

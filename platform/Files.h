@@ -78,9 +78,9 @@ private:
 // above.  A symbolic link is followed and stays a link.  Refused with a
 // reason: a target that is protected, no regular file (a folder, a FIFO, a
 // device), or whose folder is protected or missing.  The new file keeps the
-// old one's permissions; a new file gets those of the umask.  Before it
-// writes, it removes the stale temporary files that earlier saves into the
-// folder left behind (RemoveStaleTempFiles).
+// old one's permissions; a new file gets those of the umask.  A stale
+// temporary file that an earlier save of the same target left behind is
+// removed when the save meets it (platform/TempFiles.h).
 WriteResult WriteWholeFile(const QString& path, const QByteArray& data);
 
 // The system's text for an error number (errno).

@@ -5,7 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
+#include <map>
+#include <mutex>
 #include <set>
+#include <sys/stat.h>
+#include <utility>
 
 #include "platform/Files.h"
 
@@ -167,7 +171,9 @@ HolidayFileResult ParseHolidayCalendar(const QByteArray& data, const QString& na
     return result;
 }
 
-HolidayFileResult ReadHolidayCalendarFile(const QString& path, int32_t year)
+namespace {
+
+HolidayFileResult ReadAndParse(const QString& path, int32_t year)
 {
     QByteArray data;
     if (path.startsWith(QLatin1Char(':'))) {
@@ -191,6 +197,75 @@ HolidayFileResult ReadHolidayCalendarFile(const QString& path, int32_t year)
     return ParseHolidayCalendar(data, path, year);
 }
 
+// What identifies one content of a file on disk: any save (in place or by
+// a rename over it) changes the inode or the change time.  A resource
+// never changes.
+struct FileIdentity {
+    bool Exists = false;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    off_t Size = 0;
+    timespec Modified{};
+    timespec Changed{};
+
+    bool operator==(const FileIdentity& o) const
+    {
+        return Exists == o.Exists && Device == o.Device && Inode == o.Inode && Size == o.Size &&
+               Modified.tv_sec == o.Modified.tv_sec && Modified.tv_nsec == o.Modified.tv_nsec &&
+               Changed.tv_sec == o.Changed.tv_sec && Changed.tv_nsec == o.Changed.tv_nsec;
+    }
+};
+
+FileIdentity IdentityOf(const QString& path)
+{
+    FileIdentity id;
+    if (path.startsWith(QLatin1Char(':')))
+        return id;
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return id;
+    id.Exists = true;
+    id.Device = st.st_dev;
+    id.Inode = st.st_ino;
+    id.Size = st.st_size;
+    id.Modified = st.st_mtim;
+    id.Changed = st.st_ctim;
+    return id;
+}
+
+struct ParsedFile {
+    FileIdentity Identity;
+    HolidayFileResult Result;
+};
+
+}  // namespace
+
+HolidayFileResult ReadHolidayCalendarFile(const QString& path, int32_t year)
+{
+    // A grid redraws its month many times; the file behind it is parsed once
+    // a run, and again only when it changed on disk.
+    static std::mutex mutex;
+    static std::map<std::pair<QString, int32_t>, ParsedFile> parsed;
+    const FileIdentity identity = IdentityOf(path);
+    const auto key = std::make_pair(path, year);
+    {
+        const std::lock_guard lock(mutex);
+        const auto it = parsed.find(key);
+        if (it != parsed.end() && it->second.Identity == identity)
+            return it->second.Result;
+    }
+    HolidayFileResult result = ReadAndParse(path, year);
+    // Only what was read from the file as it was looked at is kept: a file
+    // replaced in between is read again next time.
+    if (IdentityOf(path) == identity) {
+        const std::lock_guard lock(mutex);
+        if (parsed.size() >= 256)  // a few years are in use at a time
+            parsed.clear();
+        parsed[key] = {identity, result};
+    }
+    return result;
+}
+
 QString UserHolidayFilePath(const QString& dataDir, int32_t year)
 {
     return dataDir + QStringLiteral("/holidays/ru-%1.xml").arg(year);
@@ -199,7 +274,11 @@ QString UserHolidayFilePath(const QString& dataDir, int32_t year)
 HolidaySource LoadHolidayCalendar(const QString& dataDir, int32_t year)
 {
     HolidaySource source;
-    const QString rulesOnly = QStringLiteral("только правила Трудового кодекса");
+    // Years before the list of 2005 get no marks from the rules at all.
+    const QString rulesOnly = year < kFirstRulesYear
+                                  ? QStringLiteral("праздники не отмечаются: правила Трудового кодекса - с %1 года")
+                                        .arg(kFirstRulesYear)
+                                  : QStringLiteral("только правила Трудового кодекса");
     const QString userPath = UserHolidayFilePath(dataDir, year);
     const QString shippedPath = QStringLiteral(":/holidays/ru-%1.xml").arg(year);
     InitShippedYears();

@@ -148,6 +148,24 @@ std::optional<LoadedNote> LoadNoteFile(const QString& path)
     return note;
 }
 
+QString NoteUnreadableReason(const QString& path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return SystemErrorText(errno);
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("это папка, а не файл заметки");
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("это не обычный файл");
+    if (st.st_size > MaxNoteBytes)
+        return QStringLiteral("файл больше предела заметки в %1 МБ").arg(MaxNoteBytes / (1024 * 1024));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return SystemErrorText(errno);
+    ::close(fd);
+    return QStringLiteral("файл не читается");
+}
+
 WriteResult WriteNoteFile(const QString& path, const QString& text)
 {
     return WriteWholeFile(path, NoteBytesFromText(text));

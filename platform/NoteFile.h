@@ -73,7 +73,13 @@ struct LoadedNote {
 };
 
 // Reads the note file `path` as ReadNoteFile does; nothing when that fails.
+// A folder named like a note is no note and fails too.
 std::optional<LoadedNote> LoadNoteFile(const QString& path);
+
+// Why the note file `path` cannot be loaded, for the message that names it:
+// a folder, no regular file, larger than MaxNoteBytes (with the limit), or
+// the system's reason.
+QString NoteUnreadableReason(const QString& path);
 
 // Writes `text` as the note file `path`, all or nothing: on failure the file
 // keeps its previous content.  The result carries the system's reason.

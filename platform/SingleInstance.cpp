@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
 #include <QThread>
 #include <QWidget>
 #include <unistd.h>
@@ -82,11 +83,28 @@ SingleInstance::Result SingleInstance::Start(const QString& folder)
         Listen(name);
         return {Role::First, QString()};
     }
-    const QLockFile::LockError error = lock_->error();
+    QLockFile::LockError error = lock_->error();
     lock_.reset();
-    if (error != QLockFile::LockFailedError)
-        return {Role::Unlocked, LockReason(error)};
-    return {Role::Second, SendRaise(name)};
+    if (error == QLockFile::LockFailedError)
+        return {Role::Second, SendRaise(name)};
+    // The data folder cannot hold the lock (read-only, full): the user's
+    // runtime folder can, under a name made from the data folder's path, so
+    // that every copy on that folder meets it there.
+    QString reason = QStringLiteral("%1: %2").arg(folder, LockReason(error));
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty())
+        return {Role::Unlocked, reason};
+    lock_ = std::make_unique<QLockFile>(QDir(runtime).filePath(name + QStringLiteral(".lock")));
+    lock_->setStaleLockTime(0);
+    if (lock_->tryLock(0)) {
+        Listen(name);
+        return {Role::First, QString()};
+    }
+    error = lock_->error();
+    lock_.reset();
+    if (error == QLockFile::LockFailedError)
+        return {Role::Second, SendRaise(name)};
+    return {Role::Unlocked, reason + QStringLiteral("; %1: %2").arg(runtime, LockReason(error))};
 }
 
 void SingleInstance::Listen(const QString& name)

@@ -6,6 +6,11 @@
 // second start only asks the first one to bring its window forward, then
 // exits.
 //
+// When the data folder cannot hold the lock file (read-only, or a full
+// disk), the lock goes to the user's runtime folder instead, under a name
+// made from the data folder's path; only when neither can hold it does the
+// copy run unlocked, and the window says so.
+//
 // The lock is a QLockFile: a lock left by a copy that was killed or lost its
 // power is taken over, since the process named in it is gone.  The request
 // travels over a local socket whose name is made from the data folder's
@@ -29,8 +34,9 @@ public:
         First,     // this copy holds the folder and runs its window
         Second,    // another copy holds it: it was asked to come forward (or
                    // could not be reached), and this copy exits
-        Unlocked,  // the lock could not be made (a read-only folder, say):
-                   // this copy runs, without protection; Reason says why
+        Unlocked,  // the lock could be made neither in the data folder nor
+                   // in the runtime folder: this copy runs, without
+                   // protection; Reason says why
     };
 
     struct Result {

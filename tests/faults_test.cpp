@@ -438,10 +438,15 @@ protected:
             const QString saveError = QString::fromUtf8("Error|Ошибка сохранения файла заметок:\r\n") + target;
             if (row.fault == Fault::FileForFolder) {
                 out.messages << QString::fromUtf8("Error|Ошибка создания директории заметок:\r\n") + Folder();
-            } else if (row.fault == Fault::Fifo || row.fault == Fault::NoteOverLimit) {
-                // Loading refuses it, and saving does not replace the note
-                // that the memo does not hold.
+            } else if (row.fault == Fault::Fifo || row.fault == Fault::NoteOverLimit ||
+                       row.fault == Fault::FolderForFile) {
+                // Loading refuses it and says why, and saving does not
+                // replace the note that the memo does not hold.
+                const char* why = row.fault == Fault::Fifo            ? "это не обычный файл"
+                                  : row.fault == Fault::NoteOverLimit ? "файл больше предела заметки в 16 МБ"
+                                                                      : "это папка, а не файл заметки";
                 out.messages << QString::fromUtf8("Error|Ошибка загрузки файла заметок:\r\n") + target +
+                                    QStringLiteral("\r\n") + QString::fromUtf8(why) +
                                     QString::fromUtf8("\r\nЭту заметку лучше пересоздать ...")
                              << saveError + QString::fromUtf8(
                                                 "\r\nЗаметка не была загружена и не заменена. Чтобы "
@@ -456,7 +461,8 @@ protected:
             if (row.fault == Fault::Fifo)
                 out.messages << QString::fromUtf8(
                                     "Warning|Проблемы загрузки или обработки параметров из файла:\r\n") +
-                                    target + QString::fromUtf8("\r\nПереустановите и заново сохраните параметры.");
+                                    target + QString::fromUtf8("\r\nфайл не читается"
+                                                               "\r\nПереустановите и заново сохраните параметры.");
             out.messages << QString::fromUtf8("Error|Ошибка сохранения параметров в файл:\r\n") +
                                 (row.fault == Fault::ReadOnlyFolder
                                      ? UserSettings() + QStringLiteral("/godnik.ini")

@@ -441,27 +441,40 @@ TEST(NoteWindowFaults, UserIsToldWhatReallyHappened)
     }
 }
 
-// A save into the notes folder takes the old leftovers of killed saves with
-// it, and only those.
-TEST_F(NoteWindowFile, SaveRemovesOldLeftoversOnly)
+// A save into the notes folder takes the old leftover of a killed save of
+// the same note with it, found by its name, and nothing else: the others
+// wait for the cleanup after start-up.
+TEST_F(NoteWindowFile, SaveRemovesItsOwnOldLeftoverOnly)
 {
     const QString notes = dir.File(QStringLiteral("NOTEs"));
-    const QStringList ours = {QStringLiteral(".2026-12-7.txt.k3x.tmp"), QStringLiteral(".2026-1-1.txt.1.tmp")};
-    const QStringList kept = {QStringLiteral(".2026-12-7.txt.k3x.tmp~"), QStringLiteral(".2026-12-7.txt.K3X.tmp"),
-                              QStringLiteral("2026-12-7.txt.k3x.tmp")};
-    for (const QString& name : ours + kept) {
+    const QString own = platform::TemporaryFileName(QStringLiteral("2026-12-7.txt"), 0);
+    const QStringList kept = {platform::TemporaryFileName(QStringLiteral("2026-1-1.txt"), 0),
+                              own + QLatin1Char('~'), QStringLiteral(".2026-12-7.txt.tmp"),
+                              QStringLiteral(".notes.txt.tmp"), own.mid(1)};
+    for (const QString& name : QStringList{own} + kept) {
         WriteBytes(notes + QLatin1Char('/') + name, "left");
         MakeOld(notes + QLatin1Char('/') + name, 120);
     }
-    const QString young = QStringLiteral(".2026-12-8.txt.z.tmp");  // a save still running elsewhere
-    WriteBytes(notes + QLatin1Char('/') + young, "busy");
     Show([&](TFormNote& f) { Save(f); });
     QStringList expected = kept;
-    expected << young << QStringLiteral("2026-12-7.txt");
+    expected << QStringLiteral("2026-12-7.txt");
     expected.sort();
     QStringList entries = Entries(notes);
     entries.sort();
     EXPECT_EQ(entries, expected);
+}
+
+// A save whose first name is held by a save still running takes the next.
+TEST(TempFiles, SaveBesideARunningSaveTakesTheNextName)
+{
+    QTemporaryDir dir;
+    const QString note = dir.filePath(QStringLiteral("2026-12-7.txt"));
+    const QString busy = dir.filePath(platform::TemporaryFileName(QStringLiteral("2026-12-7.txt"), 0));
+    WriteBytes(busy, "being written");
+    ASSERT_TRUE(platform::WriteWholeFile(note, "NEW"));
+    EXPECT_EQ(ReadBytes(note), QByteArray("NEW"));
+    EXPECT_EQ(ReadBytes(busy), QByteArray("being written"));
+    EXPECT_EQ(Entries(dir.path()), (QStringList{QFileInfo(busy).fileName(), QStringLiteral("2026-12-7.txt")}));
 }
 
 // ---------------------------------------------------------------- temporary files
@@ -469,34 +482,34 @@ TEST_F(NoteWindowFile, SaveRemovesOldLeftoversOnly)
 TEST(TempFiles, NameMatchesExactlyWhatASaveCreates)
 {
     const QString note = QStringLiteral("2026-12-7.txt");
-    EXPECT_EQ(platform::TemporaryFileName(note, 0), QStringLiteral(".2026-12-7.txt.0.tmp"));
-    EXPECT_EQ(platform::TemporaryFileName(note, 0xFFFFFFFFu), QStringLiteral(".2026-12-7.txt.1z141z3.tmp"));
-    EXPECT_EQ(platform::TemporaryFileName(QString(300, QLatin1Char('n')), 35),
-              QLatin1Char('.') + QString(200, QLatin1Char('n')) + QStringLiteral(".z.tmp"));
-    for (quint32 random : {0u, 1u, 35u, 36u, 123456789u, 0xFFFFFFFFu})
-        EXPECT_TRUE(platform::IsTemporaryFileName(platform::TemporaryFileName(note, random))) << random;
-    EXPECT_TRUE(platform::IsTemporaryFileName(platform::TemporaryFileName(QStringLiteral("godnik.ini"), 77)));
+    EXPECT_EQ(platform::TemporaryFileName(note, 0), QStringLiteral(".2026-12-7.txt.godnik-0.tmp"));
+    EXPECT_EQ(platform::TemporaryFileName(note, 15), QStringLiteral(".2026-12-7.txt.godnik-15.tmp"));
+    EXPECT_EQ(platform::TemporaryFileName(QString(300, QLatin1Char('n')), 3),
+              QLatin1Char('.') + QString(200, QLatin1Char('n')) + QStringLiteral(".godnik-3.tmp"));
+    for (int slot = 0; slot < platform::TemporarySlots; ++slot)
+        EXPECT_TRUE(platform::IsTemporaryFileName(platform::TemporaryFileName(note, slot))) << slot;
+    EXPECT_TRUE(platform::IsTemporaryFileName(platform::TemporaryFileName(QStringLiteral("godnik.ini"), 7)));
 
     const char* similar[] = {
-        "2026-12-7.txt.abc.tmp",          // not hidden
-        ".2026-12-7.txt.ABC.tmp",         // upper-case digits
-        ".2026-12-7.txt.abc.tmp~",        // an editor's backup of one
-        ".2026-12-7.txt.abc.TMP",
-        ".2026-12-7.txt.abc.tmp.swp",
-        ".2026-12-7.txt.12345678.tmp",    // eight digits
-        ".2026-12-7.txt.1z141z4.tmp",     // above 32 bits
-        ".2026-12-7.txt.0a.tmp",          // a leading zero
-        ".2026-12-7.txt..tmp",            // no random part
-        ".2026-12-7.txt.a-b.tmp",
-        ".abc.tmp",                       // no target name
-        "..abc.tmp",
+        "2026-12-7.txt.godnik-1.tmp",      // not hidden
+        ".notes.txt.tmp",                  // a user's own hidden file
+        ".2026-12-7.txt.abc.tmp",          // another program's form
+        ".2026-12-7.txt.godnik-1.tmp~",    // an editor's backup of one
+        ".2026-12-7.txt.godnik-1.TMP",
+        ".2026-12-7.txt.GODNIK-1.tmp",
+        ".2026-12-7.txt.godnik-1.tmp.swp",
+        ".2026-12-7.txt.godnik-16.tmp",    // beyond the last slot
+        ".2026-12-7.txt.godnik-01.tmp",    // a leading zero
+        ".2026-12-7.txt.godnik-.tmp",      // no slot
+        ".2026-12-7.txt.godnik-a.tmp",
+        ".godnik-1.tmp",                   // no target name
         ".tmp",
         ".2026-12-7.txt",
     };
     for (const char* name : similar)
         EXPECT_FALSE(platform::IsTemporaryFileName(QString::fromLatin1(name))) << name;
     EXPECT_FALSE(platform::IsTemporaryFileName(QLatin1Char('.') + QString(201, QLatin1Char('n')) +
-                                               QStringLiteral(".z.tmp")));
+                                               QStringLiteral(".godnik-1.tmp")));
 }
 
 TEST(TempFiles, RemovesOnlyOldLeftoversOfOurOwn)
@@ -504,25 +517,26 @@ TEST(TempFiles, RemovesOnlyOldLeftoversOfOurOwn)
     QTemporaryDir dir;
     const QString folder = dir.path();
     auto path = [&](const QString& name) { return folder + QLatin1Char('/') + name; };
-    const QString old = QStringLiteral(".2026-12-7.txt.k3x9a.tmp");
-    const QString oldSettings = QStringLiteral(".godnik.ini.0.tmp");
+    const QString old = QStringLiteral(".2026-12-7.txt.godnik-0.tmp");
+    const QString oldSettings = QStringLiteral(".godnik.ini.godnik-15.tmp");
     WriteBytes(path(old), "half a note");
     WriteBytes(path(oldSettings), "1\r\n9\r\n");
     MakeOld(path(old), 3600);
     MakeOld(path(oldSettings), 61 + 5);
 
     // What must survive, each made an hour old unless said otherwise.
-    const QString young = QStringLiteral(".2026-12-8.txt.k3x9a.tmp");  // a save still running
+    const QString young = QStringLiteral(".2026-12-8.txt.godnik-0.tmp");  // a save still running
     WriteBytes(path(young), "being written");
     MakeOld(path(young), 10);
-    const QStringList similar = {QStringLiteral("2026-12-7.txt"), QStringLiteral(".2026-12-7.txt.K3X9A.tmp"),
-                                 QStringLiteral(".2026-12-7.txt.k3x9a.tmp~"), QStringLiteral("2026-12-7.txt.k3x9a.tmp"),
-                                 QStringLiteral(".2026-12-7.txt.k3x9a.tmp.bak")};
+    const QStringList similar = {QStringLiteral("2026-12-7.txt"), QStringLiteral(".2026-12-7.txt.GODNIK-0.tmp"),
+                                 QStringLiteral(".2026-12-7.txt.godnik-0.tmp~"), QStringLiteral("2026-12-7.txt.godnik-0.tmp"),
+                                 QStringLiteral(".2026-12-7.txt.godnik-0.tmp.bak"), QStringLiteral(".notes.txt.tmp"),
+                                 QStringLiteral(".2026-12-7.txt.k3x9a.tmp")};
     for (const QString& name : similar) {
         WriteBytes(path(name), "keep");
         MakeOld(path(name), 3600);
     }
-    const QString folderNamed = QStringLiteral(".2026-12-9.txt.abc.tmp");
+    const QString folderNamed = QStringLiteral(".2026-12-9.txt.godnik-0.tmp");
     ASSERT_TRUE(QDir(folder).mkdir(folderNamed));
     MakeOld(path(folderNamed), 3600);
     // A link with the name: neither it nor the file it names goes.
@@ -530,11 +544,11 @@ TEST(TempFiles, RemovesOnlyOldLeftoversOfOurOwn)
     const QString target = elsewhere.filePath(QStringLiteral("precious.txt"));
     WriteBytes(target, "precious");
     MakeOld(target, 3600);
-    const QString link = QStringLiteral(".2026-12-10.txt.abc.tmp");
+    const QString link = QStringLiteral(".2026-12-10.txt.godnik-0.tmp");
     ASSERT_TRUE(QFile::link(target, path(link)));
     MakeOld(path(link), 3600);
     // Another user's file, where the system lets us make one (as root).
-    const QString foreign = QStringLiteral(".2026-12-11.txt.abc.tmp");
+    const QString foreign = QStringLiteral(".2026-12-11.txt.godnik-0.tmp");
     WriteBytes(path(foreign), "theirs");
     MakeOld(path(foreign), 3600);
     const bool haveForeign = ::geteuid() == 0 && ::chown(Native(path(foreign)).constData(), 65534, 65534) == 0;
@@ -579,6 +593,17 @@ TEST(TempFiles, LeftoverOfAKilledSaveIsFoundAndRemoved)
     EXPECT_TRUE(platform::RemoveStaleTempFiles(dir.path()).Removed.isEmpty());  // still young
     MakeOld(dir.filePath(entries[0]), 120);
     EXPECT_EQ(platform::RemoveStaleTempFiles(dir.path()).Removed, QStringList{dir.filePath(entries[0])});
+    EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("2026-12-7.txt")});
+
+    // Killed again: the next save of the note meets the old leftover in its
+    // own place and takes it away.
+    EXPECT_TRUE(RunHelper({QStringLiteral("save"), note, QStringLiteral("NEW")},
+                          {QStringLiteral("GODNIK_FAULT_RENAME=kill")})
+                    .crashed);
+    ASSERT_EQ(Entries(dir.path()).size(), 2);
+    MakeOld(dir.filePath(entries[0]), 120);
+    ASSERT_TRUE(platform::WriteWholeFile(note, "NEWER"));
+    EXPECT_EQ(ReadBytes(note), QByteArray("NEWER"));
     EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("2026-12-7.txt")});
 }
 

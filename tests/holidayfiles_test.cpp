@@ -158,6 +158,9 @@ TEST(HolidaySource, PrefersTheUsersFileThenTheShippedYear)
     EXPECT_FALSE(source.Calendar);
     EXPECT_TRUE(source.Warning.isEmpty());
     EXPECT_EQ(source.Description, "только правила Трудового кодекса");
+    // Before 2005 the rules mark nothing, and the source does not claim them.
+    EXPECT_EQ(LoadHolidayCalendar(data.path(), 1582).Description,
+              "праздники не отмечаются: правила Трудового кодекса - с 2005 года");
 
     // The user's file replaces the shipped year.
     ASSERT_TRUE(QDir().mkpath(folder));

@@ -83,6 +83,15 @@ RefYear RefRules(int year)
             const int wd = RefWeekday(year, m, d);
             if (wd == 0 || wd == 6 || holidays.count({m, d}) || ref.movedOff.count({m, d}))
                 continue;
+            // Art. 95 of the Labour Code: "Продолжительность рабочего дня или
+            // смены, непосредственно предшествующих нерабочему праздничному
+            // дню, уменьшается на один час" - the day right before a holiday,
+            // also when the holiday is the next year's 1 January.
+            if (m == 12 && d == 31) {
+                if (year >= 2005)  // 1 January is in every list from 2005 on
+                    ref.shortened.insert({m, d});
+                continue;
+            }
             const MonthDay next = d < RefDaysInMonth(year, m) ? MonthDay{m, d + 1} : MonthDay{m + 1, 1};
             if (holidays.count(next))
                 ref.shortened.insert({m, d});

@@ -293,7 +293,8 @@ TEST_F(NoteWindow, NoteTooLargeForTheEditorIsALoadingError)
     ASSERT_EQ(dialogs.Messages.size(), 1u);
     EXPECT_EQ(dialogs.Messages[0].Text, QString::fromUtf8("Ошибка загрузки файла заметок:\r\n") +
                                             NoteFile() +
-                                            QString::fromUtf8("\r\nЭту заметку лучше пересоздать ..."));
+                                            QString::fromUtf8("\r\nфайл больше предела заметки в 16 МБ"
+                                                              "\r\nЭту заметку лучше пересоздать ..."));
     EXPECT_EQ(dialogs.Messages[0].Type, MessageKind::Error);
     EXPECT_EQ(QFileInfo(NoteFile()).size(), huge.size());
 }

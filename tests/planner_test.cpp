@@ -259,6 +259,49 @@ TEST(PlannerDrawing, FitsAScreenImageOfA4)
     }
 }
 
+// With marking off the legend explains no red days or "р" marks; a long
+// holiday source (a user's file with its decree) wraps onto more lines
+// instead of losing its end.
+TEST(PlannerDrawing, LegendAndFooterSayWhatThePageShows)
+{
+    const QString source = QStringLiteral("производственный календарь 2027 из файла /home/teacher/"
+                                          "godnik-data/holidays/ru-2027.xml (Постановление Правительства "
+                                          "РФ от 01.01.2026 № 1 «О переносе выходных дней в 2027 году»)");
+    for (const bool marked : {false, true}) {
+        SCOPED_TRACE(marked ? "marked" : "not marked");
+        WallPlannerContent content = Content(2026, Sem(1, 9, 18), Sem(9, 2, 18));
+        if (marked) {
+            content.Classify = HolidayClassifier({{2026, {{11, 25, THolidayKind::Holiday, "Праздник"}}}});
+            content.HolidaySource = source;
+        } else {
+            content.Classify = nullptr;
+            content.HolidaySource.clear();
+        }
+        QImage image(1123, 794, QImage::Format_RGB32);  // A4 at 96 dpi
+        image.setDotsPerMeterX(3780);
+        image.setDotsPerMeterY(3780);
+        std::vector<CanvasOp> ops;
+        platform::Canvas canvas;
+        canvas.SetDevice(&image);
+        canvas.SetRecorder(&ops);
+        DrawWallPlanner(canvas, image.width(), image.height(), content);
+        canvas.End();
+        QStringList texts;
+        for (const CanvasOp& op : ops)
+            if (op.Name == QLatin1String("TextOut"))
+                texts << op.Text;
+        const QString all = texts.join(QLatin1Char(' '));
+        EXPECT_EQ(all.contains(QStringLiteral("праздник, перенесённый выходной")), marked);
+        EXPECT_EQ(all.contains(QStringLiteral("рабочий день в выходной")), marked);
+        if (marked) {
+            EXPECT_TRUE(all.contains(QStringLiteral("2027 году»)"))) << all.toStdString();
+            EXPECT_FALSE(all.contains(QStringLiteral("…"))) << all.toStdString();
+        } else {
+            EXPECT_TRUE(all.contains(QStringLiteral("Праздники: не отмечаются")));
+        }
+    }
+}
+
 TEST(PlannerDrawing, MarksShadesAndNoteDots)
 {
     // Wednesday 25 November 2026 a holiday (made up: a day number no week

@@ -19,9 +19,10 @@ const QString kNotANumber = "Годник|НЕ МОГУ ПРЕОБРАЗОВАТ
 const QString kSaved = "Information|Параметры успешно сохранены.";
 const QByteArray kDefaultsFile = "1\r\n9\r\n0\r\n0\r\n1\r\n2\r\n1\r\n0\r\n";
 
-QString LoadWarning(const QString& path)
+// The warning at start for a file that cannot be used, with its reason.
+QString LoadWarning(const QString& path, const QString& reason)
 {
-    return "Warning|Проблемы загрузки или обработки параметров из файла:\r\n" + path +
+    return "Warning|Проблемы загрузки или обработки параметров из файла:\r\n" + path + "\r\n" + reason +
            "\r\nПереустановите и заново сохраните параметры.";
 }
 
@@ -150,8 +151,8 @@ struct LoadCase {
     Controls controls;
     std::vector<int> sem1;
     std::vector<int> sem2;
-    bool warning;       // the load warning and the semester tab
-    bool notANumber;    // the conversion message for the first semester
+    const char* warning;  // the load warning's reason (and the semester tab); null: none
+    bool notANumber;      // the conversion message for the first semester
 };
 
 void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.fixture; }
@@ -170,18 +171,18 @@ TEST_P(SettingsLoadTest, LoadsIntoTheControlsAndTakesThemOver)
         dialogs_.Messages.clear();
         TForm1& form = Restart(tabs);
         if (tabs == FormContent::OnFirstShow)
-            EXPECT_EQ(form.Semesters().HasContent(), c.warning || c.notANumber);
+            EXPECT_EQ(form.Semesters().HasContent(), c.warning != nullptr || c.notANumber);
         EXPECT_EQ(RecordOf(Sem1), c.sem1);
         EXPECT_EQ(RecordOf(Sem2), c.sem2);
 
         QStringList expected;
         if (c.warning)
-            expected << LoadWarning(IniPath());
+            expected << LoadWarning(IniPath(), QString::fromUtf8(c.warning));
         if (c.notANumber)
             expected << kNotANumber;
         EXPECT_EQ(Messages(), expected);
         EXPECT_EQ(Child<QTabWidget>(form, "PageControl1")->currentWidget(),
-                  c.warning ? Child<QWidget>(form, "TabSheet3") : Child<QWidget>(form, "TabSheet1"));
+                  c.warning != nullptr ? Child<QWidget>(form, "TabSheet3") : Child<QWidget>(form, "TabSheet1"));
         // The controls show what was loaded, however they were made.
         Child<QTabWidget>(form, "PageControl1")->setCurrentWidget(Child<QWidget>(form, "TabSheet3"));
         const Controls got = ControlsOf(form);
@@ -197,24 +198,36 @@ TEST_P(SettingsLoadTest, LoadsIntoTheControlsAndTakesThemOver)
 INSTANTIATE_TEST_SUITE_P(
     Files, SettingsLoadTest,
     ::testing::Values(
-        // blanks, tabs and control codes around the numbers, CR LF, lone CR
-        // and lone LF, and a zero byte before two more lines
-        LoadCase{"BlanksAndLineEnds", "settings_blanks.ini", {{"4", "10", "2", "3"}, {1, 1, 2, -1}},
-                 {4, 10, 18, 2, 1, 1}, {2, 3, 19, 0, 2, -1}, false, false},
+        // A file that is there must say what the semesters are, all of it:
+        // any problem gives the warning with its line and reason, the file
+        // is used not at all, and the defaults stand.
+        // Blanks, tabs and control codes around the numbers, CR LF, lone CR
+        // and lone LF, and a zero byte before two more lines: read, but the
+        // last item is -1, outside its list.
+        LoadCase{"BlanksAndLineEnds", "settings_blanks.ini", kDefaultControls, kDefaultSem1, kDefaultSem2,
+                 "строка 8: первая неделя -1 вне списка: от 0 до 1", false},
         LoadCase{"NinthEmptyLine", "settings_ninth_line.ini", kDefaultControls, kDefaultSem1,
-                 kDefaultSem2, false, false},
+                 kDefaultSem2, "строк 9, а нужно восемь", false},
         LoadCase{"SevenLines", "settings_seven_lines.ini", kDefaultControls, kDefaultSem1,
-                 kDefaultSem2, false, false},
+                 kDefaultSem2, "строк 7, а нужно восемь", false},
         LoadCase{"EmptyFile", "settings_empty.ini", kDefaultControls, kDefaultSem1, kDefaultSem2,
-                 false, false},
-        // loading stops at line 3: lines 1 and 2 are in, the rest keeps the defaults
-        LoadCase{"LetterInLine3", "settings_letter_line3.ini", {{"5", "10", "1", "2"}, {0, 0, 1, 0}},
-                 {5, 10, 17, 1, 0, 0}, kDefaultSem2, true, false},
-        LoadCase{"IndexOutsideTheList", "settings_index5.ini", {{"1", "9", "1", "2"}, {-1, 0, 1, 0}},
-                 {1, 9, 0, 1, -1, 0}, kDefaultSem2, false, false},
-        // "День" in Windows-1251: shown as typed, refused when taken over
-        LoadCase{"LettersInLine1", "settings_letters_line1.ini",
-                 {{"День", "9", "1", "2"}, {0, 0, 1, 0}}, kZeroSem, kDefaultSem2, false, true}),
+                 "строк 0, а нужно восемь", false},
+        LoadCase{"LetterInLine3", "settings_letter_line3.ini", kDefaultControls, kDefaultSem1, kDefaultSem2,
+                 "строка 3: «x» - не целое число", false},
+        LoadCase{"IndexOutsideTheList", "settings_index5.ini", kDefaultControls, kDefaultSem1, kDefaultSem2,
+                 "строка 3: длительность 5 вне списка: от 0 до 2", false},
+        // "День" in Windows-1251
+        LoadCase{"LettersInLine1", "settings_letters_line1.ini", kDefaultControls, kDefaultSem1, kDefaultSem2,
+                 "строка 1: «День» - не целое число", false},
+        LoadCase{"ThirtyFirstFebruary", "settings_31_february.ini", kDefaultControls, kDefaultSem1,
+                 kDefaultSem2, "строка 1: дня 31 нет в месяце 2", false},
+        LoadCase{"ItemsSevenAndFive", "settings_items_7_5.ini", kDefaultControls, kDefaultSem1, kDefaultSem2,
+                 "строка 7: длительность 7 вне списка: от 0 до 2", false},
+        LoadCase{"OneLine", "settings_one_line.ini", kDefaultControls, kDefaultSem1, kDefaultSem2,
+                 "строк 1, а нужно восемь", false},
+        // 29 February is a real start day: leap years have it.
+        LoadCase{"TwentyNinthFebruary", "settings_29_february.ini", {{"29", "2", "1", "2"}, {0, 0, 1, 0}},
+                 {29, 2, 17, 1, 0, 0}, kDefaultSem2, nullptr, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsTest, NoFileKeepsTheDefaultsSilently)
@@ -235,7 +248,7 @@ TEST_F(SettingsTest, HugeFileIsALoadingProblem)
     huge += QByteArray(int(platform::SettingsFileMaxBytes), ' ');
     WriteFile(IniPath(), huge);
     TForm1& form = Start();
-    EXPECT_EQ(Messages(), QStringList({LoadWarning(IniPath())}));
+    EXPECT_EQ(Messages(), QStringList({LoadWarning(IniPath(), QStringLiteral("файл не читается"))}));
     EXPECT_EQ(Child<QTabWidget>(form, "PageControl1")->currentWidget(), Child<QWidget>(form, "TabSheet3"));
     EXPECT_EQ(ControlsOf(form).edits, kDefaultControls.edits);
     EXPECT_EQ(RecordOf(Sem1), kDefaultSem1);

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include "platform/SingleInstance.h"
@@ -243,6 +244,40 @@ TEST(SingleInstance, CommandLineRunTakesNoLock)
     EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("out.ics"))));
     EXPECT_EQ(LockHolder(dir.path()), window.Pid());
+}
+
+// A data folder that cannot hold the lock file (read-only here) is locked
+// in the user's runtime folder, under the data folder's name: the second
+// start still finds the first.
+TEST(SingleInstance, ReadOnlyFolderIsLockedInTheRuntimeFolder)
+{
+    QTemporaryDir data;
+    QTemporaryDir runtime;
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime.path()).constData(), 0700), 0);
+    bool mounted = false;
+    if (::geteuid() == 0) {
+        // Root writes into any folder: a read-only file system stops it.
+        if (::mount("tmpfs", QFile::encodeName(data.path()).constData(), "tmpfs", MS_RDONLY, "size=16k") != 0)
+            GTEST_SKIP() << "cannot mount a read-only tmpfs here";
+        mounted = true;
+    } else {
+        ASSERT_EQ(::chmod(QFile::encodeName(data.path()).constData(), 0555), 0);
+    }
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    {
+        Start first(data.path());
+        EXPECT_EQ(first.NextLine(), QStringLiteral("first"));
+        Start second(data.path());
+        EXPECT_EQ(second.NextLine(), QStringLiteral("second"));
+        EXPECT_TRUE(second.EndsCleanly());
+        EXPECT_EQ(first.NextLine(), QStringLiteral("raised"));
+        EXPECT_TRUE(QFile::exists(runtime.filePath(SingleInstance::ServerName(data.path()) + QStringLiteral(".lock"))));
+    }
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    if (mounted)
+        ::umount2(QFile::encodeName(data.path()).constData(), MNT_DETACH);
+    ::chmod(QFile::encodeName(data.path()).constData(), 0755);
 }
 
 TEST(SingleInstance, FolderWithoutWriteAccessRunsUnlocked)

@@ -124,8 +124,9 @@ void TCalendarTab::LoadHolidayDays()
 {
     QString warning;
     holidayDays_ = ShownHolidayDays(builtYear_.Year, &warning);
-    // The marks of the year the grid holds.  A redraw reads the file again;
-    // its warning was said the first time.
+    // The marks of the year the grid holds.  A redraw asks again (the file
+    // is parsed only when it changed on disk); its warning was said the
+    // first time.
     if (warning.isEmpty() || holidayWarningsShown_.contains(warning))
         return;
     holidayWarningsShown_.append(warning);

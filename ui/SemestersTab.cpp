@@ -22,6 +22,7 @@
 namespace {
 
 const char* const kLoadProblem = "Проблемы загрузки или обработки параметров из файла:\r\n";
+const char* const kUnreadable = "файл не читается";
 const char* const kLoadAdvice = "\r\nПереустановите и заново сохраните параметры.";
 const char* const kSaved = "Параметры успешно сохранены.";
 const char* const kSaveFailed = "Ошибка сохранения параметров в файл:\r\n";
@@ -157,12 +158,23 @@ void TSemestersTab::LoadSemesters()
     const std::optional<std::vector<std::string>> lines = platform::ReadSettingsFile(IniFileName, loaded);
     if (lines)
         snapshot_ = loaded;
-    const bool applied = lines && ApplySettingsLines(*lines, values);
+    // A file that is there must say what the semesters are, all of it: one
+    // with a problem anywhere is used not at all and stays as it is, and
+    // the tab shows the defaults until the user saves.
+    std::optional<SettingsProblem> problem;
+    if (!lines)
+        problem = SettingsProblem{0, kUnreadable};
+    else if (platform::FileExists(QString::fromStdString(IniFileName)))
+        problem = CheckSettingsLines(*lines);
+    if (!problem)
+        ApplySettingsLines(*lines, values);
     if (HasContent())
         ShowFields();
-    if (!applied) {
+    if (problem) {
         emit LoadFailed();
         platform::ShowMessageBox(QString::fromUtf8(kLoadProblem) + QString::fromStdString(IniFileName) +
+                                     QStringLiteral("\r\n") +
+                                     QString::fromStdString(SettingsProblemText(*problem)) +
                                      QString::fromUtf8(kLoadAdvice),
                                  platform::MessageKind::Warning, platform::MessageButtons::Ok);
     }

@@ -139,7 +139,7 @@ void TFormNote::FormShow()
     zeroByteAfter_.reset();
     snapshot_ = platform::FileSnapshot::Absent();
     const QString path = platform::FromStd(NoteFileName);
-    const bool exists = platform::FileExists(path);
+    const bool exists = platform::FileExists(path) || platform::FolderExists(path);
     if (exists) {
         if (const std::optional<platform::LoadedNote> note = platform::LoadNoteFile(path)) {
             snapshot_ = note->Snapshot;
@@ -153,6 +153,7 @@ void TFormNote::FormShow()
             // there is none, and a save is refused while it is there.
             loadFailed_ = true;
             ShowError(QString::fromUtf8(kLoadError) + path + QStringLiteral("\r\n") +
+                      platform::NoteUnreadableReason(path) + QStringLiteral("\r\n") +
                       QString::fromUtf8(kLoadAdvice));
         }
     } else {
@@ -208,7 +209,7 @@ void TFormNote::BitBtnSaveNoteClick()
     // A save that fails leaves the note file as it was and the window open
     // with the text, so the user can try again or copy the text elsewhere.
     const QString path = platform::FromStd(NoteFileName);
-    if ((loadFailed_ || zeroByteAfter_) && platform::FileExists(path)) {
+    if ((loadFailed_ || zeroByteAfter_) && (platform::FileExists(path) || platform::FolderExists(path))) {
         // The memo does not hold all of that note, so saving would lose it.
         ShowError(QString::fromUtf8(kSaveError) + path + QStringLiteral("\r\n") +
                   QString::fromUtf8(loadFailed_ ? kNotReplaced : kZeroNotReplaced));
