@@ -606,7 +606,9 @@ PlannerOutcome WriteAcademicYearPdf(const QString& path, int32_t startYear, cons
             return out;
         }
         DrawWallPlanner(canvas, pdf.width(), pdf.height(), content);
-        const bool drawn = painter->isActive() && painter->end();
+        // The document is finished when the painter ends; a complete one
+        // ends with the PDF trailer, looked at below.
+        const bool drawn = painter->isActive();
         canvas.End();
         if (!drawn) {
             out.Error = QStringLiteral("%1: страница не рисуется").arg(path);

@@ -139,7 +139,7 @@ std::vector<THolidayDay> RulesDays(int32_t year)
     // shortened as well (art. 95 speaks of any working day "непосредственно
     // предшествующих нерабочему праздничному дню", whatever its year).
     const chr::year_month_day lastDay = Ymd(year, 12, 31);
-    if (!IsWeekend(lastDay) && !Contains(days, lastDay))
+    if (year >= kFirstRulesYear && !IsWeekend(lastDay) && !Contains(days, lastDay))
         shortened.push_back(Mark(lastDay, THolidayKind::Shortened));
     days.insert(days.end(), shortened.begin(), shortened.end());
     SortByDate(days);

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <sys/mount.h>
@@ -275,15 +276,17 @@ TEST(StartUp, NotesFolderIsListedOnlyAfterTheFirstPaintAndAside)
         QThread::msleep(100);
     EXPECT_FALSE(QFileInfo::exists(leftover)) << "the leftover was not removed";
     EXPECT_TRUE(QFileInfo::exists(users));
+    const QList<QByteArray> lines = ReadBytes(log).split('\n');
+    ASSERT_FALSE(lines.isEmpty());
+    const QByteArray mainPid = lines.front().split(' ').front();  // the first call is the program's own
+    // The program first (strace may leave it running when it is stopped).
+    if (mainPid.toInt() > 0)
+        ::kill(mainPid.toInt(), SIGKILL);
     run.terminate();
     if (!run.waitForFinished(10000)) {
         run.kill();
         run.waitForFinished(10000);
     }
-
-    const QList<QByteArray> lines = ReadBytes(log).split('\n');
-    ASSERT_FALSE(lines.isEmpty());
-    const QByteArray mainPid = lines.front().split(' ').front();  // the first call is the program's own
     int listings = 0;
     for (const QByteArray& line : lines) {
         if (!line.contains(Native(notes) + '"') || !line.contains("O_DIRECTORY"))
