@@ -282,35 +282,73 @@ TEST_F(SettingsTest, SavingTheDefaultsWritesEightLinesAndComesBack)
 TEST_F(SettingsTest, SavesWhatTheControlsHoldAndReadsItBack)
 {
     TForm1& form = Start();
-    Child<QLineEdit>(form, "EdSem1BDay")->setText(" 045");  // out of the calendar's range, leading zero
-    Child<QLineEdit>(form, "EdSem1BMonth")->setText("-3");
+    Child<QLineEdit>(form, "EdSem1BDay")->setText(" 05");  // a blank and a leading zero
+    Child<QLineEdit>(form, "EdSem1BMonth")->setText("+10");
     Child<platform::ComboBox>(form, "CmbBoxSem1LMonth")->SetItemIndex(2);
-    Child<platform::ComboBox>(form, "CmbBoxSem1BWeek")->SetItemIndex(-1);
-    Child<QLineEdit>(form, "EdSem2BDay")->setText("0");
-    Child<QLineEdit>(form, "EdSem2BMonth")->setText("+2");
-    Child<platform::ComboBox>(form, "CmbBoxSem2LMonth")->lineEdit()->selectAll();
-    Child<platform::ComboBox>(form, "CmbBoxSem2LMonth")->lineEdit()->insert("20");  // typed: no item
+    Child<platform::ComboBox>(form, "CmbBoxSem1BWeek")->SetItemIndex(1);
+    Child<QLineEdit>(form, "EdSem2BDay")->setText("29");
+    Child<QLineEdit>(form, "EdSem2BMonth")->setText("2");  // leap years have it
     form.Semesters().SpdButSaveIniClick();
 
-    EXPECT_EQ(ReadFile(IniPath()), "45\r\n-3\r\n2\r\n-1\r\n0\r\n2\r\n-1\r\n0\r\n");
+    EXPECT_EQ(ReadFile(IniPath()), "5\r\n10\r\n2\r\n1\r\n29\r\n2\r\n1\r\n0\r\n");
     EXPECT_EQ(Messages(), QStringList({kSaved}));
     // the edits took the written form
-    EXPECT_EQ(ControlsOf(form).edits, QStringList({"45", "-3", "0", "2"}));
-    EXPECT_EQ(ControlsOf(form).items, std::vector<int>({2, -1, -1, 0}));
-    EXPECT_EQ(RecordOf(Sem1), std::vector<int>({45, -3, 19, 0, 2, -1}));
-    EXPECT_EQ(RecordOf(Sem2), std::vector<int>({0, 2, 0, 1, -1, 0}));
+    EXPECT_EQ(ControlsOf(form).edits, QStringList({"5", "10", "29", "2"}));
+    EXPECT_EQ(RecordOf(Sem1), std::vector<int>({5, 10, 19, 2, 2, 1}));
 
     Restart();
-    EXPECT_EQ(ControlsOf(Form()).edits, QStringList({"45", "-3", "0", "2"}));
-    EXPECT_EQ(RecordOf(Sem1), std::vector<int>({45, -3, 19, 0, 2, -1}));
+    EXPECT_EQ(Messages(), QStringList({kSaved}));  // no warning at the next start
+    EXPECT_EQ(ControlsOf(Form()).edits, QStringList({"5", "10", "29", "2"}));
+    EXPECT_EQ(RecordOf(Sem1), std::vector<int>({5, 10, 19, 2, 2, 1}));
 }
 
-TEST_F(SettingsTest, IndexOutsideTheListIsSavedAsMinusOne)
+// What the next start would refuse is not saved: the file stays as it was
+// and the message names the semester and the reason.
+TEST_F(SettingsTest, ImpossibleValuesAreNotSaved)
+{
+    const struct {
+        const char* name;
+        const char* day;
+        const char* month;
+        int weeksItem;
+        const char* said;
+    } cases[] = {
+        {"31 February", "31", "2", 0, "первый семестр: дня 31 нет в месяце 2"},
+        {"month -3", "5", "-3", 0, "первый семестр: месяца -3 нет"},
+        {"day 0", "0", "9", 0, "первый семестр: дня 0 нет в месяце 9"},
+        {"no length chosen", "1", "9", -1, "первый семестр: длительность -1 вне списка: от 0 до 2"},
+    };
+    const QByteArray old = Fixture("settings_wednesday.ini");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(IniPath(), old);
+        TForm1& form = Restart();
+        dialogs_.Messages.clear();
+        Child<QLineEdit>(form, "EdSem1BDay")->setText(QString::fromUtf8(c.day));
+        Child<QLineEdit>(form, "EdSem1BMonth")->setText(QString::fromUtf8(c.month));
+        Child<platform::ComboBox>(form, "CmbBoxSem1LMonth")->SetItemIndex(c.weeksItem);
+        form.Semesters().SpdButSaveIniClick();
+        EXPECT_EQ(ReadFile(IniPath()), old);
+        ASSERT_EQ(Messages().size(), 1);
+        EXPECT_TRUE(Messages()[0].startsWith("Warning|Параметры не сохранены")) << Messages()[0].toStdString();
+        EXPECT_TRUE(Messages()[0].contains(QString::fromUtf8(c.said))) << Messages()[0].toStdString();
+    }
+}
+
+// A file with an item outside its list is refused at start; the tab shows
+// the defaults, and saving them writes a file the next start takes.
+TEST_F(SettingsTest, IndexOutsideTheListIsRefusedAndSavingWritesTheDefaults)
 {
     WriteFile(IniPath(), Fixture("settings_index5.ini"));
     TForm1& form = Start();
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].contains("строка 3")) << Messages()[0].toStdString();
+    EXPECT_EQ(ReadFile(IniPath()), Fixture("settings_index5.ini"));  // kept until the user saves
+    dialogs_.Messages.clear();
     form.Semesters().SpdButSaveIniClick();
-    EXPECT_EQ(ReadFile(IniPath()), "1\r\n9\r\n-1\r\n0\r\n1\r\n2\r\n1\r\n0\r\n");
+    EXPECT_EQ(Messages(), QStringList({kSaved}));
+    Restart();
+    EXPECT_EQ(Messages(), QStringList({kSaved}));
 }
 
 // Writing the zeros that an unconvertible edit leaves would wipe the
@@ -416,7 +454,7 @@ protected:
 
 TEST_P(SettingsReadOnlyTest, FailedSaveKeepsTheOldFile)
 {
-    const QByteArray old = Fixture("settings_blanks.ini");
+    const QByteArray old = Fixture("settings_wednesday.ini");
     const bool folder = GetParam();
     // A read-only program folder sends the settings to the user's data
     // folder: the old file waits there, in a folder made read-only in turn.
@@ -444,7 +482,7 @@ TEST_P(SettingsReadOnlyTest, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(QDir(QFileInfo(ini).path()).entryList(QDir::Files | QDir::Hidden), QStringList({"godnik.ini"}));
     // the controls are not read back; the records hold what the save took over
     EXPECT_EQ(Child<QLineEdit>(form, "EdSem1BDay")->text(), "12");
-    EXPECT_EQ(RecordOf(Sem1), std::vector<int>({12, 10, 18, 2, 1, 1}));
+    EXPECT_EQ(RecordOf(Sem1), std::vector<int>({12, 9, 17, 2, 0, 1}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, SettingsReadOnlyTest, ::testing::Values(false, true),

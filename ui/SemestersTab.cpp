@@ -25,6 +25,8 @@ const char* const kLoadProblem = "Проблемы загрузки или об�
 const char* const kUnreadable = "файл не читается";
 const char* const kLoadAdvice = "\r\nПереустановите и заново сохраните параметры.";
 const char* const kSaved = "Параметры успешно сохранены.";
+const char* const kImpossible = "Параметры не сохранены: семестр задан так, что его нет в календаре.\r\n";
+const char* const kImpossibleAdvice = "\r\nИсправьте значения и сохраните снова.";
 const char* const kSaveFailed = "Ошибка сохранения параметров в файл:\r\n";
 const char* const kUnconfirmed = "Параметры сохранены, но диск не подтвердил запись:\r\n";
 const char* const kChangedOutside =
@@ -220,6 +222,16 @@ void TSemestersTab::SpdButSaveIniClick()
     std::vector<std::string> lines;
     AddSemester(lines, Sem1);
     AddSemester(lines, Sem2);
+    // A file the program would refuse at the next start is not written: the
+    // same check as loading, so that what is saved is what comes back.
+    if (const std::optional<SettingsProblem> problem = CheckSettingsLines(lines)) {
+        // The file's line 1..4 is the first semester's, 5..8 the second's.
+        const QString which = problem->Line <= 4 ? QStringLiteral("первый семестр: ") : QStringLiteral("второй семестр: ");
+        platform::ShowMessageBox(QString::fromUtf8(kImpossible) + which + QString::fromStdString(problem->Reason) +
+                                     QString::fromUtf8(kImpossibleAdvice),
+                                 platform::MessageKind::Warning, platform::MessageButtons::Ok);
+        return;
+    }
     const std::string bytes = platform::SettingsFileBytes(lines);
 
     // All or nothing: a failed save leaves the previous file as it was.
