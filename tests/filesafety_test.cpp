@@ -28,26 +28,16 @@
 #include "TempProgramDir.h"
 #include "ui/UnitNote.h"
 #include "Widgets.h"
+#include "TestFiles.h"
 
 namespace {
 
+using testfiles::Native;
+using testfiles::WriteBytes;
+using testfiles::ReadBytes;
+
 using platform::FileChange;
 using platform::FileSnapshot;
-
-QByteArray Native(const QString& path) { return QFile::encodeName(path); }
-
-void WriteBytes(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(f.write(data), data.size());
-}
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
 
 // Sets the modification time of `path` (not following a link) to `age`
 // seconds ago.

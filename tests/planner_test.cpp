@@ -26,22 +26,13 @@
 #include "ScriptedDialogs.h"
 #include "TempProgramDir.h"
 #include "export/WallPlanner.h"
+#include "TestFiles.h"
 
 using platform::CanvasOp;
 
 namespace {
 
-TSemester Sem(int32_t day, int32_t month, int32_t weeks, int32_t firstWeek = 1)
-{
-    TSemester s{};
-    s.StartDay = day;
-    s.StartMonth = month;
-    s.Weeks = weeks;
-    s.FirstWeek = firstWeek;
-    s.WeeksIndex = weeks - 17;
-    s.FirstWeekIndex = firstWeek - 1;
-    return s;
-}
+using testfiles::Sem;
 
 // ---------------------------------------------------------------- rules
 

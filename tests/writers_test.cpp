@@ -30,40 +30,19 @@
 #include "platform/TempFiles.h"
 #include "sync/NoteSync.h"
 #include "export/WallPlanner.h"
+#include "TestFiles.h"
 
 namespace {
 
-QByteArray Native(const QString& path) { return QFile::encodeName(path); }
-
-void WriteBytes(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(f.write(data), data.size());
-}
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
+using testfiles::Native;
+using testfiles::WriteBytes;
+using testfiles::ReadBytes;
+using testfiles::Sem;
 
 QStringList Entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                   QDir::Name);
-}
-
-TSemester Sem(int32_t day, int32_t month, int32_t weeks, int32_t firstWeek = 1)
-{
-    TSemester s{};
-    s.StartDay = day;
-    s.StartMonth = month;
-    s.Weeks = weeks;
-    s.FirstWeek = firstWeek;
-    s.WeeksIndex = weeks - 17;
-    s.FirstWeekIndex = firstWeek - 1;
-    return s;
 }
 
 // One writer: the file it replaces (in `folder`) and the write, which gives
