@@ -361,7 +361,7 @@ TEST(TimetableTest, SemesterSummaryCountsHoursAndNamesTakenDays)
             whys[d.Date] = d.Name;
     EXPECT_EQ(whys[(TCivilDate{2026, 12, 25})], "нет занятий");
     EXPECT_EQ(whys[(TCivilDate{2026, 12, 26})], "по расписанию понедельника");
-    EXPECT_EQ(whys[(TCivilDate{2026, 11, 4})], "День народного единства");
+    EXPECT_EQ(whys[(TCivilDate{2027, 1, 1})], "Новогодние каникулы");
 
     const std::string text = SemesterLessonsText(spring);
     EXPECT_EQ(text.substr(0, text.find('\n')), "Предмет\tВид\tГруппа\tЗанятий\tЧасов\tДаты\tВыпало");
