@@ -133,6 +133,34 @@ assert live2 == live and uids2 == uids, 'standard output differs'
 print(f'{len(live)} lessons and {len(cancelled)} cancelled events as the reference says')
 EOF
 
+# --- khal: imports the file and lists the lessons of chosen days -------------
+export XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+mkdir -p "$XDG_CONFIG_HOME/khal" "$work/lessons"
+cat > "$XDG_CONFIG_HOME/khal/config" <<EOF
+[calendars]
+[[lessons]]
+path = $work/lessons
+type = calendar
+[locale]
+local_timezone = Europe/Moscow
+default_timezone = Europe/Moscow
+timeformat = %H:%M
+dateformat = %Y-%m-%d
+longdateformat = %Y-%m-%d
+datetimeformat = %Y-%m-%d %H:%M
+longdatetimeformat = %Y-%m-%d %H:%M
+EOF
+HOME="$work/home" khal import --batch -a lessons "$work/lessons.ics" >/dev/null 2>&1 || fail "khal import"
+# The events of one day as "CANCELLED start|title" lines.
+day() {
+    HOME="$work/home" khal list -a lessons --day-format "" --format "{cancelled}{start-time}|{title}" "$1" "$1" |
+        grep '|' || true
+}
+[ "$(day 2027-03-09 | grep -v CANCELLED)" = "10:10|Лекция: Математический анализ (гр. 101)" ] ||
+    fail "khal on 9 March 2027: $(day 2027-03-09)"
+[ -z "$(day 2027-02-23 | grep -v CANCELLED)" ] || fail "khal lists a lesson on 23 February 2027"
+[ "$(day 2027-01-08 | grep -c CANCELLED)" = 1 ] || fail "khal on 8 January 2027: $(day 2027-01-08)"
+
 # --- the page ---------------------------------------------------------------
 godnik --timetable-pdf "$work/timetable.pdf" --year 2026 || fail "godnik --timetable-pdf"
 [ "$(pdfinfo "$work/timetable.pdf" | sed -n 's/^Pages: *//p')" = 2 ] || fail "not one page per semester"
