@@ -24,7 +24,7 @@ int32_t DayOfYear(const TCivilDate& date)
 // 1 = Sunday .. 7 = Saturday.
 int32_t WeekDayOf(const TCivilDate& date)
 {
-    return (WeekDayOfNewYear(date.Year) - 1 + DayOfYear(date) - 1) % 7 + 1;  // [1, 7]
+    return WeekDayOfDate(date.Year, date.Month, date.Day);
 }
 
 // The day after `date`; false on 31 December of the last year there is.

@@ -67,3 +67,11 @@ int32_t DaysInMonth(int32_t year, int32_t month)
 {
     return MonthLength(month, IsLeapYear(year));
 }
+
+int32_t WeekDayOfDate(int32_t year, int32_t month, int32_t day)
+{
+    int64_t dayOfYear = day;  // [1, 366]
+    for (int32_t m = 1; m < month; ++m)
+        dayOfYear += DaysInMonth(year, m);
+    return static_cast<int32_t>((WeekDayOfNewYear(year) - 1 + dayOfYear - 1) % 7) + 1;  // [1, 7]
+}

@@ -75,3 +75,6 @@ int32_t MonthLength(int32_t month, bool leap);
 
 // Days of `month` (1 .. 12) in `year`; 0 for a month outside 1 .. 12.
 int32_t DaysInMonth(int32_t year, int32_t month);
+
+// The weekday of a date that exists, 1 = Sunday .. 7 = Saturday.
+int32_t WeekDayOfDate(int32_t year, int32_t month, int32_t day);

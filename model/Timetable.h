@@ -33,6 +33,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/AcademicYear.h"
@@ -249,3 +250,9 @@ const char* SemesterName(TDaySemester semester);
 // "понедельник", ...; "по расписанию понедельника" uses the genitive.
 const char* WeekDayFullName(WeekDay day);
 const char* WeekDayGenitive(WeekDay day);
+
+// `text` with its Latin and Russian capital letters made small, and its
+// first letter made capital: the case rules the file's values and the
+// events' titles need (UTF-8; other characters stay as they are).
+std::string LowerText(std::string_view text);
+std::string CapitalizedText(std::string_view text);

@@ -29,12 +29,7 @@ bool IsRule(std::string_view line)  // a line of '~' only
 
 std::string WeekDayDateText(int32_t year, int32_t month, int32_t day)
 {
-    int64_t dayOfYear = day;  // [1, 366]
-    for (int32_t m = 1; m < month; ++m)
-        dayOfYear += DaysInMonth(year, m);
-    const int32_t weekDay =
-        static_cast<int32_t>((WeekDayOfNewYear(year) - 1 + dayOfYear - 1) % 7) + 1;  // [1, 7]
-    return std::string(WeekDayNames[weekDay]) + ". " + DateText(year, month, day);
+    return std::string(WeekDayNames[WeekDayOfDate(year, month, day)]) + ". " + DateText(year, month, day);
 }
 
 std::string_view NoteSummaryLine(std::string_view text)

@@ -30,6 +30,7 @@ HolidayMarks LoadHolidayMarks(const QString& dataDir, int32_t firstYear, int32_t
                                   : QStringLiteral("%1 — %2").arg(year).arg(source.Description));
         years[year] = HolidayDaysOfYear(year, source.Calendar ? &*source.Calendar : nullptr);
     }
+    marks.Follows = WorkingDayFollows(years);
     marks.Classify = HolidayClassifier(std::move(years));
     marks.Source = parts.join(QStringLiteral("; "));
     return marks;

@@ -9,12 +9,16 @@
 #include <cstdint>
 
 #include "TeachingDays.h"
+#include "model/Timetable.h"
 
 namespace platform {
 
 struct HolidayMarks {
     // Every date's class; with marking off, every date is Ordinary.
     TDayClassifier Classify;
+    // The weekday each working Saturday or Sunday pays for, for the
+    // timetable; empty with marking off.
+    TWorkingDayFollows Follows;
     // "производственный календарь 2026 (Постановление ...); 2027 — только
     // правила Трудового кодекса", or "не отмечаются" with marking off.
     QString Source;
