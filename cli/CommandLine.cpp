@@ -4,12 +4,17 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QTextStream>
+#include <QTimeZone>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "HolidayFiles.h"
 #include "IcsFile.h"
+#include "export/LessonsIcs.h"
+#include "export/TimetablePage.h"
+#include "platform/HolidayMarks.h"
+#include "platform/TimetableFiles.h"
 #include "MainData.h"
 #include "Preferences.h"
 #include "SemesterSettings.h"
@@ -24,6 +29,8 @@ namespace {
 const QString kExportIcs = QStringLiteral("--export-ics");
 const QString kExportHolidays = QStringLiteral("--export-holidays");
 const QString kAcademicYearPdf = QStringLiteral("--academic-year-pdf");
+const QString kExportLessons = QStringLiteral("--export-lessons");
+const QString kTimetablePdf = QStringLiteral("--timetable-pdf");
 const QString kYearOption = QStringLiteral("--year");
 const QString kSyncOption = QStringLiteral("--sync");
 const QString kVersionOption = QStringLiteral("--version");
@@ -39,6 +46,8 @@ const char* const kUsageText =
     "       godnik --export-ics ФАЙЛ --year ГГГГ\n"
     "       godnik --export-holidays ФАЙЛ --year ГГГГ\n"
     "       godnik --academic-year-pdf ФАЙЛ --year ГГГГ\n"
+    "       godnik --export-lessons ФАЙЛ --year ГГГГ\n"
+    "       godnik --timetable-pdf ФАЙЛ --year ГГГГ\n"
     "       godnik --sync\n"
     "       godnik --sync --url URL --user ИМЯ --password-file ФАЙЛ [--allow-insecure]\n"
     "       godnik --help | --version\n";
@@ -56,6 +65,13 @@ const char* const kHelpText =
     "  --academic-year-pdf ФАЙЛ\n"
     "                     записать учебный год ГГГГ/ГГГГ+1 на одном листе в файл\n"
     "                     PDF\n"
+    "  --export-lessons ФАЙЛ\n"
+    "                     записать занятия по расписанию из семестров, что\n"
+    "                     пишет --export-ics за год ГГГГ, в файл календаря ФАЙЛ\n"
+    "                     (\"-\" - в стандартный вывод)\n"
+    "  --timetable-pdf ФАЙЛ\n"
+    "                     записать расписание учебного года ГГГГ/ГГГГ+1 в файл\n"
+    "                     PDF, по листу на семестр с занятиями\n"
     "  --year ГГГГ        год, от 1582 до 2999\n"
     "  --sync             один раз синхронизировать заметки с календарём CalDAV\n"
     "                     и выйти, не открывая окон; один - с учётной записью\n"
@@ -167,8 +183,68 @@ QString ReadSettings(const QString& fileName, TSemester& sem1, TSemester& sem2)
     return {};
 }
 
+// The timetable outputs: the lessons of the semesters the semester-week file
+// of `year` holds (from the timetables of the academic years year-1 and
+// year), or the timetable of the academic year year/year+1 as a PDF.  A
+// timetable file that cannot be read stops both before anything is written.
+int WriteTimetableOutput(bool lessons, const QString& file, int32_t year, const QString& dataDir, QTextStream& out,
+                         QTextStream& err)
+{
+    const bool mark = platform::ReadBoolPreference(dataDir, platform::prefs::HolidayMarking, true);
+    const std::vector<int32_t> years = lessons ? ics::LessonsAcademicYears(year) : std::vector<int32_t>{year};
+    std::vector<ics::LessonsSource> sources;
+    QStringList warnings;
+    for (const int32_t startYear : years) {
+        if (startYear < LowestAcademicYear)
+            continue;
+        const platform::TimetableLoad load = platform::LoadTimetable(dataDir, startYear);
+        if (!load.Timetable) {
+            err << "godnik: расписание не прочитано: " << load.Error << '\n';
+            err.flush();
+            return kFailed;
+        }
+        const platform::HolidayMarks marks = platform::LoadHolidayMarks(dataDir, startYear, startYear + 1, mark);
+        warnings << marks.Warnings;
+        sources.push_back({*load.Timetable, {Sem1, Sem2, marks.Classify, marks.Follows}});
+    }
+    warnings.removeDuplicates();
+    for (const QString& warning : warnings)
+        err << "godnik: " << warning << '\n';
+    err.flush();
+
+    QByteArray bytes;
+    if (lessons) {
+        bytes = ics::LessonsCalendar(year, sources, QTimeZone::systemTimeZone(), QDateTime::currentDateTimeUtc());
+        if (file == kStandardOutput) {
+            out << QString::fromUtf8(bytes);
+            out.flush();
+            return 0;
+        }
+    } else {
+        if (sources.empty() || timetable_page::SemestersWithLessons(sources.front().Timetable).empty()) {
+            err << "godnik: в расписании " << QString::fromStdString(AcademicYearText(year))
+                << " нет занятий: " << platform::TimetableFilePath(dataDir, year) << '\n';
+            err.flush();
+            return kFailed;
+        }
+        bytes = timetable_page::TimetablePdf(sources.front().Timetable, sources.front().Calendar);
+    }
+    if (bytes.isEmpty()) {
+        err << "godnik: не удалось записать файл: " << file << '\n';
+        err.flush();
+        return kFailed;
+    }
+    const platform::WriteResult written = platform::WriteWholeFile(file, bytes);
+    if (!written) {
+        err << "godnik: не удалось записать файл: " << file << ": " << written.Reason() << '\n';
+        err.flush();
+        return kFailed;
+    }
+    return 0;
+}
+
 struct Request {
-    QString action;  // one of the three file options
+    QString action;  // one of the file options
     std::optional<QString> file;
     std::optional<QString> yearText;
 };
@@ -183,8 +259,9 @@ bool IsCommandLineRun(const QStringList& args)
 bool CommandLineNeedsGui(const QStringList& args)
 {
     for (const QString& arg : ProgramArguments(args))
-        if (arg == kAcademicYearPdf || arg.startsWith(kAcademicYearPdf + QLatin1Char('=')))
-            return true;
+        for (const QString& option : {kAcademicYearPdf, kTimetablePdf})
+            if (arg == option || arg.startsWith(option + QLatin1Char('=')))
+                return true;
     return false;
 }
 
@@ -222,18 +299,22 @@ int RunCommandLine(const QStringList& allArgs, QTextStream& out, QTextStream& er
     }
 
     Request request;
-    std::optional<QString> ics, holidays, pdf;
+    std::optional<QString> ics, holidays, pdf, lessons, timetablePdf;
     QString problem;
     for (qsizetype i = 1; i < args.size() && problem.isEmpty(); ++i) {
         if (!TakeValue(args, i, kExportIcs, ics, problem) &&
             !TakeValue(args, i, kExportHolidays, holidays, problem) &&
             !TakeValue(args, i, kAcademicYearPdf, pdf, problem) &&
+            !TakeValue(args, i, kExportLessons, lessons, problem) &&
+            !TakeValue(args, i, kTimetablePdf, timetablePdf, problem) &&
             !TakeValue(args, i, kYearOption, request.yearText, problem))
             problem = QStringLiteral("неизвестный параметр «%1»").arg(args[i]);
     }
     if (!problem.isEmpty())
         return fail(kUsage, problem);
-    if (int(ics.has_value()) + int(holidays.has_value()) + int(pdf.has_value()) > 1)
+    if (int(ics.has_value()) + int(holidays.has_value()) + int(pdf.has_value()) + int(lessons.has_value()) +
+            int(timetablePdf.has_value()) >
+        1)
         return fail(kUsage, QStringLiteral("задано больше одного действия"));
     if (ics)
         request = {kExportIcs, ics, request.yearText};
@@ -241,13 +322,17 @@ int RunCommandLine(const QStringList& allArgs, QTextStream& out, QTextStream& er
         request = {kExportHolidays, holidays, request.yearText};
     else if (pdf)
         request = {kAcademicYearPdf, pdf, request.yearText};
+    else if (lessons)
+        request = {kExportLessons, lessons, request.yearText};
+    else if (timetablePdf)
+        request = {kTimetablePdf, timetablePdf, request.yearText};
     else
-        return fail(kUsage, QStringLiteral("не задано, что записать: --export-ics, --export-holidays или "
-                                           "--academic-year-pdf"));
+        return fail(kUsage, QStringLiteral("не задано, что записать: --export-ics, --export-holidays, "
+                                           "--academic-year-pdf, --export-lessons или --timetable-pdf"));
     const QString& file = *request.file;
     if (file.isEmpty())
         return fail(kUsage, QStringLiteral("не задан файл: %1 ФАЙЛ").arg(request.action));
-    if (request.action == kAcademicYearPdf && file == kStandardOutput)
+    if ((request.action == kAcademicYearPdf || request.action == kTimetablePdf) && file == kStandardOutput)
         return fail(kUsage, QStringLiteral("PDF пишется только в файл"));
     if (!request.yearText)
         return fail(kUsage, QStringLiteral("не задан год: --year ГГГГ"));
@@ -286,6 +371,9 @@ int RunCommandLine(const QStringList& allArgs, QTextStream& out, QTextStream& er
         return fail(kFailed, QStringLiteral("файл параметров семестров повреждён: %1: %2").arg(iniFileName, why));
     SelYear = year;
     CalcYear(year);
+
+    if (request.action == kExportLessons || request.action == kTimetablePdf)
+        return WriteTimetableOutput(request.action == kExportLessons, file, year, dataDir, out, err);
 
     if (request.action == kAcademicYearPdf) {
         const bool mark = platform::ReadBoolPreference(dataDir, platform::prefs::HolidayMarking, true);

@@ -4,8 +4,9 @@
 // YYYY` writes the calendar file of the semester weeks, from the semesters of
 // the settings file as start-up takes them over; `--export-holidays` the
 // year's holidays; `--academic-year-pdf` the academic year on one page;
-// `--sync` one note sync; `godnik --help` lists the options, `--version`
-// names the version.  Anything else on the command line but the window
+// `--export-lessons` the lessons of the timetable as a calendar file;
+// `--timetable-pdf` the timetable, a page per semester; `--sync` one note
+// sync; `godnik --help` lists the options, `--version` names the version.  Anything else on the command line but the window
 // toolkit's own options is a mistake the user hears of, with exit status 2,
 // before any window could open.
 
