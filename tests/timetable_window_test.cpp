@@ -241,7 +241,11 @@ TEST_F(TimetableWindowTest, ImportReplacesOnlyOnYes)
     EXPECT_FALSE(window.Modified());
     const platform::TimetableLoad load = platform::LoadTimetable(dir.Path(), 2026);
     ASSERT_TRUE(load.Timetable);
-    EXPECT_EQ(load.Timetable->Lessons, *ParseLessonsCsv(kSmallTimetable).Value);
+    // The file's rows, the autumn semester's first.
+    std::vector<TLesson> expected = *ParseLessonsCsv(kSmallTimetable).Value;
+    std::stable_partition(expected.begin(), expected.end(),
+                          [](const TLesson& l) { return l.Semester == TDaySemester::First; });
+    EXPECT_TRUE(load.Timetable->Lessons == expected);
 
     // A file that is no timetable names its line and changes nothing.
     WriteBytes(source, "семестр;день;пара;неделя;предмет;вид;группа;аудитория\r\nвесенний;Вск;1;1;А;;;\r\n");

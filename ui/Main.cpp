@@ -397,6 +397,8 @@ void TForm1::ShowDayStatus(const QString& text)
     if (grow == 0)
         return;
     label->resize(label->width(), wanted);
+    // Taken first: a larger minimum alone already makes the window taller.
+    const int target = height() + grow;
     setMinimumHeight(minimumHeight() + grow);
-    resize(width(), height() + grow);
+    resize(width(), target);
 }

@@ -341,7 +341,7 @@ void TTimetableWindow::ShowWeeks(TDaySemester semester)
     // The rows that hold values, each in its day and pair, in one column per
     // study week; a row of both study weeks stands in both.
     const QTableWidget* table = Table(semester);
-    std::map<std::pair<int32_t, int32_t>, QStringList[2]> slots;
+    std::map<std::pair<int32_t, int32_t>, QStringList[2]> cells;
     TBellSchedule bells = DefaultBellSchedule();
     for (int p = 0; p < kPairCount; ++p)
         if (const auto time = ParsePairTime(Std(CellText(ui->TblBells, p, 0))))
@@ -366,16 +366,16 @@ void TTimetableWindow::ShowWeeks(TDaySemester semester)
         if (const auto time = ParsePairTime(Std(CellText(table, r, ColTime))))
             text += QStringLiteral(" [%1]").arg(Utf8(PairTimeText(*time)));
         // Monday .. Saturday number in their order.
-        auto& slot = slots[{Number(*day), *pair}];
+        auto& slot = cells[{Number(*day), *pair}];
         if (*weeks != TStudyWeeks::Second)
             slot[0] << text;
         if (*weeks != TStudyWeeks::First)
             slot[1] << text;
     }
     QTableWidget* view = WeeksTable(semester);
-    view->setRowCount(static_cast<int>(slots.size()));
+    view->setRowCount(static_cast<int>(cells.size()));
     int row = 0;
-    for (const auto& [key, texts] : slots) {
+    for (const auto& [key, texts] : cells) {
         const WeekDay day{key.first};
         view->setVerticalHeaderItem(row, new QTableWidgetItem(
                                              QStringLiteral("%1, %2 пара\n%3")
@@ -731,7 +731,7 @@ void TTimetableWindow::keyPressEvent(QKeyEvent* event)
 bool TTimetableWindow::eventFilter(QObject* watched, QEvent* event)
 {
     auto* table = qobject_cast<QTableWidget*>(watched);
-    if (table && event->type() == QEvent::KeyPress && table->state() != QAbstractItemView::EditingState) {
+    if (table && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool bells = table == ui->TblBells;
         if (key->matches(QKeySequence::Paste) && !bells) {
