@@ -121,6 +121,7 @@ public:
     std::optional<QString> SaveFileName(QWidget*, const QString&, const QString&) override { return {}; }
     std::optional<QColor> ChooseColor(QWidget*, const QColor&) override { return {}; }
     void ShowModal(QWidget*) override {}
+    std::optional<QString> OpenFileName(QWidget*, const QString&) override { return {}; }
     int Messages = 0;
 };
 

@@ -19,12 +19,14 @@
 
 #include "model/AcademicPlan.h"
 #include "model/DayStatus.h"
+#include "model/YearNotes.h"
 #include "platform/Canvas.h"
 #include "platform/Dialogs.h"
 #include "platform/Environment.h"
 #include "platform/Files.h"
 #include "platform/HolidayMarks.h"
 #include "platform/NoteFile.h"
+#include "platform/TimetableFiles.h"
 
 namespace {
 
@@ -163,10 +165,18 @@ WallPlannerContent LoadWallPlanner(int32_t startYear, const QString& dataDir, co
     content.Second = second;
     platform::HolidayMarks marks =
         platform::LoadHolidayMarks(dataDir, content.StartYear, content.StartYear + 1, markHolidays);
-    content.Classify = std::move(marks.Classify);
+    content.Classify = marks.Classify;
     content.HolidaySource = marks.Source;
     if (warnings)
         *warnings << marks.Warnings;
+    // The lessons follow the same marks: a holiday holds none.
+    const platform::TimetableLoad timetable = platform::LoadTimetable(dataDir, content.StartYear);
+    if (timetable.Timetable) {
+        const TTeachingCalendar calendar{first, second, marks.Classify, marks.Follows};
+        content.Lessons = LessonCounts(*timetable.Timetable, calendar);
+    } else if (warnings) {
+        *warnings << timetable.Error;
+    }
     content.Notes = ReadPlannerNotes(dataDir, content.StartYear);
     content.PrintDate = platform::Now().date();
     return content;
@@ -270,6 +280,8 @@ void DrawWallPlanner(platform::Canvas& c, int width, int height, const WallPlann
                           QStringLiteral("%1 — рабочий день в выходной").arg(QString::fromUtf8(kWorkingMark))});
     }
     legend.push_back({std::nullopt, QString(), Qt::black, true, QStringLiteral("заметка")});
+    if (!content.Lessons.empty())
+        legend.push_back({std::nullopt, QString(), Qt::black, false, QStringLiteral("3 — занятий в день")});
     legend.push_back({std::nullopt, QString(), Qt::black, false,
                       QStringLiteral("Нед. — неделя семестра, Уч. — учебная неделя")});
     const int swatch = c.TextWidth(QStringLiteral("23")) + 2 * pad;
@@ -351,7 +363,10 @@ void DrawWallPlanner(platform::Canvas& c, int width, int height, const WallPlann
     const int studyWidth = std::max(c.TextWidth(QStringLiteral("2")), studyHead) + 2 * pad;
     const int labels = monthWidth + semWidth + weekWidth + studyWidth;
     const int notesGap = u.Mm(3);
-    const int minDay = c.TextWidth(QStringLiteral("31 ") + QString::fromUtf8(kWorkingMark)) + dot + 3 * pad;
+    const int minNumber = c.TextWidth(QStringLiteral("31 ") + QString::fromUtf8(kWorkingMark)) + dot + 3 * pad;
+    // Room for a day's lesson figure, where there are lessons.
+    const int lessonsWidth = content.Lessons.empty() ? 0 : c.TextWidth(QStringLiteral("8")) + pad;
+    const int minDay = minNumber + lessonsWidth;
     int dayWidth = std::max(u.Mm(11), minDay);
     // The notes keep at least 50 mm while the days can give way.
     if (right - left - labels - 7 * dayWidth - notesGap < u.Mm(50))
@@ -458,6 +473,17 @@ void DrawWallPlanner(platform::Canvas& c, int width, int height, const WallPlann
                 c.Ellipse(x1 - pad - size, dy, x1 - pad, dy + size);
                 c.SetPenStyle(platform::PenStyle::Solid);
                 c.SetBrushStyle(platform::BrushStyle::Clear);
+            }
+            if (const auto lessons = content.Lessons.find(date); lessons != content.Lessons.end()) {
+                // Left of the note's dot, in the body font's smallest size.
+                const QString figure = QString::number(lessons->second);
+                c.SetFontSize(kMinPoints);
+                const int fx = x1 - pad - dot - pad - c.TextWidth(figure);
+                const int fy = y1 - c.TextHeight(figure);
+                c.SetFontBold(true);
+                c.TextOut(fx, std::max(y0, fy), figure);
+                c.SetFontBold(false);
+                c.SetFontSize(body);
             }
         }
     }

@@ -9,7 +9,8 @@
 // week and study week (model/AcademicYear.h numbers the autumn semester on
 // into January).  Study-week-1 and study-week-2 days are tinted apart,
 // weekends grey, holidays and moved days off red, working weekend days
-// marked "р", days with a note dotted.  Beside the weeks the notes' first
+// marked "р", days with a note dotted, and, where a timetable is set, the
+// number of a day's lessons in small figures at its right.  Beside the weeks the notes' first
 // lines are listed by date.  A legend and a footer with the print date and
 // the holiday source close the page.
 //
@@ -27,6 +28,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "model/AcademicYear.h"
@@ -55,6 +57,9 @@ struct WallPlannerContent {
     std::vector<PlannerNote> Notes;          // 1 September .. 31 August, in date order
     QString HolidaySource;                   // where the marks come from, for the footer
     QDate PrintDate;
+    // How many lessons the year's timetable puts on each date that holds
+    // any; empty without a timetable (the page then has no lesson figures).
+    std::map<TCivilDate, int32_t> Lessons;
 };
 
 // The notes of 1 September of startYear .. 31 August of startYear+1 in the
@@ -64,8 +69,9 @@ std::vector<PlannerNote> ReadPlannerNotes(const QString& dataDir, int32_t startY
 
 // The page's content: the two semester records, the holiday marks of the
 // academic year's two calendar years from `dataDir` (none when
-// `markHolidays` is false), the notes, today as the print date.  Texts of
-// holiday files that could not be used are appended to *warnings.
+// `markHolidays` is false), the notes, the lessons of the year's timetable,
+// today as the print date.  Texts of holiday files and of a timetable file
+// that could not be used are appended to *warnings.
 WallPlannerContent LoadWallPlanner(int32_t startYear, const QString& dataDir, const TSemester& first,
                                    const TSemester& second, bool markHolidays = true,
                                    QStringList* warnings = nullptr);

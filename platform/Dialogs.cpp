@@ -137,6 +137,15 @@ public:
         while (w && w->isVisible())
             loop.processEvents(QEventLoop::WaitForMoreEvents);
     }
+
+    std::optional<QString> OpenFileName(QWidget* parent, const QString& filter) override
+    {
+        const QString name = QFileDialog::getOpenFileName(parent, QString(), QString(), QtFileFilter(filter),
+                                                          nullptr, QFileDialog::HideNameFilterDetails);
+        if (name.isEmpty())
+            return std::nullopt;
+        return name;
+    }
 };
 
 QtDialogLayer& QtLayer()

@@ -52,6 +52,9 @@ public:
     virtual std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) = 0;
     // Shows `window` modally and returns when it has been closed.
     virtual void ShowModal(QWidget* window) = 0;
+    // The open-file dialog for an existing file; the chosen name, or
+    // nothing when cancelled.
+    virtual std::optional<QString> OpenFileName(QWidget* parent, const QString& filter) = 0;
 };
 
 // The layer in use; the Qt layer unless a test installed its own.

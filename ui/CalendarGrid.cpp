@@ -10,11 +10,13 @@
 
 #include <QFont>
 
+#include "model/AcademicPlan.h"
+#include "model/MainData.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
-#include "ui/HolidayShown.h"
-#include "model/MainData.h"
 #include "platform/StringGrid.h"
+#include "platform/TimetableFiles.h"
+#include "ui/HolidayShown.h"
 
 namespace {
 const char* const kMonthOutOfRange = "Запрошенный месяц должен быть в границах 1..12";
@@ -49,6 +51,7 @@ void TCalendarTab::ShowMonth(platform::StringGrid* grid, int32_t month)
     int focusCol = grid->ColCount() - 1;
     int focusRow = grid->RowCount() - 1;
     LoadHolidayDays();
+    LoadLessons();
     // The status line is built once, from the filled grid, at the end.
     ClearCells(grid);
     for (int32_t k = 1; k <= 7; ++k)
@@ -134,6 +137,43 @@ void TCalendarTab::LoadHolidayDays()
                              platform::MessageKind::Warning, platform::MessageButtons::Ok);
 }
 
+void TCalendarTab::LoadLessons()
+{
+    lessons_.reset();
+    if (builtYear_.Year != SelYear || SelYear < LowestYear)
+        return;
+    // A month lies wholly in one academic year: September to August.
+    const int32_t startYear = AcademicYearOfShown(SelYear, SelMonth);
+    if (startYear > HighestAcademicYear)
+        return;
+    const QString dataDir = QString::fromStdString(ExeDir);
+    if (!platform::TimetableFilesExist(dataDir, startYear))
+        return;  // no timetable: the status line as it always was
+    LessonsYear year = LoadLessonsYear(startYear, Sem1, Sem2, dataDir, HolidayMarkingOn());
+    if (!year.Timetable) {
+        // Said once, as a holiday file's warning is; the day then names no lessons.
+        if (!holidayWarningsShown_.contains(year.TimetableError)) {
+            holidayWarningsShown_.append(year.TimetableError);
+            platform::ShowMessageBox(year.TimetableError, platform::MessageKind::Warning,
+                                     platform::MessageButtons::Ok);
+        }
+        return;
+    }
+    lessons_ = std::move(year);
+}
+
+TDaySemester TCalendarTab::CurrentSemester() const
+{
+    if (!lessons_)
+        return TDaySemester::First;
+    platform::StringGrid* grid = ui->StringGrid1;
+    const int32_t day = DayOfCellText(platform::ToStd(grid->Cells(grid->Col(), grid->Row())));
+    if (day < 1)
+        return TDaySemester::First;
+    const TLessonDay lessonDay = LessonDayOf({SelYear, SelMonth, day}, *lessons_->Timetable, lessons_->Calendar);
+    return lessonDay.Number.Semester == TDaySemester::Second ? TDaySemester::Second : TDaySemester::First;
+}
+
 void TCalendarTab::MarkHolidayCell(platform::StringGrid* grid, int col, int row, const TDayDesc& day)
 {
     const std::optional<THolidayDay> mark = HolidayDayOf(holidayDays_, SelMonth, day.Day);
@@ -157,6 +197,9 @@ void TCalendarTab::UpdateDayStatus()
 {
     platform::StringGrid* grid = ui->StringGrid1;
     const int32_t day = DayOfCellText(platform::ToStd(grid->Cells(grid->Col(), grid->Row())));
-    emit DayStatusChanged(
-        QString::fromStdString(DayStatusLine(ArrYear, builtYear_, SelYear, SelMonth, day, holidayDays_)));
+    QString text = QString::fromStdString(DayStatusLine(ArrYear, builtYear_, SelYear, SelMonth, day, holidayDays_));
+    // The day's lessons, one a line, under the status.
+    if (lessons_ && day >= 1)
+        text += DayLessonsText(*lessons_->Timetable, lessons_->Calendar, {SelYear, SelMonth, day});
+    emit DayStatusChanged(text);
 }

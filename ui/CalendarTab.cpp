@@ -20,6 +20,7 @@ TCalendarTab::TCalendarTab(QWidget* parent) : QWidget(parent), ui(std::make_uniq
     puMenuSep2_ = popupMenuNotes_->addSeparator();
     puMenuNotesYear_ = popupMenuNotes_->addAction(QStringLiteral("Заметки года…"));
     puMenuTeachingDays_ = popupMenuNotes_->addAction(QStringLiteral("Учебные дни семестра…"));
+    puMenuSemesterLessons_ = popupMenuNotes_->addAction(QStringLiteral("Занятия семестра…"));
 
     connect(ui->RdButShow1, &QRadioButton::clicked, this, &TCalendarTab::RdButShow1Click);
     connect(ui->RdButShow2, &QRadioButton::clicked, this, &TCalendarTab::RdButShow2Click);
@@ -28,6 +29,8 @@ TCalendarTab::TCalendarTab(QWidget* parent) : QWidget(parent), ui(std::make_uniq
     connect(puMenuDelete_, &QAction::triggered, this, &TCalendarTab::PUMenuDeleteClick);
     connect(puMenuNotesYear_, &QAction::triggered, this, &TCalendarTab::PUMenuNotesYearClick);
     connect(puMenuTeachingDays_, &QAction::triggered, this, &TCalendarTab::TeachingDaysRequested);
+    connect(puMenuSemesterLessons_, &QAction::triggered, this,
+            [this] { emit SemesterLessonsRequested(CurrentSemester()); });
     connect(popupMenuNotes_, &QMenu::aboutToShow, this, &TCalendarTab::UpdateNoteCommands);
     connect(ui->StringGrid1, &platform::StringGrid::ContextMenu, this,
             [this](const QPoint& globalPos) { popupMenuNotes_->popup(globalPos); });

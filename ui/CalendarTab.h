@@ -29,10 +29,12 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "model/DayStatus.h"
 #include "model/Holidays.h"
+#include "ui/LessonsCalendar.h"
 
 namespace Ui {
 class TCalendarTab;
@@ -89,6 +91,7 @@ public:
     QAction* PUMenuDelete() const { return puMenuDelete_; }
     QAction* PUMenuNotesYear() const { return puMenuNotesYear_; }
     QAction* PUMenuTeachingDays() const { return puMenuTeachingDays_; }
+    QAction* PUMenuSemesterLessons() const { return puMenuSemesterLessons_; }
     // The day commands act on a day: on an empty cell they are disabled.
     void UpdateNoteCommands();
     // The notes of the year, made on first use.
@@ -110,6 +113,9 @@ signals:
     void MonthShown(int32_t year, int32_t month);
     // "Учебные дни семестра…" in the grid's menu.
     void TeachingDaysRequested();
+    // "Занятия семестра…" in the grid's menu: the lessons of the semester
+    // of the grid's current day (autumn when it has none).
+    void SemesterLessonsRequested(TDaySemester semester);
     // A note file was deleted by the delete command.
     void NoteDeleted();
 
@@ -122,6 +128,7 @@ private:
     QAction* puMenuSep2_ = nullptr;
     QAction* puMenuNotesYear_ = nullptr;
     QAction* puMenuTeachingDays_ = nullptr;
+    QAction* puMenuSemesterLessons_ = nullptr;
     TFormNotesYear* formNotesYear_ = nullptr;
     TFormNote* noteWindow_ = nullptr;
     TBuiltYear builtYear_;
@@ -132,6 +139,12 @@ private:
     QStringList holidayWarningsShown_;
 
     void LoadHolidayDays();
+    // The timetable of the shown month's academic year, for the status
+    // line; none when no timetable is set or its file cannot be read.
+    std::optional<LessonsYear> lessons_;
+    void LoadLessons();
+    // The semester of the grid's current day.
+    TDaySemester CurrentSemester() const;
     void MarkHolidayCell(platform::StringGrid* grid, int col, int row, const TDayDesc& day);
 
     int gridClears_ = 0;

@@ -15,24 +15,27 @@
 #include <algorithm>
 #include <limits>
 
-#include "ui/CalendarTab.h"
+#include "model/AcademicPlan.h"
+#include "model/MainData.h"
+#include "model/YearNotes.h"
 #include "platform/ClockChange.h"
-#include "ui/ClockTab.h"
-#include "ui/EditToInt.h"
 #include "platform/Environment.h"
 #include "platform/Icons.h"
 #include "platform/Labels.h"
-#include "model/MainData.h"
-#include "model/AcademicPlan.h"
-#include "ui/OutputsTab.h"
 #include "platform/Preferences.h"
-#include "ui/SemestersTab.h"
 #include "platform/SettingsPath.h"
 #include "platform/StringGrid.h"
-#include "ui/TeachingDaysWindow.h"
+#include "ui/CalendarTab.h"
+#include "ui/ClockTab.h"
+#include "ui/EditToInt.h"
+#include "ui/LessonsCalendar.h"
+#include "ui/OutputsTab.h"
+#include "ui/SemesterLessonsWindow.h"
+#include "ui/SemestersTab.h"
 #include "ui/SyncTab.h"
+#include "ui/TeachingDaysWindow.h"
+#include "ui/TimetableWindow.h"
 #include "ui/UnitNote.h"
-#include "model/YearNotes.h"
 
 namespace {
 
@@ -123,11 +126,15 @@ void TForm1::ConnectHandlers()
     ui->TabSheet2->installEventFilter(this);
     ui->TabSheet3->installEventFilter(this);
     // What crosses tabs.
-    connect(&Calendar(), &TCalendarTab::DayStatusChanged, ui->LbDayStatus, &QLabel::setText);
+    connect(&Calendar(), &TCalendarTab::DayStatusChanged, this, &TForm1::ShowDayStatus);
     connect(&Calendar(), &TCalendarTab::DayChosen, this, &TForm1::ShowDayNote);
     connect(&Calendar(), &TCalendarTab::MonthShown, &Outputs(), &TOutputsTab::SetShownMonth);
     connect(&Calendar(), &TCalendarTab::TeachingDaysRequested, this, &TForm1::ShowTeachingDays);
     connect(&Outputs(), &TOutputsTab::TeachingDaysRequested, this, &TForm1::ShowTeachingDays);
+    connect(&Outputs(), &TOutputsTab::TimetableRequested, this, &TForm1::ShowTimetable);
+    connect(&Outputs(), &TOutputsTab::SemesterLessonsRequested, this,
+            [this] { ShowSemesterLessons(TDaySemester::First); });
+    connect(&Calendar(), &TCalendarTab::SemesterLessonsRequested, this, &TForm1::ShowSemesterLessons);
     connect(&Semesters(), &TSemestersTab::LoadFailed, this,
             [this] { ui->PageControl1->setCurrentWidget(ui->TabSheet3); });
     connect(&Semesters(), &TSemestersTab::Saved, this, [this] {
@@ -347,4 +354,51 @@ void TForm1::ShowTeachingDays()
     const QString dataDir = QString::fromStdString(ExeDir);
     const bool marking = platform::HolidayMarkingOn(dataDir);
     teachingDays_->ShowYear(AcademicYearOfShown(SelYear, SelMonth), Sem1, Sem2, dataDir, marking);
+}
+
+void TForm1::ShowTimetable()
+{
+    if (!timetable_) {
+        timetable_ = new TTimetableWindow(this);
+        // A saved timetable shows in the status line at once.
+        connect(timetable_, &TTimetableWindow::Saved, this, [this] {
+            if (SelYear >= LowestYear)
+                Calendar().ShowMonth(Calendar().Grid(), SelMonth);
+        });
+    }
+    const QString dataDir = QString::fromStdString(ExeDir);
+    const bool marking = platform::ReadBoolPreference(dataDir, platform::prefs::HolidayMarking, true);
+    const int32_t startYear = AcademicYearOfShown(SelYear, SelMonth);
+    timetable_->ShowYear(startYear, dataDir, LoadTeachingCalendar(startYear, Sem1, Sem2, dataDir, marking));
+}
+
+void TForm1::ShowSemesterLessons(TDaySemester semester)
+{
+    if (!semesterLessons_)
+        semesterLessons_ = new TSemesterLessonsWindow(this);
+    const QString dataDir = QString::fromStdString(ExeDir);
+    const bool marking = platform::ReadBoolPreference(dataDir, platform::prefs::HolidayMarking, true);
+    semesterLessons_->ShowYear(LoadLessonsYear(AcademicYearOfShown(SelYear, SelMonth), Sem1, Sem2, dataDir, marking),
+                               semester);
+}
+
+void TForm1::ShowDayStatus(const QString& text)
+{
+    QLabel* label = ui->LbDayStatus;
+    label->setText(text);
+    if (dayStatusHeight_ == 0)
+        dayStatusHeight_ = label->height();
+    // Only the day's lessons start new lines; without them the line keeps
+    // its place and size.
+    const int wanted = text.contains(QLatin1Char('\n'))
+                           ? std::max(dayStatusHeight_, label->heightForWidth(label->width()))
+                           : dayStatusHeight_;
+    const int grow = wanted - label->height();  // [-a few lines, a few lines]
+    if (grow == 0)
+        return;
+    label->resize(label->width(), wanted);
+    // Taken first: a larger minimum alone already makes the window taller.
+    const int target = height() + grow;
+    setMinimumHeight(minimumHeight() + grow);
+    resize(width(), target);
 }

@@ -50,7 +50,9 @@ class TForm1;
 
 class QDateTime;
 class TFormNote;
+class TSemesterLessonsWindow;
 class TTeachingDaysWindow;
+class TTimetableWindow;
 class TToViewForm1;
 
 // Milliseconds from `now` to the first moment of the next local day, in
@@ -98,6 +100,15 @@ public:
     // teaching-days window, made on first use, shows the academic year of
     // the shown month.
     void ShowTeachingDays();
+    // "Расписание" (the output tab): the timetable editor, made on first
+    // use, shows the academic year of the shown month.
+    void ShowTimetable();
+    // "Занятия семестра" (the output tab, the grid's menu) of the academic
+    // year of the shown month, on the tab of `semester`.
+    void ShowSemesterLessons(TDaySemester semester);
+    // The timetable editor, once made.
+    TTimetableWindow* TimetableWindow() const { return timetable_; }
+    TSemesterLessonsWindow* SemesterLessonsWindow() const { return semesterLessons_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -106,6 +117,13 @@ private:
     std::unique_ptr<Ui::TForm1> ui;
     int yearWheel_ = 0;  // wheel turn not yet taken as a step, in eighths of a degree
     TTeachingDaysWindow* teachingDays_ = nullptr;  // a child window, closed with this one
+    TTimetableWindow* timetable_ = nullptr;
+    TSemesterLessonsWindow* semesterLessons_ = nullptr;
+    int dayStatusHeight_ = 0;  // the status line's height in the form file
+
+    // The status line of the grid's day; lines of lessons under it make it,
+    // and the window, taller while they are shown.
+    void ShowDayStatus(const QString& text);
 
     void ConnectHandlers();
     // Ctrl+Tab from the holiday list, once the semester tab has its widgets.

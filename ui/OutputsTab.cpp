@@ -12,24 +12,28 @@
 
 #include <QDateTime>
 #include <QMenu>
+#include <QTimeZone>
 #include <optional>
 
+#include "export/IcsFile.h"
+#include "export/LessonsIcs.h"
+#include "export/ToExcel.h"
+#include "export/WallPlanner.h"
+#include "model/AcademicPlan.h"
+#include "model/MainData.h"
+#include "model/YearLayout.h"
 #include "platform/Dialogs.h"
+#include "platform/Environment.h"
 #include "platform/Files.h"
 #include "platform/HolidayFiles.h"
-#include "ui/HolidayShown.h"
-#include "export/IcsFile.h"
 #include "platform/Icons.h"
 #include "platform/Labels.h"
-#include "model/MainData.h"
 #include "platform/Preferences.h"
 #include "platform/Printer.h"
-#include "export/ToExcel.h"
+#include "ui/HolidayShown.h"
+#include "ui/LessonsCalendar.h"
 #include "ui/ToView.h"
-#include "model/AcademicPlan.h"
-#include "export/WallPlanner.h"
 #include "ui/YearDrawing.h"
-#include "model/YearLayout.h"
 
 namespace {
 
@@ -161,12 +165,19 @@ void TOutputsTab::BuildContent()
     holidays->setObjectName(QStringLiteral("ActIcsHolidays"));
     connect(weeks, &QAction::triggered, this, &TOutputsTab::SpButIcsClick);
     connect(holidays, &QAction::triggered, this, &TOutputsTab::IcsHolidaysClick);
+    QAction* lessons = icsMenu->addAction(QStringLiteral("Занятия"));
+    lessons->setObjectName(QStringLiteral("ActIcsLessons"));
+    connect(lessons, &QAction::triggered, this, &TOutputsTab::IcsLessonsClick);
     ui->SpButIcs->setMenu(icsMenu);
     ui->SpButIcs->setPopupMode(QToolButton::MenuButtonPopup);
     ui->SpButPlanner->setIcon(platform::ButtonIcon("print"));
     connect(ui->SpButPlanner, &QToolButton::clicked, this, &TOutputsTab::SpButPlannerClick);
     ui->SpButTeachingDays->setIcon(platform::ButtonIcon("days"));
     connect(ui->SpButTeachingDays, &QToolButton::clicked, this, &TOutputsTab::TeachingDaysRequested);
+    ui->SpButTimetable->setIcon(platform::ButtonIcon("calendar"));
+    connect(ui->SpButTimetable, &QToolButton::clicked, this, &TOutputsTab::TimetableRequested);
+    ui->SpButSemesterLessons->setIcon(platform::ButtonIcon("note"));
+    connect(ui->SpButSemesterLessons, &QToolButton::clicked, this, &TOutputsTab::SemesterLessonsRequested);
     ShowPlannerRow();
 }
 
@@ -260,6 +271,36 @@ void TOutputsTab::IcsHolidaysClick()
     ReportIcsWrite(*target, written, reason, "Записан %1 день", "Записаны %1 дня", "Записано %1 дней");
 }
 
+void TOutputsTab::IcsLessonsClick()
+{
+    const std::optional<QString> target =
+        AskIcsTarget(window(), QStringLiteral("Занятия %1.ics").arg(SelYear));
+    if (!target)
+        return;
+    const QString dataDir = QString::fromStdString(ExeDir);
+    std::vector<ics::LessonsSource> sources;
+    for (const int32_t startYear : ics::LessonsAcademicYears(SelYear)) {
+        if (startYear < LowestAcademicYear || startYear > HighestAcademicYear)
+            continue;
+        LessonsYear year = LoadLessonsYear(startYear, Sem1, Sem2, dataDir, HolidayMarkingOn());
+        // A timetable that cannot be read writes nothing: a calendar without
+        // its lessons would cancel them in the user's calendar.
+        if (!year.Timetable) {
+            platform::ShowMessageBox(QString::fromUtf8(kIcsWriteFailed) + *target + QStringLiteral("\r\n") +
+                                         year.TimetableError,
+                                     platform::MessageKind::Error, platform::MessageButtons::Ok);
+            return;
+        }
+        sources.push_back({std::move(*year.Timetable), std::move(year.Calendar)});
+    }
+    int32_t lessons = 0;
+    const QByteArray bytes = ics::LessonsCalendar(SelYear, sources, QTimeZone::systemTimeZone(),
+                                                  platform::Now().toUTC(), &lessons);
+    const platform::WriteResult written = platform::WriteWholeFile(*target, bytes);
+    ReportIcsWrite(*target, written ? lessons : -1, written.Reason(), "Записано %1 занятие",
+                   "Записаны %1 занятия", "Записано %1 занятий");
+}
+
 // ---------------------------------------------------------------- academic year
 
 void TOutputsTab::SetShownMonth(int32_t year, int32_t month)
@@ -278,6 +319,8 @@ void TOutputsTab::ShowPlannerRow()
     ui->SpButPlanner->resize(ui->SpButPlanner->sizeHint().width(), ui->SpButPlanner->height());
     const QRect planner = ui->SpButPlanner->geometry();
     ui->SpButTeachingDays->move(planner.right() + 1 + kRowButtonGap, planner.y());
+    ui->SpButTimetable->move(ui->SpButTeachingDays->geometry().right() + 1 + kRowButtonGap, planner.y());
+    ui->SpButSemesterLessons->move(ui->SpButTimetable->geometry().right() + 1 + kRowButtonGap, planner.y());
 }
 
 void TOutputsTab::SpButPlannerClick()

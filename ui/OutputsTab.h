@@ -5,8 +5,10 @@
 // WithSemInfo) and the four outputs of the year: the printout, the picture
 // (image export window: ToView), the workbook (export/ToExcel) and the
 // calendar file of the semester weeks (export/IcsFile); and the academic
-// year of the shown month: its wall planner on one page (WallPlanner) and
-// the command that asks for its teaching days (TeachingDaysRequested).
+// year of the shown month: its wall planner on one page (WallPlanner), the
+// commands that ask for its teaching days (TeachingDaysRequested), its
+// timetable (TimetableRequested) and its semesters' lessons
+// (SemesterLessonsRequested).
 // Its widgets are made on the tab's first showing, when the main window asks
 // for them at once, or when a command needs the contents choice.
 
@@ -53,6 +55,9 @@ public:
     // The menu item "Праздники" of the calendar button: the year's holidays,
     // moved days off and working weekend days as a calendar file.
     void IcsHolidaysClick();
+    // The menu item "Занятия": every lesson of the semesters the file of
+    // SelYear covers, from the timetables of their academic years.
+    void IcsLessonsClick();
 
     // The grid shows `month` of `year`: the planner row names the academic
     // year they belong to.
@@ -65,6 +70,10 @@ signals:
     // "Учебные дни семестра": the main window shows the teaching days of
     // the academic year.
     void TeachingDaysRequested();
+    // "Расписание": the main window shows the timetable editor.
+    void TimetableRequested();
+    // "Занятия семестра": the main window shows the semester's lessons.
+    void SemesterLessonsRequested();
 
 protected:
     void BuildContent() override;

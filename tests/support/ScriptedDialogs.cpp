@@ -102,3 +102,15 @@ QStringList ScriptedDialogs::Texts() const
         out << m.Text;
     return out;
 }
+
+std::optional<QString> ScriptedDialogs::OpenFileName(QWidget*, const QString& filter)
+{
+    LastOpenFilter = filter;
+    if (OpenAnswers.empty())
+        return std::nullopt;
+    QString name = OpenAnswers.front();
+    OpenAnswers.pop_front();
+    if (name.isEmpty())
+        return std::nullopt;
+    return name;
+}

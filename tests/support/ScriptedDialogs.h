@@ -34,6 +34,10 @@ public:
     // and may click its buttons; a window still visible afterwards is hidden.
     std::deque<std::function<void(QWidget*)>> ModalScripts;
 
+    // Open dialog answers: a name, or an empty text for cancel; when empty: cancel.
+    std::deque<QString> OpenAnswers;
+    QString LastOpenFilter;
+
     // What was asked.
     std::vector<platform::MessageRequest> Messages;
     // The buttons of each box with the program's own buttons, in order; that
@@ -52,6 +56,7 @@ public:
                                         const QString& defaultName) override;
     std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) override;
     void ShowModal(QWidget* window) override;
+    std::optional<QString> OpenFileName(QWidget* parent, const QString& filter) override;
 
     // Texts of the messages so far.
     QStringList Texts() const;
