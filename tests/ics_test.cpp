@@ -762,7 +762,7 @@ TEST_F(IcsButtonTest, HolidaysFromTheMenu)
     QAction* holidays = form.findChild<QAction*>("ActIcsHolidays");
     ASSERT_NE(holidays, nullptr);
     EXPECT_EQ(holidays->text(), "Праздники");
-    EXPECT_EQ(Child<QToolButton>(form, "SpButIcs")->menu()->actions().size(), 2);
+    EXPECT_EQ(Child<QToolButton>(form, "SpButIcs")->menu()->actions().size(), 3);
     dialogs_.SaveAnswers = {dir_.File("holidays")};
     holidays->trigger();
     EXPECT_EQ(dialogs_.LastSaveDefaultName, "Праздники 2024.ics");

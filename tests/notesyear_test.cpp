@@ -101,13 +101,14 @@ TEST_F(NotesYearTest, MenuItemBelowASeparator)
 {
     Start();
     const QList<QAction*> actions = Form().Calendar().PopupMenuNotes()->actions();
-    ASSERT_EQ(actions.size(), 6);
+    ASSERT_EQ(actions.size(), 7);
     EXPECT_EQ(actions[0]->text(), QString::fromUtf8("Открыть заметку"));
     EXPECT_TRUE(actions[1]->isSeparator());
     EXPECT_EQ(actions[2]->text(), QString::fromUtf8("Удалить заметку"));
     EXPECT_TRUE(actions[3]->isSeparator());
     EXPECT_EQ(actions[4]->text(), QString::fromUtf8("Заметки года…"));
     EXPECT_EQ(actions[5]->text(), QString::fromUtf8("Учебные дни семестра…"));
+    EXPECT_EQ(actions[6]->text(), QString::fromUtf8("Занятия семестра…"));
 }
 
 TEST_F(NotesYearTest, ListsTheYearsNotesByTheNameRuleInDateOrder)

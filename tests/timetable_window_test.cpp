@@ -28,7 +28,7 @@
 #include "ui/LessonsCalendar.h"
 #include "ui/SemesterLessonsWindow.h"
 #include "ui/TimetableWindow.h"
-#include "ui/WallPlanner.h"
+#include "export/WallPlanner.h"
 
 namespace {
 
