@@ -341,7 +341,8 @@ void CalDavClient::Send(const QByteArray& verb, const QNetworkRequest& request, 
     // The manager must not answer a 401 with the password again: without
     // credentials given here the request ends with the 401.
     QPointer<QObject> guard(context);
-    connect(reply, &QNetworkReply::finished, context, [reply, verb, tlsProblem, finished]() {
+    const int timeoutMs = timeoutMs_;
+    connect(reply, &QNetworkReply::finished, context, [reply, verb, tlsProblem, finished, timeoutMs]() {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (!tlsProblem->isEmpty()) {
@@ -353,6 +354,14 @@ void CalDavClient::Send(const QByteArray& verb, const QNetworkRequest& request, 
             const QNetworkReply::NetworkError error = reply->error();
             const DavFailure::Kind kind =
                 (error == QNetworkReply::SslHandshakeFailedError) ? DavFailure::Kind::Tls : DavFailure::Kind::Network;
+            // The transfer timeout cancels the request: nothing else here does.
+            if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
+                finished(reply, Failure(kind, 0,
+                                        QStringLiteral("нет связи с сервером: сервер не ответил за %1 с (%2)")
+                                            .arg((timeoutMs + 500) / 1000)
+                                            .arg(QString::fromLatin1(verb))));
+                return;
+            }
             finished(reply, Failure(kind, 0,
                                     QStringLiteral("нет связи с сервером: %1").arg(reply->errorString())));
             return;

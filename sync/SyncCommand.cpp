@@ -69,7 +69,8 @@ bool ParseSyncArguments(const QStringList& args, SyncOptions& options, QString& 
         }
         if (!TakeValue(args, i, kUrl, options.Url, problem) && !TakeValue(args, i, kUser, options.User, problem) &&
             !TakeValue(args, i, kPasswordFile, options.PasswordFile, problem))
-            problem = QStringLiteral("неизвестный параметр «%1» (см. godnik --help)").arg(args[i]);
+            // Only the name: a mistyped "--password=..." must not print the password.
+            problem = QStringLiteral("неизвестный параметр «%1» (см. godnik --help)").arg(args[i].section(QLatin1Char('='), 0, 0));
     }
     if (problem.isEmpty() && options.Url.isEmpty())
         problem = QStringLiteral("не задан адрес календаря: --url URL");
