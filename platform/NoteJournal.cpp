@@ -9,6 +9,7 @@
 
 #include "Cp1251.h"
 #include "Ical.h"
+#include "NoteFile.h"
 #include "model/YearNotes.h"
 
 #ifndef GODNIK_APP_ID
@@ -180,35 +181,56 @@ QString NoteDateText(const NoteDate& d)
     return QStringLiteral("%1.%2.%3").arg(d.Day).arg(d.Month).arg(d.Year);
 }
 
-QByteArray NoteJournal(const NoteDate& date, const QString& text, const QDateTime& stamp, const QByteArray& previous)
-{
-    if (!ValidDate(date.Year, date.Month, date.Day))
-        return {};
-    Component calendar = ical::NewCalendar("-//Godnik//Day notes//RU");
+namespace {
 
-    icalcomponent* journal = icalcomponent_new_vjournal();
-    icalcomponent_add_property(journal, icalproperty_new_uid(NoteUidOf(date).toUtf8().constData()));
+// Gives `journal` the note's text: DESCRIPTION, and SUMMARY the first line of
+// the note's own text, as the list of a year's notes shows it (the heading
+// every new note starts with says only the day); DTSTAMP `stamp`.  The old
+// values go.
+void SetNoteText(icalcomponent* journal, const QString& text, const QDateTime& stamp)
+{
+    for (const icalproperty_kind kind : {ICAL_DTSTAMP_PROPERTY, ICAL_SUMMARY_PROPERTY, ICAL_DESCRIPTION_PROPERTY}) {
+        while (icalproperty* p = icalcomponent_get_first_property(journal, kind)) {
+            icalcomponent_remove_property(journal, p);
+            icalproperty_free(p);
+        }
+    }
     icalcomponent_add_property(journal, icalproperty_new_dtstamp(ical::StampOf(stamp)));
-    icalcomponent_add_property(journal, icalproperty_new_dtstart(ical::DateOf(date.Year, date.Month, date.Day)));
-    // The title is the note's own first line, as the list of a year's notes
-    // shows it: the heading every new note starts with says only the day.
     const QByteArray utf8 = text.toUtf8();
     const std::string summary(NoteSummaryLine(std::string_view(utf8.constData(), size_t(utf8.size()))));
     if (!summary.empty())
         icalcomponent_add_property(journal, icalproperty_new_summary(summary.c_str()));
     icalcomponent_add_property(journal, icalproperty_new_description(utf8.constData()));
-    icalcomponent_add_component(calendar.get(), journal);
-    // Other instances of a repeated entry, from another client, stay.
+}
+
+}  // namespace
+
+QByteArray NoteJournal(const NoteDate& date, const QString& text, const QDateTime& stamp, const QByteArray& previous)
+{
+    if (!ValidDate(date.Year, date.Month, date.Day))
+        return {};
+    // An object of this day is changed in place: another client's UID, its
+    // other properties and the other instances of a repeated entry stay.
     if (!previous.isEmpty()) {
-        const Component old(icalparser_parse_string(previous.constData()));
-        if (old && icalcomponent_isa(old.get()) == ICAL_VCALENDAR_COMPONENT) {
-            for (icalcomponent* c = icalcomponent_get_first_component(old.get(), ICAL_VJOURNAL_COMPONENT); c;
-                 c = icalcomponent_get_next_component(old.get(), ICAL_VJOURNAL_COMPONENT)) {
-                if (icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY))
-                    icalcomponent_add_component(calendar.get(), icalcomponent_new_clone(c));
+        Component old(icalparser_parse_string(previous.constData()));
+        icalcomponent* journal = old && icalcomponent_isa(old.get()) == ICAL_VCALENDAR_COMPONENT
+                                     ? NoteJournalOf(old.get())
+                                     : nullptr;
+        icalproperty* start = journal ? icalcomponent_get_first_property(journal, ICAL_DTSTART_PROPERTY) : nullptr;
+        if (start) {
+            const icaltimetype t = icalproperty_get_dtstart(start);
+            if (t.year == date.Year && t.month == date.Month && t.day == date.Day) {
+                SetNoteText(journal, text, stamp);
+                return ical::TextOf(old);
             }
         }
     }
+    Component calendar = ical::NewCalendar("-//Godnik//Day notes//RU");
+    icalcomponent* journal = icalcomponent_new_vjournal();
+    icalcomponent_add_property(journal, icalproperty_new_uid(NoteUidOf(date).toUtf8().constData()));
+    icalcomponent_add_property(journal, icalproperty_new_dtstart(ical::DateOf(date.Year, date.Month, date.Day)));
+    SetNoteText(journal, text, stamp);
+    icalcomponent_add_component(calendar.get(), journal);
     return ical::TextOf(calendar);
 }
 
@@ -245,6 +267,12 @@ bool NoteFromJournal(const QByteArray& data, const NoteDate& date, QString& text
         text = UnixLines(value);
     else
         text.clear();
+    if (const qsizetype bytes = NoteBytesFromText(text).size(); bytes > MaxNoteBytes) {
+        text.clear();
+        return fail(QStringLiteral("заметка на сервере слишком велика для файла заметки: %1 байт, предел %2 байт")
+                        .arg(bytes)
+                        .arg(MaxNoteBytes));
+    }
     return true;
 }
 

@@ -52,9 +52,11 @@ QString NoteDateText(const NoteDate& date);
 constexpr qsizetype MaxJournalBytes = 40 * 1024 * 1024;
 
 // The calendar object of a note: a VCALENDAR with one VJOURNAL, stamped with
-// `stamp`.  The other instances of a repeated entry (VJOURNALs with a
-// RECURRENCE-ID) in `previous`, the object it replaces, are kept.  Empty for
-// a date outside the synced years.
+// `stamp`.  When `previous`, the object it replaces, holds an entry of that
+// day, that object is changed instead: its entry's text, title and stamp, so
+// that another client's UID and properties and the other instances of a
+// repeated entry (VJOURNALs with a RECURRENCE-ID) stay.  Empty for a date
+// outside the synced years.
 QByteArray NoteJournal(const NoteDate& date, const QString& text, const QDateTime& stamp,
                        const QByteArray& previous = QByteArray());
 
@@ -62,8 +64,8 @@ QByteArray NoteJournal(const NoteDate& date, const QString& text, const QDateTim
 // VJOURNAL without a RECURRENCE-ID (or of the first VJOURNAL), or its
 // SUMMARY when it has no DESCRIPTION, else empty; line breaks as '\n'.
 // False with the reason for a text larger than MaxJournalBytes, that is no
-// calendar, holds no journal entry, or whose entry starts on another day
-// than `date`.
+// calendar, holds no journal entry, whose entry starts on another day than
+// `date`, or whose note is larger than a note file may be (MaxNoteBytes).
 bool NoteFromJournal(const QByteArray& data, const NoteDate& date, QString& text, QString* reason = nullptr);
 
 // True when the note file can hold `text` as it is.  Otherwise `bad` gets

@@ -92,6 +92,60 @@ TEST(NoteJournal, TextsComeBackAsWritten)
     EXPECT_TRUE(platform::NoteJournal(NoteDate{1500, 1, 1}, QStringLiteral("x"), QDateTime::currentDateTimeUtc()).isEmpty());
 }
 
+// Another client's entries: a title with no text is the note's text; of a
+// repeated entry the entry without a RECURRENCE-ID is the note, and a new
+// text changes only it; the title is the note's own first line.
+TEST(NoteJournal, OtherClientsEntries)
+{
+    const NoteDate day{2025, 3, 5};
+    QString text;
+    ASSERT_TRUE(platform::NoteFromJournal("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VJOURNAL\r\nUID:x\r\n"
+                                          "DTSTART;VALUE=DATE:20250305\r\nSUMMARY:Только заголовок\r\n"
+                                          "END:VJOURNAL\r\nEND:VCALENDAR\r\n",
+                                          day, text));
+    EXPECT_EQ(text, QStringLiteral("Только заголовок"));
+
+    const QByteArray repeated =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//phone//x\r\n"
+        "BEGIN:VJOURNAL\r\nUID:phone-2\r\nDTSTAMP:20250101T000000Z\r\nRECURRENCE-ID;VALUE=DATE:20250312\r\n"
+        "DTSTART;VALUE=DATE:20250312\r\nDESCRIPTION:перенесено\r\nEND:VJOURNAL\r\n"
+        "BEGIN:VJOURNAL\r\nUID:phone-2\r\nDTSTAMP:20250101T000000Z\r\nDTSTART;VALUE=DATE:20250305\r\n"
+        "RRULE:FREQ=WEEKLY;COUNT=3\r\nDESCRIPTION:каждую неделю\r\nEND:VJOURNAL\r\nEND:VCALENDAR\r\n";
+    ASSERT_TRUE(platform::NoteFromJournal(repeated, day, text));
+    EXPECT_EQ(text, QStringLiteral("каждую неделю"));
+    const QString edited = QStringLiteral("            ЗАМЕТКИ К 5-3-2025\n~~~~\n\n  Новая тема  \nдалее");
+    const QByteArray written = platform::NoteJournal(day, edited, QDateTime::currentDateTimeUtc(), repeated);
+    ASSERT_TRUE(platform::NoteFromJournal(written, day, text));
+    EXPECT_EQ(text, edited);
+    EXPECT_TRUE(written.contains("UID:phone-2\r\n"));
+    EXPECT_FALSE(written.contains("godnik-note"));
+    EXPECT_TRUE(written.contains("RRULE:FREQ=WEEKLY;COUNT=3"));
+    EXPECT_TRUE(written.contains("перенесено"));
+    EXPECT_TRUE(written.contains("SUMMARY:Новая тема\r\n")) << written.toStdString();
+    EXPECT_EQ(written.count("SUMMARY:"), 1);
+}
+
+// An object too large for a note is refused with its size and the limit.
+TEST(NoteJournal, TooLargeObjectSaysSo)
+{
+    const NoteDate day{2025, 3, 5};
+    QByteArray big = platform::NoteJournal(day, QStringLiteral("x"), QDateTime::currentDateTimeUtc());
+    big.insert(big.indexOf("DESCRIPTION:x") + 13, QByteArray(platform::MaxJournalBytes, 'x'));
+    QString text;
+    QString reason;
+    EXPECT_FALSE(platform::NoteFromJournal(big, day, text, &reason));
+    EXPECT_TRUE(reason.contains(QStringLiteral("слишком велик"))) << reason.toStdString();
+    EXPECT_TRUE(reason.contains(QString::number(platform::MaxJournalBytes))) << reason.toStdString();
+    // A note larger than a note file may be, and one that fits.
+    big = platform::NoteJournal(day, QString(17 * 1000 * 1000, QLatin1Char('y')), QDateTime::currentDateTimeUtc());
+    EXPECT_FALSE(platform::NoteFromJournal(big, day, text, &reason));
+    EXPECT_TRUE(reason.contains(QStringLiteral("слишком велика"))) << reason.toStdString();
+    EXPECT_TRUE(reason.contains(QString::number(platform::MaxNoteBytes))) << reason.toStdString();
+    big = platform::NoteJournal(day, QString(1000 * 1000, QLatin1Char('y')), QDateTime::currentDateTimeUtc());
+    EXPECT_TRUE(platform::NoteFromJournal(big, day, text, &reason)) << reason.toStdString();
+    EXPECT_EQ(text.size(), 1000 * 1000);
+}
+
 TEST(NoteJournal, NamesOfFilesAndObjects)
 {
     struct Row {
