@@ -53,10 +53,18 @@ void LoadStoredAccount(const QString& dataFolder, QObject* context, AccountDone 
                                              "«Синхронизация»"));
                 break;
             case platform::KeyringResult::Kind::Failed:
-                done(account, QStringLiteral("пароль не прочитан из хранилища паролей: ") + r.Reason);
+                done(account, QStringLiteral("пароль не прочитан из хранилища паролей: %1. %2").arg(r.Reason, KeyringHelp()));
                 break;
             }
         });
+}
+
+QString KeyringHelp()
+{
+    return QStringLiteral("Для хранения пароля нужна служба паролей рабочего стола: Secret Service (GNOME Keyring "
+                          "или KeePassXC) или KWallet. Без неё окно спрашивает пароль один раз за запуск и держит "
+                          "его только в памяти, а для скриптов есть godnik --sync --url URL --user ИМЯ "
+                          "--password-file ФАЙЛ");
 }
 
 QString CollectionProblem(const platform::DavCollection& c)
