@@ -244,6 +244,8 @@ TEST(SyncCommand, Arguments)
         {{"--sync", "--url", "https://h/u/n/", "--user", "u"}, false, "--password-file"},
         {{"--sync", "--url", "https://h/u/n/", "--user", "u", "--password-file", "/p", "--year", "1"}, false, "--year"},
         {{"--sync", "--url"}, false, "--url"},
+        // A mistyped option is named without its value: it may be a password.
+        {{"--sync", "--url", "https://h/u/n/", "--user", "u", "--password=s3cret"}, false, "«--password»"},
     };
     for (const Row& row : rows) {
         const QStringList args = QStringList{QStringLiteral("godnik")} + row.Args;
@@ -251,7 +253,8 @@ TEST(SyncCommand, Arguments)
         notesync::SyncOptions options;
         QString problem;
         EXPECT_EQ(notesync::ParseSyncArguments(args, options, problem), row.Ok) << args.join(' ').toStdString();
-        EXPECT_TRUE(problem.contains(QString::fromLatin1(row.Problem))) << problem.toStdString();
+        EXPECT_TRUE(problem.contains(QString::fromUtf8(row.Problem))) << problem.toStdString();
+        EXPECT_FALSE(problem.contains(QStringLiteral("s3cret"))) << problem.toStdString();
         if (row.Ok) {
             EXPECT_EQ(options.Url, QStringLiteral("https://h/u/n/"));
             EXPECT_EQ(options.User, QStringLiteral("u"));
@@ -665,10 +668,16 @@ TEST_F(SyncTest, PlainSyncCommandUsesTheStoredAccount)
     const QString program = a_.filePath(QStringLiteral("godnik"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(GODNIK_PROGRAM), program));
     const QString keyring = QStringLiteral("file:") + home_.filePath(QStringLiteral("keyring.json"));
-    const auto godnikSync = [&] {
+    const auto godnikSync = [&](bool noKeyring = false) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("GODNIK_KEYRING"), keyring);
+        if (noKeyring) {
+            // No session bus: the desktop's keyring is unreachable, and never touched.
+            env.remove(QStringLiteral("GODNIK_KEYRING"));
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/godnik-test-bus"));
+        } else {
+            env.insert(QStringLiteral("GODNIK_KEYRING"), keyring);
+        }
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         p.setProcessEnvironment(env);
@@ -708,6 +717,12 @@ TEST_F(SyncTest, PlainSyncCommandUsesTheStoredAccount)
     r = godnikSync();
     EXPECT_EQ(r.Status, notesync::kSyncFailed);
     EXPECT_TRUE(r.Err.contains(QStringLiteral("пароль синхронизации не сохранён"))) << r.Err.toStdString();
+
+    // No keyring at all: what to install, and that a password file works.
+    r = godnikSync(true);
+    EXPECT_EQ(r.Status, notesync::kSyncFailed);
+    for (const QString& said : {QStringLiteral("Secret Service"), QStringLiteral("KWallet"), QStringLiteral("--password-file")})
+        EXPECT_TRUE(r.Err.contains(said)) << r.Err.toStdString();
 
     // A wrong password in the keyring.
     ASSERT_TRUE(storePassword(QStringLiteral("не тот")));
