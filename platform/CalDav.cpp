@@ -218,6 +218,13 @@ QByteArray SyncCollectionBody(const QString& token)
     return body;
 }
 
+// A fingerprint as compared: hex digits only, upper case.
+QString PlainFingerprint(QString text)
+{
+    text.remove(QLatin1Char(':')).remove(QLatin1Char(' '));
+    return text.toUpper();
+}
+
 QString CertificateText(const QSslCertificate& cert)
 {
     const auto join = [](const QStringList& list) { return list.join(QStringLiteral(", ")); };
@@ -324,8 +331,19 @@ void CalDavClient::Send(const QByteArray& verb, const QNetworkRequest& request, 
 
     QNetworkReply* reply = manager_->sendCustomRequest(request, verb, body);
     auto tlsProblem = std::make_shared<QString>();
-    connect(reply, &QNetworkReply::sslErrors, reply, [reply, tlsProblem](const QList<QSslError>& errors) {
-        // Never ignored: the request fails, and the failure names the certificate.
+    const QString accepted = PlainFingerprint(account_.AcceptedCertificate);
+    connect(reply, &QNetworkReply::sslErrors, reply, [reply, tlsProblem, accepted](const QList<QSslError>& errors) {
+        // Ignored only for the one certificate the user accepted; otherwise
+        // the request fails, and the failure names the certificate.
+        const QList<QSslCertificate> peerChain = reply->sslConfiguration().peerCertificateChain();
+        const QSslCertificate peer = !peerChain.isEmpty() ? peerChain.first()
+                                     : errors.isEmpty()   ? QSslCertificate()
+                                                          : errors.first().certificate();
+        if (!accepted.isEmpty() && !peer.isNull() &&
+            QString::fromLatin1(peer.digest(QCryptographicHash::Sha256).toHex()).toUpper() == accepted) {
+            reply->ignoreSslErrors(errors);
+            return;
+        }
         QStringList texts;
         for (const QSslError& e : errors)
             texts << e.errorString();

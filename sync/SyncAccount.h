@@ -20,6 +20,7 @@ struct StoredSyncAccount {
     QString Url;
     QString User;
     bool AllowInsecure = false;
+    QString Certificate;  // the accepted certificate's SHA-256, or empty
 
     // An account is set when it names a collection and a user.
     bool IsSet() const { return !Url.trimmed().isEmpty() && !User.trimmed().isEmpty(); }

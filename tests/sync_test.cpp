@@ -244,6 +244,7 @@ TEST(SyncCommand, Arguments)
         {{"--sync", "--url", "https://h/u/n/", "--user", "u"}, false, "--password-file"},
         {{"--sync", "--url", "https://h/u/n/", "--user", "u", "--password-file", "/p", "--year", "1"}, false, "--year"},
         {{"--sync", "--url"}, false, "--url"},
+        {{"--sync", "--url", "https://h/u/n/", "--user", "u", "--password-file", "/p", "--accept-certificate", "AB:CD"}, true, ""},
         // A mistyped option is named without its value: it may be a password.
         {{"--sync", "--url", "https://h/u/n/", "--user", "u", "--password=s3cret"}, false, "«--password»"},
     };
@@ -1230,6 +1231,48 @@ TEST(CalDavTls, UntrustedCertificateIsNamedNotAccepted)
     EXPECT_EQ(result->Failure.What, platform::DavFailure::Kind::Tls);
     EXPECT_TRUE(result->Failure.Reason.contains(QStringLiteral("godnik-test-server"))) << result->Failure.Reason.toStdString();
     EXPECT_TRUE(result->Failure.Reason.contains(fingerprint, Qt::CaseInsensitive)) << result->Failure.Reason.toStdString();
+}
+
+// The one certificate the user accepted is taken, by its SHA-256
+// fingerprint; another fingerprint, or a changed certificate, is refused.
+TEST(CalDavTls, AcceptedCertificateIsTakenOnlyWhileItIsTheSame)
+{
+    Radicale server;
+    const auto fingerprintOf = [&server] {
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"), {QStringLiteral("x509"), QStringLiteral("-noout"), QStringLiteral("-fingerprint"),
+                                                   QStringLiteral("-sha256"), QStringLiteral("-in"), server.CertificatePath()});
+        openssl.waitForFinished(10000);
+        return QString::fromLatin1(openssl.readAllStandardOutput()).trimmed().section(QLatin1Char('='), 1);
+    };
+    const auto describe = [&server](const QString& accepted) {
+        platform::DavAccount account{QUrl(server.Collection()), kUser, kPassword, false};
+        account.AcceptedCertificate = accepted;
+        platform::CalDavClient client(account);
+        QEventLoop loop;
+        platform::DavResult<platform::DavCollection> result;
+        client.Describe(&loop, [&](const platform::DavResult<platform::DavCollection>& r) {
+            result = r;
+            loop.quit();
+        });
+        loop.exec();
+        return result.Failure;
+    };
+    ASSERT_TRUE(server.Start(true));
+    const QString first = fingerprintOf();
+    ASSERT_FALSE(first.isEmpty());
+    // Past TLS, the server answers: no calendar there yet.
+    EXPECT_EQ(describe(first).What, platform::DavFailure::Kind::NotFound);
+    EXPECT_EQ(describe(first.toLower().remove(QLatin1Char(':'))).What, platform::DavFailure::Kind::NotFound);
+    EXPECT_EQ(describe(QString(64, QLatin1Char('A'))).What, platform::DavFailure::Kind::Tls);
+    // The server's certificate changes: refused again, and the new one named.
+    server.Kill();
+    ASSERT_TRUE(server.Start(true));
+    const QString second = fingerprintOf();
+    ASSERT_NE(second, first);
+    const platform::DavFailure f = describe(first);
+    EXPECT_EQ(f.What, platform::DavFailure::Kind::Tls);
+    EXPECT_TRUE(f.Reason.contains(second, Qt::CaseInsensitive)) << f.Reason.toStdString();
 }
 
 }  // namespace

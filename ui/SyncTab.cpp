@@ -97,6 +97,7 @@ void TSyncTab::TakeAccount(AccountDone done)
     account.User = ui->EdSyncUser->text().trimmed();
     account.AllowInsecure = ui->ChkSyncInsecure->isChecked();
     account.Password = ui->EdSyncPassword->text();
+    account.AcceptedCertificate = notesync::StoredAccount(dataFolder_).Certificate;
     const auto answer = [this, done](const platform::DavAccount& a, const QString& reason) {
         QMetaObject::invokeMethod(
             this, [done, a, reason] { done(a, reason); }, Qt::QueuedConnection);
@@ -138,7 +139,8 @@ void TSyncTab::TakeAccount(AccountDone done)
 
 void TSyncTab::KeepAccount(const platform::DavAccount& account, bool typed)
 {
-    const notesync::StoredSyncAccount stored{account.Collection.toString(), account.User, account.AllowInsecure};
+    const notesync::StoredSyncAccount stored{account.Collection.toString(), account.User, account.AllowInsecure,
+                                             account.AcceptedCertificate};
     const notesync::StoredSyncAccount before = notesync::StoredAccount(dataFolder_);
     QString reason;
     if (!notesync::StoreAccount(dataFolder_, stored, &reason)) {
