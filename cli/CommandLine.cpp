@@ -49,6 +49,7 @@ const char* const kUsageText =
     "       godnik --timetable-pdf ФАЙЛ --year ГГГГ\n"
     "       godnik --sync\n"
     "       godnik --sync --url URL --user ИМЯ --password-file ФАЙЛ [--allow-insecure]\n"
+    "             [--accept-certificate SHA256]\n"
     "       godnik --help | --version\n";
 
 const char* const kHelpText =
@@ -81,6 +82,9 @@ const char* const kHelpText =
     "  --password-file ФАЙЛ\n"
     "                     файл с паролем в первой строке, закрытый от других\n"
     "  --allow-insecure   разрешить адрес http:// не только на этом компьютере\n"
+    "  --accept-certificate SHA256\n"
+    "                     принять сертификат сервера с этим отпечатком SHA-256,\n"
+    "                     хотя система ему не доверяет\n"
     "  -h, --help         показать эту справку\n"
     "  --version          показать версию программы\n"
     "\n"

@@ -3,8 +3,26 @@
 
 namespace syncplan {
 
-SideChange LocalChange(const NoteFacts& f)
+namespace {
+
+// The facts with a merge begun taken into account: a file no longer as the
+// merge found it holds the merged text, which covers the server's object it
+// was merged with and is not yet on the server.
+NoteFacts Effective(const NoteFacts& f)
 {
+    if (!f.Recorded || f.MergedFromHash.empty() || !f.LocalExists || f.LocalHash == f.MergedFromHash)
+        return f;
+    NoteFacts e = f;
+    e.RecordedEtag = f.MergedEtag;
+    e.RecordedHash.clear();  // no file hash is empty: the local side counts as changed
+    return e;
+}
+
+}  // namespace
+
+SideChange LocalChange(const NoteFacts& facts)
+{
+    const NoteFacts f = Effective(facts);
     if (!f.Recorded)
         return f.LocalExists ? SideChange::Changed : SideChange::Gone;
     if (!f.LocalExists)
@@ -12,8 +30,9 @@ SideChange LocalChange(const NoteFacts& f)
     return f.LocalHash == f.RecordedHash ? SideChange::Unchanged : SideChange::Changed;
 }
 
-SideChange ServerChange(const NoteFacts& f)
+SideChange ServerChange(const NoteFacts& facts)
 {
+    const NoteFacts f = Effective(facts);
     if (!f.Recorded)
         return f.ServerExists ? SideChange::Changed : SideChange::Gone;
     if (!f.ServerExists)

@@ -29,6 +29,14 @@ struct NoteFacts {
     bool Recorded = false;    // the last sync left both sides alike
     std::string RecordedHash;
     std::string RecordedEtag;
+    // A merge begun and not yet on the server: the hash of the local file it
+    // was made from, and the ETag of the server's object whose text was put
+    // below it.  Once the file is no longer that text it holds the merged
+    // text (or an edit of it), which covers that object: the note is then a
+    // local edit over that object, so a retry uploads it instead of putting
+    // the server's text below it a second time.
+    std::string MergedFromHash;
+    std::string MergedEtag;
 };
 
 enum class NoteAction {

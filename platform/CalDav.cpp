@@ -218,6 +218,13 @@ QByteArray SyncCollectionBody(const QString& token)
     return body;
 }
 
+// A fingerprint as compared: hex digits only, upper case.
+QString PlainFingerprint(QString text)
+{
+    text.remove(QLatin1Char(':')).remove(QLatin1Char(' '));
+    return text.toUpper();
+}
+
 QString CertificateText(const QSslCertificate& cert)
 {
     const auto join = [](const QStringList& list) { return list.join(QStringLiteral(", ")); };
@@ -324,8 +331,19 @@ void CalDavClient::Send(const QByteArray& verb, const QNetworkRequest& request, 
 
     QNetworkReply* reply = manager_->sendCustomRequest(request, verb, body);
     auto tlsProblem = std::make_shared<QString>();
-    connect(reply, &QNetworkReply::sslErrors, reply, [reply, tlsProblem](const QList<QSslError>& errors) {
-        // Never ignored: the request fails, and the failure names the certificate.
+    const QString accepted = PlainFingerprint(account_.AcceptedCertificate);
+    connect(reply, &QNetworkReply::sslErrors, reply, [reply, tlsProblem, accepted](const QList<QSslError>& errors) {
+        // Ignored only for the one certificate the user accepted; otherwise
+        // the request fails, and the failure names the certificate.
+        const QList<QSslCertificate> peerChain = reply->sslConfiguration().peerCertificateChain();
+        const QSslCertificate peer = !peerChain.isEmpty() ? peerChain.first()
+                                     : errors.isEmpty()   ? QSslCertificate()
+                                                          : errors.first().certificate();
+        if (!accepted.isEmpty() && !peer.isNull() &&
+            QString::fromLatin1(peer.digest(QCryptographicHash::Sha256).toHex()).toUpper() == accepted) {
+            reply->ignoreSslErrors(errors);
+            return;
+        }
         QStringList texts;
         for (const QSslError& e : errors)
             texts << e.errorString();
@@ -341,7 +359,8 @@ void CalDavClient::Send(const QByteArray& verb, const QNetworkRequest& request, 
     // The manager must not answer a 401 with the password again: without
     // credentials given here the request ends with the 401.
     QPointer<QObject> guard(context);
-    connect(reply, &QNetworkReply::finished, context, [reply, verb, tlsProblem, finished]() {
+    const int timeoutMs = timeoutMs_;
+    connect(reply, &QNetworkReply::finished, context, [reply, verb, tlsProblem, finished, timeoutMs]() {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (!tlsProblem->isEmpty()) {
@@ -353,6 +372,14 @@ void CalDavClient::Send(const QByteArray& verb, const QNetworkRequest& request, 
             const QNetworkReply::NetworkError error = reply->error();
             const DavFailure::Kind kind =
                 (error == QNetworkReply::SslHandshakeFailedError) ? DavFailure::Kind::Tls : DavFailure::Kind::Network;
+            // The transfer timeout cancels the request: nothing else here does.
+            if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
+                finished(reply, Failure(kind, 0,
+                                        QStringLiteral("нет связи с сервером: сервер не ответил за %1 с (%2)")
+                                            .arg((timeoutMs + 500) / 1000)
+                                            .arg(QString::fromLatin1(verb))));
+                return;
+            }
             finished(reply, Failure(kind, 0,
                                     QStringLiteral("нет связи с сервером: %1").arg(reply->errorString())));
             return;

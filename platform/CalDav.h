@@ -13,7 +13,8 @@
 //   the account allows it explicitly; https everywhere else;
 // - a certificate the system does not trust fails the request, and the
 //   failure names the certificate (subject, issuer, SHA-256 fingerprint);
-//   it is never accepted silently;
+//   it is never accepted silently, only when its fingerprint is the one the
+//   user accepted for the account;
 // - the password goes only in the Authorization header of the requests to
 //   the collection's own host.
 
@@ -35,6 +36,10 @@ struct DavAccount {
     QString User;
     QString Password;
     bool AllowInsecure = false;  // plain http to a host outside the loopback range
+    // The SHA-256 fingerprint of a certificate the user checked and accepted
+    // (hex, with or without ':'); only that one certificate is taken
+    // although the system does not trust it.  Empty: none.
+    QString AcceptedCertificate;
 };
 
 struct DavFailure {

@@ -2,13 +2,17 @@
 #include "platform/NoteJournal.h"
 
 #include <QDate>
+#include <QList>
 #include <QRegularExpression>
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "model/DayTexts.h"
+#include "model/YearNotes.h"
 #include "platform/Cp1251.h"
 #include "platform/Ical.h"
+#include "platform/NoteFile.h"
 
 // GODNIK_APP_ID comes from the build (the application id in CMakeLists.txt);
 // the default id gives the UIDs the notes have always had.
@@ -46,28 +50,15 @@ QString Padded(const NoteDate& d)
         .arg(d.Day, 2, 10, QLatin1Char('0'));
 }
 
-// The first line that holds more than blanks, without the blanks around it:
-// a new note's first line is its indented heading.
-QString FirstTextLine(const QString& text)
-{
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        const QString trimmed = line.trimmed();
-        if (!trimmed.isEmpty())
-            return trimmed;
-    }
-    return QString();
-}
-
-// The value of the first `name` property of the first VJOURNAL, read from the
-// text itself: the iCalendar library trims blanks at both ends of a value,
-// and a note's heading starts with blanks.  Lines are unfolded, the
-// parameters skipped (a quoted one may hold ':'), and the TEXT escapes
-// undone.  False when the entry has no such property.
-bool RawJournalText(const QByteArray& data, const char* name, QString& value)
+// The lines of the entry that holds the note: the first VJOURNAL without a
+// RECURRENCE-ID (another instance of a repeated entry is not the note), or
+// the first VJOURNAL when each has one.  Lines are unfolded, without their
+// line ends.
+QList<QByteArray> NoteJournalLines(const QByteArray& data)
 {
     QByteArray unfolded = data;
     unfolded.replace("\r\n ", "").replace("\r\n\t", "").replace("\n ", "").replace("\n\t", "");
-    const QByteArray key(name);
+    QList<QList<QByteArray>> journals;
     bool inJournal = false;
     for (QByteArray line : unfolded.split('\n')) {
         if (line.endsWith('\r'))
@@ -75,12 +66,35 @@ bool RawJournalText(const QByteArray& data, const char* name, QString& value)
         const QByteArray upper = line.toUpper();
         if (upper == "BEGIN:VJOURNAL") {
             inJournal = true;
-            continue;
+            journals.append(QList<QByteArray>());
+        } else if (upper == "END:VJOURNAL") {
+            inJournal = false;
+        } else if (inJournal) {
+            journals.last() << line;
         }
-        if (upper == "END:VJOURNAL")
-            return false;
-        if (!inJournal || !upper.startsWith(key) || line.size() <= key.size() ||
-            (line[key.size()] != ':' && line[key.size()] != ';'))
+    }
+    for (const QList<QByteArray>& lines : journals) {
+        const bool instance = std::any_of(lines.begin(), lines.end(), [](const QByteArray& l) {
+            const QByteArray upper = l.toUpper();
+            return upper.startsWith("RECURRENCE-ID:") || upper.startsWith("RECURRENCE-ID;");
+        });
+        if (!instance)
+            return lines;
+    }
+    return journals.isEmpty() ? QList<QByteArray>() : journals.first();
+}
+
+// The value of the first `name` property among `lines`, read from the text
+// itself: the iCalendar library trims blanks at both ends of a value, and a
+// note's heading starts with blanks.  The parameters are skipped (a quoted
+// one may hold ':'), and the TEXT escapes undone.  False when there is no
+// such property.
+bool RawJournalText(const QList<QByteArray>& lines, const char* name, QString& value)
+{
+    const QByteArray key(name);
+    for (const QByteArray& line : lines) {
+        const QByteArray upper = line.toUpper();
+        if (!upper.startsWith(key) || line.size() <= key.size() || (line[key.size()] != ':' && line[key.size()] != ';'))
             continue;
         qsizetype colon = -1;
         bool quoted = false;
@@ -107,6 +121,23 @@ bool RawJournalText(const QByteArray& data, const char* name, QString& value)
         return true;
     }
     return false;
+}
+
+// The journal entry of `root` that holds the note, as NoteJournalLines
+// chooses it.
+icalcomponent* NoteJournalOf(icalcomponent* root)
+{
+    if (icalcomponent_isa(root) == ICAL_VJOURNAL_COMPONENT)
+        return root;
+    icalcomponent* first = nullptr;
+    for (icalcomponent* c = icalcomponent_get_first_component(root, ICAL_VJOURNAL_COMPONENT); c;
+         c = icalcomponent_get_next_component(root, ICAL_VJOURNAL_COMPONENT)) {
+        if (!icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY))
+            return c;
+        if (!first)
+            first = c;
+    }
+    return first;
 }
 
 // '\n' between lines, whatever the other side wrote.
@@ -152,20 +183,55 @@ QString NoteDateText(const NoteDate& d)
     return QStringLiteral("%1.%2.%3").arg(d.Day).arg(d.Month).arg(d.Year);
 }
 
-QByteArray NoteJournal(const NoteDate& date, const QString& text, const QDateTime& stamp)
+namespace {
+
+// Gives `journal` the note's text: DESCRIPTION, and SUMMARY the first line of
+// the note's own text, as the list of a year's notes shows it (the heading
+// every new note starts with says only the day); DTSTAMP `stamp`.  The old
+// values go.
+void SetNoteText(icalcomponent* journal, const QString& text, const QDateTime& stamp)
+{
+    for (const icalproperty_kind kind : {ICAL_DTSTAMP_PROPERTY, ICAL_SUMMARY_PROPERTY, ICAL_DESCRIPTION_PROPERTY}) {
+        while (icalproperty* p = icalcomponent_get_first_property(journal, kind)) {
+            icalcomponent_remove_property(journal, p);
+            icalproperty_free(p);
+        }
+    }
+    icalcomponent_add_property(journal, icalproperty_new_dtstamp(ical::StampOf(stamp)));
+    const QByteArray utf8 = text.toUtf8();
+    const std::string summary(NoteSummaryLine(std::string_view(utf8.constData(), size_t(utf8.size()))));
+    if (!summary.empty())
+        icalcomponent_add_property(journal, icalproperty_new_summary(summary.c_str()));
+    icalcomponent_add_property(journal, icalproperty_new_description(utf8.constData()));
+}
+
+}  // namespace
+
+QByteArray NoteJournal(const NoteDate& date, const QString& text, const QDateTime& stamp, const QByteArray& previous)
 {
     if (!ValidDate(date.Year, date.Month, date.Day))
         return {};
+    // An object of this day is changed in place: another client's UID, its
+    // other properties and the other instances of a repeated entry stay.
+    if (!previous.isEmpty()) {
+        Component old(icalparser_parse_string(previous.constData()));
+        icalcomponent* journal = old && icalcomponent_isa(old.get()) == ICAL_VCALENDAR_COMPONENT
+                                     ? NoteJournalOf(old.get())
+                                     : nullptr;
+        icalproperty* start = journal ? icalcomponent_get_first_property(journal, ICAL_DTSTART_PROPERTY) : nullptr;
+        if (start) {
+            const icaltimetype t = icalproperty_get_dtstart(start);
+            if (t.year == date.Year && t.month == date.Month && t.day == date.Day) {
+                SetNoteText(journal, text, stamp);
+                return ical::TextOf(old);
+            }
+        }
+    }
     Component calendar = ical::NewCalendar("-//Godnik//Day notes//RU");
-
     icalcomponent* journal = icalcomponent_new_vjournal();
     icalcomponent_add_property(journal, icalproperty_new_uid(NoteUidOf(date).toUtf8().constData()));
-    icalcomponent_add_property(journal, icalproperty_new_dtstamp(ical::StampOf(stamp)));
     icalcomponent_add_property(journal, icalproperty_new_dtstart(ical::DateOf(date.Year, date.Month, date.Day)));
-    const QString summary = FirstTextLine(text);
-    if (!summary.isEmpty())
-        icalcomponent_add_property(journal, icalproperty_new_summary(summary.toUtf8().constData()));
-    icalcomponent_add_property(journal, icalproperty_new_description(text.toUtf8().constData()));
+    SetNoteText(journal, text, stamp);
     icalcomponent_add_component(calendar.get(), journal);
     return ical::TextOf(calendar);
 }
@@ -177,12 +243,14 @@ bool NoteFromJournal(const QByteArray& data, const NoteDate& date, QString& text
             *reason = why;
         return false;
     };
+    if (data.size() > MaxJournalBytes)
+        return fail(QStringLiteral("объект на сервере слишком велик для заметки: %1 байт, предел %2 байт")
+                        .arg(data.size())
+                        .arg(MaxJournalBytes));
     Component root(icalparser_parse_string(data.constData()));
     if (!root)
         return fail(QStringLiteral("объект на сервере не читается как iCalendar"));
-    icalcomponent* journal = icalcomponent_isa(root.get()) == ICAL_VJOURNAL_COMPONENT
-                                 ? root.get()
-                                 : icalcomponent_get_first_component(root.get(), ICAL_VJOURNAL_COMPONENT);
+    icalcomponent* journal = NoteJournalOf(root.get());
     if (!journal)
         return fail(QStringLiteral("объект на сервере не содержит заметки (VJOURNAL)"));
     icalproperty* start = icalcomponent_get_first_property(journal, ICAL_DTSTART_PROPERTY);
@@ -192,9 +260,21 @@ bool NoteFromJournal(const QByteArray& data, const NoteDate& date, QString& text
             return fail(QStringLiteral("заметка на сервере относится к другому дню (%1-%2-%3)")
                             .arg(t.year).arg(t.month).arg(t.day));
     }
-    // The library checked the entry; the text is read as it was written.
-    QString description;
-    text = RawJournalText(data, "DESCRIPTION", description) ? UnixLines(description) : QString();
+    // The library checked the entry; the text is read as it was written.  An
+    // entry with a title only (another client's) is a note of that title:
+    // it is not ours to empty.
+    const QList<QByteArray> lines = NoteJournalLines(data);
+    QString value;
+    if (RawJournalText(lines, "DESCRIPTION", value) || RawJournalText(lines, "SUMMARY", value))
+        text = UnixLines(value);
+    else
+        text.clear();
+    if (const qsizetype bytes = NoteBytesFromText(text).size(); bytes > MaxNoteBytes) {
+        text.clear();
+        return fail(QStringLiteral("заметка на сервере слишком велика для файла заметки: %1 байт, предел %2 байт")
+                        .arg(bytes)
+                        .arg(MaxNoteBytes));
+    }
     return true;
 }
 

@@ -4,8 +4,8 @@
 // object the note sync keeps in a CalDAV calendar collection.
 //
 // The entry has DTSTART;VALUE=DATE = the note's day, DESCRIPTION = the note's
-// text (UTF-8, line breaks as the text has them), SUMMARY = its first line
-// with text, and a UID that is the same for the day on every computer, so
+// text (UTF-8, line breaks as the text has them), SUMMARY = the first line of
+// the note's own text (NoteSummaryLine, model/YearNotes), and a UID that is the same for the day on every computer, so
 // that two computers writing the same day write the same object.  The object
 // is named after the day as well (godnik-note-2025-03-05.ics).
 //
@@ -50,14 +50,25 @@ QString NoteUidOf(const NoteDate& date);
 // The day as text for the user, "5.3.2025".
 QString NoteDateText(const NoteDate& date);
 
-// The calendar object of a note: a VCALENDAR with one VJOURNAL, stamped with
-// `stamp`.  Empty for a date outside the synced years.
-QByteArray NoteJournal(const NoteDate& date, const QString& text, const QDateTime& stamp);
+// The largest calendar object read as a note: a note file of the largest
+// size, each byte two in UTF-8, with room for escapes and folds.
+constexpr qsizetype MaxJournalBytes = 40 * 1024 * 1024;
 
-// The note read from a calendar object: the first VJOURNAL's DESCRIPTION
-// (empty without one), line breaks as '\n'.  False with the reason for a text
-// that is no calendar, holds no journal entry, or whose entry starts on
-// another day than `date`.
+// The calendar object of a note: a VCALENDAR with one VJOURNAL, stamped with
+// `stamp`.  When `previous`, the object it replaces, holds an entry of that
+// day, that object is changed instead: its entry's text, title and stamp, so
+// that another client's UID and properties and the other instances of a
+// repeated entry (VJOURNALs with a RECURRENCE-ID) stay.  Empty for a date
+// outside the synced years.
+QByteArray NoteJournal(const NoteDate& date, const QString& text, const QDateTime& stamp,
+                       const QByteArray& previous = QByteArray());
+
+// The note read from a calendar object: the DESCRIPTION of its first
+// VJOURNAL without a RECURRENCE-ID (or of the first VJOURNAL), or its
+// SUMMARY when it has no DESCRIPTION, else empty; line breaks as '\n'.
+// False with the reason for a text larger than MaxJournalBytes, that is no
+// calendar, holds no journal entry, whose entry starts on another day than
+// `date`, or whose note is larger than a note file may be (MaxNoteBytes).
 bool NoteFromJournal(const QByteArray& data, const NoteDate& date, QString& text, QString* reason = nullptr);
 
 // True when the note file can hold `text` as it is.  Otherwise `bad` gets

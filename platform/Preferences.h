@@ -26,6 +26,7 @@ inline constexpr const char* PictureColourGroup = "picture/";
 inline constexpr const char* SyncUrl = "sync/url";                      // text, default empty
 inline constexpr const char* SyncUser = "sync/user";                    // text, default empty
 inline constexpr const char* SyncAllowInsecure = "sync/allowInsecure";  // bool, default false
+inline constexpr const char* SyncCertificate = "sync/certificate";      // text: an accepted SHA-256, default empty
 }  // namespace prefs
 
 QString PreferencesPath(const QString& dataDir);

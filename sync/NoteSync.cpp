@@ -21,7 +21,7 @@ using syncplan::NoteAction;
 
 namespace {
 
-constexpr int kStateVersion = 1;
+constexpr int kStateVersion = 2;
 // The largest state file read: a record is some 150 bytes, and a century of
 // daily notes some 36 500 records.
 constexpr qint64 kMaxStateBytes = 64 * 1024 * 1024;
@@ -57,6 +57,37 @@ QString SyncLockFileName()
     return SyncStateFileName() + QStringLiteral(".lock");
 }
 
+namespace {
+
+QMap<QString, NoteRecord> NotesFromJson(const QJsonObject& notes)
+{
+    QMap<QString, NoteRecord> records;
+    for (auto it = notes.begin(); it != notes.end(); ++it) {
+        const QJsonObject note = it.value().toObject();
+        records.insert(it.key(), NoteRecord{note.value(QStringLiteral("etag")).toString(),
+                                            note.value(QStringLiteral("sha256")).toString(),
+                                            note.value(QStringLiteral("mergedFrom")).toString(),
+                                            note.value(QStringLiteral("mergedEtag")).toString()});
+    }
+    return records;
+}
+
+QJsonObject NotesToJson(const QMap<QString, NoteRecord>& records)
+{
+    QJsonObject notes;
+    for (auto it = records.begin(); it != records.end(); ++it) {
+        QJsonObject note{{QStringLiteral("etag"), it->Etag}, {QStringLiteral("sha256"), it->Hash}};
+        if (!it->MergedFromHash.isEmpty()) {
+            note.insert(QStringLiteral("mergedFrom"), it->MergedFromHash);
+            note.insert(QStringLiteral("mergedEtag"), it->MergedEtag);
+        }
+        notes.insert(it.key(), note);
+    }
+    return notes;
+}
+
+}  // namespace
+
 bool ReadSyncState(const QString& path, SyncState& state, QString* reason)
 {
     state = SyncState{};
@@ -71,31 +102,36 @@ bool ReadSyncState(const QString& path, SyncState& state, QString* reason)
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
     const QJsonObject root = doc.object();
-    if (error.error != QJsonParseError::NoError || !doc.isObject() || root.value(QStringLiteral("version")).toInt() != kStateVersion) {
+    const int version = root.value(QStringLiteral("version")).toInt();
+    if (error.error != QJsonParseError::NoError || !doc.isObject() || (version != 1 && version != kStateVersion)) {
         if (reason)
             *reason = QStringLiteral("файл состояния синхронизации повреждён: %1").arg(path);
         return false;
     }
-    state.Collection = root.value(QStringLiteral("collection")).toString();
-    state.SyncToken = root.value(QStringLiteral("syncToken")).toString();
-    const QJsonObject notes = root.value(QStringLiteral("notes")).toObject();
-    for (auto it = notes.begin(); it != notes.end(); ++it) {
-        const QJsonObject note = it.value().toObject();
-        state.Notes.insert(it.key(), NoteRecord{note.value(QStringLiteral("etag")).toString(),
-                                                note.value(QStringLiteral("sha256")).toString()});
+    if (version == 1) {
+        const QString collection = root.value(QStringLiteral("collection")).toString();
+        if (!collection.isEmpty())
+            state.Collections.insert(collection,
+                                     CollectionRecords{root.value(QStringLiteral("syncToken")).toString(),
+                                                       NotesFromJson(root.value(QStringLiteral("notes")).toObject())});
+        return true;
+    }
+    const QJsonObject collections = root.value(QStringLiteral("collections")).toObject();
+    for (auto it = collections.begin(); it != collections.end(); ++it) {
+        const QJsonObject c = it.value().toObject();
+        state.Collections.insert(it.key(), CollectionRecords{c.value(QStringLiteral("syncToken")).toString(),
+                                                             NotesFromJson(c.value(QStringLiteral("notes")).toObject())});
     }
     return true;
 }
 
 bool WriteSyncState(const QString& path, const SyncState& state, QString* reason)
 {
-    QJsonObject notes;
-    for (auto it = state.Notes.begin(); it != state.Notes.end(); ++it)
-        notes.insert(it.key(), QJsonObject{{QStringLiteral("etag"), it->Etag}, {QStringLiteral("sha256"), it->Hash}});
-    const QJsonObject root{{QStringLiteral("version"), kStateVersion},
-                           {QStringLiteral("collection"), state.Collection},
-                           {QStringLiteral("syncToken"), state.SyncToken},
-                           {QStringLiteral("notes"), notes}};
+    QJsonObject collections;
+    for (auto it = state.Collections.begin(); it != state.Collections.end(); ++it)
+        collections.insert(it.key(), QJsonObject{{QStringLiteral("syncToken"), it->SyncToken},
+                                                 {QStringLiteral("notes"), NotesToJson(it->Notes)}});
+    const QJsonObject root{{QStringLiteral("version"), kStateVersion}, {QStringLiteral("collections"), collections}};
     const platform::WriteResult written = platform::WriteWholeFile(path, QJsonDocument(root).toJson(QJsonDocument::Indented));
     if (!written && reason)
         *reason = written.Reason();
@@ -152,7 +188,11 @@ void NoteSync::Start()
         return;
     running_ = true;
     report_ = SyncReport{};
-    state_ = SyncState{};
+    file_ = SyncState{};
+    before_ = CollectionRecords{};
+    state_ = CollectionRecords{};
+    stateDamaged_ = false;
+    created_ = false;
     work_.clear();
     local_.clear();
     tokenUsable_ = true;
@@ -176,18 +216,18 @@ void NoteSync::Start()
         return;
     }
     QString reason;
-    if (!ReadSyncState(stateFile_, state_, &reason)) {
+    if (!ReadSyncState(stateFile_, file_, &reason)) {
         // Without the records every note present on both sides is compared by
-        // its text: nothing is lost, only a delete is not carried over.
+        // its text: nothing is lost, only a delete is not carried over.  The
+        // damaged file stays until a sync has succeeded without it.
         report_.Warnings << reason + QStringLiteral(" — синхронизация начата заново");
-        state_ = SyncState{};
+        file_ = SyncState{};
+        stateDamaged_ = true;
     }
-    const QString url = account.Collection.toString();
-    if (state_.Collection != url) {
-        // Records of another collection say nothing about this one.
-        state_ = SyncState{};
-        state_.Collection = url;
-    }
+    // Records of another collection say nothing about this one; they are
+    // kept as they are beside this one's.
+    before_ = file_.Collections.value(account.Collection.toString());
+    state_ = before_;
     // A notes folder that is gone as a whole (a moved data folder, a drive
     // not mounted) is no user's delete of every note: nothing is deleted on
     // the server for it.
@@ -225,9 +265,13 @@ void NoteSync::Start()
             client_->SyncCollection(state_.SyncToken, this, [this, full](const platform::DavResult<platform::DavListing>& lr) {
                 if (lr.Ok()) {
                     Listed(lr.Value, true);
-                } else if (!StopsTheSync(lr.Failure) || lr.Failure.HttpStatus == 403 || lr.Failure.HttpStatus == 409 ||
-                           lr.Failure.HttpStatus == 400) {
-                    // The server no longer knows the token: list everything.
+                } else if (lr.Failure.HttpStatus != 0) {
+                    // Servers answer a token they no longer know with 403,
+                    // 409, 412 or even 500 (a calendar re-created or
+                    // restored): whatever the status, the full list once.
+                    // The token is dropped, so that a failure of that list
+                    // does not leave it to fail every later sync too.
+                    state_.SyncToken.clear();
                     client_->SyncCollection(QString(), this, full);
                 } else {
                     Fail(lr.Failure.Reason, lr.Failure.What);
@@ -265,8 +309,10 @@ void NoteSync::Listed(const platform::DavListing& listing, bool incremental)
         // What the server held at the last sync, changed by the report.
         for (auto it = state_.Notes.begin(); it != state_.Notes.end(); ++it) {
             NoteDate d;
-            if (platform::NoteDateFromFileName(it.key(), d))
-                server.insert(it.key(), DavMember{MemberUrl(d), platform::NoteObjectNameOf(d), it->Etag});
+            // A merge begun was made with the object of MergedEtag.
+            const QString etag = it->MergedEtag.isEmpty() ? it->Etag : it->MergedEtag;
+            if (platform::NoteDateFromFileName(it.key(), d) && !etag.isEmpty())
+                server.insert(it.key(), DavMember{MemberUrl(d), platform::NoteObjectNameOf(d), etag});
         }
     }
     for (const DavMember& m : listing.Changed) {
@@ -308,6 +354,8 @@ void NoteSync::Plan(const QMap<QString, DavMember>& server)
         if (facts.Recorded) {
             facts.RecordedHash = r->Hash.toStdString();
             facts.RecordedEtag = r->Etag.toStdString();
+            facts.MergedFromHash = r->MergedFromHash.toStdString();
+            facts.MergedEtag = r->MergedEtag.toStdString();
         }
         const NoteAction action = syncplan::PlanNote(facts);
         if (action == NoteAction::Nothing)
@@ -345,19 +393,47 @@ void NoteSync::Next()
 
 void NoteSync::DoUpload(const Work& w, bool asNew)
 {
+    if (asNew) {
+        PutLocal(w, true, QByteArray());
+        return;
+    }
+    // The object is read first: the other instances of a repeated entry that
+    // another client keeps in it stay.
+    client_->Get(w.Server.Url, this, [this, w](const platform::DavResult<platform::DavObject>& r) {
+        if (r.Ok()) {
+            PutLocal(w, false, r.Value.Data);
+        } else if (r.Failure.What == DavFailure::Kind::NotFound) {
+            PutLocal(w, true, QByteArray());  // deleted meanwhile: the edit comes back
+        } else if (StopsTheSync(r.Failure)) {
+            Fail(r.Failure.Reason, r.Failure.What);
+        } else {
+            Skip(w.Date, QStringLiteral("заметка %1 не отправлена: %2").arg(platform::NoteDateText(w.Date), r.Failure.Reason));
+            Next();
+        }
+    });
+}
+
+void NoteSync::PutLocal(const Work& w, bool asNew, const QByteArray& previous)
+{
     const Local l = local_.value(platform::NoteFileNameOf(w.Date));
     const QString text = platform::NoteTextFromBytes(l.Bytes);
-    const QByteArray body = platform::NoteJournal(w.Date, text, QDateTime::currentDateTimeUtc());
+    const QByteArray body = platform::NoteJournal(w.Date, text, QDateTime::currentDateTimeUtc(), previous);
     client_->Put(w.Server.Url, body, asNew ? QString() : w.Server.Etag, this,
-                 [this, w, l](const platform::DavResult<QString>& r) {
+                 [this, w, l, asNew](const platform::DavResult<QString>& r) {
                      if (r.Ok()) {
                          Record(w.Date, r.Value, l.Hash);
                          ++report_.Uploaded;
+                         created_ = created_ || asNew;
                          Next();
-                     } else if (r.Failure.What == DavFailure::Kind::Precondition) {
+                     } else if (r.Failure.What == DavFailure::Kind::Precondition && !w.Retried) {
                          // The server's object changed or appeared meanwhile:
-                         // both sides changed.
+                         // its text decides whether both sides changed.
                          DoMerge(w);
+                     } else if (r.Failure.What == DavFailure::Kind::Precondition) {
+                         Skip(w.Date, QStringLiteral("заметка %1 меняется на сервере во время синхронизации; "
+                                                     "она будет сверена в следующий раз")
+                                          .arg(platform::NoteDateText(w.Date)));
+                         Next();
                      } else if (StopsTheSync(r.Failure)) {
                          Fail(r.Failure.Reason, r.Failure.What);
                      } else {
@@ -447,7 +523,7 @@ void NoteSync::DoMerge(const Work& w)
         const std::optional<QString> fetched = FetchedText(w, r, QStringLiteral("заметка %1 не сверена с сервером: %2"));
         if (!fetched)
             return;
-        MergeWith(w, *fetched, r.Value.Etag.isEmpty() ? w.Server.Etag : r.Value.Etag);
+        MergeWith(w, *fetched, r.Value.Etag.isEmpty() ? w.Server.Etag : r.Value.Etag, r.Value.Data);
     });
 }
 
@@ -473,13 +549,27 @@ std::optional<QString> NoteSync::FetchedText(const Work& w, const platform::DavR
     return text;
 }
 
-void NoteSync::MergeWith(const Work& w, const QString& serverText, const QString& serverEtag)
+void NoteSync::MergeWith(const Work& w, const QString& serverText, const QString& serverEtag,
+                         const QByteArray& serverObject)
 {
     const Local l = local_.value(platform::NoteFileNameOf(w.Date));
     const QString localText = platform::NoteTextFromBytes(l.Bytes);
     if (localText == serverText) {
         Record(w.Date, serverEtag, l.Hash);
         Next();
+        return;
+    }
+    // A new ETag over the text recorded at the last sync is no change of the
+    // text (a server that rewrote the object, an upload whose answer was
+    // lost): the local edit goes over it.
+    const auto recorded = state_.Notes.constFind(platform::NoteFileNameOf(w.Date));
+    if (recorded != state_.Notes.cend() && !recorded->Hash.isEmpty() && recorded->MergedFromHash.isEmpty() &&
+        NoteHash(platform::NoteBytesFromText(serverText)) == recorded->Hash && !w.Retried) {
+        Work upload = w;
+        upload.Server.Etag = serverEtag;
+        upload.OnServer = true;
+        upload.Retried = true;
+        PutLocal(upload, false, serverObject);
         return;
     }
     QString bad;
@@ -494,6 +584,18 @@ void NoteSync::MergeWith(const Work& w, const QString& serverText, const QString
         return;
     }
     const QString merged = MergedNoteText(localText, serverText, platform::Now().date());
+    // The merge is recorded before the file gets the merged text: should the
+    // upload fail, or the program be killed, the next sync uploads the merged
+    // text instead of putting the server's text below it again.
+    const QString name = platform::NoteFileNameOf(w.Date);
+    NoteRecord begun = state_.Notes.value(name);
+    begun.MergedFromHash = l.Hash;
+    begun.MergedEtag = serverEtag;
+    state_.Notes.insert(name, begun);
+    if (!SaveState(w.Date)) {
+        Next();
+        return;
+    }
     QString hash;
     if (!WriteLocal(w.Date, merged, hash)) {
         Next();
@@ -503,7 +605,7 @@ void NoteSync::MergeWith(const Work& w, const QString& serverText, const QString
     report_.Warnings << QStringLiteral("заметка %1 изменена и здесь, и на сервере: сохранены оба текста, "
                                        "текст с сервера — ниже строки «%2»")
                             .arg(platform::NoteDateText(w.Date), ServerVersionLine(platform::Now().date()));
-    const QByteArray body = platform::NoteJournal(w.Date, merged, QDateTime::currentDateTimeUtc());
+    const QByteArray body = platform::NoteJournal(w.Date, merged, QDateTime::currentDateTimeUtc(), serverObject);
     client_->Put(w.Server.Url, body, serverEtag, this, [this, w, hash](const platform::DavResult<QString>& r) {
         if (r.Ok()) {
             Record(w.Date, r.Value, hash);
@@ -511,7 +613,8 @@ void NoteSync::MergeWith(const Work& w, const QString& serverText, const QString
             Fail(r.Failure.Reason, r.Failure.What);
             return;
         } else {
-            // The merged text stays in the file; the next sync compares again.
+            // The merged text stays in the file and is recorded as begun: the
+            // next sync uploads it.
             tokenUsable_ = false;
             report_.Warnings << QStringLiteral("объединённая заметка %1 не отправлена: %2")
                                     .arg(platform::NoteDateText(w.Date), r.Failure.Reason);
@@ -554,7 +657,24 @@ bool NoteSync::WriteLocal(const NoteDate& d, const QString& text, QString& hash)
 
 void NoteSync::Record(const NoteDate& d, const QString& etag, const QString& hash)
 {
-    state_.Notes.insert(platform::NoteFileNameOf(d), NoteRecord{etag, hash});
+    state_.Notes.insert(platform::NoteFileNameOf(d), NoteRecord{etag, hash, QString(), QString()});
+}
+
+bool NoteSync::SaveState(const NoteDate& d)
+{
+    QString reason;
+    if (stateDamaged_) {
+        reason = QStringLiteral("файл состояния синхронизации повреждён");
+    } else {
+        SyncState file = file_;
+        file.Collections.insert(client_->Account().Collection.toString(), state_);
+        if (WriteSyncState(stateFile_, file, &reason))
+            return true;
+    }
+    Skip(d, QStringLiteral("заметка %1 изменена и здесь, и на сервере, но не объединена: не записан файл состояния "
+                           "синхронизации %2: %3")
+                .arg(platform::NoteDateText(d), stateFile_, reason));
+    return false;
 }
 
 void NoteSync::Forget(const NoteDate& d)
@@ -587,12 +707,19 @@ void NoteSync::Finish()
         return;
     running_ = false;
     // The records of what was done are kept also after a failure, so that the
-    // next sync does not take those notes for changed on both sides.
-    if (!state_.Collection.isEmpty()) {
-        if (tokenUsable_ && !newToken_.isEmpty())
-            state_.SyncToken = newToken_;
+    // next sync does not take those notes for changed on both sides.  A token
+    // taken before this sync's own uploads does not cover the objects they
+    // created: a server may never name one that is deleted elsewhere before
+    // the next sync, so after creating objects the next sync lists them all.
+    if (created_)
+        state_.SyncToken.clear();
+    else if (tokenUsable_ && !newToken_.isEmpty())
+        state_.SyncToken = newToken_;
+    const bool failed = report_.Status == SyncStatus::Failed;
+    if (stateDamaged_ ? !failed : state_ != before_) {
+        file_.Collections.insert(client_->Account().Collection.toString(), state_);
         QString reason;
-        if (!WriteSyncState(stateFile_, state_, &reason) && report_.Status != SyncStatus::Failed) {
+        if (!WriteSyncState(stateFile_, file_, &reason) && !failed) {
             report_.Status = SyncStatus::Failed;
             report_.Failure = QStringLiteral("не записан файл состояния синхронизации %1: %2").arg(stateFile_, reason);
         }

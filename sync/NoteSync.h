@@ -19,9 +19,15 @@
 //   not written;
 // - a notes folder missing as a whole deletes nothing on the server.
 //
-// The sync state (sync-state.json in the data folder) records, per note, the
-// server's ETag and the SHA-256 of the local file as both sides were left,
-// the collection it belongs to, and the server's sync token.  One sync at a
+// The sync state (sync-state.json in the data folder) records, per
+// collection URL, per note the server's ETag and the SHA-256 of the local
+// file as both sides were left, and the server's sync token.  The records of
+// one collection are never touched by a sync with another: a mistyped URL
+// that fails leaves them as they were, and the next sync with the right URL
+// goes on from them.  The file is written only when the records changed, and
+// a damaged file only by a sync that succeeded.  A merge of both sides' texts
+// is recorded before the note file gets the merged text, so that a retry
+// after a failed upload uploads that text instead of merging once more.  One sync at a
 // time works on a data folder: a window and a cron job that start together
 // would both read the same state and write it over each other, so the second
 // finds the lock file (sync-state.json.lock) taken and fails at once.
@@ -72,13 +78,23 @@ struct SyncReport {
 struct NoteRecord {
     QString Etag;
     QString Hash;
+    // A merge begun (see syncplan::NoteFacts): the hash of the file it was
+    // made from and the ETag of the server's object merged in; empty when none.
+    QString MergedFromHash;
+    QString MergedEtag;
+    friend bool operator==(const NoteRecord&, const NoteRecord&) = default;
 };
 
-// The sync state file.
-struct SyncState {
-    QString Collection;  // the URL the records belong to
+// The records of one collection.
+struct CollectionRecords {
     QString SyncToken;
     QMap<QString, NoteRecord> Notes;  // by note file name, "2025-3-5.txt"
+    friend bool operator==(const CollectionRecords&, const CollectionRecords&) = default;
+};
+
+// The sync state file: the records of every collection synced, by its URL.
+struct SyncState {
+    QMap<QString, CollectionRecords> Collections;
 };
 
 // The state file's name in the data folder.
@@ -86,7 +102,8 @@ QString SyncStateFileName();
 // The lock file's name in the data folder, held while a sync runs.
 QString SyncLockFileName();
 // Reads the state; a missing file is an empty state.  False with the reason
-// for a file that cannot be read or is damaged.
+// for a file that cannot be read or is damaged.  A file of the first version
+// (one collection) is read as the records of its collection.
 bool ReadSyncState(const QString& path, SyncState& state, QString* reason = nullptr);
 // Writes the state, all or nothing.
 bool WriteSyncState(const QString& path, const SyncState& state, QString* reason = nullptr);
@@ -128,6 +145,7 @@ private:
         syncplan::NoteAction Action = syncplan::NoteAction::Nothing;
         platform::DavMember Server;  // Url always set; Etag when the server has it
         bool OnServer = false;
+        bool Retried = false;        // a refused upload was tried again once
     };
 
     void Fail(const QString& reason, platform::DavFailure::Kind kind = platform::DavFailure::Kind::None);
@@ -137,11 +155,14 @@ private:
     void Plan(const QMap<QString, platform::DavMember>& server);
     void Next();
     void DoUpload(const Work& w, bool asNew);
+    // Puts the local text of `w` over the server's object `previous` (or as a
+    // new object).
+    void PutLocal(const Work& w, bool asNew, const QByteArray& previous);
     void DoDownload(const Work& w);
     void DoDeleteLocal(const Work& w);
     void DoDeleteServer(const Work& w);
     void DoMerge(const Work& w);
-    void MergeWith(const Work& w, const QString& serverText, const QString& serverEtag);
+    void MergeWith(const Work& w, const QString& serverText, const QString& serverEtag, const QByteArray& serverObject);
     // The note text of the server's reply `r` to fetching the object of
     // `w`.  Nothing when the reply has none: then a failure that stops the
     // sync has ended it, or the note was skipped with a warning (`unfetched`
@@ -156,6 +177,9 @@ private:
     // Replaces the note file with `text`; false with a warning.
     bool WriteLocal(const platform::NoteDate& d, const QString& text, QString& hash);
     void Record(const platform::NoteDate& d, const QString& etag, const QString& hash);
+    // Writes the state file now, with this collection's records as they are;
+    // false with a warning when it could not be written.
+    bool SaveState(const platform::NoteDate& d);
     void Forget(const platform::NoteDate& d);
     void Skip(const platform::NoteDate& d, const QString& warning);
 
@@ -163,7 +187,11 @@ private:
     std::unique_ptr<QLockFile> lock_;
     QString dataFolder_;
     bool running_ = false;
-    SyncState state_;
+    SyncState file_;             // as read, every collection
+    CollectionRecords before_;   // this collection's records as read
+    CollectionRecords state_;    // this collection's records, as the sync goes
+    bool stateDamaged_ = false;  // the file could not be read: written only after a success
+    bool created_ = false;       // the sync created objects on the server
     QString stateFile_;
     QMap<QString, Local> local_;  // by note file name
     QList<Work> work_;

@@ -12,6 +12,7 @@ StoredSyncAccount StoredAccount(const QString& dataFolder)
     account.Url = platform::ReadTextPreference(dataFolder, platform::prefs::SyncUrl).trimmed();
     account.User = platform::ReadTextPreference(dataFolder, platform::prefs::SyncUser).trimmed();
     account.AllowInsecure = platform::ReadBoolPreference(dataFolder, platform::prefs::SyncAllowInsecure, false);
+    account.Certificate = platform::ReadTextPreference(dataFolder, platform::prefs::SyncCertificate).trimmed();
     return account;
 }
 
@@ -20,6 +21,8 @@ bool StoreAccount(const QString& dataFolder, const StoredSyncAccount& account, Q
     return platform::WriteTextPreference(dataFolder, platform::prefs::SyncUrl, account.Url.trimmed(), reason) &&
            platform::WriteTextPreference(dataFolder, platform::prefs::SyncUser, account.User.trimmed(), reason) &&
            platform::WriteBoolPreference(dataFolder, platform::prefs::SyncAllowInsecure, account.AllowInsecure,
+                                         reason) &&
+           platform::WriteTextPreference(dataFolder, platform::prefs::SyncCertificate, account.Certificate.trimmed(),
                                          reason);
 }
 
@@ -30,6 +33,7 @@ void LoadStoredAccount(const QString& dataFolder, QObject* context, AccountDone 
     account.Collection = QUrl(stored.Url);
     account.User = stored.User;
     account.AllowInsecure = stored.AllowInsecure;
+    account.AcceptedCertificate = stored.Certificate;
     if (!stored.IsSet()) {
         // Answered later, as the keyring would be, so callers see one order.
         QMetaObject::invokeMethod(
@@ -53,10 +57,18 @@ void LoadStoredAccount(const QString& dataFolder, QObject* context, AccountDone 
                                              "«Синхронизация»"));
                 break;
             case platform::KeyringResult::Kind::Failed:
-                done(account, QStringLiteral("пароль не прочитан из хранилища паролей: ") + r.Reason);
+                done(account, QStringLiteral("пароль не прочитан из хранилища паролей: %1. %2").arg(r.Reason, KeyringHelp()));
                 break;
             }
         });
+}
+
+QString KeyringHelp()
+{
+    return QStringLiteral("Для хранения пароля нужна служба паролей рабочего стола: Secret Service (GNOME Keyring "
+                          "или KeePassXC) или KWallet. Без неё окно спрашивает пароль один раз за запуск и держит "
+                          "его только в памяти, а для скриптов есть godnik --sync --url URL --user ИМЯ "
+                          "--password-file ФАЙЛ");
 }
 
 QString CollectionProblem(const platform::DavCollection& c)

@@ -20,6 +20,7 @@ struct StoredSyncAccount {
     QString Url;
     QString User;
     bool AllowInsecure = false;
+    QString Certificate;  // the accepted certificate's SHA-256, or empty
 
     // An account is set when it names a collection and a user.
     bool IsSet() const { return !Url.trimmed().isEmpty() && !User.trimmed().isEmpty(); }
@@ -36,6 +37,10 @@ bool StoreAccount(const QString& dataFolder, const StoredSyncAccount& account, Q
 // failure), for the user.
 using AccountDone = std::function<void(const platform::DavAccount& account, const QString& failure)>;
 void LoadStoredAccount(const QString& dataFolder, QObject* context, AccountDone done);
+
+// What to do without a keyring, for the user: what to install, and that the
+// window keeps the password for the run and the command line takes a file.
+QString KeyringHelp();
 
 // Why a collection cannot hold the notes, for the user; empty when it can:
 // not a calendar, or a calendar that refuses journal entries.

@@ -19,6 +19,7 @@ const QString kUrl = QStringLiteral("--url");
 const QString kUser = QStringLiteral("--user");
 const QString kPasswordFile = QStringLiteral("--password-file");
 const QString kAllowInsecure = QStringLiteral("--allow-insecure");
+const QString kAcceptCertificate = QStringLiteral("--accept-certificate");
 
 // "--name VALUE" or "--name=VALUE" at args[i].
 bool TakeValue(const QStringList& args, qsizetype& i, const QString& name, QString& value, QString& problem)
@@ -68,8 +69,10 @@ bool ParseSyncArguments(const QStringList& args, SyncOptions& options, QString& 
             continue;
         }
         if (!TakeValue(args, i, kUrl, options.Url, problem) && !TakeValue(args, i, kUser, options.User, problem) &&
-            !TakeValue(args, i, kPasswordFile, options.PasswordFile, problem))
-            problem = QStringLiteral("неизвестный параметр «%1» (см. godnik --help)").arg(args[i]);
+            !TakeValue(args, i, kPasswordFile, options.PasswordFile, problem) &&
+            !TakeValue(args, i, kAcceptCertificate, options.Certificate, problem))
+            // Only the name: a mistyped "--password=..." must not print the password.
+            problem = QStringLiteral("неизвестный параметр «%1» (см. godnik --help)").arg(args[i].section(QLatin1Char('='), 0, 0));
     }
     if (problem.isEmpty() && options.Url.isEmpty())
         problem = QStringLiteral("не задан адрес календаря: --url URL");
@@ -141,6 +144,7 @@ int RunSync(const SyncOptions& options, QTextStream& out, QTextStream& err)
         account.Collection = QUrl(options.Url, QUrl::StrictMode);
         account.User = options.User;
         account.AllowInsecure = options.AllowInsecure;
+        account.AcceptedCertificate = options.Certificate;
     }
     // A collection's address names a folder.
     QUrl& url = account.Collection;

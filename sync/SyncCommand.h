@@ -10,7 +10,9 @@
 //
 //   godnik --sync --url URL --user NAME --password-file FILE [--allow-insecure]
 //
-// runs it with that collection, without the stored account or the keyring.
+// runs it with that collection, without the stored account or the keyring;
+// --accept-certificate SHA256 takes the server's certificate of that
+// SHA-256 fingerprint although the system does not trust it.
 // The password file holds the password on its first line and must not be
 // readable by the group or by others.  Exit status: 0 synced, 1 failed
 // (nothing more was changed), 2 a wrong command line, 3 finished with notes
@@ -35,6 +37,7 @@ struct SyncOptions {
     QString User;
     QString PasswordFile;
     bool AllowInsecure = false;
+    QString Certificate;  // --accept-certificate SHA256: the one untrusted certificate taken
     QString DataFolder;   // holds NOTEs/ and the sync state
     int TimeoutMs = 30000;
 };

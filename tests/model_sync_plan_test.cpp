@@ -103,4 +103,28 @@ TEST(Plan, MissingEtagCountsAsChanged)
     EXPECT_EQ(syncplan::PlanNote(f), NoteAction::Download);
 }
 
+// A merge whose upload failed: while the file is still the text the merge
+// was made from, the merge is done again; once it holds the merged text, or
+// an edit of it, the next sync uploads it over the object it was merged
+// with, and merges again only when the server changed once more.
+TEST(Plan, BegunMergeIsUploadedNotMergedAgain)
+{
+    NoteFacts f = FactsOf({"", true, Side::Changed, Side::Changed, NoteAction::Nothing});
+    f.MergedFromHash = f.LocalHash;
+    f.MergedEtag = f.ServerEtag;
+    EXPECT_EQ(syncplan::PlanNote(f), NoteAction::Merge);  // the merged text never reached the file
+    for (const char* hash : {"hash-merged", "hash-merged-and-edited"}) {
+        f.LocalHash = hash;
+        EXPECT_EQ(syncplan::PlanNote(f), NoteAction::Upload) << hash;
+    }
+    f.ServerEtag = "\"etag-3\"";
+    EXPECT_EQ(syncplan::PlanNote(f), NoteAction::Merge);
+    f.ServerExists = false;
+    f.ServerEtag.clear();
+    EXPECT_EQ(syncplan::PlanNote(f), NoteAction::UploadNew);
+    f.LocalExists = false;
+    f.LocalHash.clear();
+    EXPECT_EQ(syncplan::PlanNote(f), NoteAction::Forget);
+}
+
 }  // namespace

@@ -20,6 +20,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimeZone>
 #include <QTimer>
 #include <optional>
 #include <sys/stat.h>
@@ -89,6 +90,60 @@ TEST(NoteJournal, TextsComeBackAsWritten)
     EXPECT_FALSE(platform::NoteFromJournal(
         "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:x\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n", day, back));
     EXPECT_TRUE(platform::NoteJournal(NoteDate{1500, 1, 1}, QStringLiteral("x"), QDateTime::currentDateTimeUtc()).isEmpty());
+}
+
+// Another client's entries: a title with no text is the note's text; of a
+// repeated entry the entry without a RECURRENCE-ID is the note, and a new
+// text changes only it; the title is the note's own first line.
+TEST(NoteJournal, OtherClientsEntries)
+{
+    const NoteDate day{2025, 3, 5};
+    QString text;
+    ASSERT_TRUE(platform::NoteFromJournal("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VJOURNAL\r\nUID:x\r\n"
+                                          "DTSTART;VALUE=DATE:20250305\r\nSUMMARY:Только заголовок\r\n"
+                                          "END:VJOURNAL\r\nEND:VCALENDAR\r\n",
+                                          day, text));
+    EXPECT_EQ(text, QStringLiteral("Только заголовок"));
+
+    const QByteArray repeated =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//phone//x\r\n"
+        "BEGIN:VJOURNAL\r\nUID:phone-2\r\nDTSTAMP:20250101T000000Z\r\nRECURRENCE-ID;VALUE=DATE:20250312\r\n"
+        "DTSTART;VALUE=DATE:20250312\r\nDESCRIPTION:перенесено\r\nEND:VJOURNAL\r\n"
+        "BEGIN:VJOURNAL\r\nUID:phone-2\r\nDTSTAMP:20250101T000000Z\r\nDTSTART;VALUE=DATE:20250305\r\n"
+        "RRULE:FREQ=WEEKLY;COUNT=3\r\nDESCRIPTION:каждую неделю\r\nEND:VJOURNAL\r\nEND:VCALENDAR\r\n";
+    ASSERT_TRUE(platform::NoteFromJournal(repeated, day, text));
+    EXPECT_EQ(text, QStringLiteral("каждую неделю"));
+    const QString edited = QStringLiteral("            ЗАМЕТКИ К 5-3-2025\n~~~~\n\n  Новая тема  \nдалее");
+    const QByteArray written = platform::NoteJournal(day, edited, QDateTime::currentDateTimeUtc(), repeated);
+    ASSERT_TRUE(platform::NoteFromJournal(written, day, text));
+    EXPECT_EQ(text, edited);
+    EXPECT_TRUE(written.contains("UID:phone-2\r\n"));
+    EXPECT_FALSE(written.contains("godnik-note"));
+    EXPECT_TRUE(written.contains("RRULE:FREQ=WEEKLY;COUNT=3"));
+    EXPECT_TRUE(written.contains("перенесено"));
+    EXPECT_TRUE(written.contains("SUMMARY:Новая тема\r\n")) << written.toStdString();
+    EXPECT_EQ(written.count("SUMMARY:"), 1);
+}
+
+// An object too large for a note is refused with its size and the limit.
+TEST(NoteJournal, TooLargeObjectSaysSo)
+{
+    const NoteDate day{2025, 3, 5};
+    QByteArray big = platform::NoteJournal(day, QStringLiteral("x"), QDateTime::currentDateTimeUtc());
+    big.insert(big.indexOf("DESCRIPTION:x") + 13, QByteArray(platform::MaxJournalBytes, 'x'));
+    QString text;
+    QString reason;
+    EXPECT_FALSE(platform::NoteFromJournal(big, day, text, &reason));
+    EXPECT_TRUE(reason.contains(QStringLiteral("слишком велик"))) << reason.toStdString();
+    EXPECT_TRUE(reason.contains(QString::number(platform::MaxJournalBytes))) << reason.toStdString();
+    // A note larger than a note file may be, and one that fits.
+    big = platform::NoteJournal(day, QString(17 * 1000 * 1000, QLatin1Char('y')), QDateTime::currentDateTimeUtc());
+    EXPECT_FALSE(platform::NoteFromJournal(big, day, text, &reason));
+    EXPECT_TRUE(reason.contains(QStringLiteral("слишком велика"))) << reason.toStdString();
+    EXPECT_TRUE(reason.contains(QString::number(platform::MaxNoteBytes))) << reason.toStdString();
+    big = platform::NoteJournal(day, QString(1000 * 1000, QLatin1Char('y')), QDateTime::currentDateTimeUtc());
+    EXPECT_TRUE(platform::NoteFromJournal(big, day, text, &reason)) << reason.toStdString();
+    EXPECT_EQ(text.size(), 1000 * 1000);
 }
 
 TEST(NoteJournal, NamesOfFilesAndObjects)
@@ -189,6 +244,9 @@ TEST(SyncCommand, Arguments)
         {{"--sync", "--url", "https://h/u/n/", "--user", "u"}, false, "--password-file"},
         {{"--sync", "--url", "https://h/u/n/", "--user", "u", "--password-file", "/p", "--year", "1"}, false, "--year"},
         {{"--sync", "--url"}, false, "--url"},
+        {{"--sync", "--url", "https://h/u/n/", "--user", "u", "--password-file", "/p", "--accept-certificate", "AB:CD"}, true, ""},
+        // A mistyped option is named without its value: it may be a password.
+        {{"--sync", "--url", "https://h/u/n/", "--user", "u", "--password=s3cret"}, false, "«--password»"},
     };
     for (const Row& row : rows) {
         const QStringList args = QStringList{QStringLiteral("godnik")} + row.Args;
@@ -196,7 +254,8 @@ TEST(SyncCommand, Arguments)
         notesync::SyncOptions options;
         QString problem;
         EXPECT_EQ(notesync::ParseSyncArguments(args, options, problem), row.Ok) << args.join(' ').toStdString();
-        EXPECT_TRUE(problem.contains(QString::fromLatin1(row.Problem))) << problem.toStdString();
+        EXPECT_TRUE(problem.contains(QString::fromUtf8(row.Problem))) << problem.toStdString();
+        EXPECT_FALSE(problem.contains(QStringLiteral("s3cret"))) << problem.toStdString();
         if (row.Ok) {
             EXPECT_EQ(options.Url, QStringLiteral("https://h/u/n/"));
             EXPECT_EQ(options.User, QStringLiteral("u"));
@@ -326,7 +385,8 @@ protected:
         QString Err;
     };
 
-    Run Sync(const QTemporaryDir& folder, const QString& password = QString())
+    Run Sync(const QTemporaryDir& folder, const QString& password = QString(), const QString& url = QString(),
+             int timeoutMs = 10000)
     {
         QString passwordFile = passwordFile_;
         if (!password.isEmpty()) {
@@ -334,11 +394,11 @@ protected:
             WritePasswordFile(passwordFile, password, 0600);
         }
         notesync::SyncOptions options;
-        options.Url = server_.Collection();
+        options.Url = url.isEmpty() ? server_.Collection() : url;
         options.User = kUser;
         options.PasswordFile = passwordFile;
         options.DataFolder = folder.path();
-        options.TimeoutMs = 10000;
+        options.TimeoutMs = timeoutMs;
         Run run;
         QTextStream out(&run.Out);
         QTextStream err(&run.Err);
@@ -609,10 +669,16 @@ TEST_F(SyncTest, PlainSyncCommandUsesTheStoredAccount)
     const QString program = a_.filePath(QStringLiteral("godnik"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(GODNIK_PROGRAM), program));
     const QString keyring = QStringLiteral("file:") + home_.filePath(QStringLiteral("keyring.json"));
-    const auto godnikSync = [&] {
+    const auto godnikSync = [&](bool noKeyring = false) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("GODNIK_KEYRING"), keyring);
+        if (noKeyring) {
+            // No session bus: the desktop's keyring is unreachable, and never touched.
+            env.remove(QStringLiteral("GODNIK_KEYRING"));
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/godnik-test-bus"));
+        } else {
+            env.insert(QStringLiteral("GODNIK_KEYRING"), keyring);
+        }
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         p.setProcessEnvironment(env);
@@ -652,6 +718,12 @@ TEST_F(SyncTest, PlainSyncCommandUsesTheStoredAccount)
     r = godnikSync();
     EXPECT_EQ(r.Status, notesync::kSyncFailed);
     EXPECT_TRUE(r.Err.contains(QStringLiteral("пароль синхронизации не сохранён"))) << r.Err.toStdString();
+
+    // No keyring at all: what to install, and that a password file works.
+    r = godnikSync(true);
+    EXPECT_EQ(r.Status, notesync::kSyncFailed);
+    for (const QString& said : {QStringLiteral("Secret Service"), QStringLiteral("KWallet"), QStringLiteral("--password-file")})
+        EXPECT_TRUE(r.Err.contains(said)) << r.Err.toStdString();
 
     // A wrong password in the keyring.
     ASSERT_TRUE(storePassword(QStringLiteral("не тот")));
@@ -865,7 +937,8 @@ TEST_F(SyncTest, ThirdPartyClientReadsTheJournals)
     };
     const Expect expect[] = {
         {"2024-02-29", QStringLiteral("високосный день"), QStringLiteral("\n  високосный день  \nвторая строка")},
-        {"2025-03-05", QStringLiteral("ЗАМЕТКИ К 5-3-2025"), kText},
+        // The note's own first line, not the heading every new note starts with.
+        {"2025-03-05", QStringLiteral("Кафедра в 14:30, ауд. 305"), kText},
         {"2025-12-31", QString(), QString()},
     };
     for (int i = 0; i < 3; ++i) {
@@ -887,14 +960,248 @@ TEST_F(SyncTest, ForgottenSyncTokenFallsBackToTheFullList)
     const QString stateFile = b_.filePath(notesync::SyncStateFileName());
     notesync::SyncState state;
     ASSERT_TRUE(notesync::ReadSyncState(stateFile, state));
-    EXPECT_FALSE(state.SyncToken.isEmpty());
-    ASSERT_TRUE(state.Notes.contains(kDay));
+    notesync::CollectionRecords& records = state.Collections[server_.Collection()];
+    EXPECT_FALSE(records.SyncToken.isEmpty());
+    ASSERT_TRUE(records.Notes.contains(kDay));
 
     WriteNote(a_, kDay, QStringLiteral("новый текст"));
     ASSERT_EQ(Sync(a_).Status, 0);
-    state.SyncToken = QStringLiteral("http://radicale.org/ns/sync/unknown");
+    records.SyncToken = QStringLiteral("http://radicale.org/ns/sync/unknown");
     ASSERT_TRUE(notesync::WriteSyncState(stateFile, state));
     const Run r = Sync(b_);
+    ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+    EXPECT_EQ(Text(NoteBytes(b_, kDay)), QStringLiteral("новый текст"));
+}
+
+// A sync with a mistyped address fails and leaves the records of the right
+// one as they were, also in a damaged state file: a note deleted elsewhere
+// is then deleted here, not brought back.
+TEST_F(SyncTest, FailedSyncWithAnotherAddressKeepsTheRecords)
+{
+    const QString other = QStringLiteral("2025-3-6.txt");
+    WriteNote(a_, kDay, kText);
+    WriteNote(a_, other, QStringLiteral("второй день"));
+    ASSERT_EQ(Sync(a_).Status, 0);
+    ASSERT_EQ(Sync(b_).Status, 0);
+    const QString stateFile = a_.filePath(notesync::SyncStateFileName());
+    QByteArray before;
+    ASSERT_TRUE(platform::ReadWholeFile(stateFile, before));
+
+    for (const QString& typo : {QStringLiteral("http://127.0.0.1:1/typo/"), server_.Base() + QStringLiteral("typo/")}) {
+        const Run r = Sync(a_, QString(), typo);
+        EXPECT_EQ(r.Status, notesync::kSyncFailed) << typo.toStdString();
+        QByteArray after;
+        ASSERT_TRUE(platform::ReadWholeFile(stateFile, after));
+        EXPECT_EQ(after, before) << typo.toStdString();
+    }
+
+    // Deleted on B and edited on B: A follows without a conflict.
+    ASSERT_TRUE(platform::RemoveFile(NotePath(b_, other)));
+    WriteNote(b_, kDay, QStringLiteral("правка на B"));
+    ASSERT_EQ(Sync(b_).Status, 0);
+    Run r = Sync(a_);
+    ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+    EXPECT_FALSE(NoteBytes(a_, other));
+    EXPECT_EQ(Text(NoteBytes(a_, kDay)), QStringLiteral("правка на B"));
+
+    // A damaged state file is not replaced by a sync that fails.
+    const QByteArray damaged = "{\"version\": 2, \"collections\": {";
+    ASSERT_TRUE(platform::WriteWholeFile(stateFile, damaged));
+    r = Sync(a_, QString(), QStringLiteral("http://127.0.0.1:1/typo/"));
+    EXPECT_EQ(r.Status, notesync::kSyncFailed);
+    QByteArray after;
+    ASSERT_TRUE(platform::ReadWholeFile(stateFile, after));
+    EXPECT_EQ(after, damaged);
+    // A sync that succeeds starts the records afresh, comparing the texts.
+    r = Sync(a_);
+    ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+    EXPECT_TRUE(r.Err.contains(QStringLiteral("повреждён"))) << r.Err.toStdString();
+    notesync::SyncState state;
+    ASSERT_TRUE(notesync::ReadSyncState(stateFile, state));
+    EXPECT_TRUE(state.Collections.value(server_.Collection()).Notes.contains(kDay));
+}
+
+// The records of two collections are kept side by side: syncing with one
+// never makes the other's notes look new.
+TEST_F(SyncTest, RecordsOfTwoCollectionsStaySideBySide)
+{
+    const QString second = server_.Base() + kUser + QStringLiteral("/second/");
+    ASSERT_EQ(testserver::MakeNotesCalendar(second, QStringLiteral("Вторые")), 201);
+    WriteNote(a_, kDay, kText);
+    ASSERT_EQ(Sync(a_).Status, 0);
+    ASSERT_EQ(Sync(a_, QString(), second).Status, 0);
+    ASSERT_EQ(Sync(b_).Status, 0);
+    ASSERT_TRUE(platform::RemoveFile(NotePath(b_, kDay)));
+    ASSERT_EQ(Sync(b_).Status, 0);
+    // A's records of the first collection are still there: the delete arrives.
+    const Run r = Sync(a_);
+    ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+    EXPECT_FALSE(NoteBytes(a_, kDay));
+}
+
+// A merge whose upload fails is done once: the retries after a 500, a
+// dropped connection, a time-out and a lost answer upload the merged text
+// instead of adding the server's text again.
+TEST_F(SyncTest, MergeWhoseUploadFailsIsNotDoubled)
+{
+    testserver::FaultProxy proxy;
+    ASSERT_TRUE(proxy.Start(server_.Port(), QStringLiteral(GODNIK_TEST_SCRIPTS "/fault_proxy.py")));
+    const QString url = proxy.Through(server_.Collection());
+    WriteNote(a_, kDay, kText);
+    ASSERT_EQ(Sync(a_, QString(), url).Status, 0);
+    ASSERT_EQ(Sync(b_, QString(), url).Status, 0);
+    const QString onA = kText + QStringLiteral("Правка с работы\n");
+    const QString onB = kText + QStringLiteral("Правка из дома\n");
+    WriteNote(a_, kDay, onA);
+    WriteNote(b_, kDay, onB);
+    ASSERT_EQ(Sync(a_, QString(), url).Status, 0);
+
+    const QString merged = notesync::MergedNoteText(onB, onA, QDate::currentDate());
+    struct Fault {
+        const char* Rules;
+        int TimeoutMs;
+        const char* Said;
+    };
+    const Fault faults[] = {
+        {"PUT 500", 10000, "HTTP 500"},
+        {"PUT drop", 10000, "нет связи"},
+        {"PUT hang", 2000, "не ответил за 2 с"},
+    };
+    for (const Fault& f : faults) {
+        proxy.SetRules(QString::fromLatin1(f.Rules));
+        const Run r = Sync(b_, QString(), url, f.TimeoutMs);
+        EXPECT_EQ(r.Status, notesync::kSyncFailed) << f.Rules;
+        EXPECT_TRUE(r.Err.contains(QString::fromUtf8(f.Said))) << f.Rules << ": " << r.Err.toStdString();
+        EXPECT_EQ(Text(NoteBytes(b_, kDay)), merged) << f.Rules;
+    }
+    // The server stores the merged text, and its answer is lost.
+    proxy.SetRules(QStringLiteral("PUT drop-after"));
+    EXPECT_EQ(Sync(b_, QString(), url).Status, notesync::kSyncFailed);
+    proxy.SetRules(QString());
+    Run r = Sync(b_, QString(), url);
+    EXPECT_EQ(r.Status, 0) << r.Err.toStdString();
+    EXPECT_EQ(Text(NoteBytes(b_, kDay)), merged);
+    r = Sync(a_, QString(), url);
+    EXPECT_EQ(r.Status, 0) << r.Err.toStdString();
+    EXPECT_EQ(Text(NoteBytes(a_, kDay)), merged);
+
+    // Once more, the failed upload retried at once and the merged text edited
+    // before the retry: the edit goes up, the server's text is not added again.
+    WriteNote(a_, kDay, merged + QStringLiteral("A\n"));
+    WriteNote(b_, kDay, merged + QStringLiteral("B\n"));
+    ASSERT_EQ(Sync(a_, QString(), url).Status, 0);
+    proxy.SetRules(QStringLiteral("PUT 500"));
+    EXPECT_EQ(Sync(b_, QString(), url).Status, notesync::kSyncFailed);
+    const QString mergedAgain = Text(NoteBytes(b_, kDay));
+    EXPECT_EQ(mergedAgain, notesync::MergedNoteText(merged + QStringLiteral("B\n"), merged + QStringLiteral("A\n"),
+                                                    QDate::currentDate()));
+    WriteNote(b_, kDay, mergedAgain + QStringLiteral("дописано\n"));
+    proxy.SetRules(QString());
+    r = Sync(b_, QString(), url);
+    EXPECT_EQ(r.Status, 0) << r.Err.toStdString();
+    EXPECT_EQ(Text(NoteBytes(b_, kDay)), mergedAgain + QStringLiteral("дописано\n"));
+    ASSERT_EQ(Sync(a_, QString(), url).Status, 0);
+    EXPECT_EQ(NoteBytes(a_, kDay), NoteBytes(b_, kDay));
+}
+
+// A refused upload, or a new ETag, over the text recorded at the last sync is
+// no change on the server: the local edit goes up, no conflict.
+TEST_F(SyncTest, NewEtagOverTheRecordedTextIsNoConflict)
+{
+    testserver::FaultProxy proxy;
+    ASSERT_TRUE(proxy.Start(server_.Port(), QStringLiteral(GODNIK_TEST_SCRIPTS "/fault_proxy.py")));
+    const QString url = proxy.Through(server_.Collection());
+    WriteNote(a_, kDay, kText);
+    ASSERT_EQ(Sync(a_, QString(), url).Status, 0);
+
+    WriteNote(a_, kDay, QStringLiteral("правка 1"));
+    proxy.SetRules(QStringLiteral("PUT 412 1"));
+    Run r = Sync(a_, QString(), url);
+    EXPECT_EQ(r.Status, 0) << r.Err.toStdString() << r.Out.toStdString();
+    EXPECT_EQ(Text(NoteBytes(a_, kDay)), QStringLiteral("правка 1"));
+
+    // Another client stores the same text again, under a new ETag.
+    const QString object = server_.Collection() + platform::NoteObjectNameOf(NoteDate{2025, 3, 5});
+    const HttpAnswer a = Http("PUT", object,
+                              platform::NoteJournal(NoteDate{2025, 3, 5}, QStringLiteral("правка 1"),
+                                                    QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC)),
+                              "text/calendar; charset=utf-8");
+    ASSERT_TRUE(a.Status == 201 || a.Status == 204) << a.Status;
+    WriteNote(a_, kDay, QStringLiteral("правка 2"));
+    r = Sync(a_, QString(), url);
+    EXPECT_EQ(r.Status, 0) << r.Err.toStdString() << r.Out.toStdString();
+    EXPECT_EQ(Text(NoteBytes(a_, kDay)), QStringLiteral("правка 2"));
+    ASSERT_EQ(Sync(b_, QString(), url).Status, 0);
+    EXPECT_EQ(Text(NoteBytes(b_, kDay)), QStringLiteral("правка 2"));
+}
+
+// Another client's entries: a title without a text is the note's text, and
+// a second instance of a repeated entry stays on the server through an edit.
+TEST_F(SyncTest, OtherClientsEntriesAreKept)
+{
+    const QByteArray titleOnly =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//phone//x\r\nBEGIN:VJOURNAL\r\nUID:phone-1\r\n"
+        "DTSTAMP:20250101T000000Z\r\nDTSTART;VALUE=DATE:20250307\r\nSUMMARY:Позвонить в деканат\r\n"
+        "END:VJOURNAL\r\nEND:VCALENDAR\r\n";
+    ASSERT_EQ(Http("PUT", server_.Collection() + QStringLiteral("godnik-note-2025-03-07.ics"), titleOnly,
+                   "text/calendar; charset=utf-8")
+                  .Status,
+              201);
+    const QByteArray repeated =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//phone//x\r\n"
+        "BEGIN:VJOURNAL\r\nUID:phone-2\r\nDTSTAMP:20250101T000000Z\r\nDTSTART;VALUE=DATE:20250305\r\n"
+        "RRULE:FREQ=WEEKLY;COUNT=3\r\nDESCRIPTION:каждую неделю\r\nEND:VJOURNAL\r\n"
+        "BEGIN:VJOURNAL\r\nUID:phone-2\r\nDTSTAMP:20250101T000000Z\r\nRECURRENCE-ID;VALUE=DATE:20250312\r\n"
+        "DTSTART;VALUE=DATE:20250312\r\nDESCRIPTION:перенесено\r\nEND:VJOURNAL\r\nEND:VCALENDAR\r\n";
+    ASSERT_EQ(Http("PUT", server_.Collection() + QStringLiteral("godnik-note-2025-03-05.ics"), repeated,
+                   "text/calendar; charset=utf-8")
+                  .Status,
+              201);
+    Run r = Sync(a_);
+    ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+    EXPECT_EQ(Text(NoteBytes(a_, QStringLiteral("2025-3-7.txt"))), QStringLiteral("Позвонить в деканат"));
+    EXPECT_EQ(Text(NoteBytes(a_, kDay)), QStringLiteral("каждую неделю"));
+
+    WriteNote(a_, kDay, QStringLiteral("каждую неделю, ауд. 305"));
+    r = Sync(a_);
+    ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+    const QByteArray stored = Http("GET", server_.Collection() + QStringLiteral("godnik-note-2025-03-05.ics")).Body;
+    EXPECT_TRUE(stored.contains("RECURRENCE-ID")) << stored.toStdString();
+    EXPECT_TRUE(stored.contains("перенесено")) << stored.toStdString();
+    ASSERT_EQ(Sync(b_).Status, 0);
+    EXPECT_EQ(Text(NoteBytes(b_, kDay)), QStringLiteral("каждую неделю, ауд. 305"));
+}
+
+// A sync that created objects keeps no token: the next one lists every
+// object, so that one deleted elsewhere meanwhile is seen even by a server
+// whose change list leaves it out.
+TEST_F(SyncTest, TokenIsKeptOnlyWhenItCoversTheUploads)
+{
+    const QString stateFile = a_.filePath(notesync::SyncStateFileName());
+    WriteNote(a_, kDay, kText);
+    ASSERT_EQ(Sync(a_).Status, 0);
+    notesync::SyncState state;
+    ASSERT_TRUE(notesync::ReadSyncState(stateFile, state));
+    EXPECT_TRUE(state.Collections.value(server_.Collection()).SyncToken.isEmpty());
+    ASSERT_EQ(Sync(a_).Status, 0);
+    ASSERT_TRUE(notesync::ReadSyncState(stateFile, state));
+    EXPECT_FALSE(state.Collections.value(server_.Collection()).SyncToken.isEmpty());
+}
+
+// A change report that fails with any status is followed once by the full list.
+TEST_F(SyncTest, FailedChangeReportFallsBackToTheFullList)
+{
+    testserver::FaultProxy proxy;
+    ASSERT_TRUE(proxy.Start(server_.Port(), QStringLiteral(GODNIK_TEST_SCRIPTS "/fault_proxy.py")));
+    const QString url = proxy.Through(server_.Collection());
+    WriteNote(a_, kDay, kText);
+    ASSERT_EQ(Sync(a_, QString(), url).Status, 0);
+    ASSERT_EQ(Sync(b_, QString(), url).Status, 0);
+    ASSERT_EQ(Sync(b_, QString(), url).Status, 0);  // now with a token
+    WriteNote(a_, kDay, QStringLiteral("новый текст"));
+    ASSERT_EQ(Sync(a_, QString(), url).Status, 0);
+    proxy.SetRules(QStringLiteral("REPORT 500 1"));
+    const Run r = Sync(b_, QString(), url);
     ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
     EXPECT_EQ(Text(NoteBytes(b_, kDay)), QStringLiteral("новый текст"));
 }
@@ -924,6 +1231,48 @@ TEST(CalDavTls, UntrustedCertificateIsNamedNotAccepted)
     EXPECT_EQ(result->Failure.What, platform::DavFailure::Kind::Tls);
     EXPECT_TRUE(result->Failure.Reason.contains(QStringLiteral("godnik-test-server"))) << result->Failure.Reason.toStdString();
     EXPECT_TRUE(result->Failure.Reason.contains(fingerprint, Qt::CaseInsensitive)) << result->Failure.Reason.toStdString();
+}
+
+// The one certificate the user accepted is taken, by its SHA-256
+// fingerprint; another fingerprint, or a changed certificate, is refused.
+TEST(CalDavTls, AcceptedCertificateIsTakenOnlyWhileItIsTheSame)
+{
+    Radicale server;
+    const auto fingerprintOf = [&server] {
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"), {QStringLiteral("x509"), QStringLiteral("-noout"), QStringLiteral("-fingerprint"),
+                                                   QStringLiteral("-sha256"), QStringLiteral("-in"), server.CertificatePath()});
+        openssl.waitForFinished(10000);
+        return QString::fromLatin1(openssl.readAllStandardOutput()).trimmed().section(QLatin1Char('='), 1);
+    };
+    const auto describe = [&server](const QString& accepted) {
+        platform::DavAccount account{QUrl(server.Collection()), kUser, kPassword, false};
+        account.AcceptedCertificate = accepted;
+        platform::CalDavClient client(account);
+        QEventLoop loop;
+        platform::DavResult<platform::DavCollection> result;
+        client.Describe(&loop, [&](const platform::DavResult<platform::DavCollection>& r) {
+            result = r;
+            loop.quit();
+        });
+        loop.exec();
+        return result.Failure;
+    };
+    ASSERT_TRUE(server.Start(true));
+    const QString first = fingerprintOf();
+    ASSERT_FALSE(first.isEmpty());
+    // Past TLS, the server answers: no calendar there yet.
+    EXPECT_EQ(describe(first).What, platform::DavFailure::Kind::NotFound);
+    EXPECT_EQ(describe(first.toLower().remove(QLatin1Char(':'))).What, platform::DavFailure::Kind::NotFound);
+    EXPECT_EQ(describe(QString(64, QLatin1Char('A'))).What, platform::DavFailure::Kind::Tls);
+    // The server's certificate changes: refused again, and the new one named.
+    server.Kill();
+    ASSERT_TRUE(server.Start(true));
+    const QString second = fingerprintOf();
+    ASSERT_NE(second, first);
+    const platform::DavFailure f = describe(first);
+    EXPECT_EQ(f.What, platform::DavFailure::Kind::Tls);
+    EXPECT_TRUE(f.Reason.contains(second, Qt::CaseInsensitive)) << f.Reason.toStdString();
 }
 
 }  // namespace

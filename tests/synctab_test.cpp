@@ -7,6 +7,8 @@
 // user is told when the server fails or a note cannot be written.
 #include <QCheckBox>
 #include <QSignalSpy>
+#include <QThread>
+#include <functional>
 
 #include "model/DayTexts.h"
 #include "platform/Files.h"
@@ -69,7 +71,17 @@ protected:
     {
         Type(server_.Collection(), kUser, kPassword);
         WaitSync([this] { Child<QPushButton>(Tab(), "BtnSyncNow")->click(); });
-        ASSERT_TRUE(StateText().startsWith(QStringLiteral("синхронизировано"))) << StateText().toStdString();
+        ASSERT_TRUE(StateText().startsWith(QStringLiteral("синхрониз"))) << StateText().toStdString();
+        ASSERT_FALSE(StateText().startsWith(QStringLiteral("ошибка"))) << StateText().toStdString();
+    }
+    // Lets the event loop run until `done` holds, for at most ten seconds.
+    static bool Eventually(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 200 && !done(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(50);
+        }
+        return done();
     }
 
     void PutOnServer(const platform::NoteDate& day, const QString& text)
@@ -112,8 +124,12 @@ TEST_F(SyncTabTest, CheckNamesTheCollectionOrSaysWhyNot)
     EXPECT_EQ(StateText(), QStringLiteral("синхронизация не настроена"));
     Type(server_.Collection(), kUser, kPassword);
     EXPECT_EQ(Check(), QStringLiteral("Найден календарь «Заметки»"));
-    // The password went to the keyring store, not into the preferences, and
-    // the field no longer holds it.
+    // The check stores nothing.
+    EXPECT_FALSE(ReadFile(keyring_).contains(kPassword.toUtf8()));
+    EXPECT_FALSE(ReadFile(dir_.File(QStringLiteral("godnik-prefs.ini"))).contains(kUser.toUtf8()));
+    // A sync that succeeded stores the account: the password in the keyring
+    // store, not in the preferences, and the field no longer holds it.
+    WaitSync([this] { Child<QPushButton>(Tab(), "BtnSyncNow")->click(); });
     EXPECT_TRUE(ReadFile(keyring_).contains(kPassword.toUtf8()));
     const QByteArray prefs = ReadFile(dir_.File(QStringLiteral("godnik-prefs.ini")));
     EXPECT_TRUE(prefs.contains(kUser.toUtf8()));
@@ -211,6 +227,9 @@ TEST_F(SyncTabTest, FailuresAndNotesKeptAreShownOnce)
     EXPECT_FALSE(platform::FileExists(NoteFile("2024-9-20.txt")));
     WaitSync([this] { Tab().SyncNow(); });
     EXPECT_EQ(dialogs_.Messages.size(), 1u);
+    // The day left out is named in the indicator, which does not say "synced".
+    EXPECT_FALSE(StateText().startsWith(QStringLiteral("синхронизировано"))) << StateText().toStdString();
+    EXPECT_TRUE(StateText().contains(QStringLiteral("20.09.2024"))) << StateText().toStdString();
 
     // Both sides changed: the day is named, both texts are kept.
     ASSERT_TRUE(QDir().mkpath(dir_.File(QStringLiteral("NOTEs"))));
@@ -237,6 +256,65 @@ TEST_F(SyncTabTest, FailuresAndNotesKeptAreShownOnce)
     }
     EXPECT_EQ(dialogs_.Messages.size(), 2u);
     EXPECT_EQ(ReadFile(NoteFile("2024-9-12.txt")), kept);
+}
+
+// A mistyped address is never stored: neither by a check nor by a sync that
+// fails with it; the start-up sync then still uses the right one.
+TEST_F(SyncTabTest, MistypedAddressIsNotStored)
+{
+    Start();
+    Connect();
+    const QByteArray prefs = ReadFile(dir_.File(QStringLiteral("godnik-prefs.ini")));
+    const QByteArray state = ReadFile(dir_.File(QStringLiteral("sync-state.json")));
+    Type(QStringLiteral("http://127.0.0.1:1/typo/"), kUser, QString());
+    EXPECT_TRUE(Check().startsWith(QStringLiteral("Ошибка: ")));
+    WaitSync([this] { Child<QPushButton>(Tab(), "BtnSyncNow")->click(); });
+    EXPECT_TRUE(StateText().startsWith(QStringLiteral("ошибка синхронизации"))) << StateText().toStdString();
+    EXPECT_EQ(ReadFile(dir_.File(QStringLiteral("godnik-prefs.ini"))), prefs);
+    EXPECT_EQ(ReadFile(dir_.File(QStringLiteral("sync-state.json"))), state);
+    Restart();
+    EXPECT_EQ(Child<QLineEdit>(Tab(), "EdSyncUrl")->text(), server_.Collection());
+    QSignalSpy done(&Tab(), &TSyncTab::SyncFinished);
+    ASSERT_TRUE(done.wait(30000));
+    EXPECT_EQ(StateText(), QStringLiteral("синхронизировано 12:00"));
+}
+
+// Without a keyring: the check works, a sync works and keeps the password for
+// the run only, and the tab says what to install; the next run asks again.
+TEST_F(SyncTabTest, WithoutAKeyringThePasswordIsKeptForTheRun)
+{
+    qunsetenv("GODNIK_KEYRING");
+    // No session bus: the desktop's keyring is unreachable, and never touched.
+    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/godnik-test-bus");
+    Start();
+    Type(server_.Collection(), kUser, kPassword);
+    EXPECT_EQ(Check(), QStringLiteral("Найден календарь «Заметки»"));
+    WaitSync([this] { Child<QPushButton>(Tab(), "BtnSyncNow")->click(); });
+    EXPECT_TRUE(StateText().startsWith(QStringLiteral("синхронизировано 12:00"))) << StateText().toStdString();
+    EXPECT_TRUE(Eventually([this] { return StateText().contains(QStringLiteral("GNOME Keyring")); }))
+        << StateText().toStdString();
+    EXPECT_TRUE(StateText().contains(QStringLiteral("KWallet")));
+    EXPECT_TRUE(StateText().contains(QStringLiteral("--password-file")));
+    EXPECT_NE(Child<QLineEdit>(Tab(), "EdSyncPassword")->placeholderText(), QStringLiteral("сохранён в хранилище паролей"));
+    // A note saved later syncs with the password of this run.
+    PutOnServer({2024, 9, 3}, QStringLiteral("с другого компьютера"));
+    WaitSync([this] { Tab().SyncNow(); });
+    EXPECT_EQ(StateText(), QStringLiteral("синхронизировано 12:00"));
+    EXPECT_TRUE(platform::FileExists(NoteFile("2024-9-3.txt")));
+
+    // The next run has no password: the start-up sync says what to do.
+    Restart();
+    QSignalSpy done(&Tab(), &TSyncTab::SyncFinished);
+    ASSERT_TRUE(done.wait(30000));
+    EXPECT_TRUE(StateText().startsWith(QStringLiteral("ошибка синхронизации"))) << StateText().toStdString();
+    EXPECT_TRUE(StateText().contains(QStringLiteral("Secret Service"))) << StateText().toStdString();
+    EXPECT_TRUE(Child<QLineEdit>(Tab(), "EdSyncPassword")->placeholderText().isEmpty());
+    EXPECT_TRUE(dialogs_.Messages.empty());
+    if (bus.isNull())
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    else
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
 }
 
 }  // namespace

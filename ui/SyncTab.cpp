@@ -77,8 +77,8 @@ void TSyncTab::ShowStoredAccount()
     ui->EdSyncUser->setText(account.User);
     ui->ChkSyncInsecure->setChecked(account.AllowInsecure);
     ui->EdSyncPassword->clear();
-    ui->EdSyncPassword->setPlaceholderText(account.IsSet() ? QStringLiteral("сохранён в хранилище паролей")
-                                                           : QString());
+    // Said only once known: the keyring may not hold it.
+    ui->EdSyncPassword->setPlaceholderText(QString());
 }
 
 void TSyncTab::ShowState(const QString& text)
@@ -91,50 +91,81 @@ void TSyncTab::ShowState(const QString& text)
 void TSyncTab::TakeAccount(AccountDone done)
 {
     EnsureContent();  // the account is the fields'
-    notesync::StoredSyncAccount account;
-    account.Url = ui->EdSyncUrl->text().trimmed();
+    platform::DavAccount account;
+    const QString url = QUrl(ui->EdSyncUrl->text().trimmed()).toString();
+    account.Collection = QUrl(url);
     account.User = ui->EdSyncUser->text().trimmed();
     account.AllowInsecure = ui->ChkSyncInsecure->isChecked();
-    const auto fail = [this, done](const QString& reason) {
+    account.Password = ui->EdSyncPassword->text();
+    account.AcceptedCertificate = notesync::StoredAccount(dataFolder_).Certificate;
+    const auto answer = [this, done](const platform::DavAccount& a, const QString& reason) {
         QMetaObject::invokeMethod(
-            this, [done, reason] { done(platform::DavAccount{}, reason); }, Qt::QueuedConnection);
+            this, [done, a, reason] { done(a, reason); }, Qt::QueuedConnection);
     };
-    if (!account.IsSet()) {
-        fail(QStringLiteral("введите адрес календаря и имя пользователя"));
+    if (url.isEmpty() || account.User.isEmpty()) {
+        answer(platform::DavAccount{}, QStringLiteral("введите адрес календаря и имя пользователя"));
         return;
     }
-    // The URL's rules are checked before anything is kept.
-    platform::DavAccount probe;
-    probe.Collection = QUrl(account.Url);
-    probe.AllowInsecure = account.AllowInsecure;
-    if (const platform::DavFailure bad = platform::CheckCollectionUrl(probe); !bad.Ok()) {
-        fail(platform::DavFailureText(bad));
+    if (const platform::DavFailure bad = platform::CheckCollectionUrl(account); !bad.Ok()) {
+        answer(platform::DavAccount{}, platform::DavFailureText(bad));
         return;
     }
+    const QString key = platform::KeyringKey(account.User, url);
+    if (account.Password.isEmpty() && key == sessionKey_)
+        account.Password = sessionPassword_;
+    if (!account.Password.isEmpty()) {
+        answer(account, QString());
+        return;
+    }
+    platform::ReadKeyringPassword(key, this, [this, done, account, key](const platform::KeyringResult& r) mutable {
+        switch (r.What) {
+        case platform::KeyringResult::Kind::Ok:
+            account.Password = r.Password;
+            sessionKey_ = key;
+            sessionPassword_ = r.Password;
+            ui->EdSyncPassword->setPlaceholderText(QStringLiteral("сохранён в хранилище паролей"));
+            done(account, QString());
+            break;
+        case platform::KeyringResult::Kind::NotFound:
+            done(platform::DavAccount{}, QStringLiteral("введите пароль"));
+            break;
+        case platform::KeyringResult::Kind::Failed:
+            done(platform::DavAccount{},
+                 QStringLiteral("введите пароль (хранилище паролей недоступно: %1). %2").arg(r.Reason, notesync::KeyringHelp()));
+            break;
+        }
+    });
+}
+
+void TSyncTab::KeepAccount(const platform::DavAccount& account, bool typed)
+{
+    const notesync::StoredSyncAccount stored{account.Collection.toString(), account.User, account.AllowInsecure,
+                                             account.AcceptedCertificate};
     const notesync::StoredSyncAccount before = notesync::StoredAccount(dataFolder_);
     QString reason;
-    if (!notesync::StoreAccount(dataFolder_, account, &reason)) {
-        fail(QStringLiteral("учётная запись не сохранена в настройках: ") + reason);
+    if (!notesync::StoreAccount(dataFolder_, stored, &reason)) {
+        ShowState(state_ + QStringLiteral("; учётная запись не сохранена в настройках: ") + reason);
         return;
     }
-    ui->EdSyncPassword->setPlaceholderText(QStringLiteral("сохранён в хранилище паролей"));
-    const QString password = ui->EdSyncPassword->text();
-    if (password.isEmpty()) {
-        notesync::LoadStoredAccount(dataFolder_, this, done);
+    const QString key = platform::KeyringKey(stored.User, stored.Url);
+    sessionKey_ = key;
+    sessionPassword_ = account.Password;
+    if (HasContent())
+        ui->EdSyncPassword->clear();
+    if (!typed)
         return;
-    }
-    const QString key = platform::KeyringKey(account.User, account.Url);
     const QString oldKey = before.IsSet() ? platform::KeyringKey(before.User, before.Url) : QString();
-    platform::WriteKeyringPassword(key, password, this, [this, done, key, oldKey](const platform::KeyringResult& r) {
+    platform::WriteKeyringPassword(key, account.Password, this, [this, key, oldKey](const platform::KeyringResult& r) {
         if (!r.Ok()) {
-            done(platform::DavAccount{}, QStringLiteral("пароль не сохранён в хранилище паролей: ") + r.Reason);
+            // Kept for this run only; the indicator says what would keep it.
+            ui->EdSyncPassword->setPlaceholderText(QStringLiteral("хранится до закрытия программы"));
+            ShowState(state_ + QStringLiteral("\nПароль не сохранён: %1. %2").arg(r.Reason, notesync::KeyringHelp()));
             return;
         }
-        ui->EdSyncPassword->clear();
+        ui->EdSyncPassword->setPlaceholderText(QStringLiteral("сохранён в хранилище паролей"));
         // The password of the account given up is not left behind.
         if (!oldKey.isEmpty() && oldKey != key)
             platform::DeleteKeyringPassword(oldKey, this, [](const platform::KeyringResult&) {});
-        notesync::LoadStoredAccount(dataFolder_, this, done);
     });
 }
 
@@ -158,7 +189,7 @@ void TSyncTab::BtnSyncCheckClick()
         }
         auto* client = new platform::CalDavClient(account, this);
         client->SetTimeout(timeoutMs_);
-        client->Describe(this, [client, show](const platform::DavResult<platform::DavCollection>& r) {
+        client->Describe(this, [this, client, show](const platform::DavResult<platform::DavCollection>& r) {
             client->deleteLater();
             if (!r.Ok()) {
                 show(QStringLiteral("Ошибка: ") + platform::DavFailureText(r.Failure));
@@ -168,8 +199,11 @@ void TSyncTab::BtnSyncCheckClick()
                 show(QStringLiteral("Ошибка: ") + problem);
                 return;
             }
-            const QString name = r.Value.DisplayName.isEmpty() ? client->Account().Collection.toDisplayString()
-                                                               : r.Value.DisplayName;
+            // The password that worked is kept for this run, in memory only.
+            const platform::DavAccount& a = client->Account();
+            sessionKey_ = platform::KeyringKey(a.User, a.Collection.toString());
+            sessionPassword_ = a.Password;
+            const QString name = r.Value.DisplayName.isEmpty() ? a.Collection.toDisplayString() : r.Value.DisplayName;
             show(QStringLiteral("Найден календарь «%1»").arg(name));
         });
     });
@@ -183,8 +217,10 @@ void TSyncTab::BtnSyncNowClick()
     }
     busy_ = true;
     ShowState(QStringLiteral("синхронизация…"));
-    TakeAccount([this](const platform::DavAccount& account, const QString& failure) {
-        RunWithAccount(account, failure);
+    EnsureContent();
+    const bool typed = !ui->EdSyncPassword->text().isEmpty();
+    TakeAccount([this, typed](const platform::DavAccount& account, const QString& failure) {
+        RunWithAccount(account, failure, typed);
     });
 }
 
@@ -198,12 +234,28 @@ void TSyncTab::SyncNow()
     }
     busy_ = true;
     ShowState(QStringLiteral("синхронизация…"));
-    notesync::LoadStoredAccount(dataFolder_, this, [this](const platform::DavAccount& account, const QString& failure) {
-        RunWithAccount(account, failure);
+    notesync::LoadStoredAccount(dataFolder_, this, [this](const platform::DavAccount& stored, const QString& failure) {
+        platform::DavAccount account = stored;
+        const QString key = platform::KeyringKey(account.User, account.Collection.toString());
+        if (failure.isEmpty()) {
+            sessionKey_ = key;
+            sessionPassword_ = account.Password;
+            if (HasContent())
+                ui->EdSyncPassword->setPlaceholderText(QStringLiteral("сохранён в хранилище паролей"));
+            Run(account, false, false);
+            return;
+        }
+        // No keyring, or no password in it: the one typed in this run.
+        if (key == sessionKey_ && !sessionPassword_.isEmpty()) {
+            account.Password = sessionPassword_;
+            Run(account, false, false);
+            return;
+        }
+        RunWithAccount(account, failure, false);
     });
 }
 
-void TSyncTab::RunWithAccount(const platform::DavAccount& account, const QString& failure)
+void TSyncTab::RunWithAccount(const platform::DavAccount& account, const QString& failure, bool typed)
 {
     if (!failure.isEmpty()) {
         notesync::SyncReport report;
@@ -212,11 +264,13 @@ void TSyncTab::RunWithAccount(const platform::DavAccount& account, const QString
         Finished(report);
         return;
     }
-    Run(account);
+    Run(account, true, typed);
 }
 
-void TSyncTab::Run(const platform::DavAccount& account)
+void TSyncTab::Run(const platform::DavAccount& account, bool keep, bool typed)
 {
+    running_ = keep ? std::make_unique<platform::DavAccount>(account) : nullptr;
+    runningTyped_ = typed;
     auto* sync = new notesync::NoteSync(account, dataFolder_, this);
     sync->SetTimeout(timeoutMs_);
     connect(sync, &notesync::NoteSync::Finished, this, [this, sync](const notesync::SyncReport& report) {
@@ -232,11 +286,20 @@ void TSyncTab::Finished(const notesync::SyncReport& report)
     if (report.Status == notesync::SyncStatus::Failed) {
         ShowState(QStringLiteral("ошибка синхронизации %1: %2").arg(Clock(), report.Failure));
     } else {
-        QString state = QStringLiteral("синхронизировано ") + Clock();
+        // Not "синхронизировано" while a day is left out.
+        QStringList notAll;
+        if (!report.NotStorable.isEmpty())
+            notAll << QStringLiteral("не записаны (знаки вне Windows-1251): ") + DaysText(report.NotStorable);
         if (!report.Skipped.isEmpty())
-            state += QStringLiteral("; отложены до следующего раза: ") + DaysText(report.Skipped);
-        ShowState(state);
+            notAll << QStringLiteral("отложены до следующего раза: ") + DaysText(report.Skipped);
+        ShowState(notAll.isEmpty() ? QStringLiteral("синхронизировано ") + Clock()
+                                   : QStringLiteral("синхронизация %1 закончена не полностью: %2")
+                                         .arg(Clock(), notAll.join(QStringLiteral("; "))));
+        // The account of the button is kept once a sync with it succeeded.
+        if (running_)
+            KeepAccount(*running_, runningTyped_);
     }
+    running_.reset();
     if (!report.LocalChanged.isEmpty())
         emit NotesChanged();
 

@@ -4,10 +4,12 @@
 // of the note sync with a CalDAV calendar (sync/NoteSync) and its indicator.
 //
 // The URL and the user name are kept in the program's preferences, the
-// password in the desktop's keyring (sync/SyncAccount); the password field
-// is written to the keyring when a button uses it and is then emptied.
-// "Проверить" asks the server for the collection and names it, or says why
-// not.  A sync runs on the event loop and never blocks the window; one runs
+// password in the desktop's keyring (sync/SyncAccount).  "Проверить" asks
+// the server for the collection and names it, or says why not; it stores
+// nothing.  "Синхронизировать" stores the account only after a sync with it
+// has succeeded, so a mistyped address is never kept.  A password typed (or
+// read from the keyring) is kept in memory for the run: without a keyring it
+// is asked once per run, and the indicator says what to install.  A sync runs on the event loop and never blocks the window; one runs
 // at a time, and a request while one runs is run once after it (a note saved
 // meanwhile is then synced too).  The indicator shows "синхронизировано
 // HH:MM" or the last failure: a failure of an automatic sync is never a
@@ -78,16 +80,30 @@ private:
     QSet<QString> shownNotStorable_;
     // What the indicator shows.
     QString state_;
+    // The password of this run, for the account of sessionKey_ (KeyringKey).
+    QString sessionKey_;
+    QString sessionPassword_;
+    // The account of the sync that runs, and whether its password was typed.
+    std::unique_ptr<platform::DavAccount> running_;
+    bool runningTyped_ = false;
+    // Why the password was not stored, for the indicator; empty when it was.
+    QString keyringNote_;
 
     // The account's fields from the preferences.
     void ShowStoredAccount();
-    // Keeps the fields as the stored account (the password in the keyring)
-    // and gives the account with its password.
+    // The account of the fields with its password: typed, kept for this run,
+    // or from the keyring.  Stores nothing.
     void TakeAccount(AccountDone done);
-    void Run(const platform::DavAccount& account);
+    // Stores `account` as the account of the tab, after a sync with it
+    // succeeded: the address in the preferences, a typed password in the
+    // keyring, or in memory only when the keyring fails; a note for the
+    // indicator when something could not be stored.
+    void KeepAccount(const platform::DavAccount& account, bool typed);
+    // `keep`: the account is stored once the sync succeeded.
+    void Run(const platform::DavAccount& account, bool keep, bool typed);
     // Runs the sync with `account`, or ends it as failed with `failure`
     // when the account could not be had.
-    void RunWithAccount(const platform::DavAccount& account, const QString& failure);
+    void RunWithAccount(const platform::DavAccount& account, const QString& failure, bool typed);
     void Finished(const notesync::SyncReport& report);
     void ShowState(const QString& text);
 };

@@ -14,6 +14,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 
 namespace testserver {
 
@@ -107,12 +108,65 @@ public:
     }
     QString Collection() const { return Base() + kUser + QStringLiteral("/notes/"); }
     QString CertificatePath() const { return dir_.filePath(QStringLiteral("cert.pem")); }
+    int Port() const { return port_; }
 
 private:
     QTemporaryDir dir_;
     QProcess process_;
     int port_ = 0;
     bool tls_ = false;
+};
+
+// A proxy in front of a server on 127.0.0.1 that fails chosen requests
+// (tests/scripts/fault_proxy.py): SetRules("PUT 500") answers every PUT with
+// 500 until the rules change; "PUT drop 1" drops the next PUT's connection.
+class FaultProxy {
+public:
+    ~FaultProxy()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+    // Starts the proxy for the server on `upstreamPort`; the script path comes
+    // from the test's build.
+    bool Start(int upstreamPort, const QString& script)
+    {
+        SetRules(QString());
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QStringLiteral("/usr/bin/python3"),
+                       {script, QString::number(upstreamPort), dir_.filePath(QStringLiteral("rules"))});
+        if (!process_.waitForStarted(10000) || !process_.waitForReadyRead(10000))
+            return false;
+        port_ = process_.readLine().trimmed().toInt();
+        return port_ > 0;
+    }
+    void SetRules(const QString& rules)
+    {
+        // Written whole under another name and renamed, so that the proxy
+        // never reads half a file.
+        QFile f(dir_.filePath(QStringLiteral("rules.new")));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            f.write(rules.toUtf8() + '\n' + QByteArray::number(++generation_) + " #\n");
+            f.close();
+            QFile::remove(dir_.filePath(QStringLiteral("rules")));
+            f.rename(dir_.filePath(QStringLiteral("rules")));
+        }
+    }
+    // `url` of the server, through the proxy.
+    QString Through(const QString& url) const
+    {
+        QUrl u(url);
+        u.setPort(port_);
+        return u.toString();
+    }
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+    int port_ = 0;
+    int generation_ = 0;
 };
 
 struct HttpAnswer {
