@@ -217,7 +217,7 @@ TEST(CalDav, PlainHttpOnlyToLoopback)
         {"127.0.0.1/u/notes/", false, false},
     };
     for (const Row& row : rows) {
-        platform::DavAccount account{QUrl(QString::fromLatin1(row.Url)), kUser, kPassword, row.AllowInsecure};
+        platform::DavAccount account{QUrl(QString::fromLatin1(row.Url)), kUser, kPassword, row.AllowInsecure, {}};
         const platform::DavFailure f = platform::CheckCollectionUrl(account);
         EXPECT_EQ(f.Ok(), row.Ok) << row.Url;
         if (!f.Ok()) {
@@ -580,7 +580,7 @@ TEST_F(SyncTest, FileChangedDuringTheSyncIsNotReplaced)
     ASSERT_EQ(Sync(a_).Status, 0);
 
     // B's note window saves after the sync has read the notes folder.
-    notesync::NoteSync sync(platform::DavAccount{QUrl(server_.Collection()), kUser, kPassword, false}, b_.path());
+    notesync::NoteSync sync(platform::DavAccount{QUrl(server_.Collection()), kUser, kPassword, false, {}}, b_.path());
     std::optional<notesync::SyncReport> report;
     QEventLoop loop;
     QObject::connect(&sync, &notesync::NoteSync::Finished, &loop, [&](const notesync::SyncReport& r) {
@@ -616,7 +616,7 @@ TEST_F(SyncTest, ServerStoppedMidSyncLeavesEveryFileIntact)
     WriteNote(b_, own, QStringLiteral("только на B"));
     const QByteArray ownBytes = *NoteBytes(b_, own);
 
-    notesync::NoteSync sync(platform::DavAccount{QUrl(server_.Collection()), kUser, kPassword, false}, b_.path());
+    notesync::NoteSync sync(platform::DavAccount{QUrl(server_.Collection()), kUser, kPassword, false, {}}, b_.path());
     sync.SetTimeout(5000);
     std::optional<notesync::SyncReport> report;
     QEventLoop loop;
@@ -714,7 +714,7 @@ TEST_F(SyncTest, PlainSyncCommandUsesTheStoredAccount)
     EXPECT_TRUE(r.Out.isEmpty()) << r.Out.toStdString();
 
     // The account without its password.
-    ASSERT_TRUE(notesync::StoreAccount(a_.path(), {server_.Collection(), kUser, false}));
+    ASSERT_TRUE(notesync::StoreAccount(a_.path(), {server_.Collection(), kUser, false, {}}));
     r = godnikSync();
     EXPECT_EQ(r.Status, notesync::kSyncFailed);
     EXPECT_TRUE(r.Err.contains(QStringLiteral("пароль синхронизации не сохранён"))) << r.Err.toStdString();
@@ -797,7 +797,7 @@ TEST_F(SyncTest, RefusalsSayWhy)
 // and DELETE hold against a real server.
 TEST_F(SyncTest, TransportListsAndKeepsItsConditions)
 {
-    platform::CalDavClient client(platform::DavAccount{QUrl(server_.Collection()), kUser, kPassword, false});
+    platform::CalDavClient client(platform::DavAccount{QUrl(server_.Collection()), kUser, kPassword, false, {}});
     QEventLoop loop;
     const QUrl url(server_.Collection() + QStringLiteral("godnik-note-2025-03-05.ics"));
     const QByteArray body = platform::NoteJournal(NoteDate{2025, 3, 5}, kText, QDateTime::currentDateTimeUtc());
@@ -893,7 +893,7 @@ TEST_F(SyncTest, TransportListsAndKeepsItsConditions)
 TEST_F(SyncTest, OneSyncAtATimePerFolder)
 {
     WriteNote(a_, kDay, kText);
-    const platform::DavAccount account{QUrl(server_.Collection()), kUser, kPassword, false};
+    const platform::DavAccount account{QUrl(server_.Collection()), kUser, kPassword, false, {}};
     notesync::NoteSync first(account, a_.path());
     notesync::NoteSync second(account, a_.path());
     QList<notesync::SyncReport> reports;
@@ -1219,7 +1219,7 @@ TEST(CalDavTls, UntrustedCertificateIsNamedNotAccepted)
     const QString fingerprint = QString::fromLatin1(openssl.readAllStandardOutput()).trimmed().section(QLatin1Char('='), 1);
     ASSERT_FALSE(fingerprint.isEmpty());
 
-    platform::CalDavClient client(platform::DavAccount{QUrl(server.Collection()), kUser, kPassword, false});
+    platform::CalDavClient client(platform::DavAccount{QUrl(server.Collection()), kUser, kPassword, false, {}});
     QEventLoop loop;
     std::optional<platform::DavResult<platform::DavCollection>> result;
     client.Describe(&loop, [&](const platform::DavResult<platform::DavCollection>& r) {
@@ -1246,7 +1246,7 @@ TEST(CalDavTls, AcceptedCertificateIsTakenOnlyWhileItIsTheSame)
         return QString::fromLatin1(openssl.readAllStandardOutput()).trimmed().section(QLatin1Char('='), 1);
     };
     const auto describe = [&server](const QString& accepted) {
-        platform::DavAccount account{QUrl(server.Collection()), kUser, kPassword, false};
+        platform::DavAccount account{QUrl(server.Collection()), kUser, kPassword, false, {}};
         account.AcceptedCertificate = accepted;
         platform::CalDavClient client(account);
         QEventLoop loop;

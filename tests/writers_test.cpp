@@ -79,7 +79,7 @@ const std::vector<Writer>& Writers()
         {"SyncState", "sync-state.json",
          [](const QString&, const QString& path, QString& reason) {
              notesync::SyncState state;
-             state.Collection = QStringLiteral("https://example.org/cal/") + QString(9000, u'c');
+             state.Collections[QStringLiteral("https://example.org/cal/") + QString(9000, u'c')] = {};
              return notesync::WriteSyncState(path, state, &reason);
          }},
         {"Workbook", "Книга.xlsx",
