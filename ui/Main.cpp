@@ -3,8 +3,10 @@
 
 #include "ui_Main.h"
 
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QTimeZone>
 #include <QLineEdit>
@@ -130,11 +132,25 @@ void TForm1::ConnectHandlers()
     connect(&Outputs(), &TOutputsTab::TeachingDaysRequested, this, &TForm1::ShowTeachingDays);
     connect(&Semesters(), &TSemestersTab::LoadFailed, this,
             [this] { ui->PageControl1->setCurrentWidget(ui->TabSheet3); });
-    connect(&Semesters(), &TSemestersTab::Saved, this, [this] {
-        // The saved semesters number the grid at once, as a year change
-        // would number it; a year too small to be built has nothing to renumber.
+    const auto renumber = [this] {
+        // The saved semesters, or the file's again after unsaved values were
+        // dropped, number the grid at once, as a year change would number
+        // it; a year too small to be built has nothing to renumber.
         if (SelYear >= LowestYear)
             Calendar().SetMonth(SelYear, SelMonth, Calendar().Grid());
+    };
+    connect(&Semesters(), &TSemestersTab::Saved, this, renumber);
+    connect(&Semesters(), &TSemestersTab::Restored, this, renumber);
+    // Changed semester values are saved, dropped or kept before their tab
+    // is left, so the grid never numbers by values the tab no longer shows.
+    shownPage_ = ui->PageControl1->currentWidget();
+    connect(ui->PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        QWidget* page = ui->PageControl1->widget(index);
+        if (shownPage_ == ui->TabSheet3 && page != ui->TabSheet3 && !Semesters().ConfirmLeaving()) {
+            ui->PageControl1->setCurrentWidget(ui->TabSheet3);
+            return;
+        }
+        shownPage_ = page;
     });
     connect(&Semesters(), &TSemestersTab::HolidayMarkingChanged, this, [this] {
         // The grid and the status line show the days with or without marks.
@@ -197,6 +213,7 @@ void TForm1::FormCreate()
     // The year edit likewise: its handler builds the year on every change.
     ui->EdYear->setText(QString::number(SelYear));
     connect(ui->EdYear, &QLineEdit::textChanged, this, &TForm1::EdYearChange);
+    connect(ui->EdYear, &QLineEdit::returnPressed, this, &TForm1::EdYearCommit);
     // The semesters from the settings file, then the year and its month.
     IniFileName = GetIniFileName().toStdString();
     Semesters().LoadSemesters();
@@ -210,13 +227,50 @@ void TForm1::FormCreate()
     Sync().SyncNow();
 }
 
+QString TForm1::YearProblem() const
+{
+    int32_t year = 0;
+    if (!StrToInt32(ui->EdYear->text().toStdString(), year))
+        return NotANumberText();
+    if (year < LowestYear)
+        return QString::fromUtf8(YearTooSmallMessage).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    return QString();
+}
+
 void TForm1::EdYearChange()
 {
-    if (!EditToInt(ui->EdYear, SelYear))
+    // While a year is typed, its first digits are no year yet ("2" of
+    // "2027"): the edit turns pink with the reason as its tooltip, and the
+    // grid, SelYear and every window keep the year shown.  The message
+    // waits until the text is committed (EdYearCommit).
+    reportedYearText_.reset();
+    int32_t typed = 0;
+    if (StrToInt32(ui->EdYear->text().toStdString(), typed))
+        ui->Label1->setVisible(ShowsLeapLabel(typed));
+    const QString problem = YearProblem();
+    MarkEditProblem(ui->EdYear, problem);
+    if (!problem.isEmpty())
         return;
-    ui->Label1->setVisible(ShowsLeapLabel(SelYear));
+    SelYear = typed;
     Semesters().ReadSemesters();
     Calendar().SetMonth(SelYear, SelMonth, Calendar().Grid());
+}
+
+void TForm1::EdYearCommit()
+{
+    // Each refused text is said once: the box itself takes the focus away.
+    const QString text = ui->EdYear->text();
+    if (reportedYearText_ == text)
+        return;
+    int32_t year = 0;
+    if (!StrToInt32(text.toStdString(), year)) {
+        reportedYearText_ = text;
+        platform::ShowPlainMessage(NotANumberText());
+    } else if (year < LowestYear) {
+        reportedYearText_ = text;
+        platform::ShowMessageBox(QString::fromUtf8(YearTooSmallMessage), platform::MessageKind::Information,
+                                 platform::MessageButtons::Ok);
+    }
 }
 
 void TForm1::EdYearStep(int delta)
@@ -269,6 +323,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (watched == ui->EdYear) {
+        if (event->type() == QEvent::FocusOut) {
+            // Leaving the edit commits its text; a box or a menu opening
+            // over it does not.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                EdYearCommit();
+            return false;
+        }
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             if (key->modifiers() & ~Qt::KeypadModifier)
@@ -292,6 +354,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (!Semesters().ConfirmLeaving()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void TForm1::Timer1Timer()

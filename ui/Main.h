@@ -36,6 +36,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class TForm1;
@@ -83,7 +84,12 @@ public:
 
     // creation and the top of the window
     void FormCreate();
+    // A change of the year edit's text: a year from 1582 on is shown at
+    // once; any other text marks the edit and waits for the commit.
     void EdYearChange();
+    // Enter in the year edit, or the focus leaving it: a text that is no
+    // year shown says why in a message box, once for each text.
+    void EdYearCommit();
     // Up/Down and the mouse wheel step the year edit by 1, PageUp/PageDown
     // by 10; the new text goes through EdYearChange as typed text does.
     void EdYearStep(int delta);
@@ -101,11 +107,18 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Changed semester values ask to be saved, dropped or kept first.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     std::unique_ptr<Ui::TForm1> ui;
     int yearWheel_ = 0;  // wheel turn not yet taken as a step, in eighths of a degree
     TTeachingDaysWindow* teachingDays_ = nullptr;  // a child window, closed with this one
+    QWidget* shownPage_ = nullptr;  // the tab page shown before a change of tabs
+    std::optional<QString> reportedYearText_;  // the year text whose refusal was said
+
+    // Why the year edit's text is no year that can be shown; empty when it is one.
+    QString YearProblem() const;
 
     void ConnectHandlers();
     // Ctrl+Tab from the holiday list, once the semester tab has its widgets.
