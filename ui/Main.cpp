@@ -19,6 +19,8 @@
 
 #include "CalendarTab.h"
 #include "ClockChange.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
 #include "ClockTab.h"
 #include "EditToInt.h"
 #include "Environment.h"
@@ -46,6 +48,11 @@ bool ShowsLeapLabel(int32_t year)
 {
     return year >= LowestYear ? IsLeapYear(year) : year % 4 == 0;
 }
+
+const char* const kGoToCaption = "Перейти к дате";
+const char* const kGoToLabel = "Дата (день.месяц.год, например 10.03.2027):";
+const char* const kGoToBad =
+    "«%1» — не дата. Введите день, месяц и год через точку, например 10.03.2027; год не меньше 1582.";
 
 }  // namespace
 
@@ -129,6 +136,10 @@ void TForm1::ConnectHandlers()
     connect(&Calendar(), &TCalendarTab::DayChosen, this, &TForm1::ShowDayNote);
     connect(&Calendar(), &TCalendarTab::MonthShown, &Outputs(), &TOutputsTab::SetShownMonth);
     connect(&Calendar(), &TCalendarTab::TeachingDaysRequested, this, &TForm1::ShowTeachingDays);
+    connect(&Calendar(), &TCalendarTab::TodayRequested, this, &TForm1::ShowToday);
+    connect(&Calendar(), &TCalendarTab::GoToDateRequested, this, &TForm1::GoToDate);
+    // Their keys work from every control of the window.
+    addActions({Calendar().PUMenuToday(), Calendar().PUMenuGoTo()});
     connect(&Outputs(), &TOutputsTab::TeachingDaysRequested, this, &TForm1::ShowTeachingDays);
     connect(&Semesters(), &TSemestersTab::LoadFailed, this,
             [this] { ui->PageControl1->setCurrentWidget(ui->TabSheet3); });
@@ -380,10 +391,10 @@ void TForm1::ClockTimerTimer()
     Clock().UpdateClock();
 }
 
-void TForm1::ShowDayNote(int32_t year, int32_t month, int32_t day)
+bool TForm1::ShowDay(int32_t year, int32_t month, int32_t day)
 {
-    if (year < LowestYear || day < 1 || day > DaysInMonth(year, month))
-        return;
+    if (year < LowestYear || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+        return false;
     TCalendarTab& calendar = Calendar();
     ui->PageControl1->setCurrentWidget(ui->TabSheet1);
     if (year != SelYear || calendar.BuiltYear().Year != year) {
@@ -400,15 +411,72 @@ void TForm1::ShowDayNote(int32_t year, int32_t month, int32_t day)
         calendar.CmbBoxRqMonthClick();
     }
     if (calendar.BuiltYear().Year != year || SelYear != year || SelMonth != month || ArrYear.size() != 12)
-        return;  // the year could not be shown
+        return false;  // the year could not be shown
     const TArrMonth& days = ArrYear[static_cast<size_t>(month - 1)];
     if (static_cast<size_t>(day) > days.size())
-        return;
+        return false;
     // The day's cell: the column of its week, the row of its weekday.
     const int col = 1 + ColumnOfDay(MonthColumns(month), day);  // [1, 6]
     const TDayDesc& target = days[static_cast<size_t>(day - 1)];
     calendar.Grid()->SetCurrentCell(col, Number(RowOf(WeekDayOf(target))));
-    calendar.PUMenuOpenClick();
+    return true;
+}
+
+void TForm1::ShowDayNote(int32_t year, int32_t month, int32_t day)
+{
+    if (ShowDay(year, month, day))
+        Calendar().PUMenuOpenClick();
+}
+
+void TForm1::ShowToday()
+{
+    const QDate today = platform::Now().date();
+    if (ShowDay(today.year(), today.month(), today.day()))
+        Calendar().Grid()->setFocus(Qt::ShortcutFocusReason);
+}
+
+std::optional<TDayMonthYear> ParseDayText(const QString& text)
+{
+    // "10.03.2027", "1.3.2027"; blanks around the parts are no mistake.
+    const QStringList parts = text.trimmed().split(QLatin1Char('.'));
+    if (parts.size() != 3)
+        return std::nullopt;
+    int32_t values[3] = {};
+    for (int i = 0; i < 3; ++i)
+        if (!StrToInt32(parts[i].trimmed().toStdString(), values[i]))
+            return std::nullopt;
+    const TDayMonthYear date{values[0], values[1], values[2]};
+    if (date.Year < LowestYear || date.Month < 1 || date.Month > 12 || date.Day < 1 ||
+        date.Day > DaysInMonth(date.Year, date.Month))
+        return std::nullopt;
+    return date;
+}
+
+void TForm1::GoToDate()
+{
+    // The field starts with the grid's current day, or the shown month's first.
+    platform::StringGrid* grid = Calendar().Grid();
+    int32_t day = DayOfCellText(platform::ToStd(grid->Cells(grid->Col(), grid->Row())));
+    if (day < 1)
+        day = 1;
+    const QString initial = QStringLiteral("%1.%2.%3")
+                                .arg(day, 2, 10, QLatin1Char('0'))
+                                .arg(SelMonth, 2, 10, QLatin1Char('0'))
+                                .arg(SelYear);
+    std::optional<QString> typed = platform::Dialogs().AskText(
+        this, QString::fromUtf8(kGoToCaption), QString::fromUtf8(kGoToLabel), initial);
+    while (typed) {
+        if (const std::optional<TDayMonthYear> date = ParseDayText(*typed)) {
+            if (ShowDay(date->Year, date->Month, date->Day))
+                grid->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
+        // A mistake is said, and the text is offered again to be mended.
+        platform::ShowMessageBox(QString::fromUtf8(kGoToBad).arg(*typed), platform::MessageKind::Warning,
+                                 platform::MessageButtons::Ok);
+        typed = platform::Dialogs().AskText(this, QString::fromUtf8(kGoToCaption), QString::fromUtf8(kGoToLabel),
+                                            *typed);
+    }
 }
 
 void TForm1::ShowTeachingDays()

@@ -58,6 +58,15 @@ class TToViewForm1;
 // [1, 26 h]: the wait of the date caption's timer.
 int MsecsToNextMidnight(const QDateTime& now);
 
+struct TDayMonthYear {
+    int32_t Day = 0;
+    int32_t Month = 0;
+    int32_t Year = 0;
+};
+// The day of a text typed as "10.03.2027" (leading zeros optional); nothing
+// for a text that is no such day, or a day before 1582.
+std::optional<TDayMonthYear> ParseDayText(const QString& text);
+
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -97,8 +106,15 @@ public:
     void ClockTimerTimer();
 
     // Makes day `day` of `month` in `year` the grid's current day, on the
-    // calendar tab, and opens its note as PUMenuOpenClick does.
+    // calendar tab; false when that day cannot be shown.
+    bool ShowDay(int32_t year, int32_t month, int32_t day);
+    // ShowDay, then opens the day's note as PUMenuOpenClick does.
     void ShowDayNote(int32_t year, int32_t month, int32_t day);
+    // "Сегодня" (Ctrl+Home): today's month, today's cell, the grid focused.
+    void ShowToday();
+    // "Перейти к дате…" (Ctrl+G): asks for a date typed as 10.03.2027 and
+    // shows it as ShowToday shows today, so that Enter opens its note.
+    void GoToDate();
 
     // "Учебные дни семестра" (the output tab's button, the grid's menu): the
     // teaching-days window, made on first use, shows the academic year of
