@@ -26,6 +26,9 @@ inline constexpr const char* PictureColourGroup = "picture/";
 inline constexpr const char* SyncUrl = "sync/url";                      // text, default empty
 inline constexpr const char* SyncUser = "sync/user";                    // text, default empty
 inline constexpr const char* SyncAllowInsecure = "sync/allowInsecure";  // bool, default false
+// The main window's place: "x,y,width,height", the frame's position and
+// the inside's size; empty: where the window opens by default.
+inline constexpr const char* WindowPlace = "window/place";         // text, default empty
 }  // namespace prefs
 
 QString PreferencesPath(const QString& dataDir);

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QTimeZone>
 #include <QLineEdit>
@@ -76,8 +78,13 @@ TForm1::TForm1(QWidget* parent, FormContent hiddenTabs) : QWidget(parent)
         Sync().EnsureContent();
     }
     move(265, 109);  // the form file keeps only the size of a window
-    // Smaller, the window would cut its controls off.
+    // Smaller, the window would cut its controls off; larger, the grid, the
+    // pages and the status line grow with it.  By default it is as wide as
+    // every tab's caption needs, so that none hides behind scroll arrows.
     setMinimumSize(size());
+    const int captions = ui->PageControl1->tabBar()->sizeHint().width();
+    const QMargins margins = layout()->contentsMargins();
+    resize(std::max(width(), captions + margins.left() + margins.right() + 8), height());
     // Labels show their whole text in the font in use; these four wrap or
     // keep a place of their own, and the date caption is a framed box.  The
     // other tabs size theirs again as they make them.
@@ -233,6 +240,7 @@ void TForm1::FormCreate()
     // The clock draws itself when its tab is first shown.
     const QSize clockSize = TabSheetSize(ui->TabSheet2);
     Clock().SetupClock(clockSize.width(), clockSize.height());
+    RestoreWindowPlace();
     // The notes sync with the stored account, if any, in the background.
     Sync().SetDataFolder(QString::fromStdString(ExeDir));
     Sync().SyncNow();
@@ -373,7 +381,48 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    SaveWindowPlace();
     QWidget::closeEvent(event);
+}
+
+void TForm1::RestoreWindowPlace()
+{
+    // "x,y,width,height" of the window's frame and its inside; a place off
+    // every screen (a monitor gone) is not taken.
+    const QStringList parts =
+        platform::ReadTextPreference(QString::fromStdString(ExeDir), platform::prefs::WindowPlace)
+            .split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return;
+    int v[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        v[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok)
+            return;
+    }
+    const QRect place(v[0], v[1], std::max(v[2], minimumWidth()), std::max(v[3], minimumHeight()));
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen->availableGeometry().intersects(QRect(place.topLeft(), QSize(40, 40)))) {
+            move(place.topLeft());
+            resize(place.size());
+            return;
+        }
+}
+
+void TForm1::SaveWindowPlace()
+{
+    // A maximized or minimized window keeps the place it had before.
+    const QRect normal = (isMaximized() || isMinimized()) ? normalGeometry() : QRect(pos(), size());
+    if (!normal.isValid())
+        return;
+    const QString dataDir = QString::fromStdString(ExeDir);
+    // The data folder may not exist before the first save.
+    if (!platform::FolderExists(dataDir) && !platform::CreateFolderPath(dataDir))
+        return;
+    const QString text = QStringLiteral("%1,%2,%3,%4").arg(normal.x()).arg(normal.y()).arg(normal.width()).arg(normal.height());
+    if (text != platform::ReadTextPreference(dataDir, platform::prefs::WindowPlace))
+        platform::WriteTextPreference(dataDir, platform::prefs::WindowPlace, text);
 }
 
 void TForm1::Timer1Timer()

@@ -133,6 +133,9 @@ private:
     QWidget* shownPage_ = nullptr;  // the tab page shown before a change of tabs
     std::optional<QString> reportedYearText_;  // the year text whose refusal was said
 
+    // The window's size and position from the last run, and for the next.
+    void RestoreWindowPlace();
+    void SaveWindowPlace();
     // Why the year edit's text is no year that can be shown; empty when it is one.
     QString YearProblem() const;
 
