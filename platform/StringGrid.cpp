@@ -111,6 +111,21 @@ void StringGrid::mouseDoubleClickEvent(QMouseEvent* event)
     emit CellActivated();
 }
 
+bool StringGrid::event(QEvent* event)
+{
+    // Ctrl with Home or End would move to a corner cell, and the window's
+    // shortcuts for today and the like would never see the keys: the grid
+    // leaves them to the shortcuts.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & Qt::ControlModifier) && (key->key() == Qt::Key_Home || key->key() == Qt::Key_End)) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QTableWidget::event(event);
+}
+
 void StringGrid::keyPressEvent(QKeyEvent* event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&

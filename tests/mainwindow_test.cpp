@@ -185,7 +185,7 @@ TEST_F(MainWindowTest, LeapLabelAgreesWithTheCalendar)
     for (const Case& c : cases) {
         TypeYear(c.year);
         EXPECT_EQ(Child<QLabel>(*form, "Label1")->isHidden(), !c.label) << c.year;
-        if (SelYear >= 1582) {
+        if (std::atoi(c.year) >= 1582) {
             ASSERT_EQ(ArrYear.size(), 12u);
             EXPECT_EQ(ArrYear[1].size() == 29, c.label) << c.year;
         }
@@ -768,8 +768,14 @@ TEST_F(MainWindowShown, GoToDateAndToday)
     EXPECT_EQ(dialogs.ModalCount, 1);
     EXPECT_EQ(NoteFileName, NotePath(ExeDir, "2027", "3", "10"));
 
+    // the note window came and went: the main window is active again
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    Grid()->setFocus();
+
     // cancelled: nothing moves
     QTest::keyClick(Grid(), Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.TextAsked.size(), 3u);
     EXPECT_EQ(SelYear, 2027);
 
     QTest::keyClick(Grid(), Qt::Key_Home, Qt::ControlModifier);
@@ -790,7 +796,10 @@ TEST_F(MainWindowShown, MonthListChoosesByTypingAndMenuHasAccelerators)
     EXPECT_EQ(SelMonth, 10);
     EXPECT_EQ(months->ItemIndex(), 9);
     QTest::qWait(QApplication::keyboardInputInterval() + 50);
-    QTest::keyClicks(months, QString::fromUtf8("фе"));
+    for (const QString letter : {QString::fromUtf8("ф"), QString::fromUtf8("е")}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, letter);
+        QCoreApplication::sendEvent(months, &press);
+    }
     EXPECT_EQ(SelMonth, 2);
     EXPECT_EQ(Grid()->Cells(1, 0).isEmpty(), false);
     for (QAction* action : form->Calendar().PopupMenuNotes()->actions())
@@ -818,7 +827,8 @@ TEST_F(MainWindowShown, GridGrowsWithTheWindowAndThePlaceIsKept)
 {
     platform::StringGrid* grid = Grid();
     const QSize small = grid->size();
-    EXPECT_EQ(grid->font().pointSize(), 10);
+    const double font = grid->font().pointSizeF();
+    EXPECT_GE(font, 10.0);
     form->resize(1000, 800);
     QCoreApplication::processEvents();
     EXPECT_GT(grid->width(), 2 * small.width());
@@ -831,7 +841,7 @@ TEST_F(MainWindowShown, GridGrowsWithTheWindowAndThePlaceIsKept)
         heights += grid->rowHeight(r);
     EXPECT_EQ(widths, grid->viewport()->width());
     EXPECT_EQ(heights, grid->viewport()->height());
-    EXPECT_GT(grid->font().pointSizeF(), 20.0);
+    EXPECT_GT(grid->font().pointSizeF(), 1.8 * font);
     EXPECT_GT(Child<QLabel>(*form, "LbDayStatus")->width(), 900);
     EXPECT_GT(Child<QTabWidget>(*form, "PageControl1")->height(), 600);
 

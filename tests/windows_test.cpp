@@ -372,6 +372,7 @@ TEST_F(Windows, EveryTextIsWhole)
         Measure(tabs->widget(page), clips);
     }
     Measure(main.get(), clips, Qt::FindDirectChildrenOnly);
+    Measure(Child<QWidget>(*main, "TopPanel"), clips, Qt::FindDirectChildrenOnly);
     view->show();
     Measure(view.get(), clips);
     note->show();
@@ -389,7 +390,7 @@ TEST_F(Windows, EveryTextIsWhole)
     for (const char* expected :
          {"TabSheet4.Label17", "TabSheet4.Label20", "TabSheet4.Label14", "TabSheet4.Label19",
           "TabSheet4.RdButPrint1", "TabSheet1.RdButShow2", "TabSheet3.Label13", "TabSheet3.Label5",
-          "TabSheet3.CmbBoxSem1LMonth[2]", "TForm1.Label12", "TForm1.stxtDateNow", "ToViewForm1.Label4",
+          "TabSheet3.CmbBoxSem1LMonth[2]", "TopPanel.Label12", "TopPanel.stxtDateNow", "ToViewForm1.Label4",
           "ToViewForm1.CmbBoxBolds[1]", "TFormNote.Label1", "TFormNote.BitBtnPrintNone"})
         EXPECT_TRUE(names.contains(QString::fromLatin1(expected))) << expected;
     EXPECT_GE(clips.size(), 50u);
@@ -406,9 +407,9 @@ TEST_F(Windows, LabelsSizeToTheirTextUnlessFixed)
     const Case cases[] = {
         {Child<QLabel>(*main, "Label17"), QRect(10, 12, 135, 13), false},  {Child<QLabel>(*main, "Label20"), QRect(7, 20, 97, 13), false},
         {Child<QLabel>(*main, "Label14"), QRect(42, 52, 219, 13), false},  {Child<QLabel>(*main, "Label19"), QRect(51, 219, 222, 13), false},
-        {Child<QLabel>(*main, "Label1"), QRect(103, 27, 73, 16), true},    {Child<QLabel>(*main, "Label13"), QRect(40, 271, 257, 34), true},
+        {Child<QLabel>(*main, "Label1"), QRect(95, 27, 73, 16), true},    {Child<QLabel>(*main, "Label13"), QRect(40, 271, 257, 34), true},
         {Child<QLabel>(*main, "Label15"), QRect(7, 11, 289, 41), true},    {Child<QLabel>(*main, "Label16"), QRect(7, 143, 289, 41), true},
-        {Child<QLabel>(*main, "stxtDateNow"), QRect(200, 24, 113, 17), true}, {Child<QLabel>(*note, "Label1"), QRect(9, 8, 600, 33), true},
+        {Child<QLabel>(*main, "stxtDateNow"), QRect(192, 24, 113, 17), true}, {Child<QLabel>(*note, "Label1"), QRect(9, 8, 600, 33), true},
         {Child<QLabel>(*view, "Label4"), QRect(134, 27, 78, 13), false},
     };
     for (const Case& c : cases) {

@@ -85,6 +85,9 @@ TForm1::TForm1(QWidget* parent, FormContent hiddenTabs) : QWidget(parent)
     const int captions = ui->PageControl1->tabBar()->sizeHint().width();
     const QMargins margins = layout()->contentsMargins();
     resize(std::max(width(), captions + margins.left() + margins.right() + 8), height());
+    // The pages have their size before the window is first shown: the
+    // clock draws for its page's size.
+    layout()->activate();
     // Labels show their whole text in the font in use; these four wrap or
     // keep a place of their own, and the date caption is a framed box.  The
     // other tabs size theirs again as they make them.
@@ -179,6 +182,9 @@ void TForm1::ConnectHandlers()
     connect(&Calendar(), &TCalendarTab::NoteDeleted, &Sync(), &TSyncTab::SyncNow);
     connect(&Sync(), &TSyncTab::NotesChanged, &Calendar(), &TCalendarTab::RefreshNoteMarks);
     ui->EdYear->installEventFilter(this);
+    // The month list, a plain list too, after the calendar tab's own filter.
+    if (auto* months = findChild<QComboBox*>(QStringLiteral("CmbBoxRqMonth")))
+        months->installEventFilter(this);
     WatchHolidayList();
 }
 
