@@ -85,7 +85,12 @@ wait_gone() {
 }
 # The inside of window $1 on the screen: sets X, Y, WIDTH, HEIGHT.
 window_place() {
-  eval "$(xdotool getwindowgeometry --shell "$1")"
+  local info
+  info="$(xwininfo -id "$1")"
+  X="$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")"
+  Y="$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")"
+  WIDTH="$(sed -n 's/.*Width: *//p' <<<"$info")"
+  HEIGHT="$(sed -n 's/.*Height: *//p' <<<"$info")"
 }
 
 # The Cyrillic letters typed below get keys of their own before the program
@@ -158,7 +163,7 @@ sleep 0.2
 xdotool key Tab space          # the memo hands the focus on to "Сохранить изменения"
 wait_gone "Текущие заметки" || fail "the note window did not close after saving"
 
-note_file="$prog/NOTEs/10-3-2027.txt"
+note_file="$prog/NOTEs/2027-3-10.txt"
 [ -f "$note_file" ] || fail "expected the note $note_file, found: $(ls "$prog/NOTEs" 2>&1)"
 python3 - "$note_file" "10-3-2027" <<'PY' || fail "note bytes"
 import sys
@@ -173,6 +178,7 @@ echo "note saved: 10-3-2027"
 
 # --- Alt+F4 on a changed note asks; Enter saves ---------------------------
 sleep 0.3
+xdotool windowactivate --sync "$main" 2>/dev/null || true
 xdotool key Return                           # the grid kept the day: its note again
 note="$(wait_window "Текущие заметки")" || fail "Enter did not open the note again"
 sleep 0.3
@@ -196,6 +202,7 @@ echo "Alt+F4 on a changed note: asked, saved"
 
 # --- the delete question: captioned "Confirm", Enter answers No ------------
 sleep 0.3
+xdotool windowactivate --sync "$main" 2>/dev/null || true
 xdotool key Menu
 sleep 0.3
 xdotool key Down Down Return                 # "Удалить заметку"
@@ -208,16 +215,19 @@ wait_gone "^Confirm$" || fail "the delete question did not close on Enter"
 echo "delete question: Enter kept the note"
 
 # --- typing a year into the selected year field ----------------------------
+xdotool windowactivate --sync "$main" 2>/dev/null || true
 window_place "$main"
+xdotool key ctrl+Home                        # today's month, of this year
+sleep 0.3
 xdotool mousemove $(( X + 40 )) $(( Y + 34 )) click 1   # the year field
 sleep 0.2
 xdotool key ctrl+a
-xdotool type --delay 80 "2031"
+xdotool type --delay 80 "2027"
 sleep 0.5
 for box in "^Information$" "^Годник$"; do
   xdotool search --onlyvisible --name "$box" >/dev/null 2>&1 && fail "typing a year showed a message box"
 done
-# The grid shows 2031: a day in its middle opens a note of 2031.
+# The grid shows today's month of 2027: a day in its middle opens its note.
 xdotool mousemove $(( X + WIDTH / 2 )) $(( Y + HEIGHT / 2 )) click 1
 sleep 0.3
 xdotool key Return
@@ -228,12 +238,13 @@ sleep 0.5
 xdotool search --onlyvisible --name "Текущие заметки" >/dev/null || fail "Ctrl+S closed the note window"
 xdotool key Escape
 wait_gone "Текущие заметки" || fail "the saved note did not close on Esc"
-ls "$prog/NOTEs/"*-2031.txt >/dev/null 2>&1 || fail "the grid did not show 2031: $(ls "$prog/NOTEs")"
-echo "typed year: the grid shows 2031, no message box"
+ls "$prog/NOTEs/2027-$(date +%-m)-"*.txt >/dev/null 2>&1 || fail "the grid did not show 2027: $(ls "$prog/NOTEs")"
+echo "typed year: the grid shows 2027, no message box"
 
 # --- the week numberings ---------------------------------------------------
 # From the grid, Tab goes to the month list and on to the checked radio
 # button; the arrow keys choose the others.
+xdotool windowactivate --sync "$main" 2>/dev/null || true
 xdotool key ctrl+Home
 sleep 0.3
 xdotool key Tab Tab Up Up Down Down
@@ -280,9 +291,9 @@ xdotool windowactivate --sync "$main" 2>/dev/null || true
 window_place "$main"
 xdotool mousemove $(( X + 40 )) $(( Y + 34 )) click 1   # the year field
 sleep 0.2
-xdotool key Tab Right Right                  # the tab bar, then "Семестры"
+xdotool key ctrl+shift+Tab                   # back from "Печать ( Экспорт )" to "Семестры"
 sleep 0.3
-xdotool key Tab ctrl+a 5                     # the first semester's day
+xdotool key Tab Tab ctrl+a 5                 # the tab bar, then the first semester's day
 sleep 0.2
 python3 "$src/tests/scripts/wm_close.py" "$main"
 confirm="$(wait_window "^Confirm$")" || fail "closing with changed semester values asked nothing"
