@@ -637,15 +637,16 @@ private:
     }
 
     // The windows of the grid's context menu, each opened twice: the notes
-    // of the year (the next to last command), the day's note ("Открыть
-    // заметку", the first) and the teaching days (the last).  The first
+    // of the year (four commands up from the end, above the teaching days,
+    // "Сегодня" and "Перейти к дате…"), the day's note ("Открыть заметку",
+    // the first) and the teaching days (three up from the end).  The first
     // window opened also pays what the windows share the first time, so the
     // notes of the year stay first, as in the figures measured before.
     void MenuWindows(const Program& p, int gridX, int gridY, bool measured)
     {
-        MenuWindow(p, gridX, gridY, kUp, 2, NotesFirst, NotesAgain, measured);
+        MenuWindow(p, gridX, gridY, kUp, 4, NotesFirst, NotesAgain, measured);
         MenuWindow(p, gridX, gridY, kDown, 1, NoteFirst, NoteAgain, measured);
-        MenuWindow(p, gridX, gridY, kUp, 1, TeachingFirst, TeachingAgain, measured);
+        MenuWindow(p, gridX, gridY, kUp, 3, TeachingFirst, TeachingAgain, measured);
     }
 
     // Opens a window from the grid's context menu, twice: the command is
