@@ -637,16 +637,17 @@ private:
     }
 
     // The windows of the grid's context menu, each opened twice: the notes
-    // of the year (third from the end), the day's note ("Открыть
-    // заметку", the first) and the teaching days (next to last; the
-    // semester's lessons close the menu).  The first
+    // of the year (five commands up from the end, above the teaching days,
+    // the semester's lessons, "Сегодня" and "Перейти к дате…"), the day's
+    // note ("Открыть заметку", the first) and the teaching days (four up
+    // from the end).  The first
     // window opened also pays what the windows share the first time, so the
     // notes of the year stay first, as in the figures measured before.
     void MenuWindows(const Program& p, int gridX, int gridY, bool measured)
     {
-        MenuWindow(p, gridX, gridY, kUp, 3, NotesFirst, NotesAgain, measured);
+        MenuWindow(p, gridX, gridY, kUp, 5, NotesFirst, NotesAgain, measured);
         MenuWindow(p, gridX, gridY, kDown, 1, NoteFirst, NoteAgain, measured);
-        MenuWindow(p, gridX, gridY, kUp, 2, TeachingFirst, TeachingAgain, measured);
+        MenuWindow(p, gridX, gridY, kUp, 4, TeachingFirst, TeachingAgain, measured);
     }
 
     // Opens a window from the grid's context menu, twice: the command is

@@ -3,8 +3,11 @@
 
 #include <QHeaderView>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
+#include <algorithm>
 
 namespace platform {
 
@@ -14,8 +17,8 @@ StringGrid::StringGrid(QWidget* parent) : QTableWidget(8, 7, parent)
     verticalHeader()->hide();
     horizontalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setMinimumSectionSize(1);
-    horizontalHeader()->setDefaultSectionSize(34);
-    verticalHeader()->setDefaultSectionSize(22);
+    horizontalHeader()->setDefaultSectionSize(BaseColumnWidth);
+    verticalHeader()->setDefaultSectionSize(BaseRowHeight);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -98,6 +101,42 @@ void StringGrid::mousePressEvent(QMouseEvent* event)
     QTableWidget::mousePressEvent(event);
 }
 
+void StringGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    event->accept();
+    if (event->button() != Qt::LeftButton || !index.isValid() || index.row() == 0 || index.column() == 0)
+        return;
+    SetCurrentCell(index.column(), index.row());
+    emit CellActivated();
+}
+
+bool StringGrid::event(QEvent* event)
+{
+    // Ctrl with Home or End would move to a corner cell, and the window's
+    // shortcuts for today and the like would never see the keys: the grid
+    // leaves them to the shortcuts.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & Qt::ControlModifier) && (key->key() == Qt::Key_Home || key->key() == Qt::Key_End)) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QTableWidget::event(event);
+}
+
+void StringGrid::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !(event->modifiers() & ~Qt::KeypadModifier) && currentIndex().isValid()) {
+        event->accept();
+        emit CellActivated();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
 void StringGrid::contextMenuEvent(QContextMenuEvent* event)
 {
     event->accept();
@@ -140,6 +179,52 @@ QModelIndex StringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers mo
     if (next.isValid() && (next.row() == 0 || next.column() == 0))
         return currentIndex();
     return next;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void StringGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableWidget::resizeEvent(event);
+    FitCells();
+}
+
+void StringGrid::FitCells()
+{
+    if (!baseTaken_) {
+        baseFont_ = font();  // the form's font, set after construction
+        baseTaken_ = true;
+    }
+    const int cols = columnCount();
+    const int rows = rowCount();
+    const QSize area = viewport()->size();
+    const int width = std::max(area.width(), BaseColumnWidth * cols);
+    const int height = std::max(area.height(), BaseRowHeight * rows);
+    // Section k spans [total * k / n, total * (k + 1) / n): the cells fill
+    // the viewport exactly, the odd pixels spread among them.
+    for (int c = 0; c < cols; ++c)
+        setColumnWidth(c, width * (c + 1) / cols - width * c / cols);
+    for (int r = 0; r < rows; ++r)
+        setRowHeight(r, height * (r + 1) / rows - height * r / rows);
+    const double scale = std::min(double(width) / (BaseColumnWidth * cols), double(height) / (BaseRowHeight * rows));
+    QFont scaled = baseFont_;
+    if (baseFont_.pointSizeF() > 0)
+        scaled.setPointSizeF(baseFont_.pointSizeF() * scale);
+    else if (baseFont_.pixelSize() > 0)
+        scaled.setPixelSize(std::max(1, int(baseFont_.pixelSize() * scale)));
+    if (scaled == font())
+        return;
+    setFont(scaled);
+    // A cell with a font of its own (an underlined day) keeps its look at the new size.
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            if (QTableWidgetItem* it = item(r, c); it && it->data(Qt::FontRole).isValid()) {
+                QFont own = scaled;
+                own.setUnderline(it->font().underline());
+                it->setFont(own);
+            }
 }
 
 }  // namespace platform

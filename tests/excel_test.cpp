@@ -930,7 +930,6 @@ TEST_F(OwnServer, DesktopAndWriterFailuresShowFirstMessage)
     WriteAll(notAFolder, "x");
     const QString app = QStringLiteral("x.desktop");
     const Case cases[] = {
-        {"no spreadsheet application", QString(), true, false, QString(), ENOENT, 0, QString()},
         {"application does not start", app, false, false, QString(), EACCES, 1, QString()},
         {"temporary folder unusable", app, true, true, QString(), ENOTDIR, 0, notAFolder},
         {"writer missing", app, true, false, home.Root() + QStringLiteral("/none/godnik-xlsx"), 0, 0,
@@ -959,6 +958,30 @@ TEST_F(OwnServer, DesktopAndWriterFailuresShowFirstMessage)
         EXPECT_EQ(TempHome::Names(home.Documents()), QStringList()) << "a failed export leaves no workbook";
         EXPECT_EQ(home.ExportLeftovers(), QStringList());
     }
+}
+
+// With no application set to open .xlsx files, the workbook the user asked
+// for is written into the documents folder all the same, and named.
+TEST_F(OwnServer, NoSpreadsheetApplicationStillWritesTheWorkbook)
+{
+    BuildYear(2024, false);
+    application.clear();
+    const std::optional<TWorkbookWritten> written = ExportToExcel();
+    ASSERT_TRUE(written.has_value());
+    EXPECT_TRUE(written->NoApplication);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(dialogs.Messages.empty());  // the window names the file (OutputsTab)
+    EXPECT_EQ(QFileInfo(written->File).absolutePath(), home.Documents());
+    EXPECT_GT(QFileInfo(written->File).size(), 0);
+    EXPECT_EQ(TempHome::Names(home.Documents()), QStringList{QFileInfo(written->File).fileName()});
+    EXPECT_EQ(home.ExportLeftovers(), QStringList());
+
+    // an application that is found opens the next one, as before
+    application = QStringLiteral("x.desktop");
+    const std::optional<TWorkbookWritten> again = ExportToExcel();
+    ASSERT_TRUE(again.has_value());
+    EXPECT_FALSE(again->NoApplication);
+    EXPECT_EQ(opened.size(), 1u);
 }
 
 TEST_F(OwnServer, FailedExportShowsAndLeavesNothing)

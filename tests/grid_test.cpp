@@ -27,16 +27,18 @@ QRadioButton* ModeButton(TForm1& form, int mode)
 
 class GridTest : public MainFormTest {};
 
-TEST_F(GridTest, SevenColumnsOfEightFixedSizeReadOnlyRows)
+TEST_F(GridTest, SevenColumnsOfEightReadOnlyRowsFillingTheGrid)
 {
     Start();
     platform::StringGrid& g = Grid();
     EXPECT_EQ(g.ColCount(), 7);
     EXPECT_EQ(g.RowCount(), 8);
+    // never smaller than the base cells, and the cells fill the grid
+    g.resize(g.minimumSize());
     for (int c = 0; c < 7; ++c)
-        EXPECT_EQ(g.columnWidth(c), 34) << "column " << c;
+        EXPECT_GE(g.columnWidth(c), platform::StringGrid::BaseColumnWidth) << "column " << c;
     for (int r = 0; r < 8; ++r)
-        EXPECT_EQ(g.rowHeight(r), 22) << "row " << r;
+        EXPECT_GE(g.rowHeight(r), platform::StringGrid::BaseRowHeight) << "row " << r;
     EXPECT_EQ(g.font().pointSize(), 10);
     EXPECT_EQ(g.editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(g.selectionMode(), QAbstractItemView::ContiguousSelection);
@@ -265,14 +267,15 @@ TEST_F(GridTest, TodaysCellIsCurrentOnlyInTodaysMonth)
     ShowYearMonth(2025, 3);
     EXPECT_EQ(current(), std::pair(3, 1));
 
-    // A refused year keeps the model of 2025; notes are looked up under 1581
-    // and no cell is today's.
+    // A refused year keeps the grid, SelYear and the current cell of 2025;
+    // it is said when committed.
     Child<QLineEdit>(form, "EdYear")->setText("1581");
+    EXPECT_TRUE(Messages().isEmpty());
+    form.EdYearCommit();
     EXPECT_EQ(Messages(), QStringList({"Information|" + QString::fromUtf8(YearTooSmallMessage)}));
-    EXPECT_EQ(SelYear, 1581);
-    EXPECT_EQ(Grid().Cells(2, 3), "5 #");
+    EXPECT_EQ(SelYear, 2025);
     EXPECT_EQ(Grid().Cells(3, 1), "10");
-    EXPECT_EQ(current(), std::pair(6, 7));
+    EXPECT_EQ(current(), std::pair(3, 1));
 }
 
 // A left click moves the current cell to a day, never to a fixed cell.  A

@@ -801,8 +801,7 @@ TEST_F(IcsButtonTest, FailedWriteNamesThePath)
     EXPECT_EQ(QDir(dir_.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
 
-// A year the builder refused leaves the model on another year, and a year
-// past 2999 does not fit the file: a message and no dialog.
+// A year past 2999 does not fit the file: a message and no dialog.
 TEST_F(IcsButtonTest, YearsWithoutAFile)
 {
     TForm1& form = Start();
@@ -811,8 +810,6 @@ TEST_F(IcsButtonTest, YearsWithoutAFile)
         QString message;
     };
     const Case cases[] = {
-        {"1581", "Information|" + QString::fromUtf8(YearTooSmallMessage)},
-        {"-4", "Information|" + QString::fromUtf8(YearTooSmallMessage)},
         {"3000", "Information|Календарь *.ics можно записать только для годов с 1582 по 2999."},
     };
     for (const Case& c : cases) {

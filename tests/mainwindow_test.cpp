@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -17,9 +19,11 @@
 
 #include "platform/ComboBox.h"
 
-#include "platform/Environment.h"
-#include "ui/Main.h"
 #include "model/MainData.h"
+#include "platform/Environment.h"
+#include "platform/Preferences.h"
+#include "ui/Main.h"
+#include "ui/UnitNote.h"
 #include "ScriptedDialogs.h"
 #include "TempProgramDir.h"
 #include "Widgets.h"
@@ -107,15 +111,24 @@ TEST_F(MainWindowTest, StartsOnTodaysMonthWithTheYearBuilt)
     EXPECT_FALSE(form->windowIcon().isNull());
 }
 
-TEST_F(MainWindowTest, TypingAYearDigitByDigitRefusesTheShortOnes)
+// While a year is typed its first digits are no year: the edit turns pink
+// with the reason as its tooltip, the grid and SelYear keep the year shown,
+// and no box takes the keys away.
+TEST_F(MainWindowTest, TypingAYearDigitByDigitMarksTheShortOnesWithoutAMessage)
 {
-    TypeYear("2023");  // 2, 20 and 202 come before 2023
-    ASSERT_EQ(dialogs.Messages.size(), 3u);
-    for (const auto& m : dialogs.Messages) {
-        EXPECT_EQ(m.Text, kYearTooSmall);
-        EXPECT_EQ(m.Caption, "Information");
-        EXPECT_EQ(m.Buttons, platform::MessageButtons::Ok);
-    }
+    QLineEdit* edit = Child<QLineEdit>(*form, "EdYear");
+    const QColor normal = edit->palette().color(QPalette::Base);
+    const QString ownTip = edit->toolTip();
+    TypeYear("202");
+    EXPECT_TRUE(dialogs.Messages.empty());
+    EXPECT_EQ(SelYear, 2024);
+    EXPECT_EQ(ArrYear[0][0].WeekDay, 2);  // still 2024
+    EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(240, 127, 127));
+    EXPECT_TRUE(edit->toolTip().contains(QStringLiteral("1582"))) << edit->toolTip().toStdString();
+    QTest::keyClicks(edit, QStringLiteral("3"));
+    EXPECT_TRUE(dialogs.Messages.empty());
+    EXPECT_EQ(edit->palette().color(QPalette::Base), normal);
+    EXPECT_EQ(edit->toolTip(), ownTip);
     EXPECT_EQ(SelYear, 2023);
     EXPECT_EQ(ArrYear[0][0].WeekDay, 1);  // 1 January 2023 was a Sunday
     // December 2023 is not today's month: the focus rests on the last cell
@@ -124,27 +137,38 @@ TEST_F(MainWindowTest, TypingAYearDigitByDigitRefusesTheShortOnes)
     EXPECT_EQ(Cell(5, 7), "31");
     EXPECT_EQ(Cell(6, 7), "");
     EXPECT_TRUE(Child<QLabel>(*form, "Label1")->isHidden());
+    // Enter on a year commits nothing more to say
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(dialogs.Messages.empty());
 }
 
+// A year below 1582 is refused when it is committed: Enter, or the focus
+// leaving the edit, says why once; the grid keeps the last year built.
 TEST_F(MainWindowTest, RefusedYearKeepsTheGridOfTheLastBuild)
 {
     const QString before = Cell(1, 7);  // Sunday 1 December 2024
     ASSERT_EQ(before, "1");
+    QLineEdit* edit = Child<QLineEdit>(*form, "EdYear");
     TypeYear("4");
-    EXPECT_EQ(SelYear, 4);
+    EXPECT_EQ(SelYear, 2024);
     EXPECT_FALSE(Child<QLabel>(*form, "Label1")->isHidden());
+    EXPECT_TRUE(dialogs.Messages.empty());
+    QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(dialogs.Texts(), QStringList{kYearTooSmall});
+    QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
+    form->EdYearCommit();
+    EXPECT_EQ(dialogs.Texts(), QStringList{kYearTooSmall});  // said once for the text
     EXPECT_EQ(Cell(1, 7), before);
     EXPECT_EQ(ArrYear[0][0].WeekDay, 2);  // still 2024
-    // the refused year is not today's: no today cell
-    EXPECT_EQ(Child<platform::StringGrid>(*form, "StringGrid1")->Col(), 6);
-    EXPECT_EQ(Child<platform::StringGrid>(*form, "StringGrid1")->Row(), 7);
+    EXPECT_EQ(SelYear, 2024);
 
     TypeYear("-8");
-    EXPECT_EQ(SelYear, -8);
     EXPECT_FALSE(Child<QLabel>(*form, "Label1")->isHidden());
     TypeYear("-7");
     EXPECT_TRUE(Child<QLabel>(*form, "Label1")->isHidden());
+    form->EdYearCommit();
+    EXPECT_EQ(dialogs.Texts(), QStringList({kYearTooSmall, kYearTooSmall}));
+    EXPECT_EQ(SelYear, 2024);
 }
 
 // The label follows the year typed; for a year that is built it agrees with
@@ -161,7 +185,7 @@ TEST_F(MainWindowTest, LeapLabelAgreesWithTheCalendar)
     for (const Case& c : cases) {
         TypeYear(c.year);
         EXPECT_EQ(Child<QLabel>(*form, "Label1")->isHidden(), !c.label) << c.year;
-        if (SelYear >= 1582) {
+        if (std::atoi(c.year) >= 1582) {
             ASSERT_EQ(ArrYear.size(), 12u);
             EXPECT_EQ(ArrYear[1].size() == 29, c.label) << c.year;
         }
@@ -172,21 +196,47 @@ TEST_F(MainWindowTest, TextThatIsNoNumberTurnsTheEditPinkAndChangesNothing)
 {
     const QColor normal = Child<QLineEdit>(*form, "EdYear")->palette().color(QPalette::Base);
     EraseYear();
+    EXPECT_TRUE(dialogs.Messages.empty());
+    EXPECT_EQ(Child<QLineEdit>(*form, "EdYear")->palette().color(QPalette::Base), QColor(240, 127, 127));
+    EXPECT_EQ(Child<QLineEdit>(*form, "EdYear")->toolTip(), kNotANumber);
+    form->EdYearCommit();
     ASSERT_EQ(dialogs.Messages.size(), 1u);
     EXPECT_EQ(dialogs.Messages[0].Text, kNotANumber);
     EXPECT_EQ(dialogs.Messages[0].Caption, "Годник");
     EXPECT_EQ(dialogs.Messages[0].Type, platform::MessageKind::Plain);
-    EXPECT_EQ(Child<QLineEdit>(*form, "EdYear")->palette().color(QPalette::Base), QColor(240, 127, 127));
     EXPECT_EQ(SelYear, 2024);
     EXPECT_EQ(Cell(3, 5), "13");
 
     QTest::keyClicks(Child<QLineEdit>(*form, "EdYear"), "x");
+    QTest::keyClick(Child<QLineEdit>(*form, "EdYear"), Qt::Key_Return);
     EXPECT_EQ(dialogs.Messages.size(), 2u);
     EXPECT_EQ(SelYear, 2024);
 
     TypeYear("2025");
     EXPECT_EQ(Child<QLineEdit>(*form, "EdYear")->palette().color(QPalette::Base), normal);
     EXPECT_EQ(SelYear, 2025);
+}
+
+// The year is committed by leaving the edit too: Tab says why a text is
+// no year, once, and the teaching-days window opened next shows the
+// grid's year.
+TEST_F(MainWindowTest, LeavingTheYearEditCommitsItAndWindowsFollowTheGrid)
+{
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QLineEdit* edit = Child<QLineEdit>(*form, "EdYear");
+    edit->setFocus();
+    TypeYear("2");
+    EXPECT_TRUE(dialogs.Messages.empty());
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(dialogs.Texts(), QStringList{kYearTooSmall});
+    EXPECT_EQ(SelYear, 2024);
+    form->ShowTeachingDays();
+    const QLabel* year = Child<QLabel>(*form, "LblYear");
+    EXPECT_TRUE(year->text().contains(QStringLiteral("2024"))) << year->text().toStdString();
+    EXPECT_FALSE(year->text().contains(QStringLiteral("1582"))) << year->text().toStdString();
+    EXPECT_EQ(dialogs.Texts(), QStringList{kYearTooSmall});
 }
 
 TEST_F(MainWindowTest, MonthListKeepsTheChosenNumbering)
@@ -445,10 +495,10 @@ TEST_P(MainWindowKeys, YearStepsByKeysAndWheel)
         QCoreApplication::sendEvent(edit, &wheel);
     }
     EXPECT_EQ(edit->text(), "2025");
-    // typed text is taken as before: digit by digit, with the year message
+    // typed text is taken as before, digit by digit, without a message
     dialogs.Messages.clear();
     TypeYear("2023");
-    EXPECT_EQ(dialogs.Messages.size(), 3u);
+    EXPECT_TRUE(dialogs.Messages.empty());
     EXPECT_EQ(SelYear, 2023);
 }
 
@@ -457,17 +507,15 @@ INSTANTIATE_TEST_SUITE_P(Tabs, MainWindowKeys, ::testing::Values(FormContent::No
                              return std::string(info.param == FormContent::Now ? "MadeAtOnce" : "MadeOnFirstShow");
                          });
 
-// The five captions do not fit the small window's tab bar: none is cut
-// short, arrows scroll the bar instead, and the page turned to by Ctrl+Tab
-// has its whole caption in sight, left of the arrows.
-TEST_P(MainWindowKeys, TabBarScrollsWholeCaptions)
+// At the default size every tab's caption is whole and in sight, with no
+// scroll arrows; Ctrl+Tab turns to each page.
+TEST_P(MainWindowKeys, DefaultSizeShowsEveryTabCaption)
 {
     QTabWidget* tabs = Child<QTabWidget>(*form, "PageControl1");
     QTabBar* bar = tabs->tabBar();
     EXPECT_EQ(bar->elideMode(), Qt::ElideNone);
-    ASSERT_TRUE(bar->usesScrollButtons());
-    const QToolButton* right = Child<QToolButton>(*bar, "ScrollRightButton");
-    EXPECT_TRUE(right->isVisible());
+    EXPECT_FALSE(Child<QToolButton>(*bar, "ScrollRightButton")->isVisible());
+    EXPECT_FALSE(Child<QToolButton>(*bar, "ScrollLeftButton")->isVisible());
     for (int page = 1; page <= tabs->count(); ++page) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
         const int i = tabs->currentIndex();
@@ -475,7 +523,7 @@ TEST_P(MainWindowKeys, TabBarScrollsWholeCaptions)
         const QRect shown = bar->tabRect(i);
         EXPECT_GE(shown.width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i))) << i;
         EXPECT_GE(shown.left(), 0) << i;
-        EXPECT_LE(shown.right(), Child<QToolButton>(*bar, "ScrollLeftButton")->x()) << i;
+        EXPECT_LE(shown.right(), bar->width()) << i;
     }
 }
 
@@ -580,6 +628,231 @@ TEST_F(MainWindowTest, TypedLengthSelectsItsItem)
     EXPECT_EQ(Sem1.FirstWeek, 2);
     EXPECT_EQ(Sem2.Weeks, 19);
     EXPECT_EQ(Sem2.FirstWeek, 0);  // "3" is no study week
+}
+
+
+// ---------------------------------------------------------------- unsaved semesters
+
+// Changed semester values ask before their tab is left or the window
+// closed: stay keeps them on screen, discard shows the file's values
+// again and numbers the grid by them, save writes them.
+TEST_F(MainWindowTest, ChangedSemestersAskBeforeLeavingOrClosing)
+{
+    const QString unsaved = QString::fromUtf8("Параметры семестров изменены, но не сохранены. Сохранить их?");
+    QTabWidget* tabs = Child<QTabWidget>(*form, "PageControl1");
+    QLineEdit* day = Child<QLineEdit>(*form, "EdSem1BDay");
+    const QString loaded = day->text();
+    tabs->setCurrentIndex(2);
+    // unchanged: no question
+    tabs->setCurrentIndex(0);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_TRUE(dialogs.Messages.empty());
+
+    tabs->setCurrentIndex(2);
+    day->setText(QStringLiteral("8"));
+    dialogs.ChoiceAnswers = {2};  // "Отмена": stay
+    tabs->setCurrentIndex(0);
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    ASSERT_EQ(dialogs.Messages.size(), 1u);
+    EXPECT_EQ(dialogs.Messages[0].Text, unsaved);
+    EXPECT_EQ(dialogs.ChoiceButtons[0], QStringList({QString::fromUtf8("Сохранить"), QString::fromUtf8("Не сохранять"),
+                                                     QString::fromUtf8("Отмена")}));
+    EXPECT_EQ(day->text(), "8");
+    EXPECT_FALSE(form->close());  // Esc, or the box closed: the window stays too
+    EXPECT_EQ(dialogs.Messages.size(), 2u);
+
+    dialogs.ChoiceAnswers = {1};  // "Не сохранять"
+    tabs->setCurrentIndex(0);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(day->text(), loaded);
+    EXPECT_EQ(Sem1.StartDay, loaded.toInt());
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(IniFileName)));
+
+    day->setText(QStringLiteral("3"));
+    dialogs.ChoiceAnswers = {0};  // "Сохранить"
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(IniFileName)));
+    EXPECT_EQ(Sem1.StartDay, 3);
+}
+
+// ---------------------------------------------------------------- keyboard
+
+TEST(DayText, ParsesDayMonthYear)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        int32_t day, month, year;
+    };
+    const Case cases[] = {
+        {"10.03.2027", true, 10, 3, 2027}, {"1.3.2027", true, 1, 3, 2027},  {" 29.02.2024 ", true, 29, 2, 2024},
+        {"29.02.2027", false, 0, 0, 0},    {"31.04.2027", false, 0, 0, 0},  {"10.13.2027", false, 0, 0, 0},
+        {"10.03.1581", false, 0, 0, 0},    {"10.03", false, 0, 0, 0},       {"10/03/2027", false, 0, 0, 0},
+        {"", false, 0, 0, 0},              {"a.b.c", false, 0, 0, 0},       {"1.1.2147483647", true, 1, 1, 2147483647},
+    };
+    for (const Case& c : cases) {
+        const std::optional<TDayMonthYear> d = ParseDayText(QString::fromUtf8(c.text));
+        ASSERT_EQ(d.has_value(), c.ok) << c.text;
+        if (d) {
+            EXPECT_EQ(d->Day, c.day) << c.text;
+            EXPECT_EQ(d->Month, c.month) << c.text;
+            EXPECT_EQ(d->Year, c.year) << c.text;
+        }
+    }
+}
+
+TEST(MonthList, TypedNumberOrLettersChooseAMonth)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"1", 1},   {"10", 10},  {"03", 3},   {"3", 3},    {"12", 12},   {"13", 0},  {"0", 0},
+        {"ма", 3},  {"май", 5},  {"МАЙ", 5},  {"лис", 11}, {"янв", 1},   {"Дек", 12}, {"x", 0},
+    };
+    for (const auto& [typed, month] : cases)
+        EXPECT_EQ(MonthOfTyped(QString::fromUtf8(typed)), month) << typed;
+}
+
+class MainWindowShown : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        form->SetOtherWindows(nullptr, &note);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    platform::StringGrid* Grid() const { return Child<platform::StringGrid>(*form, "StringGrid1"); }
+    TFormNote note;
+};
+
+// Enter and a double click on a day open its note; on a fixed cell nothing.
+TEST_F(MainWindowShown, EnterAndDoubleClickOpenTheDaysNote)
+{
+    platform::StringGrid* grid = Grid();
+    grid->setFocus();
+    grid->SetCurrentCell(3, 5);  // Friday 13 December 2024
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(dialogs.ModalCount, 1);
+    EXPECT_EQ(NoteDay, "13");
+    grid->SetCurrentCell(2, 1);  // Monday 2 December
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 2)).center());
+    EXPECT_EQ(dialogs.ModalCount, 2);
+    EXPECT_EQ(NoteDay, "2");
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
+    EXPECT_EQ(dialogs.ModalCount, 2);
+}
+
+// Ctrl+G asks for a date as 10.03.2027 and shows it with the day current and
+// the grid focused, so Enter opens its note; a mistake is said and the text
+// offered again; Ctrl+Home comes back to today.
+TEST_F(MainWindowShown, GoToDateAndToday)
+{
+    TCalendarTab& calendar = form->Calendar();
+    EXPECT_EQ(calendar.PUMenuGoTo()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+    EXPECT_EQ(calendar.PUMenuToday()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Home));
+    Child<QLineEdit>(*form, "EdYear")->setFocus();
+    dialogs.TextAnswers = {QStringLiteral("31.02.2027"), QStringLiteral("10.03.2027")};
+    QTest::keyClick(Child<QLineEdit>(*form, "EdYear"), Qt::Key_G, Qt::ControlModifier);
+    ASSERT_EQ(dialogs.TextAsked.size(), 2u);
+    EXPECT_EQ(dialogs.TextAsked[0].first, QString::fromUtf8("Перейти к дате"));
+    EXPECT_EQ(dialogs.TextAsked[0].second, "13.12.2024");  // the current day to start from
+    EXPECT_EQ(dialogs.TextAsked[1].second, "31.02.2027");  // the mistake, to be mended
+    ASSERT_EQ(dialogs.Messages.size(), 1u);
+    EXPECT_TRUE(dialogs.Messages[0].Text.contains(QStringLiteral("31.02.2027")));
+    EXPECT_EQ(SelYear, 2027);
+    EXPECT_EQ(SelMonth, 3);
+    EXPECT_EQ(Child<QLineEdit>(*form, "EdYear")->text(), "2027");
+    EXPECT_EQ(Grid()->Cells(Grid()->Col(), Grid()->Row()), "10");
+    EXPECT_EQ(QApplication::focusWidget(), Grid());
+    QTest::keyClick(Grid(), Qt::Key_Return);
+    EXPECT_EQ(dialogs.ModalCount, 1);
+    EXPECT_EQ(NoteFileName, NotePath(ExeDir, "2027", "3", "10"));
+
+    // the note window came and went: the main window is active again
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    Grid()->setFocus();
+
+    // cancelled: nothing moves
+    QTest::keyClick(Grid(), Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.TextAsked.size(), 3u);
+    EXPECT_EQ(SelYear, 2027);
+
+    QTest::keyClick(Grid(), Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(SelYear, 2024);
+    EXPECT_EQ(SelMonth, 12);
+    EXPECT_EQ(Grid()->Cells(Grid()->Col(), Grid()->Row()), "13");
+    EXPECT_EQ(QApplication::focusWidget(), Grid());
+}
+
+// The month list is no text field: typing a number or the first letters
+// chooses the month and shows it at once; the grid's menu has accelerators.
+TEST_F(MainWindowShown, MonthListChoosesByTypingAndMenuHasAccelerators)
+{
+    platform::ComboBox* months = Child<platform::ComboBox>(*form, "CmbBoxRqMonth");
+    EXPECT_FALSE(months->isEditable());
+    months->setFocus();
+    QTest::keyClicks(months, QStringLiteral("10"));
+    EXPECT_EQ(SelMonth, 10);
+    EXPECT_EQ(months->ItemIndex(), 9);
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    for (const QString letter : {QString::fromUtf8("ф"), QString::fromUtf8("е")}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, letter);
+        QCoreApplication::sendEvent(months, &press);
+    }
+    EXPECT_EQ(SelMonth, 2);
+    EXPECT_EQ(Grid()->Cells(1, 0).isEmpty(), false);
+    for (QAction* action : form->Calendar().PopupMenuNotes()->actions())
+        if (!action->isSeparator())
+            EXPECT_TRUE(action->text().contains(QLatin1Char('&'))) << action->text().toStdString();
+}
+
+// Tab from the year edit reaches the grid.
+TEST_F(MainWindowShown, TabReachesTheGrid)
+{
+    Child<QLineEdit>(*form, "EdYear")->setFocus();
+    bool reached = false;
+    for (int step = 0; step < 4 && !reached; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached = QApplication::focusWidget() == Grid();
+    }
+    EXPECT_TRUE(reached);
+}
+
+// ---------------------------------------------------------------- the window grows
+
+// Enlarged, the window's grid, pages and status line grow; the cells share
+// the grid and their font grows with them.  The place is kept for the next run.
+TEST_F(MainWindowShown, GridGrowsWithTheWindowAndThePlaceIsKept)
+{
+    platform::StringGrid* grid = Grid();
+    const QSize small = grid->size();
+    const double font = grid->font().pointSizeF();
+    EXPECT_GE(font, 10.0);
+    form->resize(1000, 800);
+    QCoreApplication::processEvents();
+    EXPECT_GT(grid->width(), 2 * small.width());
+    EXPECT_GT(grid->height(), 2 * small.height());
+    int widths = 0;
+    for (int c = 0; c < grid->ColCount(); ++c)
+        widths += grid->columnWidth(c);
+    int heights = 0;
+    for (int r = 0; r < grid->RowCount(); ++r)
+        heights += grid->rowHeight(r);
+    EXPECT_EQ(widths, grid->viewport()->width());
+    EXPECT_EQ(heights, grid->viewport()->height());
+    EXPECT_GT(grid->font().pointSizeF(), 1.8 * font);
+    EXPECT_GT(Child<QLabel>(*form, "LbDayStatus")->width(), 900);
+    EXPECT_GT(Child<QTabWidget>(*form, "PageControl1")->height(), 600);
+
+    // The place, written on closing, is where the next window opens.
+    form->resize(700, 600);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form->close());
+    EXPECT_EQ(platform::ReadTextPreference(dir.Path(), platform::prefs::WindowPlace).split(QLatin1Char(',')).mid(2),
+              QStringList({"700", "600"}));
+    form = std::make_unique<TForm1>(nullptr, hiddenTabs);
+    EXPECT_EQ(form->size(), QSize(700, 600));
 }
 
 }  // namespace

@@ -211,6 +211,7 @@ TEST_F(NoteWindow, NewNoteSavedUnchangedGivesExactBytes)
 TEST_F(NoteWindow, ClosingWithoutSavingWritesNothing)
 {
     bool visibleAfterClose = true;
+    dialogs.ChoiceAnswers = {1};  // "Не сохранять"
     Show([&](TFormNote& f) {
         Child<platform::NoteMemo>(f, "MemoNote")->setPlainText(QStringLiteral("typed"));
         Child<QPushButton>(f, "BitBtnCloseNote")->click();
@@ -388,29 +389,60 @@ TEST_F(NoteWindow, ReadOnlyProgramFolderGetsNoNotesFolder)
 // turn into '?' as they come in, typed or pasted.
 TEST_F(NoteWindow, MemoShowsAtOnceWhatTheFileWillKeep)
 {
-    Show([](TFormNote& f) {
+    Show([this](TFormNote& f) {
         QPlainTextEdit* memo = Child<platform::NoteMemo>(f, "MemoNote");
         memo->clear();
-        for (const char* typed : {"ł", "я"})
+        for (const char* typed : {"ł", "я", "→"})
             TypeKey(memo, QString::fromUtf8(typed));
-        EXPECT_EQ(f.MemoText(), QString::fromUtf8("?я"));
+        EXPECT_EQ(f.MemoText(), QString::fromUtf8("lя->"));
+        // each replacement is said at once, naming the character
+        ASSERT_EQ(dialogs.Messages.size(), 2u);
+        EXPECT_TRUE(dialogs.Messages[0].Text.contains(QString::fromUtf8("ł заменён на l")));
+        EXPECT_TRUE(dialogs.Messages[1].Text.contains(QString::fromUtf8("→ заменён на ->")));
+        EXPECT_EQ(dialogs.Messages[1].Type, MessageKind::Warning);
+        dialogs.Messages.clear();
 
-        // a paste: emoji, Greek, a line separator, a no-break space, a zero character
-        Paste(memo, QString::fromUtf8("😀α") + QChar(QChar::LineSeparator) + QChar(QChar::Nbsp) +
+        // a paste: emoji, Greek, a half, a line separator, a no-break space,
+        // a zero character; one message names all that could not enter
+        Paste(memo, QString::fromUtf8("😀α½") + QChar(QChar::LineSeparator) + QChar(QChar::Nbsp) +
                         QChar(0) + QStringLiteral("z"));
-        const QString shown = QString::fromUtf8("?я??\n") + QChar(QChar::Nbsp) + QStringLiteral("?z");
+        const QString shown = QString::fromUtf8("lя->1/2\n") + QChar(QChar::Nbsp) + QStringLiteral("z");
         EXPECT_EQ(f.MemoText(), shown);
         EXPECT_EQ(memo->document()->blockCount(), 2);
+        ASSERT_EQ(dialogs.Messages.size(), 1u);
+        for (const char* named : {"😀 не вставлен", "α не вставлен", "½ заменён на 1/2"})
+            EXPECT_TRUE(dialogs.Messages[0].Text.contains(QString::fromUtf8(named))) << named;
 
         Child<QPushButton>(f, "BitBtnSaveNote")->click();
         QString reread;
         EXPECT_TRUE(platform::ReadNoteFile(platform::FromStd(NoteFileName), reread));
         EXPECT_EQ(reread, shown);
+        EXPECT_FALSE(reread.contains(QLatin1Char('?')));  // no '?' that was not typed
 
         // undo takes the paste back with its replacements
         memo->undo();
-        EXPECT_EQ(f.MemoText(), QString::fromUtf8("?я"));
+        EXPECT_EQ(f.MemoText(), QString::fromUtf8("lя->"));
     });
+}
+
+// The closest form a note keeps of a character Windows-1251 lacks.
+TEST(NoteCharacters, ClosestFormOrNothing)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"→", "->"}, {"←", "<-"}, {"⇒", "=>"}, {"½", "1/2"}, {"¼", "1/4"}, {"é", "e"}, {"Ä", "A"},
+        {"ł", "l"},  {"ß", "ss"}, {"ﬁ", "fi"}, {"²", "2"},  {"−", "-"},  {"≤", "<="}, {"×", "x"},
+        {"я", "я"},  {"€", "€"},  {"№", "№"},  {"😀", ""},  {"α", ""},   {"中", ""},
+    };
+    for (const auto& [c, closest] : cases) {
+        const QString text = QString::fromUtf8(c);
+        EXPECT_EQ(platform::Cp1251Closest(text.toUcs4().front()), QString::fromUtf8(closest)) << c;
+        // the closest form is always text the code page holds
+        EXPECT_EQ(platform::FromCp1251(platform::ToCp1251(QString::fromUtf8(closest))), QString::fromUtf8(closest))
+            << c;
+    }
+    QStringList changed;
+    EXPECT_EQ(platform::StoredNoteText(QString::fromUtf8("a→b😀c→"), &changed), QStringLiteral("a->bc->"));
+    EXPECT_EQ(changed, QStringList({QString::fromUtf8("→"), QString::fromUtf8("😀")}));
 }
 
 // Undo and redo step through the replaced text as through any other: they
@@ -438,7 +470,7 @@ TEST_F(NoteWindow, UndoAndRedoWorkAcrossReplacedCharacters)
             memo->document()->clearUndoRedoStacks();
             for (const char* piece : {"a", "😀", "b"})
                 way.enter(memo, QString::fromUtf8(piece));
-            ASSERT_EQ(f.MemoText(), QStringLiteral("a?b"));
+            ASSERT_EQ(f.MemoText(), QStringLiteral("ab"));
 
             QStringList seen;
             while (memo->document()->isUndoAvailable() && seen.size() < 10) {
@@ -447,10 +479,10 @@ TEST_F(NoteWindow, UndoAndRedoWorkAcrossReplacedCharacters)
             }
             EXPECT_EQ(f.MemoText(), QString());
             for (const QString& text : seen)
-                EXPECT_TRUE(QStringLiteral("a?b").startsWith(text)) << text.toStdString();
+                EXPECT_TRUE(QStringLiteral("ab").startsWith(text)) << text.toStdString();
             while (memo->document()->isRedoAvailable())
                 memo->redo();
-            EXPECT_EQ(f.MemoText(), QStringLiteral("a?b"));
+            EXPECT_EQ(f.MemoText(), QStringLiteral("ab"));
         });
     }
     qInstallMessageHandler(previous);
@@ -476,7 +508,7 @@ TEST_F(NoteWindow, LayoutOfTheWindow)
 {
     const Qt::WindowFlags flags = form.windowFlags();
     EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
-    EXPECT_FALSE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);  // closing asks about a changed text
     EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(form.windowTitle(), QString::fromUtf8("  Текущие заметки к выбранному дню"));

@@ -101,14 +101,17 @@ TEST_F(NotesYearTest, MenuItemBelowASeparator)
 {
     Start();
     const QList<QAction*> actions = Form().Calendar().PopupMenuNotes()->actions();
-    ASSERT_EQ(actions.size(), 7);
-    EXPECT_EQ(actions[0]->text(), QString::fromUtf8("Открыть заметку"));
+    ASSERT_EQ(actions.size(), 10);
+    EXPECT_EQ(actions[0]->text(), QString::fromUtf8("&Открыть заметку"));
     EXPECT_TRUE(actions[1]->isSeparator());
-    EXPECT_EQ(actions[2]->text(), QString::fromUtf8("Удалить заметку"));
+    EXPECT_EQ(actions[2]->text(), QString::fromUtf8("&Удалить заметку"));
     EXPECT_TRUE(actions[3]->isSeparator());
-    EXPECT_EQ(actions[4]->text(), QString::fromUtf8("Заметки года…"));
-    EXPECT_EQ(actions[5]->text(), QString::fromUtf8("Учебные дни семестра…"));
-    EXPECT_EQ(actions[6]->text(), QString::fromUtf8("Занятия семестра…"));
+    EXPECT_EQ(actions[4]->text(), QString::fromUtf8("&Заметки года…"));
+    EXPECT_EQ(actions[5]->text(), QString::fromUtf8("Учебные &дни семестра…"));
+    EXPECT_EQ(actions[6]->text(), QString::fromUtf8("Занятия се&местра…"));
+    EXPECT_TRUE(actions[7]->isSeparator());
+    EXPECT_EQ(actions[8]->text(), QString::fromUtf8("&Сегодня"));
+    EXPECT_EQ(actions[9]->text(), QString::fromUtf8("&Перейти к дате…"));
 }
 
 TEST_F(NotesYearTest, ListsTheYearsNotesByTheNameRuleInDateOrder)
@@ -316,8 +319,9 @@ TEST_F(NotesYearTest, NoNotesFolderAndARefusedYear)
     EXPECT_EQ(dialogs_.ModalCount, 0);
 
     WriteFolder();
-    Child<QLineEdit>(Form(), "EdYear")->setText(QStringLiteral("202"));  // refused: no calendar of it is shown
+    // A year being typed ("202") is no year shown: the list stays on the grid's year.
+    const int32_t shown = SelYear;
+    Child<QLineEdit>(Form(), "EdYear")->setText(QStringLiteral("202"));
     Form().Calendar().PUMenuNotesYear()->trigger();
-    EXPECT_EQ(list.windowTitle(), QString::fromUtf8("Заметки года 202"));
-    EXPECT_TRUE(list.VisibleRows().isEmpty());
+    EXPECT_EQ(list.windowTitle(), QString::fromUtf8("Заметки года ") + QString::number(shown));
 }

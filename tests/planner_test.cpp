@@ -5,6 +5,8 @@
 // pdftotext -bbox.
 #include <gtest/gtest.h>
 
+#include <QStandardPaths>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -599,6 +601,37 @@ TEST_F(PlannerPdf, PrintDialogSendsThePageOrNothing)
     EXPECT_TRUE(std::any_of(words.begin(), words.end(),
                             [](const PdfWord& w) { return w.Text == QStringLiteral("2026/27"); }));
     EXPECT_EQ(PlannerCommandText(2026), QStringLiteral("Учебный год 2026/27 на одном листе"));
+}
+
+// Printed to the PDF printer with the name the dialog offers, the academic
+// year is written: the name has no slash, and it lies in the documents folder.
+TEST_F(PlannerPdf, DefaultPdfNameWritesTheFileInTheDocumentsFolder)
+{
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(dir.Path()));
+    qunsetenv("XDG_CONFIG_HOME");
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_TRUE(documents.startsWith(dir.Path())) << documents.toStdString();
+    EXPECT_EQ(PlannerPdfName(2026), QDir(documents).filePath(QString::fromUtf8("Учебный год 2026-27.pdf")));
+
+    ScriptedDialogs dialogs;  // confirms the dialog as it was offered
+    PlannerPrinter().setOutputFormat(QPrinter::PdfFormat);
+    PlannerPrinter().setOutputFileName(QString());
+    const WallPlannerContent content = LoadWallPlanner(2026, dir.Path(), Sem(1, 9, 18), Sem(9, 2, 18));
+    const PlannerOutcome printed = PrintAcademicYear(nullptr, content);
+    EXPECT_TRUE(printed.Ok) << printed.Error.toStdString();
+    EXPECT_EQ(PlannerPrinter().outputFileName(), PlannerPdfName(2026));
+    EXPECT_GT(QFileInfo(PlannerPdfName(2026)).size(), 0);
+    // the next year's print offers the next year's name
+    const PlannerOutcome next =
+        PrintAcademicYear(nullptr, LoadWallPlanner(2027, dir.Path(), Sem(1, 9, 18), Sem(9, 2, 18)));
+    EXPECT_TRUE(next.Ok) << next.Error.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QDir(documents).filePath(QString::fromUtf8("Учебный год 2027-28.pdf"))));
+    PlannerPrinter().setOutputFileName(QString());
+    qputenv("HOME", home);
+    if (!config.isNull())
+        qputenv("XDG_CONFIG_HOME", config);
 }
 
 }  // namespace

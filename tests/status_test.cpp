@@ -79,13 +79,10 @@ TEST_F(StatusLineTest, FollowsMonthAndYearChangesAndIsEmptyForARefusedYear)
         "15.03.2027 — весенний семестр: неделя 7, учебная неделя 1, неделя года 12");
     EXPECT_EQ(Status(), march15);
 
-    // A refused year keeps the days of 2027 in the grid, which are not days
-    // of the year typed: the line has nothing to say about them.
+    // A year being typed ("202") is no year: the grid and the line stay on 2027.
     Child<QLineEdit>(Form(), "EdYear")->setText(QStringLiteral("202"));
-    ASSERT_EQ(dialogs_.Messages.size(), 1u);
-    EXPECT_EQ(Status(), QString());
-    ClickDay(16);
-    EXPECT_EQ(Status(), QString());
+    EXPECT_TRUE(dialogs_.Messages.empty());
+    EXPECT_EQ(Status(), march15);
     Child<QLineEdit>(Form(), "EdYear")->setText(QStringLiteral("2027"));
     ClickDay(15);
     EXPECT_EQ(Status(), march15);

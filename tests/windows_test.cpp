@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -371,6 +372,7 @@ TEST_F(Windows, EveryTextIsWhole)
         Measure(tabs->widget(page), clips);
     }
     Measure(main.get(), clips, Qt::FindDirectChildrenOnly);
+    Measure(Child<QWidget>(*main, "TopPanel"), clips, Qt::FindDirectChildrenOnly);
     view->show();
     Measure(view.get(), clips);
     note->show();
@@ -388,7 +390,7 @@ TEST_F(Windows, EveryTextIsWhole)
     for (const char* expected :
          {"TabSheet4.Label17", "TabSheet4.Label20", "TabSheet4.Label14", "TabSheet4.Label19",
           "TabSheet4.RdButPrint1", "TabSheet1.RdButShow2", "TabSheet3.Label13", "TabSheet3.Label5",
-          "TabSheet3.CmbBoxSem1LMonth[2]", "TForm1.Label12", "TForm1.stxtDateNow", "ToViewForm1.Label4",
+          "TabSheet3.CmbBoxSem1LMonth[2]", "TopPanel.Label12", "TopPanel.stxtDateNow", "ToViewForm1.Label4",
           "ToViewForm1.CmbBoxBolds[1]", "TFormNote.Label1", "TFormNote.BitBtnPrintNone"})
         EXPECT_TRUE(names.contains(QString::fromLatin1(expected))) << expected;
     EXPECT_GE(clips.size(), 50u);
@@ -405,9 +407,9 @@ TEST_F(Windows, LabelsSizeToTheirTextUnlessFixed)
     const Case cases[] = {
         {Child<QLabel>(*main, "Label17"), QRect(10, 12, 135, 13), false},  {Child<QLabel>(*main, "Label20"), QRect(7, 20, 97, 13), false},
         {Child<QLabel>(*main, "Label14"), QRect(42, 52, 219, 13), false},  {Child<QLabel>(*main, "Label19"), QRect(51, 219, 222, 13), false},
-        {Child<QLabel>(*main, "Label1"), QRect(103, 27, 73, 16), true},    {Child<QLabel>(*main, "Label13"), QRect(40, 271, 257, 34), true},
+        {Child<QLabel>(*main, "Label1"), QRect(95, 27, 73, 16), true},    {Child<QLabel>(*main, "Label13"), QRect(40, 271, 257, 34), true},
         {Child<QLabel>(*main, "Label15"), QRect(7, 11, 289, 41), true},    {Child<QLabel>(*main, "Label16"), QRect(7, 143, 289, 41), true},
-        {Child<QLabel>(*main, "stxtDateNow"), QRect(200, 24, 113, 17), true}, {Child<QLabel>(*note, "Label1"), QRect(9, 8, 600, 33), true},
+        {Child<QLabel>(*main, "stxtDateNow"), QRect(192, 24, 113, 17), true}, {Child<QLabel>(*note, "Label1"), QRect(9, 8, 600, 33), true},
         {Child<QLabel>(*view, "Label4"), QRect(134, 27, 78, 13), false},
     };
     for (const Case& c : cases) {
@@ -537,59 +539,82 @@ TEST_F(NoteKeys, NewNoteCaretUnderTheRule)
     EXPECT_EQ(note->MemoText(), QStringLiteral("first\nsecond!"));
 }
 
-// Esc closes the window at once when nothing was changed; a changed text is
-// asked about first, and each answer does what its button does.
-TEST_F(NoteKeys, EscapeClosesAndAsksAboutAChangedText)
+// Every way of closing the window closes it at once when nothing was
+// changed; a changed text is asked about first, and each answer does what
+// its button does.
+TEST_F(NoteKeys, EveryCloseAsksAboutAChangedText)
 {
     QPlainTextEdit* memo = Child<platform::NoteMemo>(*note, "MemoNote");
-    Open();
-    QTest::keyClick(memo, Qt::Key_Escape);
-    EXPECT_FALSE(note->isVisible());
-    EXPECT_TRUE(dialogs.Messages.empty());
-    EXPECT_FALSE(QFileInfo::exists(NoteFile()));
-
-    // typed and taken back again is no change
-    Open();
-    QTest::keyClicks(memo, QStringLiteral("ab"));
-    QTest::keyClick(memo, Qt::Key_Backspace);
-    QTest::keyClick(memo, Qt::Key_Backspace);
-    QTest::keyClick(memo, Qt::Key_Escape);
-    EXPECT_FALSE(note->isVisible());
-    EXPECT_TRUE(dialogs.Messages.empty());
-
-    struct Case {
-        int answer;         // index of the button pressed, -1: box closed without one
-        bool openAfter;
-        bool saved;
+    struct Way {
+        const char* name;
+        std::function<void()> close;
     };
-    const Case cases[] = {{2, true, false}, {-1, true, false}, {1, false, false}, {0, false, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.answer);
+    const Way ways[] = {
+        {"Esc", [&] { QTest::keyClick(memo, Qt::Key_Escape); }},
+        {"close button", [&] { Child<QPushButton>(*note, "BitBtnCloseNote")->click(); }},
+        // the window manager's close request (title bar, Alt+F4) reaches
+        // the window as a close event from outside
+        {"window manager", [&] {
+             QCloseEvent request;
+             QApplication::sendEvent(note.get(), &request);
+             if (request.isAccepted())
+                 note->hide();
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        QFile::remove(NoteFile());
         dialogs.Messages.clear();
-        dialogs.ChoiceButtons.clear();
-        dialogs.ChoiceAnswers = {c.answer};
         Open();
-        QTest::keyClicks(memo, QStringLiteral("x"));
-        QTest::keyClick(memo, Qt::Key_Escape);
-        ASSERT_EQ(dialogs.Messages.size(), 1u);
-        EXPECT_EQ(dialogs.Messages[0].Text, QString::fromUtf8("Текст заметки изменён. Сохранить изменения?"));
-        EXPECT_EQ(dialogs.Messages[0].DefaultChoice, 0);  // Enter saves
-        EXPECT_EQ(dialogs.ChoiceButtons[0], QStringList({QString::fromUtf8("Сохранить"),
-                                                         QString::fromUtf8("Не сохранять"),
-                                                         QString::fromUtf8("Отмена")}));
-        EXPECT_EQ(note->isVisible(), c.openAfter);
-        EXPECT_EQ(QFileInfo::exists(NoteFile()), c.saved);
-        if (c.openAfter)
-            EXPECT_TRUE(note->MemoText().endsWith(QStringLiteral("\nx\n")));  // the text stays
-        note->hide();
+        way.close();
+        EXPECT_FALSE(note->isVisible());
+        EXPECT_TRUE(dialogs.Messages.empty());
+        EXPECT_FALSE(QFileInfo::exists(NoteFile()));
+
+        // typed and taken back again is no change
+        Open();
+        QTest::keyClicks(memo, QStringLiteral("ab"));
+        QTest::keyClick(memo, Qt::Key_Backspace);
+        QTest::keyClick(memo, Qt::Key_Backspace);
+        way.close();
+        EXPECT_FALSE(note->isVisible());
+        EXPECT_TRUE(dialogs.Messages.empty());
+
+        struct Case {
+            int answer;  // index of the button pressed, -1: box closed without one
+            bool openAfter;
+            bool saved;
+        };
+        const Case cases[] = {{2, true, false}, {-1, true, false}, {1, false, false}, {0, false, true}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.answer);
+            dialogs.Messages.clear();
+            dialogs.ChoiceButtons.clear();
+            dialogs.ChoiceAnswers = {c.answer};
+            Open();
+            QTest::keyClicks(memo, QStringLiteral("x"));
+            way.close();
+            ASSERT_EQ(dialogs.Messages.size(), 1u);
+            EXPECT_EQ(dialogs.Messages[0].Text, QString::fromUtf8("Текст заметки изменён. Сохранить изменения?"));
+            EXPECT_EQ(dialogs.Messages[0].DefaultChoice, 0);  // Enter saves
+            EXPECT_EQ(dialogs.ChoiceButtons[0], QStringList({QString::fromUtf8("Сохранить"),
+                                                             QString::fromUtf8("Не сохранять"),
+                                                             QString::fromUtf8("Отмена")}));
+            EXPECT_EQ(note->isVisible(), c.openAfter);
+            EXPECT_EQ(QFileInfo::exists(NoteFile()), c.saved);
+            if (c.openAfter)
+                EXPECT_TRUE(note->MemoText().endsWith(QStringLiteral("\nx\n")));  // the text stays
+            note->hide();
+        }
+        QFile file(NoteFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().endsWith("\r\nx\r\n"));
     }
-    QFile file(NoteFile());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().endsWith("\r\nx\r\n"));
 }
 
-// Enter presses the button with the focus; Ctrl+S saves from the memo.
-TEST_F(NoteKeys, EnterPressesTheFocusedButtonAndCtrlSSaves)
+// Enter presses the button with the focus; Ctrl+S saves from the memo and
+// keeps the window open for more typing.
+TEST_F(NoteKeys, EnterPressesTheFocusedButtonAndCtrlSSavesAndStays)
 {
     Open();
     Child<QPushButton>(*note, "BitBtnCloseNote")->setFocus();
@@ -605,12 +630,22 @@ TEST_F(NoteKeys, EnterPressesTheFocusedButtonAndCtrlSSaves)
     QFile::remove(NoteFile());
 
     Open();
-    QTest::keyClicks(Child<platform::NoteMemo>(*note, "MemoNote"), QStringLiteral("x"));
-    QTest::keyClick(Child<platform::NoteMemo>(*note, "MemoNote"), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_FALSE(note->isVisible());
+    platform::NoteMemo* memo = Child<platform::NoteMemo>(*note, "MemoNote");
+    QTest::keyClicks(memo, QStringLiteral("x"));
+    QTest::keyClick(memo, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), memo);
     QFile file(NoteFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().endsWith("\r\nx\r\n"));
+    file.close();
+    // the next keys go on in the note; saved, it closes without a question
+    QTest::keyClicks(memo, QStringLiteral("y"));
+    QTest::keyClick(memo, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_Escape);
+    EXPECT_FALSE(note->isVisible());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().endsWith("\r\nxy\r\n"));
     EXPECT_TRUE(dialogs.Messages.empty());
 }
 

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The installed program in a real window under Xvfb, driven as a user drives
-# it: start it in a fresh program folder, open a day's note from the grid,
-# type and save it, answer the delete question with Enter, switch the week
+# The installed program in a real window under Xvfb with a window manager
+# (openbox), in a Russian locale, driven as a user drives it: start it in a
+# fresh program folder, check that the window may grow, go to a date with
+# Ctrl+G and open its note with Enter, type and save it, close a changed
+# note with Alt+F4 and find the question, answer the delete question with
+# Enter, type a year into the selected year field, switch the week
 # numberings, turn the pages with Ctrl+Tab from the grid, export the year
-# picture, and close the program.  Every caption is checked as the window
-# system shows it.  Arguments: the built godnik binary, the source folder.
+# picture, change a semester value and close the program, finding the
+# question.  Every caption is checked as the window system shows it.
+# Arguments: the built godnik binary, the source folder.
 set -euo pipefail
 
 binary="$1"
@@ -36,8 +40,14 @@ fi
 
 work="$GODNIK_E2E_WORK"
 prog="$work/prog"
-# Window titles are matched as UTF-8 text whatever locale the caller has.
-export LC_ALL=C.UTF-8
+# Window titles are matched as UTF-8 text; the program runs in a Russian
+# locale where the system has one.
+if locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
+  export LC_ALL=ru_RU.UTF-8
+else
+  echo "note: no ru_RU.UTF-8 locale here; running in C.UTF-8"
+  export LC_ALL=C.UTF-8
+fi
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$HOME"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
@@ -73,6 +83,15 @@ wait_gone() {
   done
   return 1
 }
+# The inside of window $1 on the screen: sets X, Y, WIDTH, HEIGHT.
+window_place() {
+  local info
+  info="$(xwininfo -id "$1")"
+  X="$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")"
+  Y="$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")"
+  WIDTH="$(sed -n 's/.*Width: *//p' <<<"$info")"
+  HEIGHT="$(sed -n 's/.*Height: *//p' <<<"$info")"
+}
 
 # The Cyrillic letters typed below get keys of their own before the program
 # starts, so the typing does not remap keys while the program reads them.
@@ -80,11 +99,17 @@ xmodmap -e "keycode 93 = Cyrillic_el Cyrillic_EL" -e "keycode 97 = Cyrillic_ie C
         -e "keycode 103 = Cyrillic_ka Cyrillic_KA" -e "keycode 120 = Cyrillic_tse Cyrillic_TSE" \
         -e "keycode 132 = Cyrillic_i Cyrillic_I" -e "keycode 149 = Cyrillic_ya Cyrillic_YA"
 
+# The window manager: title bars, Alt+F4, placement, size hints honoured.
+command -v openbox >/dev/null || fail "openbox is not installed (scripts/deps.sh --tests)"
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+for _ in $(seq 1 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+
 # --- start: the main window shows within a second -------------------------
 start_ns=$(date +%s%N)
 "$prog/godnik" &
 pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
+trap 'kill $pid $wm 2>/dev/null || true' EXIT
 main="$(wait_window "Календарь преподавателя")" || fail "the main window did not show"
 shown_ms=$(( ($(date +%s%N) - start_ns) / 1000000 ))
 echo "main window shown after ${shown_ms} ms"
@@ -98,18 +123,36 @@ wm_class="$(sed -n 's/^StartupWMClass=//p' "$work/data/applications/"*.desktop)"
   fail "window class $(xprop -id "$main" WM_CLASS), the launcher's $wm_class"
 sleep 0.5
 
-# Screen positions: the main window stands at 265, 109; the grid's cells are
-# 34 + 1 pixels wide and 22 + 1 high from its corner at 18, 126 in the window.
-cell_x() { echo $(( 265 + 18 + 35 * $1 + 17 )); }
-cell_y() { echo $(( 109 + 126 + 23 * $1 + 11 )); }
+# --- the window may grow: no maximum below the screen, and it takes 1000 x 800
+hints="$(xprop -id "$main" WM_NORMAL_HINTS)"
+if [[ "$hints" == *"maximum size"* ]]; then
+  max="$(sed -n 's/.*maximum size: \([0-9]*\) by \([0-9]*\).*/\1 \2/p' <<<"$hints")"
+  read -r max_w max_h <<<"$max"
+  [ "$max_w" -ge 1000 ] && [ "$max_h" -ge 800 ] || fail "the window may not grow: $hints"
+fi
+window_place "$main"
+small_w=$WIDTH small_h=$HEIGHT
+xdotool windowsize "$main" 1000 800
+sleep 0.5
+window_place "$main"
+[ "$WIDTH" -eq 1000 ] && [ "$HEIGHT" -eq 800 ] || fail "the window did not grow to 1000 x 800: ${WIDTH} x ${HEIGHT}"
+xdotool windowsize "$main" "$small_w" "$small_h"
+sleep 0.5
+window_place "$main"
+echo "window grows: size hints allow 1000 x 800"
 
-# --- a day's note: open it from the grid, type, save ----------------------
-xdotool mousemove "$(cell_x 2)" "$(cell_y 1)" click 1   # the Monday of the second week
+# --- a day's note: Ctrl+G to a date, Enter opens it, type, save ------------
+xdotool windowactivate --sync "$main" 2>/dev/null || true
+xdotool key ctrl+g
+goto="$(wait_window "^Перейти к дате$")" || fail "Ctrl+G showed no date dialog"
+sleep 0.2
+xdotool key ctrl+a
+xdotool type --delay 20 "10.03.2027"
+xdotool key Return
+wait_gone "^Перейти к дате$" || fail "the date dialog did not close"
 sleep 0.3
-xdotool key Menu
-sleep 0.3
-xdotool key Down Return
-note="$(wait_window "Текущие заметки")" || fail "the note window did not open"
+xdotool key Return                           # Enter on the day opens its note
+note="$(wait_window "Текущие заметки")" || fail "Enter on the day did not open its note"
 expect_title "$note" "  Текущие заметки к выбранному дню"
 sleep 0.3
 xdotool key ctrl+End
@@ -120,12 +163,9 @@ sleep 0.2
 xdotool key Tab space          # the memo hands the focus on to "Сохранить изменения"
 wait_gone "Текущие заметки" || fail "the note window did not close after saving"
 
-notes=("$prog"/NOTEs/*.txt)
-[ ${#notes[@]} -eq 1 ] && [ -f "${notes[0]}" ] || fail "expected one note file, found: ${notes[*]}"
-name="$(basename "${notes[0]}" .txt)"
-IFS=- read -r year month day <<<"$name"
-[[ "$month" != 0* && "$day" != 0* ]] || fail "note name with leading zeros: $name"
-python3 - "${notes[0]}" "$day-$month-$year" <<'PY' || fail "note bytes"
+note_file="$prog/NOTEs/2027-3-10.txt"
+[ -f "$note_file" ] || fail "expected the note $note_file, found: $(ls "$prog/NOTEs" 2>&1)"
+python3 - "$note_file" "10-3-2027" <<'PY' || fail "note bytes"
 import sys
 data = open(sys.argv[1], "rb").read()
 heading = (" " * 12 + "ЗАМЕТКИ К " + sys.argv[2]).encode("cp1251")
@@ -134,25 +174,81 @@ assert data.startswith(expected), data[:200]
 assert b"\n" not in data.replace(b"\r\n", b""), "bare line feed"
 assert not data.startswith(b"\xef\xbb\xbf")
 PY
-echo "note saved: $name"
+echo "note saved: 10-3-2027"
+
+# --- Alt+F4 on a changed note asks; Enter saves ---------------------------
+sleep 0.3
+xdotool windowactivate --sync "$main" 2>/dev/null || true
+xdotool key Return                           # the grid kept the day: its note again
+note="$(wait_window "Текущие заметки")" || fail "Enter did not open the note again"
+sleep 0.3
+xdotool key ctrl+End
+xdotool type --delay 20 " abc"
+xdotool key alt+F4                           # the window manager's close
+confirm="$(wait_window "^Confirm$")" || fail "closing a changed note by the window manager asked nothing"
+expect_title "$confirm" "Confirm"
+sleep 0.3
+xdotool key Escape                           # "Отмена": the note stays open
+wait_gone "^Confirm$" || fail "the question did not close on Esc"
+xdotool search --onlyvisible --name "Текущие заметки" >/dev/null || fail "Esc in the question closed the note"
+xdotool windowactivate --sync "$note" 2>/dev/null || true
+xdotool key alt+F4
+confirm="$(wait_window "^Confirm$")" || fail "the second close asked nothing"
+sleep 0.3
+xdotool key Return                           # "Сохранить"
+wait_gone "Текущие заметки" || fail "the note did not close after saving from the question"
+grep -q "abc" "$note_file" || fail "the text typed before Alt+F4 was not saved"
+echo "Alt+F4 on a changed note: asked, saved"
 
 # --- the delete question: captioned "Confirm", Enter answers No ------------
-xdotool mousemove "$(cell_x 2)" "$(cell_y 1)" click 3   # the right click opens the menu on that day
 sleep 0.3
-xdotool key Down Down Return                              # "Удалить заметку"
+xdotool windowactivate --sync "$main" 2>/dev/null || true
+xdotool key Menu
+sleep 0.3
+xdotool key Down Down Return                 # "Удалить заметку"
 confirm="$(wait_window "^Confirm$")" || fail "the delete question did not show"
 expect_title "$confirm" "Confirm"
 sleep 0.3
 xdotool key Return
 wait_gone "^Confirm$" || fail "the delete question did not close on Enter"
-[ -f "${notes[0]}" ] || fail "Enter in the delete question deleted the note"
+[ -f "$note_file" ] || fail "Enter in the delete question deleted the note"
 echo "delete question: Enter kept the note"
 
-# --- the week numberings --------------------------------------------------
-for y in 336 354 373; do           # the three radio buttons under the grid
-  xdotool mousemove $(( 265 + 25 )) $(( 109 + y )) click 1
-  sleep 0.2
+# --- typing a year into the selected year field ----------------------------
+xdotool windowactivate --sync "$main" 2>/dev/null || true
+window_place "$main"
+xdotool key ctrl+Home                        # today's month, of this year
+sleep 0.3
+xdotool mousemove $(( X + 40 )) $(( Y + 34 )) click 1   # the year field
+sleep 0.2
+xdotool key ctrl+a
+xdotool type --delay 80 "2027"
+sleep 0.5
+for box in "^Information$" "^Годник$"; do
+  xdotool search --onlyvisible --name "$box" >/dev/null 2>&1 && fail "typing a year showed a message box"
 done
+# The grid shows today's month of 2027: a day in its middle opens its note.
+xdotool mousemove $(( X + WIDTH / 2 )) $(( Y + HEIGHT / 2 )) click 1
+sleep 0.3
+xdotool key Return
+note="$(wait_window "Текущие заметки")" || fail "Enter on a day of the typed year opened no note"
+sleep 0.3
+xdotool key ctrl+s                           # saves, the window stays open
+sleep 0.5
+xdotool search --onlyvisible --name "Текущие заметки" >/dev/null || fail "Ctrl+S closed the note window"
+xdotool key Escape
+wait_gone "Текущие заметки" || fail "the saved note did not close on Esc"
+ls "$prog/NOTEs/2027-$(date +%-m)-"*.txt >/dev/null 2>&1 || fail "the grid did not show 2027: $(ls "$prog/NOTEs")"
+echo "typed year: the grid shows 2027, no message box"
+
+# --- the week numberings ---------------------------------------------------
+# From the grid, Tab goes to the month list and on to the checked radio
+# button; the arrow keys choose the others.
+xdotool windowactivate --sync "$main" 2>/dev/null || true
+xdotool key ctrl+Home
+sleep 0.3
+xdotool key Tab Tab Up Up Down Down
+sleep 0.2
 kill -0 $pid || fail "the program ended while switching numberings"
 
 # --- the year picture -----------------------------------------------------
@@ -160,7 +256,7 @@ mkdir -p "$work/out"
 # From the grid, Ctrl+Shift+Tab turns back to the last page, "Синхронизация";
 # Ctrl+Tab goes on to "Календарь", and back again, and once more back to
 # "Печать ( Экспорт )".
-xdotool mousemove "$(cell_x 3)" "$(cell_y 4)" click 1
+xdotool key ctrl+Home
 sleep 0.2
 xdotool key ctrl+shift+Tab
 sleep 0.2
@@ -170,11 +266,13 @@ xdotool key ctrl+shift+Tab
 sleep 0.2
 xdotool key ctrl+shift+Tab
 sleep 0.3
-xdotool mousemove 302 296 click 1              # "Экспорт календаря в изображение"
+window_place "$main"
+xdotool mousemove $(( X + 37 )) $(( Y + 187 )) click 1   # "Экспорт календаря в изображение"
 view="$(wait_window "Подготовка изображения")" || fail "the image export window did not open (Ctrl+Tab from the grid)"
 expect_title "$view" " Подготовка изображения для сохранения в файл формата  *.jpg"
 sleep 0.5
-xdotool mousemove $(( 212 + 431 )) $(( 135 + 42 )) click 1   # the diskette
+window_place "$view"
+xdotool mousemove $(( X + 431 )) $(( Y + 42 )) click 1   # the diskette
 sleep 1
 xdotool type --delay 10 "$work/out/calendar.png"
 xdotool key Return
@@ -188,10 +286,36 @@ echo "picture saved: $header"
 python3 "$src/tests/scripts/wm_close.py" "$view"
 wait_gone "Подготовка изображения" || fail "the image export window did not close"
 
-# --- close the program as the window's close button does -------------------
+# --- changed semester values ask before the program closes -----------------
+xdotool windowactivate --sync "$main" 2>/dev/null || true
+window_place "$main"
+xdotool mousemove $(( X + 40 )) $(( Y + 34 )) click 1   # the year field
+sleep 0.2
+xdotool key ctrl+shift+Tab                   # back from "Печать ( Экспорт )" to "Семестры"
+sleep 0.3
+xdotool key Tab Tab ctrl+a 5                 # the tab bar, then the first semester's day
+sleep 0.2
 python3 "$src/tests/scripts/wm_close.py" "$main"
+confirm="$(wait_window "^Confirm$")" || fail "closing with changed semester values asked nothing"
+sleep 0.3
+xdotool key Escape                           # "Отмена": the program stays
+wait_gone "^Confirm$" || fail "the semester question did not close on Esc"
+sleep 0.3
+kill -0 $pid 2>/dev/null || fail "the program ended although the user chose to stay"
+python3 "$src/tests/scripts/wm_close.py" "$main"
+confirm="$(wait_window "^Confirm$")" || fail "the second close asked nothing"
+sleep 0.3
+xdotool key Return                           # "Сохранить"
+saved="$(wait_window "^Information$")" || fail "the save from the question said nothing"
+sleep 0.3
+xdotool key Return
 for _ in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-kill -0 $pid 2>/dev/null && fail "the program did not end when its window was closed"
+kill -0 $pid 2>/dev/null && fail "the program did not end after saving from the question"
 wait $pid || fail "the program ended with an error"
+head -1 "$prog/godnik.ini" | grep -q '^5' || fail "the semester value was not saved: $(head -2 "$prog/godnik.ini")"
+grep -q '^window/place=' "$prog/godnik-prefs.ini" 2>/dev/null ||
+  grep -q '^place=' "$prog/godnik-prefs.ini" 2>/dev/null || fail "the window's place was not kept"
+echo "semester question on closing: asked, saved"
 trap - EXIT
+kill $wm 2>/dev/null || true
 echo "e2e passed"
