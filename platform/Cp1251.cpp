@@ -116,8 +116,10 @@ QString Cp1251Closest(char32_t c)
     QString out;
     for (qsizetype i = 0; i < decomposed.size(); ++i) {
         char32_t part = decomposed[i].unicode();
-        if (decomposed[i].isHighSurrogate() && i + 1 < decomposed.size())
-            part = QChar::surrogateToUcs4(decomposed[i], decomposed[++i]);
+        if (decomposed[i].isHighSurrogate() && i + 1 < decomposed.size()) {
+            part = QChar::surrogateToUcs4(decomposed[i], decomposed[i + 1]);
+            ++i;
+        }
         if (QChar::category(part) == QChar::Mark_NonSpacing)
             continue;  // an accent
         const QString closest = part == c ? QString() : Cp1251Closest(part);

@@ -796,7 +796,7 @@ TEST_F(MainWindowShown, MonthListChoosesByTypingAndMenuHasAccelerators)
     EXPECT_EQ(SelMonth, 10);
     EXPECT_EQ(months->ItemIndex(), 9);
     QTest::qWait(QApplication::keyboardInputInterval() + 50);
-    for (const QString letter : {QString::fromUtf8("ф"), QString::fromUtf8("е")}) {
+    for (const QString& letter : {QString::fromUtf8("ф"), QString::fromUtf8("е")}) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, letter);
         QCoreApplication::sendEvent(months, &press);
     }

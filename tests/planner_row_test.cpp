@@ -144,7 +144,7 @@ TEST_F(PlannerRowTest, TeachingDaysOpenFromTheTabAndFromTheMenu)
     ShowYearMonth(2027, 9);
     QAction* entry = Form().Calendar().PUMenuTeachingDays();
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->text(), QStringLiteral("Учебные дни семестра…"));
+    EXPECT_EQ(entry->text(), QStringLiteral("Учебные &дни семестра…"));
     EXPECT_TRUE(Form().Calendar().PopupMenuNotes()->actions().contains(entry));
     entry->trigger();
     ASSERT_EQ(DaysWindows().size(), 1);
