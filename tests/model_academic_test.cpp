@@ -30,6 +30,8 @@ using chr::sys_days;
 // FirstWeek in week 1 and alternates 1, 2 from week 2 on.  An autumn
 // semester runs for its full length (at most up to the day before its start
 // date comes round again); a spring semester stops at 31 December.
+// Where two semesters number a day, the one that started last stands: in
+// the order spring of Y, autumn of Y, spring of Y+1.
 
 struct RefRun {
     TDaySemester semester;
@@ -92,13 +94,14 @@ TAcademicNumber RefNumberIn(const std::optional<RefRun>& run, sys_days d)
     return {run->semester, run->startYear, week, study};
 }
 
-// Which semester numbers `d`: the autumn semester of the year before or of
-// the date's year, else the spring semester of the date's year.
+// Which semester numbers `d`: the autumn semester of the date's year, else
+// the spring semester of the date's year, else the autumn semester of the
+// year before: the latest to start first.
 TAcademicNumber RefNumber(const TSemester& first, const TSemester& second, sys_days d)
 {
     const int32_t y = static_cast<int>(chr::year_month_day{d}.year());
-    for (const auto& run : {RefSemester(y - 1, first, true), RefSemester(y, first, true),
-                            RefSemester(y, second, false)})
+    for (const auto& run : {RefSemester(y, first, true), RefSemester(y, second, false),
+                            RefSemester(y - 1, first, true)})
         if (const TAcademicNumber n = RefNumberIn(run, d); n.Semester != TDaySemester::None)
             return n;
     return {};
@@ -211,32 +214,32 @@ TEST_F(AcademicYearTest, DayByDayAgainstReference)
         const auto autumn = RefSemester(year, first, true);
         const auto spring = RefSemester(year + 1, second, false);
 
-        // Spans.
-        for (const auto& [sem, run] :
-             {std::pair{TDaySemester::First, autumn}, std::pair{TDaySemester::Second, spring}}) {
-            const TSemesterSpan span = academic.Span(sem);
-            ASSERT_EQ(span.Numbered, run.has_value());
-            if (!run)
-                continue;
-            EXPECT_EQ(ToSys(span.First), run->first);
-            EXPECT_EQ(ToSys(span.Last), run->last);
-            EXPECT_EQ(span.Weeks, RefNumberIn(run, run->last).SemWeek);
-        }
-
-        // The semesters' days: every day of the span whose numbers stand.
+        // The semesters' days: every day of the run whose numbers stand;
+        // the span from the first of them to the last.
         for (const TDaySemester sem : {TDaySemester::First, TDaySemester::Second}) {
             const auto& run = sem == TDaySemester::First ? autumn : spring;
             std::vector<TAcademicNumber> expected, got;
+            std::vector<sys_days> dates;
             for (sys_days d = run ? run->first : sys_days{}; run && d <= run->last; d += chr::days{1})
-                if (const TAcademicNumber n = RefNumber(first, second, d); n.Semester == sem)
+                if (const TAcademicNumber n = RefNumber(first, second, d); n.Semester == sem) {
                     expected.push_back(n);
-                else if (sem == TDaySemester::Second)
+                    dates.push_back(d);
+                } else {
                     ++seen.overlapTaken;
+                }
             for (const TNumberedDay& d : academic.Days(sem)) {
                 got.push_back({sem, year, d.SemWeek, d.StudyWeek});
                 EXPECT_EQ(chr::weekday{ToSys(d.Date)}.c_encoding() + 1, static_cast<unsigned>(d.WeekDay));
             }
             ASSERT_EQ(got, expected) << "semester " << static_cast<int>(sem);
+
+            const TSemesterSpan span = academic.Span(sem);
+            ASSERT_EQ(span.Numbered, !dates.empty());
+            if (dates.empty())
+                continue;
+            EXPECT_EQ(ToSys(span.First), dates.front());
+            EXPECT_EQ(ToSys(span.Last), dates.back());
+            EXPECT_EQ(span.Weeks, expected.back().SemWeek);
         }
 
         // The week rows.
@@ -271,7 +274,8 @@ TEST_F(AcademicYearTest, DayByDayAgainstReference)
                     ASSERT_EQ(day.SemWeek, got.SemWeek) << Show(date);
                     ASSERT_EQ(day.StudyWeek, got.StudyWeek) << Show(date);
                 }
-                const std::string status = ContinuedDayStatusText(date.Year, m, day.Day, day.WeekOfYear, first);
+                const std::string status =
+                    ContinuedDayStatusText(date.Year, m, day.Day, day.WeekOfYear, first, second);
                 ASSERT_EQ(status.empty(), !continued) << Show(date);
             }
 
@@ -324,10 +328,10 @@ TEST_F(AcademicYearTest, Autumn2026RunsIntoJanuary)
     EXPECT_EQ(AcademicSemesterText({}), "");
 
     // 2027 begins on a Friday: 1-3 January are week 1 of the year.
-    EXPECT_EQ(ContinuedDayStatusText(2027, 1, 2, 1, kAutumn18),
+    EXPECT_EQ(ContinuedDayStatusText(2027, 1, 2, 1, kAutumn18, kSpring18),
               "02.01.2027 — осенний семестр 2026/27: неделя 18, учебная неделя 2, неделя года 1");
-    EXPECT_EQ(ContinuedDayStatusText(2026, 12, 31, 53, kAutumn18), "");  // the calendar year numbers it
-    EXPECT_EQ(ContinuedDayStatusText(2027, 1, 4, 2, kAutumn18), "");
+    EXPECT_EQ(ContinuedDayStatusText(2026, 12, 31, 53, kAutumn18, kSpring18), "");  // the calendar year numbers it
+    EXPECT_EQ(ContinuedDayStatusText(2027, 1, 4, 2, kAutumn18, kSpring18), "");
 
     // Rows from Monday 31 August 2026 to Sunday 5 September 2027 (31 August
     // 2027 is a Tuesday): 371 days.
@@ -345,26 +349,32 @@ TEST_F(AcademicYearTest, Autumn2026RunsIntoJanuary)
     EXPECT_EQ(rows[52].Dates[6], (TCivilDate{2027, 9, 5}));
 }
 
-// Where the continuation and the spring semester both count, the autumn
-// semester stands, as the calendar year lets the first semester stand:
-// 19 weeks from 1 September 2026 end on Sunday 10 January 2027, and a spring
-// semester from Monday 4 January loses its week 1 to it.
-TEST_F(AcademicYearTest, ContinuationStandsOverTheSpringSemester)
+// Where the continuation and the spring semester both count, the spring
+// semester, which started last, takes over from its first day: 19 weeks
+// from Tuesday 1 September 2026 would end on Sunday 10 January 2027, and a
+// spring semester from Monday 4 January ends the autumn semester with its
+// week 18 on Sunday 3 January (study week 2, as every even week).
+TEST_F(AcademicYearTest, SpringSemesterTakesOverFromItsFirstDay)
 {
     const TSemester autumn = MakeSemester(1, 9, 19, 1);
     const TSemester spring = MakeSemester(4, 1, 18, 2);
     const TAcademicYear academic(2026, autumn, spring);
-    EXPECT_EQ(AcademicNumberOf(2027, 1, 5, autumn, spring), (TAcademicNumber{TDaySemester::First, 2026, 19, 1}));
+    EXPECT_EQ(AcademicNumberOf(2027, 1, 3, autumn, spring), (TAcademicNumber{TDaySemester::First, 2026, 18, 2}));
+    EXPECT_EQ(AcademicNumberOf(2027, 1, 4, autumn, spring), (TAcademicNumber{TDaySemester::Second, 2026, 1, 2}));
+    EXPECT_EQ(AcademicNumberOf(2027, 1, 10, autumn, spring), (TAcademicNumber{TDaySemester::Second, 2026, 1, 2}));
+    EXPECT_EQ(SemesterHeaderText(TDaySemester::First, academic.Span(TDaySemester::First)),
+              "Осенний семестр: 01.09.2026 – 03.01.2027, 18 недель");
     EXPECT_EQ(academic.Span(TDaySemester::Second).First, (TCivilDate{2027, 1, 4}));
     ASSERT_FALSE(academic.Days(TDaySemester::Second).empty());
     const TNumberedDay& firstSpringDay = academic.Days(TDaySemester::Second).front();
-    EXPECT_EQ(firstSpringDay.Date, (TCivilDate{2027, 1, 11}));
-    EXPECT_EQ(firstSpringDay.SemWeek, 2);
-    EXPECT_EQ(firstSpringDay.StudyWeek, 1);
-    // The calendar year shows the spring semester's week 1 there; the status
-    // line of the continuation replaces it.
-    EXPECT_EQ(ContinuedDayStatusText(2027, 1, 5, 2, autumn),
-              "05.01.2027 — осенний семестр 2026/27: неделя 19, учебная неделя 1, неделя года 2");
+    EXPECT_EQ(firstSpringDay.Date, (TCivilDate{2027, 1, 4}));
+    EXPECT_EQ(firstSpringDay.SemWeek, 1);
+    EXPECT_EQ(firstSpringDay.StudyWeek, 2);
+    // The calendar year shows the spring semester there, and so does the
+    // status line; before it the continuation stands.
+    EXPECT_EQ(ContinuedDayStatusText(2027, 1, 5, 2, autumn, spring), "");
+    EXPECT_EQ(ContinuedDayStatusText(2027, 1, 3, 1, autumn, spring),
+              "03.01.2027 — осенний семестр 2026/27: неделя 18, учебная неделя 2, неделя года 1");
 }
 
 // 31 December 2023 is a Sunday, and 18 weeks from Friday 1 September 2023
@@ -551,19 +561,20 @@ TEST(TeachingDaysTest, Autumn2026AcrossNewYear)
     EXPECT_EQ(text.substr(text.find("\nВс\t") + 1), "Вс\t1\t0\t1\nВсего\t54\t50\t104\n");
 }
 
-// The spring table counts only the days whose numbers are the spring
-// semester's: a week the autumn continuation takes is not counted twice.
-TEST(TeachingDaysTest, DaysTheAutumnSemesterTakesCountThere)
+// Each table counts only the days whose numbers are its semester's: the
+// week the spring semester takes over is counted there, not twice.
+TEST(TeachingDaysTest, DaysTheSpringSemesterTakesCountThere)
 {
     const TSemester autumn = MakeSemester(1, 9, 19, 1);
     const TSemester spring = MakeSemester(4, 1, 18, 2);
     const TAcademicYear academic(2026, autumn, spring);
     const TTeachingTable a = TeachingDays(academic, TDaySemester::First, nullptr);
     const TTeachingTable s = TeachingDays(academic, TDaySemester::Second, nullptr);
-    // Autumn: 19 weeks, week 1 without Monday: 19 * 6 - 1.  Spring: 18 weeks
-    // from Monday 4 January less the first, 17 * 6.
-    EXPECT_EQ(a.Total, 113);
-    EXPECT_EQ(s.Total, 102);
+    // Autumn: 19 weeks less the last, week 1 without Monday: 18 * 6 - 1.
+    // Spring: 18 weeks from Monday 4 January, 18 * 6.
+    EXPECT_EQ(a.Total, 107);
+    EXPECT_EQ(s.Total, 108);
+    EXPECT_EQ(s.Rows[0].Cells[1].Dates.front(), (TCivilDate{2027, 1, 4}));
     EXPECT_EQ(s.Rows[0].Cells[0].Dates.front(), (TCivilDate{2027, 1, 11}));
 
     // A first week without a study-week number (no item selected): its five
@@ -571,7 +582,7 @@ TEST(TeachingDaysTest, DaysTheAutumnSemesterTakesCountThere)
     const TAcademicYear unnumbered(2026, MakeSemester(1, 9, 19, 0), spring);
     const TTeachingTable u = TeachingDays(unnumbered, TDaySemester::First, nullptr);
     EXPECT_EQ(u.WithoutStudyWeek, 5);
-    EXPECT_EQ(u.Total, 108);
+    EXPECT_EQ(u.Total, 102);
 }
 
 }  // namespace
