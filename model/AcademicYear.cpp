@@ -87,30 +87,37 @@ public:
         // 64-bit counters: lastYear may be INT32_MAX.
         for (int64_t y = std::max(int64_t{firstYear} - 1, int64_t{LowestYear}); y <= lastYear; ++y) {
             const auto year = static_cast<int32_t>(y);
-            Autumns.push_back({year, SemesterRun(year, first, true)});
+            Autumns.push_back({TDaySemester::First, year, SemesterRun(year, first, true)});
         }
         for (int64_t y = firstYear; y <= lastYear; ++y) {
             const auto year = static_cast<int32_t>(y);
-            Springs.push_back({year - 1, SemesterRun(year, second, false)});
+            Springs.push_back({TDaySemester::Second, year - 1, SemesterRun(year, second, false)});
         }
     }
 
-    // The autumn semester stands where both count.
+    // Of the runs that number the date, the one that stands (StandsOver).
     TAcademicNumber NumberOf(const TCivilDate& date) const
     {
-        for (const Run& r : Autumns)
-            if (const TNumberedDay* d = Find(r.Days, date))
-                return {TDaySemester::First, r.StartYear, d->SemWeek, d->StudyWeek};
-        for (const Run& r : Springs)
-            if (const TNumberedDay* d = Find(r.Days, date))
-                return {TDaySemester::Second, r.StartYear, d->SemWeek, d->StudyWeek};
-        return {};
+        TAcademicNumber best;
+        int32_t bestYear = 0;  // the calendar year `best` starts in
+        for (const std::vector<Run>* runs : {&Autumns, &Springs})
+            for (const Run& r : *runs)
+                if (const TNumberedDay* d = Find(r.Days, date);
+                    d && StandsOver(r.Semester, r.CalendarYear(), best.Semester, bestYear)) {
+                    best = {r.Semester, r.StartYear, d->SemWeek, d->StudyWeek};
+                    bestYear = r.CalendarYear();
+                }
+        return best;
     }
 
 private:
     struct Run {
+        TDaySemester Semester;
         int32_t StartYear;  // of the academic year
         std::vector<TNumberedDay> Days;
+        // The year the semester starts in: the spring semester of StartYear/StartYear+1
+        // starts in the second.
+        int32_t CalendarYear() const { return Semester == TDaySemester::Second ? StartYear + 1 : StartYear; }
     };
     std::vector<Run> Autumns;
     std::vector<Run> Springs;
@@ -134,16 +141,21 @@ TAcademicNumber AcademicNumberOf(int32_t year, int32_t month, int32_t day, const
 TAcademicYear::TAcademicYear(int32_t startYear, const TSemester& first, const TSemester& second)
     : Year(std::clamp(startYear, LowestAcademicYear, HighestAcademicYear)), First(first), Second(second)
 {
-    AutumnDays = SemesterRun(Year, First, true);
-    const std::vector<TNumberedDay> spring = SemesterRun(Year + 1, Second, false);
+    // Each semester keeps the days of its run where its numbers stand: the
+    // spring semester may take the autumn semester's last days, the next
+    // autumn semester the spring semester's.
+    const TRuns runs(Year, Year + 1, First, Second);
+    const auto standing = [&](std::vector<TNumberedDay> run, TDaySemester semester) {
+        std::erase_if(run, [&](const TNumberedDay& d) {
+            const TAcademicNumber n = runs.NumberOf(d.Date);
+            return n.Semester != semester || n.StartYear != Year;
+        });
+        return run;
+    };
+    AutumnDays = standing(SemesterRun(Year, First, true), TDaySemester::First);
+    SpringDays = standing(SemesterRun(Year + 1, Second, false), TDaySemester::Second);
     AutumnSpan = SpanOf(AutumnDays);
-    SpringSpan = SpanOf(spring);
-    // In the spring semester's year the autumn semesters of this academic
-    // year and of the next one can reach it; where they count, theirs stand.
-    const std::vector<TNumberedDay> nextAutumn = SemesterRun(Year + 1, First, true);
-    for (const TNumberedDay& d : spring)
-        if (!Find(AutumnDays, d.Date) && !Find(nextAutumn, d.Date))
-            SpringDays.push_back(d);
+    SpringSpan = SpanOf(SpringDays);
 }
 
 TSemesterSpan TAcademicYear::Span(TDaySemester semester) const
@@ -227,13 +239,38 @@ bool IsContinuation(const TCivilDate& date, const TAcademicNumber& number)
 }
 
 std::string ContinuedDayStatusText(int32_t year, int32_t month, int32_t day, int32_t weekOfYear,
-                                   const TSemester& first)
+                                   const TSemester& first, const TSemester& second)
 {
-    // The autumn semester stands over the spring one, so the spring record
-    // plays no part here.
-    const TAcademicNumber number = AcademicNumberOf(year, month, day, first, TSemester{});
+    const TAcademicNumber number = AcademicNumberOf(year, month, day, first, second);
     if (!IsContinuation({year, month, day}, number))
         return {};
     return DateText(year, month, day) + " — " + AcademicSemesterText(number) + ", неделя года " +
            IntToStr(weekOfYear);
+}
+
+std::string SemesterOverlapText(int32_t fromYear, const TSemester& first, const TSemester& second)
+{
+    // 64-bit counters: the last year may be HighestAcademicYear.
+    const int64_t from = std::clamp<int64_t>(fromYear, LowestAcademicYear, HighestAcademicYear);
+    const int64_t to = std::min<int64_t>(from + 27, HighestAcademicYear);
+    for (int64_t y = from; y <= to; ++y) {
+        const auto year = static_cast<int32_t>(y);
+        const std::vector<TNumberedDay> autumn = SemesterRun(year, first, true);
+        const std::vector<TNumberedDay> spring = SemesterRun(year + 1, second, false);
+        if (autumn.empty() || spring.empty() || autumn.back().Date < spring.front().Date)
+            continue;
+        const TCivilDate& end = autumn.back().Date;
+        const TCivilDate& start = spring.front().Date;
+        std::string text = "Осенний семестр " + AcademicYearText(year) + " продлился бы до " +
+                           DateText(end.Year, end.Month, end.Day) +
+                           ", но весенний семестр начинает счёт недель " +
+                           DateText(start.Year, start.Month, start.Day) +
+                           ". С этого дня недели считаются по весеннему семестру";
+        const TSemesterSpan kept = TAcademicYear(year, first, second).Span(TDaySemester::First);
+        if (kept.Numbered)
+            text += ", и осенний семестр заканчивается " + DateText(kept.Last.Year, kept.Last.Month, kept.Last.Day) +
+                    " (" + WeeksText(kept.Weeks) + ")";
+        return text + ".";
+    }
+    return {};
 }

@@ -14,7 +14,9 @@
 //
 // Each semester is numbered by MarkSemester run day by day from its start
 // date, so the rule has one home.  Where two semesters count the same day,
-// the autumn semester's numbers stand, as in the calendar year.
+// the one that started last stands (StandsOver), as in the calendar year:
+// the spring semester takes over from its first day from an autumn
+// semester still running.
 //
 //   AcademicNumberOf        which semester of which academic year numbers a
 //                           date, with its week and study week
@@ -24,6 +26,8 @@
 //   AcademicSemesterText    "осенний семестр 2026/27: неделя 18, учебная неделя 2"
 //   ContinuedDayStatusText  the status line of a January day of a running
 //                           autumn semester
+//   SemesterOverlapText     the warning for settings under which the spring
+//                           semester takes an autumn semester's last days
 //
 // Pure C++, no Qt.  Dates follow the civil calendar of the year builder.
 
@@ -60,15 +64,15 @@ struct TNumberedDay {
     int32_t StudyWeek = 0;
 };
 
-// The dates a semester numbers by its own run, first to last.  Where the
-// autumn semester overlaps it, the spring semester's span still reaches
-// over the days whose numbers the autumn semester takes.
+// The first and the last day whose numbers are the semester's
+// (TAcademicYear::Days).
 struct TSemesterSpan {
     bool Numbered = false;  // false: the semester numbers no day
     TCivilDate First;
     TCivilDate Last;
-    int32_t Weeks = 0;  // the last week numbered: Weeks of the record, fewer
-                        // for a spring semester cut by 31 December, 1 for
+    int32_t Weeks = 0;  // the week of the last day: Weeks of the record, fewer
+                        // for a spring semester cut by 31 December or a
+                        // semester whose last days a later one takes, 1 for
                         // a record of 0 weeks (one day)
 };
 
@@ -82,12 +86,14 @@ struct TWeekRow {
     TAcademicNumber Number;
 };
 
-// Which semester numbers day (year, month, day), of which academic year:
-// the autumn semester of year-1 in its continuation, or the autumn semester
-// of `year`, or else the spring semester that starts in `year` (academic
-// year year-1/year).  None for a date that does not exist, a year below
-// LowestYear, or a day no semester numbers.  `first` and `second` are the
-// semester records; only their parameters are read.
+// The one answer to which semester numbers day (year, month, day), of which
+// academic year, with what week and study week: of the autumn semester of
+// year-1 in its continuation, the spring semester that starts in `year`
+// (academic year year-1/year) and the autumn semester of `year`, the one
+// that started last of those that number the day (StandsOver).  None for a
+// date that does not exist, a year below LowestYear, or a day no semester
+// numbers.  `first` and `second` are the semester records; only their
+// parameters are read.
 TAcademicNumber AcademicNumberOf(int32_t year, int32_t month, int32_t day, const TSemester& first,
                                  const TSemester& second);
 
@@ -108,9 +114,9 @@ public:
     // numbered for None.
     TSemesterSpan Span(TDaySemester semester) const;
 
-    // The days of a semester whose numbers stand, in date order: the days of
-    // its span, less, for the spring semester, those the autumn semester
-    // numbers.  These are the days the teaching-day table counts.
+    // The days of a semester whose numbers stand, in date order: the days
+    // its run numbers where AcademicNumberOf gives them to it.  These are
+    // the days the teaching-day table counts.
     const std::vector<TNumberedDay>& Days(TDaySemester semester) const;
 
     // The week rows from the Monday on or before FirstDate to the Sunday on
@@ -149,7 +155,17 @@ bool IsContinuation(const TCivilDate& date, const TAcademicNumber& number);
 // next year, in the form of DayStatusText:
 //   "02.01.2027 — осенний семестр 2026/27: неделя 18, учебная неделя 2, неделя года 1"
 // `weekOfYear` is the day's week in the calendar year model.  Empty for any
-// other day.  Such a day stands over what the calendar year's model shows for
-// it ("вне семестра", or the spring semester where both count).
+// other day, also for one the spring semester has taken over.  Such a day
+// stands over what the calendar year's model shows for it ("вне семестра").
 std::string ContinuedDayStatusText(int32_t year, int32_t month, int32_t day, int32_t weekOfYear,
-                                   const TSemester& first);
+                                   const TSemester& first, const TSemester& second);
+
+// For the first academic year from fromYear/fromYear+1 to 27 years later
+// (28 years bring every weekday and leap year of the start dates round)
+// whose autumn semester would still run on the day the spring semester
+// begins to count:
+//   "Осенний семестр 2025/26 продлился бы до 08.02.2026, но весенний семестр
+//    начинает счёт недель 02.02.2026. С этого дня недели считаются по
+//    весеннему семестру, и осенний семестр заканчивается 01.02.2026 (18 недель)."
+// Empty when no such year is among them.
+std::string SemesterOverlapText(int32_t fromYear, const TSemester& first, const TSemester& second);

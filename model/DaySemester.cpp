@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/DaySemester.h"
 
+// The replay below names the first semester's days by the first semester
+// alone: that holds while it stands over the spring semester of its year.
+static_assert(StandsOver(TDaySemester::First, 0, TDaySemester::Second, 0));
+
 std::vector<std::vector<TDaySemester>> SemestersOfDays(const TArrYear& model, const TSemester& first)
 {
     // Replay the first semester alone over the whole year.  The marking of a

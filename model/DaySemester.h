@@ -2,18 +2,16 @@
 #pragma once
 // DaySemester: which of the two semesters numbered each day of a built year.
 //
-// The builder marks the second semester first and the first semester last,
-// so the first semester's numbers stand wherever it counts a day, also where
-// the second counts it too; every other numbered day is the second
-// semester's.  The status line asks this.
+// Where both semesters of a calendar year number a day, the first semester's
+// numbers stand (StandsOver: it starts after the spring semester of its
+// year), so a day the first semester numbers is its day, and every other
+// numbered day is the second semester's.  The status line asks this.
 // Pure C++, no Qt.
 
 #include <cstdint>
 #include <vector>
 
 #include "model/MainData.h"
-
-enum class TDaySemester { None, First, Second };
 
 // One entry per day of `model`, in the model's own shape: element [m][d-1]
 // is day d of month m+1.  `first` is the first semester the model was built

@@ -74,7 +74,8 @@ std::string DayStatusLine(const TArrYear& model, const TBuiltYear& built, int32_
     if (text.empty())
         return text;
     const TDayDesc* d = DayOf(model, month, day);
-    if (std::string continued = ContinuedDayStatusText(built.Year, month, day, d->WeekOfYear, built.First);
+    if (std::string continued =
+            ContinuedDayStatusText(built.Year, month, day, d->WeekOfYear, built.First, built.Second);
         !continued.empty())
         text = std::move(continued);
     const std::optional<THolidayDay> mark = HolidayDayOf(marks, month, day);
@@ -88,6 +89,29 @@ std::string DayStatusLine(const TArrYear& model, const TBuiltYear& built, int32_
         return text;
     text.insert(at + kDash.size(), words + "; ");
     return text;
+}
+
+TMonthColumns ShownMonthColumns(const TArrYear& model, const TBuiltYear& built, int32_t month)
+{
+    if (model.size() != 12 || month < 1 || month > 12)
+        return {};
+    TMonthColumns columns = WeekColumns(model[static_cast<size_t>(month - 1)]);
+    if (built.Year < LowestYear)
+        return columns;
+    for (int32_t k = 0; k < columns.Count; ++k) {
+        TWeekColumn& column = columns.Columns[k];
+        column.SemWeek = 0;
+        column.StudyWeek = 0;
+        for (int32_t d = column.FirstDay; d <= column.LastDay; ++d) {
+            const TAcademicNumber n = AcademicNumberOf(built.Year, month, d, built.First, built.Second);
+            if (n.Semester != TDaySemester::None) {
+                column.SemWeek = n.SemWeek;
+                column.StudyWeek = n.StudyWeek;
+                break;
+            }
+        }
+    }
+    return columns;
 }
 
 int32_t DayOfCellText(std::string_view text)

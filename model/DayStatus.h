@@ -5,6 +5,7 @@
 //   DayStatusText   the status line under the main window's tabs, for the
 //                   grid's current day: its date, the semester that numbers
 //                   it with its week and study week, and its week of the year
+//   ShownMonthColumns  the week columns of a month as the grid numbers them
 //   DayOfCellText   the day number a grid cell stands for
 //   DateText        dd.mm.yyyy
 //
@@ -24,10 +25,11 @@
 // What the year model was built from.  The window records it after every
 // build it asks for: the semester records change without a build (the save
 // button and a refused year take the controls over again), so the model's
-// own year and first semester are kept here.
+// own year and semesters are kept here.
 struct TBuiltYear {
-    int32_t Year = 0;   // 0: no year built yet
-    TSemester First{};  // the first semester as it entered the build
+    int32_t Year = 0;    // 0: no year built yet
+    TSemester First{};   // the first semester as it entered the build
+    TSemester Second{};  // the second semester as it entered the build
 };
 
 // The status line for day `day` of month `month`, shown while the window's
@@ -49,12 +51,22 @@ std::string HolidayMarkText(const THolidayDay& mark, bool sunday = false);
 
 // The status line as the window shows it: DayStatusText, where an autumn
 // semester continued into January stands over the calendar year's numbers
-// (ContinuedDayStatusText), with the day's holiday mark from `marks` (the
+// (ContinuedDayStatusText) unless the spring semester has taken over,
+// with the day's holiday mark from `marks` (the
 // shown year's HolidayDaysOfYear, empty with marking off) before the rest:
 //   "23.02.2027 — День защитника Отечества; весенний семестр: неделя 3, учебная неделя 1, неделя года 9"
 //   "04.01.2027 — осенний семестр 2026/27: неделя 18, учебная неделя 2, неделя года 2"
 std::string DayStatusLine(const TArrYear& model, const TBuiltYear& built, int32_t shownYear, int32_t month,
                           int32_t day, const std::vector<THolidayDay>& marks);
+
+// The week columns of month `month` of `model` as the grid shows them: the
+// columns of the month (WeekColumns), each with the numbers of its first
+// day that AcademicNumberOf numbers with the built year's semesters, the
+// numbers the status line tells.  They are the calendar year model's, but
+// for the days of an autumn semester's continuation into January, which
+// that model leaves without numbers.  Without a built year (Year below
+// LowestYear) the model's own.  None for a month the model does not hold.
+TMonthColumns ShownMonthColumns(const TArrYear& model, const TBuiltYear& built, int32_t month);
 
 // The day number of a grid cell's text: "5" and "5 #" (the note marker) give
 // 5; an empty text, or one that is no day number, gives 0.

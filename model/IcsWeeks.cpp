@@ -88,10 +88,13 @@ std::vector<TIcsWeek> IcsWeeksOfYear(int32_t year, const TSemester& first, const
             weeks.push_back(w);
         }
         // Week N would run from the Monday N-1 weeks after the week of the
-        // semester's first day.
+        // semester's first day: the first working day from its start date,
+        // also where a semester that started later has taken that day.
         const TSemester& record = key.Semester == TDaySemester::First ? first : second;
-        const DayNumber start =
-            DaysOf(list.empty() ? RecordStart(key.StartYear, record) : list.front().First);
+        DayNumber start = DaysOf(RecordStart(key.StartYear, record));
+        if (!list.empty())
+            while (WeekDayOf(DateOf(start)) == 1 || WeekDayOf(DateOf(start)) == 7)  // [0, 2] steps
+                ++start;
         for (int32_t n = 1; n <= kIcsMaxWeeks; ++n) {
             if (reached.count(n))
                 continue;

@@ -22,6 +22,12 @@ void FillYear(bool leap, int32_t firstWeekDay, TArrYear& year)
     int32_t dayOfYear = 1;           // [1, 366]
     int32_t weekOfYear = 1;          // [1, 54]
     int32_t weekDay = firstWeekDay;  // [1, 7]
+    // Both semesters mark every day; where both count one, the numbers of
+    // the one marked second overwrite the other's, so that is the one that
+    // stands over the other within a calendar year.
+    const bool firstStands = StandsOver(TDaySemester::First, 0, TDaySemester::Second, 0);
+    TSemester& under = firstStands ? Sem2 : Sem1;
+    TSemester& over = firstStands ? Sem1 : Sem2;
     for (int32_t m = 1; m <= 12; ++m) {
         TArrMonth& month = year[static_cast<size_t>(m - 1)];
         month.resize(static_cast<size_t>(MonthLength(m, leap)));
@@ -37,8 +43,8 @@ void FillYear(bool leap, int32_t firstWeekDay, TArrYear& year)
             day.WeekOfYear = weekOfYear;  // a Sunday belongs to the week it closes
             if (day.IsSunday)
                 ++weekOfYear;
-            MarkSemester(day, Sem2);
-            MarkSemester(day, Sem1);
+            MarkSemester(day, under);
+            MarkSemester(day, over);
             ++d;
             ++dayOfYear;
             weekDay = weekDay == 7 ? 1 : weekDay + 1;

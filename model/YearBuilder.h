@@ -19,6 +19,7 @@ bool CalcYear(int32_t year);
 // Fills `year` with 12 months; `firstWeekDay` is the weekday of 1 January
 // (1 = Sunday; another number counts as 1).  Every day is zeroed and
 // written, then numbered by MarkSemester with Sem2 and then with Sem1, so
-// that where both count the first semester's numbers stand; both records
-// keep the running state the year's last day left them.
+// that where both count the first semester's numbers stand (StandsOver: it
+// starts after the spring semester of its year); both records keep the
+// running state the year's last day left them.
 void FillYear(bool leap, int32_t firstWeekDay, TArrYear& year);

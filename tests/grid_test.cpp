@@ -182,7 +182,16 @@ INSTANTIATE_TEST_SUITE_P(
         // no first-week item: the first week is study week 0
         HeaderCase{"FirstWeekNone", "1", "9", 0, -1, 2024, 9, 3, {"", "0", "1", "2", "1", "2"}},
         // a semester of 17 weeks from 2 September ends on Sunday 29 December
-        HeaderCase{"SemesterEnds", "1", "9", 0, 0, 2024, 12, 2, {"13", "14", "15", "16", "17", ""}}),
+        HeaderCase{"SemesterEnds", "1", "9", 0, 0, 2024, 12, 2, {"13", "14", "15", "16", "17", ""}},
+        // From Tuesday 1 September 2026 week 18 is 28 December to Sunday
+        // 3 January 2027 (study week 2), week 19 is 4 to 10 January (study
+        // week 1): January shows the weeks the autumn semester goes on with,
+        // as the status line names them.  (17 weeks end on 27 December.)
+        HeaderCase{"ContinuedWeek18", "1", "9", 1, 0, 2027, 1, 2, {"18", "", "", "", "", ""}},
+        HeaderCase{"ContinuedWeek19", "1", "9", 2, 0, 2027, 1, 2, {"18", "19", "", "", "", ""}},
+        HeaderCase{"ContinuedStudyWeek", "1", "9", 2, 0, 2027, 1, 3, {"2", "1", "", "", "", ""}},
+        HeaderCase{"ContinuedWeekOfYear", "1", "9", 2, 0, 2027, 1, 1, {"1", "2", "3", "4", "5", ""}},
+        HeaderCase{"DefaultsEndInDecember", "1", "9", 0, 0, 2027, 1, 2, kNoHeader}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GridTest, YearChangeSwitchesToStudyWeeksWhileTheButtonStays)

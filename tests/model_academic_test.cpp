@@ -9,11 +9,15 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "model/AcademicYear.h"
+#include "model/DayStatus.h"
+#include "model/IcsWeeks.h"
 #include "model/MainData.h"
+#include "model/SemesterSettings.h"
 #include "model/TeachingDays.h"
 #include "support/ModelFixture.h"
 
@@ -30,6 +34,8 @@ using chr::sys_days;
 // FirstWeek in week 1 and alternates 1, 2 from week 2 on.  An autumn
 // semester runs for its full length (at most up to the day before its start
 // date comes round again); a spring semester stops at 31 December.
+// Where two semesters number a day, the one that started last stands: in
+// the order spring of Y, autumn of Y, spring of Y+1.
 
 struct RefRun {
     TDaySemester semester;
@@ -92,13 +98,14 @@ TAcademicNumber RefNumberIn(const std::optional<RefRun>& run, sys_days d)
     return {run->semester, run->startYear, week, study};
 }
 
-// Which semester numbers `d`: the autumn semester of the year before or of
-// the date's year, else the spring semester of the date's year.
+// Which semester numbers `d`: the autumn semester of the date's year, else
+// the spring semester of the date's year, else the autumn semester of the
+// year before: the latest to start first.
 TAcademicNumber RefNumber(const TSemester& first, const TSemester& second, sys_days d)
 {
     const int32_t y = static_cast<int>(chr::year_month_day{d}.year());
-    for (const auto& run : {RefSemester(y - 1, first, true), RefSemester(y, first, true),
-                            RefSemester(y, second, false)})
+    for (const auto& run : {RefSemester(y, first, true), RefSemester(y, second, false),
+                            RefSemester(y - 1, first, true)})
         if (const TAcademicNumber n = RefNumberIn(run, d); n.Semester != TDaySemester::None)
             return n;
     return {};
@@ -211,32 +218,32 @@ TEST_F(AcademicYearTest, DayByDayAgainstReference)
         const auto autumn = RefSemester(year, first, true);
         const auto spring = RefSemester(year + 1, second, false);
 
-        // Spans.
-        for (const auto& [sem, run] :
-             {std::pair{TDaySemester::First, autumn}, std::pair{TDaySemester::Second, spring}}) {
-            const TSemesterSpan span = academic.Span(sem);
-            ASSERT_EQ(span.Numbered, run.has_value());
-            if (!run)
-                continue;
-            EXPECT_EQ(ToSys(span.First), run->first);
-            EXPECT_EQ(ToSys(span.Last), run->last);
-            EXPECT_EQ(span.Weeks, RefNumberIn(run, run->last).SemWeek);
-        }
-
-        // The semesters' days: every day of the span whose numbers stand.
+        // The semesters' days: every day of the run whose numbers stand;
+        // the span from the first of them to the last.
         for (const TDaySemester sem : {TDaySemester::First, TDaySemester::Second}) {
             const auto& run = sem == TDaySemester::First ? autumn : spring;
             std::vector<TAcademicNumber> expected, got;
+            std::vector<sys_days> dates;
             for (sys_days d = run ? run->first : sys_days{}; run && d <= run->last; d += chr::days{1})
-                if (const TAcademicNumber n = RefNumber(first, second, d); n.Semester == sem)
+                if (const TAcademicNumber n = RefNumber(first, second, d); n.Semester == sem) {
                     expected.push_back(n);
-                else if (sem == TDaySemester::Second)
+                    dates.push_back(d);
+                } else {
                     ++seen.overlapTaken;
+                }
             for (const TNumberedDay& d : academic.Days(sem)) {
                 got.push_back({sem, year, d.SemWeek, d.StudyWeek});
                 EXPECT_EQ(chr::weekday{ToSys(d.Date)}.c_encoding() + 1, static_cast<unsigned>(d.WeekDay));
             }
             ASSERT_EQ(got, expected) << "semester " << static_cast<int>(sem);
+
+            const TSemesterSpan span = academic.Span(sem);
+            ASSERT_EQ(span.Numbered, !dates.empty());
+            if (dates.empty())
+                continue;
+            EXPECT_EQ(ToSys(span.First), dates.front());
+            EXPECT_EQ(ToSys(span.Last), dates.back());
+            EXPECT_EQ(span.Weeks, expected.back().SemWeek);
         }
 
         // The week rows.
@@ -271,7 +278,8 @@ TEST_F(AcademicYearTest, DayByDayAgainstReference)
                     ASSERT_EQ(day.SemWeek, got.SemWeek) << Show(date);
                     ASSERT_EQ(day.StudyWeek, got.StudyWeek) << Show(date);
                 }
-                const std::string status = ContinuedDayStatusText(date.Year, m, day.Day, day.WeekOfYear, first);
+                const std::string status =
+                    ContinuedDayStatusText(date.Year, m, day.Day, day.WeekOfYear, first, second);
                 ASSERT_EQ(status.empty(), !continued) << Show(date);
             }
 
@@ -324,10 +332,10 @@ TEST_F(AcademicYearTest, Autumn2026RunsIntoJanuary)
     EXPECT_EQ(AcademicSemesterText({}), "");
 
     // 2027 begins on a Friday: 1-3 January are week 1 of the year.
-    EXPECT_EQ(ContinuedDayStatusText(2027, 1, 2, 1, kAutumn18),
+    EXPECT_EQ(ContinuedDayStatusText(2027, 1, 2, 1, kAutumn18, kSpring18),
               "02.01.2027 — осенний семестр 2026/27: неделя 18, учебная неделя 2, неделя года 1");
-    EXPECT_EQ(ContinuedDayStatusText(2026, 12, 31, 53, kAutumn18), "");  // the calendar year numbers it
-    EXPECT_EQ(ContinuedDayStatusText(2027, 1, 4, 2, kAutumn18), "");
+    EXPECT_EQ(ContinuedDayStatusText(2026, 12, 31, 53, kAutumn18, kSpring18), "");  // the calendar year numbers it
+    EXPECT_EQ(ContinuedDayStatusText(2027, 1, 4, 2, kAutumn18, kSpring18), "");
 
     // Rows from Monday 31 August 2026 to Sunday 5 September 2027 (31 August
     // 2027 is a Tuesday): 371 days.
@@ -345,26 +353,32 @@ TEST_F(AcademicYearTest, Autumn2026RunsIntoJanuary)
     EXPECT_EQ(rows[52].Dates[6], (TCivilDate{2027, 9, 5}));
 }
 
-// Where the continuation and the spring semester both count, the autumn
-// semester stands, as the calendar year lets the first semester stand:
-// 19 weeks from 1 September 2026 end on Sunday 10 January 2027, and a spring
-// semester from Monday 4 January loses its week 1 to it.
-TEST_F(AcademicYearTest, ContinuationStandsOverTheSpringSemester)
+// Where the continuation and the spring semester both count, the spring
+// semester, which started last, takes over from its first day: 19 weeks
+// from Tuesday 1 September 2026 would end on Sunday 10 January 2027, and a
+// spring semester from Monday 4 January ends the autumn semester with its
+// week 18 on Sunday 3 January (study week 2, as every even week).
+TEST_F(AcademicYearTest, SpringSemesterTakesOverFromItsFirstDay)
 {
     const TSemester autumn = MakeSemester(1, 9, 19, 1);
     const TSemester spring = MakeSemester(4, 1, 18, 2);
     const TAcademicYear academic(2026, autumn, spring);
-    EXPECT_EQ(AcademicNumberOf(2027, 1, 5, autumn, spring), (TAcademicNumber{TDaySemester::First, 2026, 19, 1}));
+    EXPECT_EQ(AcademicNumberOf(2027, 1, 3, autumn, spring), (TAcademicNumber{TDaySemester::First, 2026, 18, 2}));
+    EXPECT_EQ(AcademicNumberOf(2027, 1, 4, autumn, spring), (TAcademicNumber{TDaySemester::Second, 2026, 1, 2}));
+    EXPECT_EQ(AcademicNumberOf(2027, 1, 10, autumn, spring), (TAcademicNumber{TDaySemester::Second, 2026, 1, 2}));
+    EXPECT_EQ(SemesterHeaderText(TDaySemester::First, academic.Span(TDaySemester::First)),
+              "Осенний семестр: 01.09.2026 – 03.01.2027, 18 недель");
     EXPECT_EQ(academic.Span(TDaySemester::Second).First, (TCivilDate{2027, 1, 4}));
     ASSERT_FALSE(academic.Days(TDaySemester::Second).empty());
     const TNumberedDay& firstSpringDay = academic.Days(TDaySemester::Second).front();
-    EXPECT_EQ(firstSpringDay.Date, (TCivilDate{2027, 1, 11}));
-    EXPECT_EQ(firstSpringDay.SemWeek, 2);
-    EXPECT_EQ(firstSpringDay.StudyWeek, 1);
-    // The calendar year shows the spring semester's week 1 there; the status
-    // line of the continuation replaces it.
-    EXPECT_EQ(ContinuedDayStatusText(2027, 1, 5, 2, autumn),
-              "05.01.2027 — осенний семестр 2026/27: неделя 19, учебная неделя 1, неделя года 2");
+    EXPECT_EQ(firstSpringDay.Date, (TCivilDate{2027, 1, 4}));
+    EXPECT_EQ(firstSpringDay.SemWeek, 1);
+    EXPECT_EQ(firstSpringDay.StudyWeek, 2);
+    // The calendar year shows the spring semester there, and so does the
+    // status line; before it the continuation stands.
+    EXPECT_EQ(ContinuedDayStatusText(2027, 1, 5, 2, autumn, spring), "");
+    EXPECT_EQ(ContinuedDayStatusText(2027, 1, 3, 1, autumn, spring),
+              "03.01.2027 — осенний семестр 2026/27: неделя 18, учебная неделя 2, неделя года 1");
 }
 
 // 31 December 2023 is a Sunday, and 18 weeks from Friday 1 September 2023
@@ -415,6 +429,235 @@ TEST(AcademicTextsTest, YearsAndWeekCounts)
                   std::string("Осенний семестр: 01.09.2026 – 27.12.2026, ") + c.text);
     }
     EXPECT_EQ(SemesterHeaderText(TDaySemester::Second, {}), "Весенний семестр: не задан");
+}
+
+// ---------------------------------------------------------------- one answer for every output
+
+// What one output says of a day.  An output that does not tell a part
+// leaves it unknown (-1).
+struct Told {
+    int semester = -1;   // TDaySemester as a number
+    int startYear = -1;  // of the academic year
+    int week = -1;
+    int study = -1;
+};
+
+std::string Show(const Told& t)
+{
+    return "sem " + std::to_string(t.semester) + " of " + std::to_string(t.startYear) + " week " +
+           std::to_string(t.week) + " study " + std::to_string(t.study);
+}
+
+Told FromNumber(const TAcademicNumber& n)
+{
+    if (n.Semester == TDaySemester::None)
+        return {0, 0, 0, 0};
+    return {static_cast<int>(n.Semester), n.StartYear, n.SemWeek, n.StudyWeek};
+}
+
+// Whether two outputs agree on every part both tell.
+bool Agree(const Told& a, const Told& b)
+{
+    const auto same = [](int x, int y) { return x == -1 || y == -1 || x == y; };
+    return same(a.semester, b.semester) && same(a.startYear, b.startYear) && same(a.week, b.week) &&
+           same(a.study, b.study);
+}
+
+// The status line read back: "... — осенний семестр[ 2025/26]: неделя N,
+// учебная неделя S, ..." or "... — вне семестра, ...".
+Told FromStatusLine(const std::string& line)
+{
+    static const std::regex numbered(
+        "^\\d\\d\\.\\d\\d\\.\\d{4} — (осенний|весенний) семестр( (\\d{4})/\\d\\d)?: неделя (\\d+), "
+        "учебная неделя (\\d+), неделя года \\d+$");
+    static const std::regex outside("^\\d\\d\\.\\d\\d\\.\\d{4} — вне семестра, неделя года \\d+$");
+    std::smatch m;
+    if (std::regex_match(line, outside))
+        return {0, 0, 0, 0};
+    if (!std::regex_match(line, m, numbered))
+        return {-2, -2, -2, -2};  // agrees with nothing
+    return {m[1] == "осенний" ? static_cast<int>(TDaySemester::First) : static_cast<int>(TDaySemester::Second),
+            m[3].matched ? std::stoi(m[3]) : -1, std::stoi(m[4]), std::stoi(m[5])};
+}
+
+// The settings "28 9 2 1 2 2 1 0": autumn from Sunday 28 September 2025,
+// 19 weeks, study week 2 first; spring from Monday 2 February 2026, 18
+// weeks, study week 1 first.  The autumn semester counts from Monday 29
+// September, so its week 19 would be 2 to 8 February: the spring semester,
+// which started last, takes that week over.  Every day of 2025/26 is told
+// the same by the grid's header (and the year model under it), the status
+// line, the calendar files of 2025 and 2026, the wall planner's rows and the
+// teaching-day tables; a few days are checked against numbers counted by
+// hand from a wall calendar.
+TEST_F(AcademicYearTest, EveryOutputTellsEveryDayAlike)
+{
+    TSemester first{};
+    TSemester second{};
+    ASSERT_EQ(SemestersFromSettingsLines({"28", "9", "2", "1", "2", "2", "1", "0"}, first, second),
+              SettingsUse::Used);
+    const TAcademicYear academic(2025, first, second);
+
+    std::map<TCivilDate, std::vector<std::pair<std::string, Told>>> told;
+    const auto tell = [&](const TCivilDate& d, const std::string& output, const Told& t) {
+        told[d].push_back({output, t});
+    };
+
+    // The wall planner's rows.
+    for (const TWeekRow& row : academic.WeekRows())
+        for (int k = 0; k < 7; ++k)
+            tell(row.Dates[k], "planner", FromNumber(row.Numbers[k]));
+
+    // The teaching days: the semester's days with their weeks, and the
+    // tables' cells (Monday to Saturday) with their study weeks.
+    std::map<TCivilDate, Told> teaching;
+    for (const TDaySemester sem : {TDaySemester::First, TDaySemester::Second}) {
+        for (const TNumberedDay& d : academic.Days(sem))
+            teaching[d.Date] = {static_cast<int>(sem), 2025, d.SemWeek, -1};
+        for (const TTeachingRow& row : TeachingDays(academic, sem, nullptr).Rows)
+            for (int study = 1; study <= 2; ++study)
+                for (const TCivilDate& d : row.Cells[study - 1].Dates) {
+                    ASSERT_TRUE(teaching.count(d)) << Show(d);
+                    teaching[d].study = study;
+                }
+    }
+
+    // The live weeks of the two calendar files; where both hold a day they
+    // must say the same.
+    std::map<TCivilDate, Told> files;
+    for (const int32_t year : {2025, 2026})
+        for (const TIcsWeek& w : IcsWeeksOfYear(year, first, second)) {
+            if (w.Cancelled)
+                continue;
+            const int32_t academicYear = w.Semester == TDaySemester::First ? w.StartYear : w.StartYear - 1;
+            const Told t{static_cast<int>(w.Semester), academicYear, w.SemWeek, w.StudyWeek};
+            for (TCivilDate d = w.First; d <= w.Last; Advance(d)) {
+                if (files.count(d))
+                    ASSERT_EQ(Show(files[d]), Show(t)) << Show(d) << " in the file of " << year;
+                files[d] = t;
+            }
+        }
+
+    int32_t builtYear = 0;
+    for (TCivilDate d{2025, 9, 1}; d <= TCivilDate{2026, 8, 31}; Advance(d)) {
+        // The grid of the day's month, built as the window builds it.
+        if (d.Year != builtYear)
+            Build(d.Year, first, second);
+        builtYear = d.Year;
+        const TBuiltYear built{d.Year, first, second};
+        const TMonthColumns columns = ShownMonthColumns(ArrYear, built, d.Month);
+        const int k = ColumnOfDay(columns, d.Day);
+        ASSERT_GE(k, 0) << Show(d);
+        Told grid{-1, -1, 0, 0};
+        int32_t number = 0;
+        if (ColumnNumber(columns.Columns[k], WeekNumbering::InSemester, number))
+            grid.week = number;
+        if (ColumnNumber(columns.Columns[k], WeekNumbering::Study, number))
+            grid.study = number;
+        tell(d, "grid", grid);
+        // The year model under it: the same, but for an autumn semester's
+        // days in January, which it leaves to the header and the status line.
+        const TDayDesc& day = At(d.Month, d.Day);
+        const std::string line = DayStatusLine(ArrYear, built, d.Year, d.Month, d.Day, {});
+        const Told status = FromStatusLine(line);
+        tell(d, "status line", status);
+        if (status.startYear < 0)
+            tell(d, "year model", {-1, -1, day.SemWeek, day.StudyWeek});
+        else
+            tell(d, "year model", day.SemWeek == 0 ? Told{} : Told{-2, -2, -2, -2});
+
+        tell(d, "teaching days", teaching.count(d) ? teaching[d] : Told{0, 0, 0, -1});
+        tell(d, "calendar files", files.count(d) ? files[d] : Told{0, 0, 0, 0});
+    }
+
+    // Every output against the planner, day by day.
+    int numbered = 0;
+    for (const auto& [date, outputs] : told) {
+        if (date < TCivilDate{2025, 9, 1} || date > TCivilDate{2026, 8, 31})
+            continue;  // the planner's rows reach into the weeks around
+        ASSERT_EQ(outputs.front().first, "planner");
+        ASSERT_EQ(outputs.size(), 6u) << Show(date);
+        const Told& planner = outputs.front().second;
+        numbered += planner.semester > 0;
+        for (const auto& [output, t] : outputs)
+            ASSERT_TRUE(Agree(t, planner)) << Show(date) << ": " << output << " " << Show(t) << ", planner "
+                                           << Show(planner);
+    }
+    EXPECT_EQ(numbered, 18 * 7 + 18 * 7);
+
+    // Days counted by hand: the autumn semester's study weeks run 2, 1, 2 ..
+    // from week 1; week 14 is 29 December to 4 January, week 18 26 January
+    // to 1 February.  The spring semester's week 18 is 1 to 7 June.
+    const std::pair<TCivilDate, Told> byHand[] = {
+        {{2025, 9, 28}, {0, 0, 0, 0}},
+        {{2025, 9, 29}, {1, 2025, 1, 2}},
+        {{2025, 12, 31}, {1, 2025, 14, 1}},
+        {{2026, 1, 5}, {1, 2025, 15, 2}},
+        {{2026, 2, 1}, {1, 2025, 18, 1}},
+        {{2026, 2, 2}, {2, 2025, 1, 1}},
+        {{2026, 2, 3}, {2, 2025, 1, 1}},
+        {{2026, 6, 7}, {2, 2025, 18, 2}},
+        {{2026, 6, 8}, {0, 0, 0, 0}},
+    };
+    for (const auto& [date, want] : byHand)
+        EXPECT_EQ(Show(told[date].front().second), Show(want)) << Show(date);
+
+    // The same days in words, as the planner, the window and the files say them.
+    EXPECT_EQ(SemesterHeaderText(TDaySemester::First, academic.Span(TDaySemester::First)),
+              "Осенний семестр: 29.09.2025 – 01.02.2026, 18 недель");
+    EXPECT_EQ(SemesterHeaderText(TDaySemester::Second, academic.Span(TDaySemester::Second)),
+              "Весенний семестр: 02.02.2026 – 07.06.2026, 18 недель");
+    Build(2026, first, second);
+    const TBuiltYear built2026{2026, first, second};
+    // 2026 begins on a Thursday: 5 January opens week 2 of the year, 2 February week 6.
+    EXPECT_EQ(DayStatusLine(ArrYear, built2026, 2026, 2, 3, {}),
+              "03.02.2026 — весенний семестр: неделя 1, учебная неделя 1, неделя года 6");
+    EXPECT_EQ(DayStatusLine(ArrYear, built2026, 2026, 1, 5, {}),
+              "05.01.2026 — осенний семестр 2025/26: неделя 15, учебная неделя 2, неделя года 2");
+    // The autumn semester's week 19 is cancelled at the dates it would have
+    // had, the spring semester's week 1 is live.
+    int cancelled = 0;
+    for (const TIcsWeek& w : IcsWeeksOfYear(2026, first, second)) {
+        if (w.Semester == TDaySemester::First && w.StartYear == 2025 && w.SemWeek == 19) {
+            EXPECT_TRUE(w.Cancelled);
+            EXPECT_EQ(w.First, (TCivilDate{2026, 2, 2}));
+            EXPECT_EQ(w.Last, (TCivilDate{2026, 2, 8}));
+            ++cancelled;
+        }
+        if (w.Semester == TDaySemester::Second && w.SemWeek == 1) {
+            EXPECT_FALSE(w.Cancelled);
+            EXPECT_EQ(w.First, (TCivilDate{2026, 2, 2}));
+        }
+    }
+    EXPECT_EQ(cancelled, 1);
+}
+
+// The semester tab's warning: for the first academic year whose autumn
+// semester would run into the spring semester; none for the defaults, in
+// any year of a 400-year cycle.
+TEST(SemesterOverlapTest, WarnsOfTheWeeksTheSpringSemesterTakes)
+{
+    TSemester first{};
+    TSemester second{};
+    ASSERT_EQ(SemestersFromSettingsLines({"28", "9", "2", "1", "2", "2", "1", "0"}, first, second),
+              SettingsUse::Used);
+    const std::string warning =
+        "Осенний семестр 2025/26 продлился бы до 08.02.2026, но весенний семестр начинает счёт недель "
+        "02.02.2026. С этого дня недели считаются по весеннему семестру, и осенний семестр "
+        "заканчивается 01.02.2026 (18 недель).";
+    EXPECT_EQ(SemesterOverlapText(2025, first, second), warning);
+    // From 2024/25 on: 2024/25 is the first such year.  28 September 2024
+    // is a Saturday, so counting starts on Monday 30 September and week 19
+    // would run to Sunday 9 February 2025.
+    EXPECT_TRUE(SemesterOverlapText(2024, first, second)
+                    .starts_with("Осенний семестр 2024/25 продлился бы до 09.02.2025, но весенний семестр "
+                                 "начинает счёт недель 03.02.2025."));
+    // Past the last academic year there is: that one alone is looked at.
+    const std::string last = SemesterOverlapText(INT32_MAX, first, second);
+    EXPECT_TRUE(last.empty() || last.starts_with("Осенний семестр 2147483646/47 ")) << last;
+
+    ASSERT_EQ(SemestersFromSettingsLines(DefaultSettingsLines(), first, second), SettingsUse::Used);
+    for (int32_t year = 2000; year < 2400; year += 28)
+        EXPECT_EQ(SemesterOverlapText(year, first, second), "") << year;
 }
 
 // ---------------------------------------------------------------- teaching days
@@ -551,19 +794,20 @@ TEST(TeachingDaysTest, Autumn2026AcrossNewYear)
     EXPECT_EQ(text.substr(text.find("\nВс\t") + 1), "Вс\t1\t0\t1\nВсего\t54\t50\t104\n");
 }
 
-// The spring table counts only the days whose numbers are the spring
-// semester's: a week the autumn continuation takes is not counted twice.
-TEST(TeachingDaysTest, DaysTheAutumnSemesterTakesCountThere)
+// Each table counts only the days whose numbers are its semester's: the
+// week the spring semester takes over is counted there, not twice.
+TEST(TeachingDaysTest, DaysTheSpringSemesterTakesCountThere)
 {
     const TSemester autumn = MakeSemester(1, 9, 19, 1);
     const TSemester spring = MakeSemester(4, 1, 18, 2);
     const TAcademicYear academic(2026, autumn, spring);
     const TTeachingTable a = TeachingDays(academic, TDaySemester::First, nullptr);
     const TTeachingTable s = TeachingDays(academic, TDaySemester::Second, nullptr);
-    // Autumn: 19 weeks, week 1 without Monday: 19 * 6 - 1.  Spring: 18 weeks
-    // from Monday 4 January less the first, 17 * 6.
-    EXPECT_EQ(a.Total, 113);
-    EXPECT_EQ(s.Total, 102);
+    // Autumn: 19 weeks less the last, week 1 without Monday: 18 * 6 - 1.
+    // Spring: 18 weeks from Monday 4 January, 18 * 6.
+    EXPECT_EQ(a.Total, 107);
+    EXPECT_EQ(s.Total, 108);
+    EXPECT_EQ(s.Rows[0].Cells[1].Dates.front(), (TCivilDate{2027, 1, 4}));
     EXPECT_EQ(s.Rows[0].Cells[0].Dates.front(), (TCivilDate{2027, 1, 11}));
 
     // A first week without a study-week number (no item selected): its five
@@ -571,7 +815,7 @@ TEST(TeachingDaysTest, DaysTheAutumnSemesterTakesCountThere)
     const TAcademicYear unnumbered(2026, MakeSemester(1, 9, 19, 0), spring);
     const TTeachingTable u = TeachingDays(unnumbered, TDaySemester::First, nullptr);
     EXPECT_EQ(u.WithoutStudyWeek, 5);
-    EXPECT_EQ(u.Total, 108);
+    EXPECT_EQ(u.Total, 102);
 }
 
 }  // namespace

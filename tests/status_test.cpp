@@ -110,6 +110,46 @@ TEST_F(StatusLineTest, NumbersComeFromTheModelBuilt)
     EXPECT_EQ(Status(), QString::fromUtf8("10.09.2024 — вне семестра, неделя года 37"));
 }
 
+// Settings "28 9 2 1 2 2 1 0": the autumn semester from Sunday 28 September
+// 2025 counts from Monday the 29th, and its week 19 would be 2 to 8 February
+// 2026; the spring semester from Monday 2 February takes that week over, and
+// the grid's header and the status line say so alike.  The save warns, for
+// the first such academic year from the one that ends in the shown 2024:
+// 2023/24, whose autumn semester from Thursday 28 September 2023 would run
+// to Sunday 4 February 2024, while the spring semester counts from Friday
+// 2 February.
+TEST_F(StatusLineTest, TheSpringSemesterTakesOverAnOverlappingWeek)
+{
+    TForm1& form = Start();  // September 2024
+    Child<QLineEdit>(form, "EdSem1BDay")->setText(QStringLiteral("28"));
+    Child<QLineEdit>(form, "EdSem1BMonth")->setText(QStringLiteral("9"));
+    Child<platform::ComboBox>(form, "CmbBoxSem1LMonth")->SetItemIndex(2);
+    Child<platform::ComboBox>(form, "CmbBoxSem1BWeek")->SetItemIndex(1);
+    Child<QLineEdit>(form, "EdSem2BDay")->setText(QStringLiteral("2"));
+    Child<QLineEdit>(form, "EdSem2BMonth")->setText(QStringLiteral("2"));
+    Child<platform::ComboBox>(form, "CmbBoxSem2LMonth")->SetItemIndex(1);
+    Child<platform::ComboBox>(form, "CmbBoxSem2BWeek")->SetItemIndex(0);
+    Child<QToolButton>(form, "SpdButSaveIni")->click();
+    EXPECT_EQ(Messages(),
+              QStringList{QString::fromUtf8(
+                  "Warning|Параметры успешно сохранены.\r\n\r\nОсенний семестр 2023/24 продлился бы до "
+                  "04.02.2024, но весенний семестр начинает счёт недель 02.02.2024. С этого дня недели "
+                  "считаются по весеннему семестру, и осенний семестр заканчивается 01.02.2024 (19 недель).")});
+
+    // 1 February 2026 is a Sunday, alone in the first column and in week 5
+    // of the year: the autumn semester's week 18, study week 1.
+    ShowYearMonth(2026, 2);
+    Child<QRadioButton>(form, "RdButShow2")->click();
+    EXPECT_EQ(GridRow(0), QStringList({"18", "1", "2", "3", "4", ""}));
+    Child<QRadioButton>(form, "RdButShow3")->click();
+    EXPECT_EQ(GridRow(0), QStringList({"1", "1", "2", "1", "2", ""}));
+    ClickDay(3);
+    EXPECT_EQ(Status(), QString::fromUtf8("03.02.2026 — весенний семестр: неделя 1, учебная неделя 1, неделя года 6"));
+    ClickDay(1);
+    EXPECT_EQ(Status(),
+              QString::fromUtf8("01.02.2026 — осенний семестр 2025/26: неделя 18, учебная неделя 1, неделя года 5"));
+}
+
 // The caption stands in the strip below the tab control, inside the window,
 // and its longest texts show whole.
 TEST_F(StatusLineTest, CaptionFitsBelowTheTabs)

@@ -66,8 +66,10 @@ void TCalendarTab::ShowMonth(platform::StringGrid* grid, int32_t month)
     // The note paths of the shown month: its year and month part.
     const std::string year = IntToStr(SelYear);
     const std::string monthText = IntToStr(SelMonth);
-    // Grid column 1 holds the month's first week column.
-    const TMonthColumns columns = MonthColumns(month);
+    // Grid column 1 holds the month's first week column.  The header numbers
+    // a column as the status line numbers its days, a January week of a
+    // running autumn semester included.
+    const TMonthColumns columns = ShownMonthColumns(ArrYear, builtYear_, month);
     int col = 1;
     for (const TWeekColumn& column : columns) {
         for (int32_t d = column.FirstDay; d <= column.LastDay; ++d) {
@@ -110,9 +112,11 @@ void TCalendarTab::SetMonth(int32_t year, int32_t month, platform::StringGrid* g
         platform::ShowPlainMessage(QString::fromUtf8(kMonthOutOfRange));
         return;
     }
-    const TSemester first = Sem1;  // the status line names the semesters of this build
+    // The status line and the header name the semesters of this build.
+    const TSemester first = Sem1;
+    const TSemester second = Sem2;
     if (CalcYear(year)) {
-        builtYear_ = {year, first};
+        builtYear_ = {year, first, second};
     } else {
         ClearGrid(grid);
         platform::ShowMessageBox(QString::fromUtf8(YearTooSmallMessage), platform::MessageKind::Information,

@@ -16,6 +16,7 @@
 #include "platform/Icons.h"
 #include "platform/Labels.h"
 #include "platform/Preferences.h"
+#include "model/AcademicYear.h"
 #include "model/SemesterSettings.h"
 #include "platform/SettingsFile.h"
 
@@ -304,12 +305,21 @@ void TSemestersTab::SpdButSaveIniClick()
     // are read back and taken over either way.
     LoadSemesters();
     emit Saved();
+    // Settings under which an autumn semester runs into the spring one are
+    // saved as they are, and the message says what that does to the weeks,
+    // from the academic year that ends in the shown year on.
+    const int32_t shownYear = SelYear >= LowestYear ? SelYear : NowYear;
+    const std::string overlap = SemesterOverlapText(shownYear - 1, Sem1, Sem2);
+    const QString overlapText =
+        overlap.empty() ? QString() : QStringLiteral("\r\n\r\n") + QString::fromStdString(overlap);
     if (written.Unconfirmed())
         platform::ShowMessageBox(QString::fromUtf8(kUnconfirmed) + fileName + QStringLiteral("\r\n") +
-                                     written.Reason(),
+                                     written.Reason() + overlapText,
                                  platform::MessageKind::Warning, platform::MessageButtons::Ok);
     else
-        platform::ShowMessageBox(QString::fromUtf8(kSaved), platform::MessageKind::Information,
+        platform::ShowMessageBox(QString::fromUtf8(kSaved) + overlapText,
+                                 overlap.empty() ? platform::MessageKind::Information
+                                                 : platform::MessageKind::Warning,
                                  platform::MessageButtons::Ok);
 }
 
