@@ -51,10 +51,12 @@ platform::Status CreateApplication(platform::DispatchPtr& object, platform::Serv
 {
     Desktop desk = CurrentDesktop();
     if (desk.FindApplication().isEmpty()) {
-        fault.Description = QStringLiteral("The desktop has no application for spreadsheets");
-        fault.SystemCode = ENOENT;
-        return platform::Status::ServerNotStarted;
+        // The user asked for the workbook: it is written into the documents
+        // folder all the same, and with nothing to open it, only named
+        // (ExportToExcel says so).
+        desk.Open = [](const QString&) { return std::optional<Failure>(); };
     }
+    (void)fault;
     auto instance = std::make_shared<Instance>();
     instance->Show = [desk = std::move(desk), title = fileTitle ? fileTitle() : QString()](const Instance& i) {
         return ShowWorkbooks(i, desk, title);

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/ToExcel.h"
 
-#include "platform/Dialogs.h"
 #include "export/ExcelConstants.h"
+#include "export/SpreadsheetDesktop.h"
 #include "model/MainData.h"
 #include "model/YearLayout.h"
+#include "platform/Dialogs.h"
 
 using platform::Variant;
 
@@ -105,7 +106,10 @@ std::optional<TWorkbookWritten> ExportToExcel()
             const QString file = excel.Release().ToText();
             if (file.isEmpty() || ArrYear.size() != 12 || ArrYear[11].empty())
                 return std::nullopt;
-            return TWorkbookWritten{file, ArrYear[11].back().WeekOfYear};
+            // The desktop's answer is kept for the run: asked again, it is
+            // the answer the server had.
+            const bool noApplication = spreadsheet::CurrentDesktop().FindApplication().isEmpty();
+            return TWorkbookWritten{file, ArrYear[11].back().WeekOfYear, noApplication};
         } catch (const platform::AutomationSystemError& e) {
             // The application was reached and filled; what failed is its
             // own work at the end, writing the workbook's file.

@@ -49,6 +49,9 @@ extern const char* const ExcelLegendLine2;   // "** - Номер недели в
 struct TWorkbookWritten {
     QString File;
     int32_t Weeks;
+    // No application is set to open .xlsx files: the file was written and
+    // not opened.
+    bool NoApplication = false;
 };
 
 // Nothing when the export failed (its message was shown) or the application

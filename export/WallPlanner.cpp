@@ -9,16 +9,19 @@
 #include <QPageSize>
 #include <QPaintDevice>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
 
 #include "model/AcademicPlan.h"
+#include "model/DayStatus.h"
+#include "model/YearNotes.h"
 #include "platform/Canvas.h"
 #include "platform/Dialogs.h"
-#include "model/DayStatus.h"
 #include "platform/Environment.h"
+#include "platform/Files.h"
 #include "platform/HolidayMarks.h"
 #include "platform/NoteFile.h"
 
@@ -536,10 +539,34 @@ QPrinter& PlannerPrinter()
     return printer;
 }
 
+QString PlannerPdfName(int32_t startYear)
+{
+    // "2026/27" would name a folder: the file's name has a dash instead.
+    QString name = QStringLiteral("Учебный год ") + Utf8(AcademicYearText(startYear)) + QStringLiteral(".pdf");
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(name);
+}
+
 PlannerOutcome PrintAcademicYear(QWidget* parent, const WallPlannerContent& content)
 {
     QPrinter& printer = PlannerPrinter();
     printer.setDocName(QStringLiteral("Учебный год ") + Utf8(AcademicYearText(content.StartYear)));
+    // The print dialog makes its file name from the document's name in the
+    // current folder; printing to a file is offered in the documents folder
+    // under a name with no slash instead, unless the user chose another
+    // name before.
+    static QString offered;
+    if (printer.outputFormat() == QPrinter::PdfFormat &&
+        (printer.outputFileName().isEmpty() || printer.outputFileName() == offered)) {
+        offered = PlannerPdfName(content.StartYear);
+        const QString folder = QFileInfo(offered).absolutePath();
+        if (!platform::FolderExists(folder))
+            platform::CreateFolderPath(folder);
+        printer.setOutputFileName(offered);
+    }
     if (!platform::Dialogs().Print(printer, parent))
         return {};
     return PrintWallPlanner(printer, content);

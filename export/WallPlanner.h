@@ -94,6 +94,9 @@ QPrinter& PlannerPrinter();
 
 // The command of the output tab's row: the print dialog (through the dialog
 // layer) on PlannerPrinter(), then the page.  Cancelled: !Ok, Error empty.
+// The file a print to PDF offers for the academic year from `startYear`:
+// "Учебный год 2026-27.pdf" in the user's documents folder.
+QString PlannerPdfName(int32_t startYear);
 PlannerOutcome PrintAcademicYear(QWidget* parent, const WallPlannerContent& content);
 
 // Writes the page of the academic year startYear/startYear+1 as a PDF file

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Cp1251.h"
 
+#include <QChar>
+
 #include <algorithm>
 #include <array>
 
@@ -51,6 +53,33 @@ int ByteOf(char16_t c)
     return -1;
 }
 
+// Look-alikes that Unicode's compatibility forms do not give: arrows,
+// relations and signs typed in notes, and letters without an accent to drop.
+struct LookAlike {
+    char32_t c;
+    const char* text;
+};
+constexpr LookAlike kLookAlikes[] = {
+    {U'\u2190', "<-"},  {U'\u2192', "->"},  {U'\u2194', "<->"}, {U'\u21D0', "<="},
+    {U'\u21D2', "=>"},  {U'\u21D4', "<=>"}, {U'\u2191', "^"},   {U'\u2193', "v"},
+    {U'\u2212', "-"},   {U'\u2010', "-"},   {U'\u2011', "-"},   {U'\u2012', "-"},
+    {U'\u2015', "-"},   {U'\u2044', "/"},   {U'\u2215', "/"},   {U'\u00D7', "x"},
+    {U'\u00F7', ":"},   {U'\u2264', "<="},  {U'\u2265', ">="},  {U'\u2260', "!="},
+    {U'\u2248', "~"},   {U'\u221E', "oo"},  {U'\u2032', "'"},   {U'\u2033', "\""},
+    {U'\u201B', "'"},   {U'\u201F', "\""}, {U'\u00B4', "'"},   {U'\u2713', "v"},
+    {U'\u2714', "v"},   {U'\u25CF', "\u2022"}, {U'\u25E6', "\u2022"}, {U'\u2043', "-"},
+    {U'\u0141', "L"},   {U'\u0142', "l"},   {U'\u00D8', "O"},   {U'\u00F8', "o"},
+    {U'\u00DF', "ss"},  {U'\u00C6', "AE"},  {U'\u00E6', "ae"},  {U'\u0152', "OE"},
+    {U'\u0153', "oe"},  {U'\u0110', "D"},   {U'\u0111', "d"},   {U'\u00D0', "D"},
+    {U'\u00F0', "d"},   {U'\u00DE', "Th"},  {U'\u00FE', "th"},  {U'\u0131', "i"},
+    {U'\u00A1', "!"},
+};
+
+bool AllHeld(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar ch) { return ByteOf(ch.unicode()) >= 0; });
+}
+
 }  // namespace
 
 // ASCII, the 64 characters of kHigh, then А .. я.
@@ -70,6 +99,33 @@ constinit const std::array<char16_t, 256> Cp1251Chars = [] {
 bool Cp1251Holds(char16_t c)
 {
     return ByteOf(c) >= 0;
+}
+
+QString Cp1251Closest(char32_t c)
+{
+    if (c <= 0xFFFF && ByteOf(static_cast<char16_t>(c)) >= 0)
+        return QString(QChar(static_cast<char16_t>(c)));
+    for (const LookAlike& l : kLookAlikes)
+        if (l.c == c)
+            return QString::fromUtf8(l.text);
+    // The compatibility decomposition ("1⁄2" for "½", "e" and an accent for
+    // "é"), without its accents, each of its characters in its closest form.
+    const QString decomposed = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KD);
+    if (decomposed.size() == 1 && decomposed.front().unicode() == c)
+        return QString();  // nothing to decompose: no closest form
+    QString out;
+    for (qsizetype i = 0; i < decomposed.size(); ++i) {
+        char32_t part = decomposed[i].unicode();
+        if (decomposed[i].isHighSurrogate() && i + 1 < decomposed.size())
+            part = QChar::surrogateToUcs4(decomposed[i], decomposed[++i]);
+        if (QChar::category(part) == QChar::Mark_NonSpacing)
+            continue;  // an accent
+        const QString closest = part == c ? QString() : Cp1251Closest(part);
+        if (closest.isEmpty())
+            return QString();
+        out += closest;
+    }
+    return AllHeld(out) ? out : QString();
 }
 
 QString FromCp1251(const QByteArray& bytes)

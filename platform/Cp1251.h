@@ -33,4 +33,10 @@ QString FromCp1251(const QByteArray& bytes);
 // surrogate pair (one character beyond the basic plane) becomes one '?'.
 QByteArray ToCp1251(const QString& text);
 
+// The closest form of the character `c` that the code page holds: `c`
+// itself; else a look-alike spelled with held characters ("->" for "→",
+// "1/2" for "½", "e" for "é", "fi" for the ligature); else an empty text,
+// for a character with no such form (an emoji, a Greek letter).
+QString Cp1251Closest(char32_t c);
+
 }  // namespace platform

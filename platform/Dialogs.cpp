@@ -5,6 +5,8 @@
 #include <QColorDialog>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
@@ -115,6 +117,17 @@ public:
         if (name.isEmpty())
             return std::nullopt;
         return name;
+    }
+
+    std::optional<QString> AskText(QWidget* parent, const QString& caption, const QString& label,
+                                   const QString& initial) override
+    {
+        bool ok = false;
+        const QString text = QInputDialog::getText(parent ? parent : QApplication::activeWindow(), caption, label,
+                                                   QLineEdit::Normal, initial, &ok);
+        if (!ok)
+            return std::nullopt;
+        return text;
     }
 
     std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) override

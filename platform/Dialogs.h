@@ -48,6 +48,11 @@ public:
     // chosen name, or nothing when cancelled.
     virtual std::optional<QString> SaveFileName(QWidget* parent, const QString& filter,
                                                 const QString& defaultName = QString()) = 0;
+    // A one-line text dialog captioned `caption`, its field labelled
+    // `label` and holding `initial`, all selected; the text confirmed, or
+    // nothing when cancelled.
+    virtual std::optional<QString> AskText(QWidget* parent, const QString& caption, const QString& label,
+                                           const QString& initial) = 0;
     // The colour dialog, opened with `initial`; nothing when cancelled.
     virtual std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) = 0;
     // Shows `window` modally and returns when it has been closed.

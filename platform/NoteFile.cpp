@@ -49,14 +49,7 @@ QByteArray NoteBytesFromText(const QString& text)
     return bytes;
 }
 
-char16_t StoredNoteChar(char16_t c)
-{
-    if (c == 0 || !Cp1251Holds(c))
-        return Cp1251Default;
-    return c;
-}
-
-QString StoredNoteText(const QString& text)
+QString StoredNoteText(const QString& text, QStringList* changed)
 {
     QString out;
     out.reserve(text.size());
@@ -67,14 +60,31 @@ QString StoredNoteText(const QString& text)
             if (i + 1 < n && text[i + 1] == QLatin1Char('\n'))
                 ++i;
             out.append(QLatin1Char('\n'));
-        } else if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
-            out.append(QLatin1Char('\n'));
-        } else if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
-            out.append(QChar(Cp1251Default));
-            ++i;
-        } else {
-            out.append(QChar(StoredNoteChar(c.unicode())));
+            continue;
         }
+        if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+            out.append(QLatin1Char('\n'));
+            continue;
+        }
+        if (c != QChar(0) && Cp1251Holds(c.unicode())) {
+            out.append(c);
+            continue;
+        }
+        // One character beyond the basic plane is a surrogate pair.
+        char32_t whole = c.unicode();
+        qsizetype length = 1;
+        if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            whole = QChar::surrogateToUcs4(c, text[i + 1]);
+            length = 2;
+        }
+        if (whole != 0)
+            out.append(Cp1251Closest(whole));
+        if (changed) {
+            const QString original = text.mid(i, length);
+            if (!changed->contains(original))
+                changed->append(original);
+        }
+        i += length - 1;
     }
     return out;
 }

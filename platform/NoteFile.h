@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "platform/FileSnapshot.h"
@@ -28,16 +29,14 @@ QString NoteTextFromBytes(const QByteArray& bytes);
 // Windows-1251 (see ToCp1251 for those it does not hold).
 QByteArray NoteBytesFromText(const QString& text);
 
-// The character that a note file keeps for `c` when read back: `c` itself, or
-// '?' for a character the code page does not hold and for the zero character,
-// which would end the text.  Line breaks are no characters of a line here.
-char16_t StoredNoteChar(char16_t c);
-
-// `text` as a note file keeps it, character by character as StoredNoteChar
-// gives it; a surrogate pair (one character outside the code page) becomes
-// one '?', and CR LF, a lone CR and the line and paragraph separators each
-// become '\n', as the file's reader will read them.
-QString StoredNoteText(const QString& text);
+// `text` as a note file keeps it: a character the code page holds stays as
+// it is, any other becomes its closest form (Cp1251Closest: "->" for "→") or
+// is left out when it has none, so the file never gets a '?' that was not
+// typed; the zero character, which would end the text, is left out too.
+// CR LF, a lone CR and the line and paragraph separators each become '\n',
+// as the file's reader will read them.  `changed`, when given, gets each
+// character that was replaced or left out, once, in the order met.
+QString StoredNoteText(const QString& text, QStringList* changed = nullptr);
 
 // Reads the note file `path`; false when it is no regular file, cannot be
 // read or is larger than MaxNoteBytes.

@@ -78,23 +78,30 @@ void NoteMemo::keyPressEvent(QKeyEvent* event)
     }
     const QString text = event->text();
     // A control character is no typed text (the editor ignores it), so it
-    // is left as it is rather than turned into a '?' that would be typed.
-    const QString stored = StoredNoteText(text);
-    if (text.isEmpty() || stored == text || text.front().category() == QChar::Other_Control) {
+    // is left as it is.
+    QStringList changed;
+    const QString stored = StoredNoteText(text, &changed);
+    if (text.isEmpty() || changed.isEmpty() || text.front().category() == QChar::Other_Control) {
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
-    QKeyEvent replaced(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
-                       event->nativeVirtualKey(), event->nativeModifiers(), stored,
-                       event->isAutoRepeat(), event->count());
-    QPlainTextEdit::keyPressEvent(&replaced);
-    event->setAccepted(replaced.isAccepted());
+    if (stored.isEmpty()) {
+        event->accept();  // nothing of the key can be kept
+    } else {
+        QKeyEvent replaced(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                           event->nativeVirtualKey(), event->nativeModifiers(), stored,
+                           event->isAutoRepeat(), event->count());
+        QPlainTextEdit::keyPressEvent(&replaced);
+        event->setAccepted(replaced.isAccepted());
+    }
+    emit CharactersChanged(changed);
 }
 
 void NoteMemo::inputMethodEvent(QInputMethodEvent* event)
 {
-    const QString stored = StoredNoteText(event->commitString());
-    if (stored == event->commitString()) {
+    QStringList changed;
+    const QString stored = StoredNoteText(event->commitString(), &changed);
+    if (changed.isEmpty()) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
     }
@@ -102,15 +109,19 @@ void NoteMemo::inputMethodEvent(QInputMethodEvent* event)
     replaced.setCommitString(stored, event->replacementStart(), event->replacementLength());
     QPlainTextEdit::inputMethodEvent(&replaced);
     event->setAccepted(replaced.isAccepted());
+    emit CharactersChanged(changed);
 }
 
 void NoteMemo::insertFromMimeData(const QMimeData* source)
 {
     if (!source || !source->hasText())
         return;  // pictures and the like have no place in a note
+    QStringList changed;
     QMimeData stored;
-    stored.setText(StoredNoteText(source->text()));
+    stored.setText(StoredNoteText(source->text(), &changed));
     QPlainTextEdit::insertFromMimeData(&stored);
+    if (!changed.isEmpty())
+        emit CharactersChanged(changed);
 }
 
 }  // namespace platform

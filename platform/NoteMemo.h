@@ -4,7 +4,9 @@
 // note file keeps.  Text that is typed, composed by an input method, pasted
 // or dropped is turned into the stored text (StoredNoteText) before it
 // enters the document, so the text on screen is the text saved, and undo and
-// redo only ever step through stored text.
+// redo only ever step through stored text.  Each time characters were
+// replaced or left out on their way in, it says which (CharactersChanged),
+// so that the window can tell the user at once.
 //
 // The editor lays a line out as a whole, at about a second per million
 // characters, on loading and again for every key typed in it.  So a note
@@ -38,6 +40,11 @@ public:
     // SetNoteText while the editor shows it unchanged, otherwise the
     // editor's lines, every character as typed.
     QString NoteText() const;
+
+signals:
+    // `characters` (each one once) could not enter as they were: they were
+    // replaced by their closest form or left out.
+    void CharactersChanged(const QStringList& characters);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

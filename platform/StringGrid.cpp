@@ -3,6 +3,7 @@
 
 #include <QHeaderView>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -96,6 +97,27 @@ void StringGrid::mousePressEvent(QMouseEvent* event)
         return;
     }
     QTableWidget::mousePressEvent(event);
+}
+
+void StringGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    event->accept();
+    if (event->button() != Qt::LeftButton || !index.isValid() || index.row() == 0 || index.column() == 0)
+        return;
+    SetCurrentCell(index.column(), index.row());
+    emit CellActivated();
+}
+
+void StringGrid::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !(event->modifiers() & ~Qt::KeypadModifier) && currentIndex().isValid()) {
+        event->accept();
+        emit CellActivated();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
 }
 
 void StringGrid::contextMenuEvent(QContextMenuEvent* event)

@@ -7,7 +7,8 @@
 // command acts on the cell under the mouse; the Menu key asks for it at the
 // current cell.  Tab and Shift+Tab move the focus out of the grid, not from
 // cell to cell.  While the grid has the focus, its current cell carries a
-// dotted focus frame.
+// dotted focus frame.  Enter on the current cell and a double click on a
+// cell that is not fixed ask for that cell's command (CellActivated).
 
 #include <QTableWidget>
 
@@ -32,9 +33,13 @@ public:
 signals:
     // The context menu is wanted at `globalPos` (screen coordinates).
     void ContextMenu(const QPoint& globalPos);
+    // Enter, or a double click, on the current cell.
+    void CellActivated();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;

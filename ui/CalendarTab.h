@@ -24,6 +24,7 @@
 //   CalendarGrid.cpp   the month grid and the status line of its current day
 //   CalendarNotes.cpp  the note commands and the notes of the year
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -44,6 +45,11 @@ class QAction;
 class QMenu;
 class TFormNote;
 class TFormNotesYear;
+
+// The month (1 .. 12) that typing `typed` into the month list chooses: its
+// number ("3", "03", "10"), or the first letters of its name ("ма" for
+// March, "лис" for November); 0 for none.
+int MonthOfTyped(const QString& typed);
 
 class TCalendarTab : public QWidget {
     Q_OBJECT
@@ -89,6 +95,10 @@ public:
     QAction* PUMenuDelete() const { return puMenuDelete_; }
     QAction* PUMenuNotesYear() const { return puMenuNotesYear_; }
     QAction* PUMenuTeachingDays() const { return puMenuTeachingDays_; }
+    // "Сегодня" (Ctrl+Home) and "Перейти к дате…" (Ctrl+G): the main window
+    // adds them to itself, so that their keys work from every control.
+    QAction* PUMenuToday() const { return puMenuToday_; }
+    QAction* PUMenuGoTo() const { return puMenuGoTo_; }
     // The day commands act on a day: on an empty cell they are disabled.
     void UpdateNoteCommands();
     // The notes of the year, made on first use.
@@ -112,6 +122,11 @@ signals:
     void TeachingDaysRequested();
     // A note file was deleted by the delete command.
     void NoteDeleted();
+    void TodayRequested();
+    void GoToDateRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::unique_ptr<Ui::TCalendarTab> ui;
@@ -122,6 +137,11 @@ private:
     QAction* puMenuSep2_ = nullptr;
     QAction* puMenuNotesYear_ = nullptr;
     QAction* puMenuTeachingDays_ = nullptr;
+    QAction* puMenuToday_ = nullptr;
+    QAction* puMenuGoTo_ = nullptr;
+    // What was typed into the month list, and since when.
+    QString monthTyped_;
+    QElapsedTimer monthTyping_;
     TFormNotesYear* formNotesYear_ = nullptr;
     TFormNote* noteWindow_ = nullptr;
     TBuiltYear builtYear_;

@@ -8,6 +8,15 @@
 
 class QLineEdit;
 
+#include <QString>
+
 // True, and the number in `value`, when the text converts; `value` is left
 // alone otherwise.
 bool EditToInt(QLineEdit* edit, int32_t& value);
+
+// Marks `edit` pink with `problem` as its tooltip, or, with an empty
+// `problem`, gives it back its own colour and tooltip.  No message box.
+void MarkEditProblem(QLineEdit* edit, const QString& problem);
+
+// The text every edit shows for a text that is no number.
+QString NotANumberText();

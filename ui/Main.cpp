@@ -3,8 +3,10 @@
 
 #include "ui_Main.h"
 
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QTimeZone>
 #include <QLineEdit>
@@ -15,24 +17,26 @@
 #include <algorithm>
 #include <limits>
 
-#include "ui/CalendarTab.h"
+#include "model/AcademicPlan.h"
+#include "model/MainData.h"
+#include "model/YearNotes.h"
 #include "platform/ClockChange.h"
-#include "ui/ClockTab.h"
-#include "ui/EditToInt.h"
+#include "platform/Dialogs.h"
 #include "platform/Environment.h"
+#include "platform/Files.h"
 #include "platform/Icons.h"
 #include "platform/Labels.h"
-#include "model/MainData.h"
-#include "model/AcademicPlan.h"
-#include "ui/OutputsTab.h"
 #include "platform/Preferences.h"
-#include "ui/SemestersTab.h"
 #include "platform/SettingsPath.h"
 #include "platform/StringGrid.h"
-#include "ui/TeachingDaysWindow.h"
+#include "ui/CalendarTab.h"
+#include "ui/ClockTab.h"
+#include "ui/EditToInt.h"
+#include "ui/OutputsTab.h"
+#include "ui/SemestersTab.h"
 #include "ui/SyncTab.h"
+#include "ui/TeachingDaysWindow.h"
 #include "ui/UnitNote.h"
-#include "model/YearNotes.h"
 
 namespace {
 
@@ -44,6 +48,11 @@ bool ShowsLeapLabel(int32_t year)
 {
     return year >= LowestYear ? IsLeapYear(year) : year % 4 == 0;
 }
+
+const char* const kGoToCaption = "Перейти к дате";
+const char* const kGoToLabel = "Дата (день.месяц.год, например 10.03.2027):";
+const char* const kGoToBad =
+    "«%1» — не дата. Введите день, месяц и год через точку, например 10.03.2027; год не меньше 1582.";
 
 }  // namespace
 
@@ -127,14 +136,32 @@ void TForm1::ConnectHandlers()
     connect(&Calendar(), &TCalendarTab::DayChosen, this, &TForm1::ShowDayNote);
     connect(&Calendar(), &TCalendarTab::MonthShown, &Outputs(), &TOutputsTab::SetShownMonth);
     connect(&Calendar(), &TCalendarTab::TeachingDaysRequested, this, &TForm1::ShowTeachingDays);
+    connect(&Calendar(), &TCalendarTab::TodayRequested, this, &TForm1::ShowToday);
+    connect(&Calendar(), &TCalendarTab::GoToDateRequested, this, &TForm1::GoToDate);
+    // Their keys work from every control of the window.
+    addActions({Calendar().PUMenuToday(), Calendar().PUMenuGoTo()});
     connect(&Outputs(), &TOutputsTab::TeachingDaysRequested, this, &TForm1::ShowTeachingDays);
     connect(&Semesters(), &TSemestersTab::LoadFailed, this,
             [this] { ui->PageControl1->setCurrentWidget(ui->TabSheet3); });
-    connect(&Semesters(), &TSemestersTab::Saved, this, [this] {
-        // The saved semesters number the grid at once, as a year change
-        // would number it; a year too small to be built has nothing to renumber.
+    const auto renumber = [this] {
+        // The saved semesters, or the file's again after unsaved values were
+        // dropped, number the grid at once, as a year change would number
+        // it; a year too small to be built has nothing to renumber.
         if (SelYear >= LowestYear)
             Calendar().SetMonth(SelYear, SelMonth, Calendar().Grid());
+    };
+    connect(&Semesters(), &TSemestersTab::Saved, this, renumber);
+    connect(&Semesters(), &TSemestersTab::Restored, this, renumber);
+    // Changed semester values are saved, dropped or kept before their tab
+    // is left, so the grid never numbers by values the tab no longer shows.
+    shownPage_ = ui->PageControl1->currentWidget();
+    connect(ui->PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        QWidget* page = ui->PageControl1->widget(index);
+        if (shownPage_ == ui->TabSheet3 && page != ui->TabSheet3 && !Semesters().ConfirmLeaving()) {
+            ui->PageControl1->setCurrentWidget(ui->TabSheet3);
+            return;
+        }
+        shownPage_ = page;
     });
     connect(&Semesters(), &TSemestersTab::HolidayMarkingChanged, this, [this] {
         // The grid and the status line show the days with or without marks.
@@ -197,6 +224,7 @@ void TForm1::FormCreate()
     // The year edit likewise: its handler builds the year on every change.
     ui->EdYear->setText(QString::number(SelYear));
     connect(ui->EdYear, &QLineEdit::textChanged, this, &TForm1::EdYearChange);
+    connect(ui->EdYear, &QLineEdit::returnPressed, this, &TForm1::EdYearCommit);
     // The semesters from the settings file, then the year and its month.
     IniFileName = GetIniFileName().toStdString();
     Semesters().LoadSemesters();
@@ -210,13 +238,50 @@ void TForm1::FormCreate()
     Sync().SyncNow();
 }
 
+QString TForm1::YearProblem() const
+{
+    int32_t year = 0;
+    if (!StrToInt32(ui->EdYear->text().toStdString(), year))
+        return NotANumberText();
+    if (year < LowestYear)
+        return QString::fromUtf8(YearTooSmallMessage).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    return QString();
+}
+
 void TForm1::EdYearChange()
 {
-    if (!EditToInt(ui->EdYear, SelYear))
+    // While a year is typed, its first digits are no year yet ("2" of
+    // "2027"): the edit turns pink with the reason as its tooltip, and the
+    // grid, SelYear and every window keep the year shown.  The message
+    // waits until the text is committed (EdYearCommit).
+    reportedYearText_.reset();
+    int32_t typed = 0;
+    if (StrToInt32(ui->EdYear->text().toStdString(), typed))
+        ui->Label1->setVisible(ShowsLeapLabel(typed));
+    const QString problem = YearProblem();
+    MarkEditProblem(ui->EdYear, problem);
+    if (!problem.isEmpty())
         return;
-    ui->Label1->setVisible(ShowsLeapLabel(SelYear));
+    SelYear = typed;
     Semesters().ReadSemesters();
     Calendar().SetMonth(SelYear, SelMonth, Calendar().Grid());
+}
+
+void TForm1::EdYearCommit()
+{
+    // Each refused text is said once: the box itself takes the focus away.
+    const QString text = ui->EdYear->text();
+    if (reportedYearText_ == text)
+        return;
+    int32_t year = 0;
+    if (!StrToInt32(text.toStdString(), year)) {
+        reportedYearText_ = text;
+        platform::ShowPlainMessage(NotANumberText());
+    } else if (year < LowestYear) {
+        reportedYearText_ = text;
+        platform::ShowMessageBox(QString::fromUtf8(YearTooSmallMessage), platform::MessageKind::Information,
+                                 platform::MessageButtons::Ok);
+    }
 }
 
 void TForm1::EdYearStep(int delta)
@@ -269,6 +334,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (watched == ui->EdYear) {
+        if (event->type() == QEvent::FocusOut) {
+            // Leaving the edit commits its text; a box or a menu opening
+            // over it does not.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                EdYearCommit();
+            return false;
+        }
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             if (key->modifiers() & ~Qt::KeypadModifier)
@@ -294,6 +367,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (!Semesters().ConfirmLeaving()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
 void TForm1::Timer1Timer()
 {
     const QDateTime now = platform::Now();
@@ -309,10 +391,10 @@ void TForm1::ClockTimerTimer()
     Clock().UpdateClock();
 }
 
-void TForm1::ShowDayNote(int32_t year, int32_t month, int32_t day)
+bool TForm1::ShowDay(int32_t year, int32_t month, int32_t day)
 {
-    if (year < LowestYear || day < 1 || day > DaysInMonth(year, month))
-        return;
+    if (year < LowestYear || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+        return false;
     TCalendarTab& calendar = Calendar();
     ui->PageControl1->setCurrentWidget(ui->TabSheet1);
     if (year != SelYear || calendar.BuiltYear().Year != year) {
@@ -329,15 +411,72 @@ void TForm1::ShowDayNote(int32_t year, int32_t month, int32_t day)
         calendar.CmbBoxRqMonthClick();
     }
     if (calendar.BuiltYear().Year != year || SelYear != year || SelMonth != month || ArrYear.size() != 12)
-        return;  // the year could not be shown
+        return false;  // the year could not be shown
     const TArrMonth& days = ArrYear[static_cast<size_t>(month - 1)];
     if (static_cast<size_t>(day) > days.size())
-        return;
+        return false;
     // The day's cell: the column of its week, the row of its weekday.
     const int col = 1 + ColumnOfDay(MonthColumns(month), day);  // [1, 6]
     const TDayDesc& target = days[static_cast<size_t>(day - 1)];
     calendar.Grid()->SetCurrentCell(col, Number(RowOf(WeekDayOf(target))));
-    calendar.PUMenuOpenClick();
+    return true;
+}
+
+void TForm1::ShowDayNote(int32_t year, int32_t month, int32_t day)
+{
+    if (ShowDay(year, month, day))
+        Calendar().PUMenuOpenClick();
+}
+
+void TForm1::ShowToday()
+{
+    const QDate today = platform::Now().date();
+    if (ShowDay(today.year(), today.month(), today.day()))
+        Calendar().Grid()->setFocus(Qt::ShortcutFocusReason);
+}
+
+std::optional<TDayMonthYear> ParseDayText(const QString& text)
+{
+    // "10.03.2027", "1.3.2027"; blanks around the parts are no mistake.
+    const QStringList parts = text.trimmed().split(QLatin1Char('.'));
+    if (parts.size() != 3)
+        return std::nullopt;
+    int32_t values[3] = {};
+    for (int i = 0; i < 3; ++i)
+        if (!StrToInt32(parts[i].trimmed().toStdString(), values[i]))
+            return std::nullopt;
+    const TDayMonthYear date{values[0], values[1], values[2]};
+    if (date.Year < LowestYear || date.Month < 1 || date.Month > 12 || date.Day < 1 ||
+        date.Day > DaysInMonth(date.Year, date.Month))
+        return std::nullopt;
+    return date;
+}
+
+void TForm1::GoToDate()
+{
+    // The field starts with the grid's current day, or the shown month's first.
+    platform::StringGrid* grid = Calendar().Grid();
+    int32_t day = DayOfCellText(platform::ToStd(grid->Cells(grid->Col(), grid->Row())));
+    if (day < 1)
+        day = 1;
+    const QString initial = QStringLiteral("%1.%2.%3")
+                                .arg(day, 2, 10, QLatin1Char('0'))
+                                .arg(SelMonth, 2, 10, QLatin1Char('0'))
+                                .arg(SelYear);
+    std::optional<QString> typed = platform::Dialogs().AskText(
+        this, QString::fromUtf8(kGoToCaption), QString::fromUtf8(kGoToLabel), initial);
+    while (typed) {
+        if (const std::optional<TDayMonthYear> date = ParseDayText(*typed)) {
+            if (ShowDay(date->Year, date->Month, date->Day))
+                grid->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
+        // A mistake is said, and the text is offered again to be mended.
+        platform::ShowMessageBox(QString::fromUtf8(kGoToBad).arg(*typed), platform::MessageKind::Warning,
+                                 platform::MessageButtons::Ok);
+        typed = platform::Dialogs().AskText(this, QString::fromUtf8(kGoToCaption), QString::fromUtf8(kGoToLabel),
+                                            *typed);
+    }
 }
 
 void TForm1::ShowTeachingDays()

@@ -36,6 +36,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class TForm1;
@@ -56,6 +57,15 @@ class TToViewForm1;
 // Milliseconds from `now` to the first moment of the next local day, in
 // [1, 26 h]: the wait of the date caption's timer.
 int MsecsToNextMidnight(const QDateTime& now);
+
+struct TDayMonthYear {
+    int32_t Day = 0;
+    int32_t Month = 0;
+    int32_t Year = 0;
+};
+// The day of a text typed as "10.03.2027" (leading zeros optional); nothing
+// for a text that is no such day, or a day before 1582.
+std::optional<TDayMonthYear> ParseDayText(const QString& text);
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -83,7 +93,12 @@ public:
 
     // creation and the top of the window
     void FormCreate();
+    // A change of the year edit's text: a year from 1582 on is shown at
+    // once; any other text marks the edit and waits for the commit.
     void EdYearChange();
+    // Enter in the year edit, or the focus leaving it: a text that is no
+    // year shown says why in a message box, once for each text.
+    void EdYearCommit();
     // Up/Down and the mouse wheel step the year edit by 1, PageUp/PageDown
     // by 10; the new text goes through EdYearChange as typed text does.
     void EdYearStep(int delta);
@@ -91,8 +106,15 @@ public:
     void ClockTimerTimer();
 
     // Makes day `day` of `month` in `year` the grid's current day, on the
-    // calendar tab, and opens its note as PUMenuOpenClick does.
+    // calendar tab; false when that day cannot be shown.
+    bool ShowDay(int32_t year, int32_t month, int32_t day);
+    // ShowDay, then opens the day's note as PUMenuOpenClick does.
     void ShowDayNote(int32_t year, int32_t month, int32_t day);
+    // "Сегодня" (Ctrl+Home): today's month, today's cell, the grid focused.
+    void ShowToday();
+    // "Перейти к дате…" (Ctrl+G): asks for a date typed as 10.03.2027 and
+    // shows it as ShowToday shows today, so that Enter opens its note.
+    void GoToDate();
 
     // "Учебные дни семестра" (the output tab's button, the grid's menu): the
     // teaching-days window, made on first use, shows the academic year of
@@ -101,11 +123,18 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Changed semester values ask to be saved, dropped or kept first.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     std::unique_ptr<Ui::TForm1> ui;
     int yearWheel_ = 0;  // wheel turn not yet taken as a step, in eighths of a degree
     TTeachingDaysWindow* teachingDays_ = nullptr;  // a child window, closed with this one
+    QWidget* shownPage_ = nullptr;  // the tab page shown before a change of tabs
+    std::optional<QString> reportedYearText_;  // the year text whose refusal was said
+
+    // Why the year edit's text is no year that can be shown; empty when it is one.
+    QString YearProblem() const;
 
     void ConnectHandlers();
     // Ctrl+Tab from the holiday list, once the semester tab has its widgets.

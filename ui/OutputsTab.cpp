@@ -117,6 +117,9 @@ std::optional<QString> AskIcsTarget(QWidget* parent, const QString& defaultName)
 // The outcome of writing `target` (a calendar file, or the workbook): how
 // many were written, or the failure with the system's reason on the second
 // line.
+const char* const kNoXlsxApplication =
+    "Книга записана: %1\r\nНи одно приложение не назначено для открытия файлов .xlsx, поэтому она не открыта.";
+
 void ReportIcsWrite(const QString& target, int32_t written, const QString& reason, const char* one,
                     const char* few, const char* many)
 {
@@ -225,9 +228,16 @@ void TOutputsTab::SpButExcelClick()
 {
     TakeContentsChoice();
     // Its failures are reported by the export itself.
-    if (const std::optional<TWorkbookWritten> written = ExportToExcel())
-        ReportIcsWrite(written->File, written->Weeks, QString(), "Записана %1 неделя", "Записаны %1 недели",
-                       "Записано %1 недель");
+    const std::optional<TWorkbookWritten> written = ExportToExcel();
+    if (!written)
+        return;
+    if (written->NoApplication) {
+        platform::ShowMessageBox(QString::fromUtf8(kNoXlsxApplication).arg(written->File),
+                                 platform::MessageKind::Information, platform::MessageButtons::Ok);
+        return;
+    }
+    ReportIcsWrite(written->File, written->Weeks, QString(), "Записана %1 неделя", "Записаны %1 недели",
+                   "Записано %1 недель");
 }
 
 // ---------------------------------------------------------------- calendar file

@@ -33,6 +33,10 @@ const char* const kChangedQuestion =
 const char* const kReopenConfirm =
     "Параметры, изменённые в этом окне, будут заменены параметрами из файла. Загрузить их заново?";
 const char* const kHolidaySaveFailed = "Не удалось сохранить настройку праздников:\r\n";
+const char* const kUnsaved = "Параметры семестров изменены, но не сохранены. Сохранить их?";
+const char* const kSaveAnswer = "Сохранить";
+const char* const kDiscardAnswer = "Не сохранять";
+const char* const kStayAnswer = "Отмена";
 
 // Takes one semester's controls over into its record; false when an edit
 // does not convert, which leaves the record all zero.  The month edit is
@@ -120,6 +124,51 @@ void TSemestersTab::ShowFields()
     ui->EdSem2BMonth->setText(fields_[1].MonthText);
     ui->CmbBoxSem2LMonth->SetItemIndex(fields_[1].WeeksItem);
     ui->CmbBoxSem2BWeek->SetItemIndex(fields_[1].FirstWeekItem);
+}
+
+TSemestersTab::Fields TSemestersTab::ShownFields(int index) const
+{
+    if (index == 0)
+        return {ui->EdSem1BDay->text(), ui->EdSem1BMonth->text(), ui->CmbBoxSem1LMonth->ItemIndex(),
+                ui->CmbBoxSem1BWeek->ItemIndex()};
+    return {ui->EdSem2BDay->text(), ui->EdSem2BMonth->text(), ui->CmbBoxSem2LMonth->ItemIndex(),
+            ui->CmbBoxSem2BWeek->ItemIndex()};
+}
+
+bool TSemestersTab::HasUnsavedChanges() const
+{
+    if (!HasContent())
+        return false;  // nothing could be typed into controls not made yet
+    for (int i = 0; i < 2; ++i) {
+        const Fields shown = ShownFields(i);
+        const Fields& loaded = fields_[i];
+        if (shown.DayText != loaded.DayText || shown.MonthText != loaded.MonthText ||
+            shown.WeeksItem != loaded.WeeksItem || shown.FirstWeekItem != loaded.FirstWeekItem)
+            return true;
+    }
+    return false;
+}
+
+bool TSemestersTab::ConfirmLeaving()
+{
+    if (!HasUnsavedChanges())
+        return true;
+    const QStringList buttons = {QString::fromUtf8(kSaveAnswer), QString::fromUtf8(kDiscardAnswer),
+                                 QString::fromUtf8(kStayAnswer)};
+    const int choice = platform::ShowChoiceBox(QString::fromUtf8(kUnsaved), platform::MessageKind::Confirmation,
+                                               buttons, 0);
+    if (choice == 0) {
+        // A save that fails or is cancelled keeps the values on screen.
+        SpdButSaveIniClick();
+        return !HasUnsavedChanges();
+    }
+    if (choice == 1) {
+        ShowFields();
+        ReadSemesters();
+        emit Restored();
+        return true;
+    }
+    return false;
 }
 
 TSemestersTab::~TSemestersTab() = default;

@@ -50,11 +50,22 @@ public:
     // Stores the chosen holiday setting and tells the other tabs.
     void CmbBoxHolidaysChange();
 
+    // True when the controls hold values other than those last loaded from
+    // or saved into the settings file.
+    bool HasUnsavedChanges() const;
+    // Before the tab is left or the program closed: changed values ask to be
+    // saved, dropped (the controls show the file's values again) or kept on
+    // screen; true when the caller may go on.
+    bool ConfirmLeaving();
+
 signals:
     // The settings file could not be loaded; the warning follows at once.
     void LoadFailed();
     // The semesters were saved and taken over; the message follows at once.
     void Saved();
+    // Unsaved values were dropped and the file's values taken over again:
+    // the grid is to be numbered by them.
+    void Restored();
     // The holiday setting was changed and stored: the days are to be redrawn.
     void HolidayMarkingChanged();
 
@@ -78,6 +89,8 @@ private:
     Fields fields_[2];
     // Puts fields_ into the controls.
     void ShowFields();
+    // What the controls of semester `index` (0 or 1) hold now.
+    Fields ShownFields(int index) const;
     // What the settings file held when it was last loaded; nothing when it
     // could not be read.  A save compares it with the file, so that one
     // copy of the program does not silently replace another one's settings.

@@ -3,6 +3,7 @@
 
 #include "ui_UnitNote.h"
 
+#include <QCloseEvent>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QShowEvent>
@@ -53,6 +54,10 @@ const char* const kCloseChanged = "Текст заметки изменён. С�
 const char* const kSaveAnswer = "Сохранить";
 const char* const kDiscardAnswer = "Не сохранять";
 const char* const kPageLabel = "Стр.";
+const char* const kNotHeld =
+    "Эти символы нельзя сохранить в заметке (файл заметки в кодировке Windows-1251): %1";
+const char* const kReplacedBy = "%1 заменён на %2";
+const char* const kLeftOut = "%1 не вставлен";
 constexpr int kRuleLength = 80;  // the line of '~' under the heading and in the footer
 constexpr int kNewNoteTextLine = 2;  // a new note: heading, rule, then its first line of text
 
@@ -85,10 +90,10 @@ QStringList NoteLines(const QString& text)
 
 TFormNote::TFormNote(QWidget* parent, FormContent content) : TFormWithContent(parent, Qt::Window)
 {
-    // A sizeable window whose caption has minimize and maximize but no close
-    // box: the note is closed through its two buttons.
+    // A sizeable window with minimize, maximize and close boxes; closing it
+    // asks about a changed text (closeEvent).
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowMinMaxButtonsHint);
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setBackgroundRole(QPalette::Button);
     move(428, 107);  // the form file keeps only the size of a window
     if (content == FormContent::Now)
@@ -114,8 +119,10 @@ void TFormNote::BuildContent()
     // memo it starts a new line.  Ctrl+S saves from anywhere in the window.
     for (QPushButton* button : {ui->BitBtnSaveNote, ui->BitBtnCloseNote, ui->BitBtnPrintNone})
         button->setAutoDefault(true);
+    // Ctrl+S saves and keeps the window open for more typing, as in any editor.
     auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
-    connect(save, &QShortcut::activated, this, &TFormNote::BitBtnSaveNoteClick);
+    connect(save, &QShortcut::activated, this, &TFormNote::SaveNote);
+    connect(ui->MemoNote, &platform::NoteMemo::CharactersChanged, this, &TFormNote::TellCharactersChanged);
     // Esc closes the window too, asking first when the text was changed.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &TFormNote::EscapeClose);
@@ -185,10 +192,15 @@ void TFormNote::BitBtnCloseNoteClick()
 
 void TFormNote::EscapeClose()
 {
-    // The close button's word is plain, but a key pressed by habit must not
-    // lose typed text: a changed note asks to be saved, kept, or left open.
+    close();
+}
+
+void TFormNote::closeEvent(QCloseEvent* event)
+{
+    // The close button, Esc, the title bar and Alt+F4 all come here: a
+    // changed note asks to be saved, dropped, or left open.
     if (MemoText() == shownText_) {
-        close();
+        event->accept();
         return;
     }
     const QStringList buttons = {QString::fromUtf8(kSaveAnswer), QString::fromUtf8(kDiscardAnswer),
@@ -197,13 +209,30 @@ void TFormNote::EscapeClose()
     // again keeps the window open.
     const int choice = platform::ShowChoiceBox(QString::fromUtf8(kCloseChanged),
                                                platform::MessageKind::Confirmation, buttons, 0);
-    if (choice == 0)
-        BitBtnSaveNoteClick();
-    else if (choice == 1)
-        BitBtnCloseNoteClick();
+    if (choice == 1 || (choice == 0 && SaveNote()))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TFormNote::TellCharactersChanged(const QStringList& characters)
+{
+    QStringList parts;
+    for (const QString& c : characters) {
+        const QString closest = platform::StoredNoteText(c);
+        parts << (closest.isEmpty() ? QString::fromUtf8(kLeftOut).arg(c)
+                                    : QString::fromUtf8(kReplacedBy).arg(c, closest));
+    }
+    ShowWarning(QString::fromUtf8(kNotHeld).arg(parts.join(QStringLiteral("; "))));
 }
 
 void TFormNote::BitBtnSaveNoteClick()
+{
+    if (SaveNote())
+        close();
+}
+
+bool TFormNote::SaveNote()
 {
     // A save that fails leaves the note file as it was and the window open
     // with the text, so the user can try again or copy the text elsewhere.
@@ -212,29 +241,30 @@ void TFormNote::BitBtnSaveNoteClick()
         // The memo does not hold all of that note, so saving would lose it.
         ShowError(QString::fromUtf8(kSaveError) + path + QStringLiteral("\r\n") +
                   QString::fromUtf8(loadFailed_ ? kNotReplaced : kZeroNotReplaced));
-        return;
+        return false;
     }
     if (const platform::FileChange change = snapshot_.Compare(path);
         change != platform::FileChange::Unchanged && !ConfirmReplacingChange(path, change))
-        return;
+        return false;
     const QString folder =
         platform::FromStd(ExeDir) + QLatin1Char(PathDelim) + QString::fromUtf8(NotesFolderName);
     if (!platform::FolderExists(folder) && !platform::CreateFolderPath(folder)) {
         ShowError(QString::fromUtf8(kFolderError) + folder);
-        return;
+        return false;
     }
     const QString text = MemoText();
     const platform::WriteResult written = platform::WriteNoteFile(path, text);
     if (!written) {
         ShowError(QString::fromUtf8(kSaveError) + path + QStringLiteral("\r\n") + written.Reason());
-        return;
+        return false;
     }
     // The file holds the memo's text now, confirmed by the disk or not.
     snapshot_ = platform::FileSnapshot::Loaded(platform::NoteBytesFromText(text));
+    shownText_ = text;
     if (written.Unconfirmed())
         ShowWarning(QString::fromUtf8(kUnconfirmed) + path + QStringLiteral("\r\n") + written.Reason());
-    close();
     emit NoteSaved();
+    return true;
 }
 
 bool TFormNote::ConfirmReplacingChange(const QString& path, platform::FileChange change)

@@ -5,14 +5,15 @@
 // The grid's open command (MainNotes.cpp) sets NoteDay, NoteMonth, NoteYear
 // and NoteFileName and shows the window modally.  Each showing loads the
 // note file into the memo or starts a new note with a heading; the buttons
-// save the memo into the note file (platform/NoteFile), close without saving,
-// or print the memo on the program's printer; Esc closes it, asking first
-// whether to save a changed text.
+// save the memo into the note file (platform/NoteFile) and close, close, or
+// print the memo on the program's printer; Ctrl+S saves and keeps the window
+// open.  Every way of closing it (the close button, Esc, the window
+// manager's close request) asks first whether to save a changed text.
 //
 // The memo (platform::NoteMemo) holds only what a note file can store: a
 // character that Windows-1251 lacks is replaced, as it is typed or pasted,
-// by the character the file will keep, so the text on screen is the text
-// saved.
+// by its closest form or left out, and a warning names it at once, so the
+// text on screen is the text saved.
 //
 // A note file that exists but could not be loaded, or whose text a zero
 // byte cut short, is never replaced by the memo's text: saving it is
@@ -43,14 +44,17 @@ public:
     ~TFormNote() override;
 
     void FormShow();
+    // Saves and closes the window; a failed save keeps it open.
     void BitBtnSaveNoteClick();
+    // Saves the memo into the note file (Ctrl+S), the window staying open;
+    // true when the file was written.
+    bool SaveNote();
     void BitBtnCloseNoteClick();
     void BitBtnPrintNoneClick();
-    // Esc: closes the window; when the memo's text differs from the text
-    // shown at opening, asks first whether to save it ("Сохранить", which
-    // saves as the save button does, and is pressed by Enter), drop it
-    // ("Не сохранять", as the close button does) or keep the window open
-    // ("Отмена", pressed by Esc).
+    // Esc: closes the window as the close button does.  Closing a window
+    // whose memo differs from the text shown at opening or last saved asks
+    // first whether to save it ("Сохранить", pressed by Enter), drop it
+    // ("Не сохранять") or keep the window open ("Отмена", pressed by Esc).
     void EscapeClose();
 
     // The memo's text, lines separated by '\n', every character as typed.
@@ -62,12 +66,15 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // The widgets of UnitNote.ui.
     std::unique_ptr<Ui::TFormNote> ui;
 
     void BuildContent() override;
+    // The warning that names characters the memo replaced or left out.
+    void TellCharactersChanged(const QStringList& characters);
 
     // The note file of this showing exists but could not be loaded.
     bool loadFailed_ = false;

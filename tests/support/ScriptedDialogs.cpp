@@ -67,6 +67,17 @@ std::optional<QString> ScriptedDialogs::SaveFileName(QWidget*, const QString& fi
     return name;
 }
 
+std::optional<QString> ScriptedDialogs::AskText(QWidget*, const QString& caption, const QString&,
+                                                const QString& initial)
+{
+    TextAsked.emplace_back(caption, initial);
+    if (TextAnswers.empty())
+        return std::nullopt;
+    QString text = TextAnswers.front();
+    TextAnswers.pop_front();
+    return text;
+}
+
 std::optional<QColor> ScriptedDialogs::ChooseColor(QWidget*, const QColor& initial)
 {
     ColorInitials.push_back(initial);

@@ -28,6 +28,10 @@ public:
     QString PdfPath;
     // Save dialog answers: a name, or an empty text for cancel.
     std::deque<QString> SaveAnswers;
+    // Text dialog answers, in order; when empty: cancel.
+    std::deque<QString> TextAnswers;
+    // The caption and the initial text of each text dialog.
+    std::vector<std::pair<QString, QString>> TextAsked;
     // Colour dialog answers: a colour, or an invalid colour for cancel.
     std::deque<QColor> ColorAnswers;
     // What happens while a modal window is shown: the script gets the window
@@ -50,6 +54,8 @@ public:
     bool Print(QPrinter& printer, QWidget* parent) override;
     std::optional<QString> SaveFileName(QWidget* parent, const QString& filter,
                                         const QString& defaultName) override;
+    std::optional<QString> AskText(QWidget* parent, const QString& caption, const QString& label,
+                                   const QString& initial) override;
     std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) override;
     void ShowModal(QWidget* window) override;
 
