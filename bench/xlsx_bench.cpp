@@ -173,7 +173,7 @@ int main(int argc, char** argv)
         }
     }
     size_t cellCount = 0;
-    for (const auto& s : book->Sheets)
+    for (const auto& s : book.Sheets)
         cellCount += s.Cells.size();
 
     const QByteArray programs[2] = {QFile::encodeName(args[1]), QFile::encodeName(args[2])};
