@@ -20,9 +20,8 @@
 #include "ui/Main.h"
 #include "model/MainData.h"
 #include "platform/SingleInstance.h"
-#include "export/SpreadsheetServer.h"
+#include "export/SpreadsheetDesktop.h"
 #include "platform/TempFiles.h"
-#include "export/ToExcel.h"
 #include "ui/ToView.h"
 #include "ui/UnitNote.h"
 
@@ -78,7 +77,9 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral(GODNIK_DESKTOP_ID));  // the launcher's id, from the build
     platform::SetAppTitle(QStringLiteral("Годник"));
     platform::InstallFontSubstitutes();
-    spreadsheet::RegisterSpreadsheetServer(ExcelFileTitle);
+    // The desktop's spreadsheet application is wanted at the first workbook
+    // export; ask for it once the window is up.
+    spreadsheet::LookUpApplicationAtIdle();
 
     // One main window per data folder: a second start asks the first to
     // come forward and ends, so that two windows never save over each

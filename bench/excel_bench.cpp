@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// One whole workbook export into the program's own spreadsheet server: the
-// calls, the writer program making the .xlsx file, and the new file in the
-// documents folder.  The documents folder is a temporary one, named through
+// One whole workbook export: the sheet described cell by cell, the writer
+// program making the .xlsx file, and the new file in the documents folder.  The documents folder is a temporary one, named through
 // XDG_CONFIG_HOME, and the desktop's application is replaced by one that
 // deletes the file again.
 #include <benchmark/benchmark.h>
@@ -13,12 +12,9 @@
 #include <QTemporaryDir>
 #include <optional>
 
-#include "platform/Automation.h"
-#include "export/ExcelConstants.h"
-#include "model/MainData.h"
 #include "export/SpreadsheetDesktop.h"
-#include "export/SpreadsheetServer.h"
 #include "export/ToExcel.h"
+#include "model/MainData.h"
 
 namespace {
 
@@ -45,7 +41,6 @@ void BM_ExportToExcel(benchmark::State& state)
 
     int64_t bytes = 0;
     int64_t opened = 0;
-    spreadsheet::RegisterSpreadsheetServer(ExcelFileTitle);
     spreadsheet::SetDesktop({[] { return QStringLiteral("bench.desktop"); },
                              [&](const QString& file) -> std::optional<spreadsheet::Failure> {
                                  bytes += QFileInfo(file).size();
@@ -59,7 +54,6 @@ void BM_ExportToExcel(benchmark::State& state)
         state.SkipWithError("the export did not reach the desktop every time");
     state.counters["xlsx_bytes"] = opened ? double(bytes) / double(opened) : 0.0;
     spreadsheet::SetDesktop({});
-    platform::UnregisterServer(QString::fromLatin1(excel::kProgId));
     if (savedConfig.isNull())
         qunsetenv("XDG_CONFIG_HOME");
     else

@@ -6,7 +6,7 @@
 //   xlsx_bench GODNIK_XLSX XLSX_REFERENCE [RUNS] [--keep FOLDER]
 //
 // The workbook is the one the export makes of the current year with
-// semester information, caught at the program's own spreadsheet server.
+// semester information (YearWorkbook).
 // Each run starts both programs in turns (the order swaps every run) and
 // takes the wall time from fork to exit and the processor time of the
 // child.  With --keep, the text form (book.json) and the cell list
@@ -20,42 +20,17 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
-#include <optional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 #include <xlsxwriter.h>
 
-#include "platform/Automation.h"
-#include "export/ExcelConstants.h"
-#include "model/MainData.h"
-#include "export/SpreadsheetObjects.h"
 #include "export/ToExcel.h"
+#include "model/MainData.h"
 #include "export/xlsx/XlsxBook.h"
 
 namespace {
-
-// The export's workbook, taken from the server when the export lets go of it.
-std::optional<xlsx::Book> CaptureExport()
-{
-    std::optional<xlsx::Book> caught;
-    platform::RegisterServer(QString::fromLatin1(excel::kProgId),
-                             [&caught](platform::DispatchPtr& object, platform::ServerFault&) {
-                                 auto instance = std::make_shared<spreadsheet::Instance>();
-                                 instance->Show = [&caught](const spreadsheet::Instance& i)
-                                     -> std::optional<spreadsheet::Failure> {
-                                     if (!i.Books.empty())
-                                         caught = spreadsheet::ToXlsx(*i.Books.front());
-                                     return std::nullopt;
-                                 };
-                                 object = spreadsheet::NewApplicationObject(std::move(instance));
-                                 return platform::Status::Ok;
-                             });
-    ExportToExcel();
-    platform::UnregisterServer(QString::fromLatin1(excel::kProgId));
-    return caught;
-}
 
 // libxlsxwriter's alignment codes, in the order of xlsx::HAlign and VAlign.
 int LxwCode(xlsx::HAlign h)
@@ -184,17 +159,13 @@ int main(int argc, char** argv)
     SelYear = QDate::currentDate().year();
     CalcYear(SelYear);
     WithSemInfo = 1;
-    const std::optional<xlsx::Book> book = CaptureExport();
-    if (!book) {
-        std::fprintf(stderr, "xlsx_bench: the export made no workbook\n");
-        return 1;
-    }
+    const xlsx::Book book = YearWorkbook();
 
     QTemporaryDir scratch;
     const QString folder = keep.isEmpty() ? scratch.path() : keep;
     QDir().mkpath(folder);
     const QString json = folder + QStringLiteral("/book.json"), cells = folder + QStringLiteral("/cells.tsv");
-    for (const auto& [path, bytes] : {std::pair{json, xlsx::Encode(*book)}, std::pair{cells, CellList(*book)}}) {
+    for (const auto& [path, bytes] : {std::pair{json, xlsx::Encode(book)}, std::pair{cells, CellList(book)}}) {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
             std::fprintf(stderr, "xlsx_bench: cannot write %s\n", qPrintable(path));
@@ -202,7 +173,7 @@ int main(int argc, char** argv)
         }
     }
     size_t cellCount = 0;
-    for (const auto& s : book->Sheets)
+    for (const auto& s : book.Sheets)
         cellCount += s.Cells.size();
 
     const QByteArray programs[2] = {QFile::encodeName(args[1]), QFile::encodeName(args[2])};

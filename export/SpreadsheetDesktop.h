@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SpreadsheetDesktop: the desktop's spreadsheet application, as the
-// program's own spreadsheet server needs it: is there one, and open a file
-// in it.
+// workbook export needs it: is there one, and open a file in it.
 
 #include <QString>
 #include <functional>
@@ -12,7 +11,7 @@
 
 namespace spreadsheet {
 
-// What the server asks of the desktop; tests put their own in place so that
+// What the export asks of the desktop; tests put their own in place so that
 // no real application is ever started.
 struct Desktop {
     // Desktop entry of the application that opens .xlsx files; empty when

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the program's own spreadsheet server reports when its work on the
-// desktop fails: the system's error code, for the message the export shows,
-// and a description with the file or program concerned.
+// What the workbook export reports when its work on the desktop fails: the
+// system's error code, for the message the export shows, and a description
+// with the file, folder or program concerned.
 
 #include <QString>
 #include <utility>
@@ -13,9 +13,6 @@ namespace spreadsheet {
 struct Failure {
     int Code = 0;  // errno value
     QString Text;
-    // No application for the workbook could be reached, as opposed to a
-    // file that could not be written.
-    bool Unreachable = false;
 };
 
 // A value, or the failure that prevented it.

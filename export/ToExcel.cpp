@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/ToExcel.h"
 
-#include "export/ExcelConstants.h"
+#include <QFile>
+#include <algorithm>
+#include <string_view>
+#include <tuple>
+
 #include "export/SpreadsheetDesktop.h"
+#include "export/WorkbookFile.h"
 #include "model/MainData.h"
 #include "model/YearLayout.h"
 #include "platform/Dialogs.h"
-
-using platform::Variant;
+#include "platform/Files.h"
 
 const TExcelBlockPos ExcelBlockPos[12] = {
     {4, 2},  {4, 10},  {4, 18},   //
@@ -23,8 +27,13 @@ const char* const ExcelLegendLine2 = YearLegendLine2;
 
 namespace {
 
+using xlsx::HAlign;
+using xlsx::VAlign;
+
 // Width of the page columns, in characters: two digits and a marker.
-constexpr int32_t kColumnWidth = 4;
+constexpr double kColumnWidth = 4;
+constexpr int32_t kTitleRow = 2;
+constexpr int32_t kTitleCol = 2;
 constexpr int32_t kLegendRow1 = 48;
 constexpr int32_t kLegendRow2 = 49;
 constexpr int32_t kLegendCol = 2;
@@ -34,120 +43,147 @@ QString Text(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
+xlsx::Cell TextCell(int32_t row, int32_t col, const QString& text, HAlign h = HAlign::None,
+                    VAlign v = VAlign::None)
+{
+    xlsx::Cell cell;
+    cell.Row = row;
+    cell.Col = col;
+    cell.What = xlsx::CellKind::Text;
+    cell.Text = text;
+    cell.H = h;
+    cell.V = v;
+    return cell;
+}
+
+// A page cell that reads as a whole number (a day, a week number) is stored
+// as a number, so that the sheet computes with it; any other (a weekday
+// name, a marker, the space of an empty cell) as its text.
+bool WholeNumber(std::string_view text, double& value)
+{
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    double sign = 1;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        sign = text.front() == '-' ? -1 : 1;
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.size() > 15)
+        return false;
+    double n = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        n = n * 10 + (c - '0');
+    }
+    value = sign * n;
+    return true;
+}
+
 }  // namespace
 
-void FillSheet(const Variant& excel)
+xlsx::Book YearWorkbook()
 {
-    const Variant sheet = excel.Get(QStringLiteral("Workbooks"), {1}).Get(QStringLiteral("WorkSheets"), {1});
-    const Variant columns = excel.Get(QStringLiteral("Workbooks"), {1})
-                                .Get(QStringLiteral("WorkSheets"), {1})
-                                .Call(QStringLiteral("Columns"));
-    sheet.Set(QStringLiteral("Cells"), {2, 2}, QString::fromStdString(IntToStr(SelYear)) + Text(ExcelTitleSuffix));
+    xlsx::Sheet sheet;
+    sheet.Name = Text(ExcelSheetName);
 
-    // Each block's seven page columns, so 21 sheet columns four times over.
-    for (const TExcelBlockPos& pos : ExcelBlockPos) {
-        for (int32_t c = 1; c <= PageColumns; ++c) {
-            const int32_t n = pos.Col + c;  // [3, 25]
-            columns.Get(QStringLiteral("Columns"), {n}).Set(QStringLiteral("ColumnWidth"), {}, kColumnWidth);
-            columns.Get(QStringLiteral("Columns"), {n}).Set(QStringLiteral("HorizontalAlignment"), {}, excel::kHAlignRight);
-            columns.Get(QStringLiteral("Columns"), {n}).Set(QStringLiteral("VerticalAlignment"), {}, excel::kVAlignCenter);
-        }
-    }
+    // The page columns of the three blocks side by side: four characters
+    // wide, their cells right-aligned and centred in the row.
+    for (int32_t b = 0; b < YearBlockColumns; ++b)
+        for (int32_t c = 1; c <= PageColumns; ++c)
+            sheet.Columns.push_back({ExcelBlockPos[b].Col + c, kColumnWidth, HAlign::Right, VAlign::Center});
 
+    sheet.Cells.push_back(TextCell(kTitleRow, kTitleCol, QString::number(SelYear) + Text(ExcelTitleSuffix)));
     for (int32_t m = 1; m <= 12; ++m) {
-        int32_t row = ExcelBlockPos[m - 1].Row;
+        const int32_t row = ExcelBlockPos[m - 1].Row;
         const int32_t col = ExcelBlockPos[m - 1].Col;
-        const int32_t nameCol = col + 1;
-        sheet.Set(QStringLiteral("Cells"), {Variant::ByRef(row), nameCol}, Text(MonthDescs[m].Name));
-        {
-            const Variant x = sheet.Get(QStringLiteral("Cells"), {Variant::ByRef(row), nameCol});
-            const Variant y = sheet.Get(QStringLiteral("Cells"), {Variant::ByRef(row), nameCol});
-            sheet.Get(QStringLiteral("Range"), {y, x}).Set(QStringLiteral("HorizontalAlignment"), {}, excel::kHAlignLeft);
-        }
-
+        // The month name stands left-aligned above the weekday names.
+        sheet.Cells.push_back(TextCell(row, col + 1, Text(MonthDescs[m].Name), HAlign::Left, VAlign::Center));
         FillMonthPage(m, MonthPage);
         for (int32_t r = 1; r <= PageRows; ++r) {
             for (int32_t c = 1; c <= PageColumns; ++c) {
-                const std::string_view cell = MonthPage(r, c).View();
-                sheet.Set(QStringLiteral("Cells"), {row + r, col + c},
-                          QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size())));
+                const std::string_view text = MonthPage(r, c).View();
+                xlsx::Cell cell = TextCell(row + r, col + c,
+                                           QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                                           HAlign::Right, VAlign::Center);
+                if (WholeNumber(text, cell.Number)) {
+                    cell.What = xlsx::CellKind::Number;
+                    cell.Text.clear();
+                }
+                sheet.Cells.push_back(std::move(cell));
             }
         }
-
-        if (YearHasLegend()) {
-            int32_t legendRow1 = kLegendRow1, legendRow2 = kLegendRow2, legendCol = kLegendCol;
-            sheet.Set(QStringLiteral("Cells"), {Variant::ByRef(legendRow1), Variant::ByRef(legendCol)},
-                      Text(ExcelLegendLine1));
-            sheet.Set(QStringLiteral("Cells"), {Variant::ByRef(legendRow2), Variant::ByRef(legendCol)},
-                      Text(ExcelLegendLine2));
-        }
     }
+    if (YearHasLegend()) {
+        sheet.Cells.push_back(TextCell(kLegendRow1, kLegendCol, Text(ExcelLegendLine1)));
+        sheet.Cells.push_back(TextCell(kLegendRow2, kLegendCol, Text(ExcelLegendLine2)));
+    }
+    // In sheet order, row by row: the order the file lists them in.
+    std::sort(sheet.Cells.begin(), sheet.Cells.end(), [](const xlsx::Cell& a, const xlsx::Cell& b) {
+        return std::tie(a.Row, a.Col) < std::tie(b.Row, b.Col);
+    });
+
+    xlsx::Book book;
+    book.Sheets.push_back(std::move(sheet));
+    return book;
 }
 
 std::optional<TWorkbookWritten> ExportToExcel()
 {
-    try {
-        Variant excel = platform::CreateAutomationObject(QString::fromLatin1(excel::kProgId));
-        {
-            // These objects are released when this block ends, before the
-            // application.
-            excel.Set(QStringLiteral("Visible"), {}, true);
-            const Variant books = excel.Call(QStringLiteral("Workbooks"));
-            books.Call(QStringLiteral("Add"), {excel::kOneWorksheetTemplate});
-            const Variant book = excel.Get(QStringLiteral("Workbooks"), {1});
-            const Variant sheet = book.Get(QStringLiteral("WorkSheets"), {1});
-            sheet.Set(QStringLiteral("Name"), {}, Text(ExcelSheetName));
-            FillSheet(excel);
-        }
-        // The application last, so that a failure of its server in letting
-        // go (the program's own server shows the workbook then) is reported
-        // as any other.
-        try {
-            const QString file = excel.Release().ToText();
-            if (file.isEmpty() || ArrYear.size() != 12 || ArrYear[11].empty())
-                return std::nullopt;
-            // The desktop's answer is kept for the run: asked again, it is
-            // the answer the server had.
-            const bool noApplication = spreadsheet::CurrentDesktop().FindApplication().isEmpty();
-            return TWorkbookWritten{file, ArrYear[11].back().WeekOfYear, noApplication};
-        } catch (const platform::AutomationSystemError& e) {
-            // The application was reached and filled; what failed is its
-            // own work at the end, writing the workbook's file.
-            if (e.Code() != platform::Status::ServerFault)
-                throw;
-            platform::ShowMessageBox(WorkbookWriteFailureText(e.Text()), platform::MessageKind::Warning,
-                                     platform::MessageButtons::Ok);
-        }
-    } catch (const platform::AutomationSystemError& e) {
-        // Tested first: a system-level failure never gets the second message.
-        platform::ShowMessageBox(ExcelConnectFailureText(e.SystemCode()), platform::MessageKind::Warning,
-                             platform::MessageButtons::Ok);
-    } catch (const platform::AutomationError& e) {
-        platform::ShowMessageBox(ExcelExportFailureText(e.Text(), e.SystemCode()), platform::MessageKind::Warning,
-                             platform::MessageButtons::Ok);
+    const auto warn = [](const QString& text) {
+        platform::ShowMessageBox(text, platform::MessageKind::Warning, platform::MessageButtons::Ok);
+    };
+    // The desktop's answer is kept for the run (SpreadsheetDesktop).
+    const spreadsheet::Desktop desktop = spreadsheet::CurrentDesktop();
+    const bool noApplication = desktop.FindApplication().isEmpty();
+
+    const spreadsheet::Result<QString> folder = spreadsheet::DocumentsFolder();
+    if (!folder.Ok()) {
+        warn(WorkbookWriteFailureText(folder.Error().Text));
+        return std::nullopt;
     }
-    return std::nullopt;
+    const spreadsheet::Result<QByteArray> bytes = spreadsheet::XlsxBytes(YearWorkbook());
+    if (!bytes.Ok()) {
+        warn(WorkbookWriteFailureText(bytes.Error().Text));
+        return std::nullopt;
+    }
+    const spreadsheet::Result<QString> file = spreadsheet::SaveNewFile(folder.Value(), ExcelFileTitle(), bytes.Value());
+    if (!file.Ok()) {
+        warn(WorkbookWriteFailureText(file.Error().Text));
+        return std::nullopt;
+    }
+    // With nothing to open it, the workbook is only named (the caller says so).
+    if (!noApplication) {
+        if (const std::optional<spreadsheet::Failure> failure = desktop.Open(file.Value())) {
+            // The export reports a failure, so it leaves no workbook behind.
+            QFile::remove(file.Value());
+            warn(ExcelConnectFailureText(failure->Code));
+            return std::nullopt;
+        }
+    }
+    if (ArrYear.size() != 12 || ArrYear[11].empty())
+        return std::nullopt;
+    return TWorkbookWritten{file.Value(), ArrYear[11].back().WeekOfYear, noApplication};
 }
 
 QString ExcelFileTitle()
 {
-    return Text(ExcelSheetName) + QLatin1Char(' ') + QString::fromStdString(IntToStr(SelYear));
+    return Text(ExcelSheetName) + QLatin1Char(' ') + QString::number(SelYear);
 }
 
 QString ExcelConnectFailureText(int systemCode)
 {
-    return QStringLiteral("НЕ МОГУ ПОДКЛЮЧИТЬ EXCEL\r\nWin-API : ") + platform::TrimmedSystemErrorText(systemCode) +
+    return QStringLiteral("НЕ МОГУ ПОДКЛЮЧИТЬ EXCEL\r\nWin-API : ") + platform::SystemErrorText(systemCode) +
            QStringLiteral("\r\n") + QStringLiteral("Попробуйте запустить EXCEL вручную") + QStringLiteral("\r\n") +
            QStringLiteral("после чего повторите операцию ...");
 }
 
 QString WorkbookWriteFailureText(const QString& failure)
 {
-    return QStringLiteral("НЕ МОГУ ЗАПИСАТЬ КНИГУ EXCEL\r\n") + failure;
-}
-
-QString ExcelExportFailureText(const QString& failure, int systemCode)
-{
-    return QStringLiteral("ОШИБКА ЭКСПОРТА ДАННЫХ В EXCEL\r\nExcel : ") + failure + QStringLiteral("\r\n") +
-           QStringLiteral("Win-API : ") + platform::TrimmedSystemErrorText(systemCode);
+    // The failure is the spreadsheet side's: the folder, the writer program
+    // or the file.
+    return QStringLiteral("НЕ МОГУ ЗАПИСАТЬ КНИГУ EXCEL\r\nSpreadsheet: ") + failure;
 }

@@ -1,30 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// ToExcel: the year as a new spreadsheet workbook, written by automation.
+// ToExcel: the year as a new spreadsheet workbook.
 //
-// ExportToExcel starts the spreadsheet application (excel::kProgId,
-// platform/Automation; on this desktop the program's own server in
-// SpreadsheetServer), makes it visible, adds a workbook, names its first
-// worksheet "Календарь", and FillSheet writes the year title, the twelve
-// month blocks (four rows of three, placed by ExcelBlockPos, each taken
-// from the month page of MainData) and, with semester information, the
-// two-line legend.  Every value is its own call; nothing is batched.  It
-// lets go of the application last, with Release, so that the server's
-// failure to show the workbook is reported too.
+// YearWorkbook describes the workbook cell by cell: one worksheet
+// "Календарь" holding the year title, the twelve month blocks (four rows of
+// three, placed by ExcelBlockPos, each taken from the month page of
+// MainData) and, with semester information, the two-line legend.
+// ExportToExcel has the writer program make the .xlsx file of it
+// (WorkbookFile), saves it as a new file "<ExcelFileTitle>.xlsx" in the
+// user's documents folder and opens it in the desktop's spreadsheet
+// application (SpreadsheetDesktop).  Without such an application the file
+// is written all the same and only named.
 //
-// Every automation failure is reported here in a modal warning box, and the
-// command ends normally.  A system-level failure (the application cannot be
-// started, a call or the release fails) gets the first message; any other
-// failure of the automation client gets the second.  Both quote the system
-// error code the failure carries.  A workbook that the application saved
-// to a file it names is returned with that file, for the confirmation the
-// command shows.
+// Every failure is reported here in a modal warning box, and the command
+// ends normally: a workbook whose file could not be written gets the write
+// failure message, an application that does not start the connect failure
+// message with the system's reason (and the file it was to open is removed
+// again, so that a failed export leaves no workbook).
 
 #include <QString>
 #include <cstdint>
 #include <optional>
 
-#include "platform/Automation.h"
+#include "export/xlsx/XlsxBook.h"
 
 // Where a month's block starts on the sheet: the month name stands at
 // (Row, Col + 1), page cell (r, c) at (Row + r, Col + c).  Numbered from 1
@@ -43,9 +41,8 @@ extern const char* const ExcelSheetName;     // "Календарь"
 extern const char* const ExcelLegendLine1;   // "*  - Номер учебной недели"
 extern const char* const ExcelLegendLine2;   // "** - Номер недели в семестре"
 
-// A workbook written: the file the application saved it as, and the number
-// of weeks of the year its month blocks show (the week of 31 December in
-// the year model, 53 or 54).
+// A workbook written: its file, and the number of weeks of the year its
+// month blocks show (the week of 31 December in the year model, 53 or 54).
 struct TWorkbookWritten {
     QString File;
     int32_t Weeks;
@@ -54,19 +51,20 @@ struct TWorkbookWritten {
     bool NoApplication = false;
 };
 
-// Nothing when the export failed (its message was shown) or the application
-// named no file.
+// The workbook of the year in the program state (SelYear, ArrYear, the
+// semester rows as OutputsCarrySemesterRows says).  Leaves the last month
+// laid out in the shared page buffer MonthPage, as the other year outputs do.
+xlsx::Book YearWorkbook();
+
+// Nothing when the export failed (its message was shown).
 std::optional<TWorkbookWritten> ExportToExcel();
-// Writes the sheet through the application object `excel`; failures pass to
-// the caller.
-void FillSheet(const platform::Variant& excel);
 
 // The name the workbook's file takes: "Календарь <SelYear>".
 QString ExcelFileTitle();
 
-// The two messages, with the system text of `systemCode`.
+// The message when the spreadsheet application cannot be started, with the
+// system text of `systemCode`.
 QString ExcelConnectFailureText(int systemCode);
-QString ExcelExportFailureText(const QString& failure, int systemCode);
-// The workbook was filled but its file could not be written; `failure`
-// names the folder and the system's reason.
+// The workbook was made but its file could not be written; `failure`
+// names the folder or program and the system's reason.
 QString WorkbookWriteFailureText(const QString& failure);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// WorkbookFile: the .xlsx file of a workbook that the program's own
-// spreadsheet server shows.  Its bytes come from the writer program
+// WorkbookFile: the .xlsx file of a workbook that the export writes.  Its
+// bytes come from the writer program
 // godnik-xlsx, which alone loads the .xlsx library; the file is a new one in
 // the user's documents folder, so that saving in the spreadsheet
 // application keeps the user's edits where the user finds them.

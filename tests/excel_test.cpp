@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The workbook export: the automation client, the calls of one export
-// against a recording server, the failure messages, a real .xlsx written
-// through the program's own spreadsheet server and its writer program and
-// read back by openpyxl, where the workbook file goes, and the faults of
-// that place (read-only, a file for a folder, a full disk).
+// The workbook export: the sheet described cell by cell, the failure
+// messages, a real .xlsx written by the writer program and read back by
+// openpyxl, where the workbook file goes, and the faults of that place
+// (read-only, a file for a folder, a full disk).
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -29,154 +28,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/Automation.h"
-#include "platform/Files.h"
-#include "ui/Main.h"
-#include "model/MainData.h"
 #include "ScriptedDialogs.h"
-#include "export/SpreadsheetDesktop.h"
-#include "export/SpreadsheetServer.h"
 #include "TempProgramDir.h"
+#include "Widgets.h"
+#include "export/SpreadsheetDesktop.h"
 #include "export/ToExcel.h"
 #include "export/WorkbookFile.h"
 #include "export/xlsx/XlsxBook.h"
-#include "Widgets.h"
+#include "model/MainData.h"
+#include "platform/Files.h"
+#include "ui/Main.h"
 
 using namespace platform;
 
 namespace {
 
-const QString kProgId = QStringLiteral("Excel.Application");
-
-// ---------------------------------------------------------------- recording server
-
-// What a recording server saw, and how it is to misbehave.
-struct CallLog {
-    std::vector<QString> Calls;  // "Label.Member kind args", in order
-    int FailAt = 0;              // the call (from 1) that returns FailWith; 0: none
-    Status FailWith = Status::Failed;
-    QString Unknown;             // a member name no object knows
-    bool CreateFails = false;
-    int FinishFailsWith = 0;     // a system code the release of an object fails with; 0: none
-    std::vector<QString> Finished;  // objects released through Variant::Release, in order
-    int Alive = 0;               // objects not yet released
-    std::map<QString, int> Serial;
-    std::vector<QString> Members;
-
-    void Restart()
-    {
-        Calls.clear();
-        Serial.clear();
-        FailAt = 0;
-        Unknown.clear();
-        CreateFails = false;
-        FinishFailsWith = 0;
-        Finished.clear();
-    }
-};
-
-QString KindName(CallKind kind)
-{
-    switch (kind) {
-    case CallKind::Method: return QStringLiteral("call");
-    case CallKind::PropertyGet: return QStringLiteral("get");
-    case CallKind::PropertyPut: return QStringLiteral("put");
-    }
-    return QString();
-}
-
-// Answers every member name but CallLog::Unknown; every method and read
-// returns a new object, labelled by what it stands for and numbered in the
-// order the objects are handed out (Book1, Book2, ...).
-class RecObject : public Dispatch {
-public:
-    RecObject(std::shared_ptr<CallLog> log, QString label) : log_(std::move(log)), label_(std::move(label))
-    {
-        ++log_->Alive;
-    }
-    ~RecObject() override { --log_->Alive; }
-
-    bool MemberId(const QString& name, int32_t& id) override
-    {
-        if (name == log_->Unknown) {
-            errno = EDOM;  // whatever the system last said stays for the report
-            return false;
-        }
-        auto it = std::find(log_->Members.begin(), log_->Members.end(), name);
-        if (it == log_->Members.end())
-            it = log_->Members.insert(it, name);
-        id = static_cast<int32_t>(it - log_->Members.begin());
-        return true;
-    }
-
-    Status Invoke(int32_t id, CallKind kind, const std::vector<Variant>& args, Variant& result,
-                  ServerFault& fault) override
-    {
-        const QString& member = log_->Members[static_cast<size_t>(id)];
-        QString line = label_ + QLatin1Char('.') + member + QLatin1Char(' ') + KindName(kind);
-        for (size_t i = 0; i < args.size(); ++i)
-            line += (i ? QStringLiteral(", ") : QStringLiteral(" ")) + ArgText(args[i]);
-        log_->Calls.push_back(line);
-        if (static_cast<int>(log_->Calls.size()) == log_->FailAt) {
-            errno = EIO;
-            fault.Description = QStringLiteral("simulated failure");
-            return log_->FailWith;
-        }
-        if (kind != CallKind::PropertyPut)
-            result = Variant(DispatchPtr(std::make_shared<RecObject>(log_, NextLabel(member, args.empty()))));
-        return Status::Ok;
-    }
-
-    Status Finish(ServerFault& fault) override
-    {
-        log_->Finished.push_back(label_);
-        if (!log_->FinishFailsWith)
-            return Status::Ok;
-        fault.Description = QStringLiteral("simulated failure on release");
-        fault.SystemCode = log_->FinishFailsWith;
-        return Status::ServerFault;
-    }
-
-private:
-    static QString ArgText(const Variant& v)
-    {
-        switch (v.Type()) {
-        case VarType::Empty: return QStringLiteral("empty");
-        case VarType::Int: return QString::number(v.ToInt());
-        case VarType::IntRef: return QStringLiteral("&") + QString::number(v.ToInt());
-        case VarType::Text: return QLatin1Char('\'') + v.ToText() + QLatin1Char('\'');
-        case VarType::Bool: return v.ToBool() ? QStringLiteral("true") : QStringLiteral("false");
-        case VarType::Object: {
-            auto* rec = dynamic_cast<RecObject*>(v.Object().get());
-            return QLatin1Char('<') + (rec ? rec->label_ : QStringLiteral("?")) + QLatin1Char('>');
-        }
-        }
-        return QString();
-    }
-
-    QString NextLabel(const QString& member, bool noArgs)
-    {
-        QString kind = QStringLiteral("Obj");
-        if (member == QLatin1String("Workbooks"))
-            kind = noArgs ? QStringLiteral("Books") : QStringLiteral("Book");
-        else if (member == QLatin1String("Add"))
-            kind = QStringLiteral("Book");
-        else if (member == QLatin1String("WorkSheets"))
-            kind = QStringLiteral("Sheet");
-        else if (member == QLatin1String("Columns"))
-            kind = noArgs ? QStringLiteral("Cols") : QStringLiteral("Col");
-        else if (member == QLatin1String("Cells"))
-            kind = QStringLiteral("Cell");
-        else if (member == QLatin1String("Range"))
-            kind = QStringLiteral("Range");
-        return kind + QString::number(++log_->Serial[kind]);
-    }
-
-    std::shared_ptr<CallLog> log_;
-    QString label_;
-};
-
-// ---------------------------------------------------------------- the year and the expected calls
+// ---------------------------------------------------------------- the year and the expected sheet
 
 void BuildYear(int32_t year, bool semesters)
 {
@@ -194,89 +61,83 @@ void BuildYear(int32_t year, bool semesters)
 const int kBlockRow[12] = {4, 4, 4, 15, 15, 15, 26, 26, 26, 37, 37, 37};
 const int kBlockCol[12] = {2, 10, 18, 2, 10, 18, 2, 10, 18, 2, 10, 18};
 
-// The calls of one whole export, labelled as the recorder labels them: the
-// start, the sheet fetched twice, the title, 3 x 84 column formats, then
-// per month the name, its one-cell range, the 63 page cells and the legend.
-std::vector<QString> ExpectedCalls(int32_t titleYear, bool legend)
+// The sheet of one whole export, in sheet order (row by row): the title,
+// per month the name (left-aligned) and the 63 page cells (right-aligned),
+// every cell of a block centred in its row, and the legend.  A page cell
+// holding a whole number is a number, any other its text.
+std::vector<xlsx::Cell> ExpectedCells(int32_t titleYear, bool legend)
 {
-    std::vector<QString> e = {
-        QStringLiteral("A.Visible put true"),
-        QStringLiteral("A.Workbooks call"),
-        QStringLiteral("Books1.Add call -4167"),
-        QStringLiteral("A.Workbooks get 1"),
-        QStringLiteral("Book2.WorkSheets get 1"),
-        QStringLiteral("Sheet1.Name put 'Календарь'"),
-        QStringLiteral("A.Workbooks get 1"),
-        QStringLiteral("Book3.WorkSheets get 1"),
-        QStringLiteral("A.Workbooks get 1"),
-        QStringLiteral("Book4.WorkSheets get 1"),
-        QStringLiteral("Sheet3.Columns call"),
-        QStringLiteral("Sheet2.Cells put 2, 2, '%1 ГОД'").arg(titleYear),
-    };
-    int column = 0;
-    for (int b = 0; b < 12; ++b) {
-        for (int c = 1; c <= 7; ++c) {
-            for (const char* write : {"ColumnWidth put 4", "HorizontalAlignment put 4", "VerticalAlignment put 2"}) {
-                e.push_back(QStringLiteral("Cols1.Columns get %1").arg(kBlockCol[b] + c));
-                e.push_back(QStringLiteral("Col%1.%2").arg(++column).arg(QLatin1String(write)));
-            }
+    std::map<std::pair<int, int>, xlsx::Cell> cells;
+    const auto put = [&](int row, int col, const QString& text, xlsx::HAlign h, xlsx::VAlign v) {
+        xlsx::Cell c;
+        c.Row = row, c.Col = col, c.H = h, c.V = v;
+        bool number = false;
+        const int value = text.trimmed().toInt(&number);
+        if (number) {
+            c.What = xlsx::CellKind::Number, c.Number = value;
+        } else {
+            c.What = xlsx::CellKind::Text, c.Text = text;
         }
-    }
+        cells[{row, col}] = c;
+    };
+    using xlsx::HAlign;
+    using xlsx::VAlign;
+    put(2, 2, QStringLiteral("%1 ГОД").arg(titleYear), HAlign::None, VAlign::None);
     for (int m = 1; m <= 12; ++m) {
         const int row = kBlockRow[m - 1], col = kBlockCol[m - 1];
-        e.push_back(QStringLiteral("Sheet2.Cells put &%1, %2, '%3'")
-                        .arg(row)
-                        .arg(col + 1)
-                        .arg(QString::fromUtf8(MonthDescs[m].Name)));
-        e.push_back(QStringLiteral("Sheet2.Cells get &%1, %2").arg(row).arg(col + 1));
-        e.push_back(QStringLiteral("Sheet2.Cells get &%1, %2").arg(row).arg(col + 1));
-        e.push_back(QStringLiteral("Sheet2.Range get <Cell%1>, <Cell%2>").arg(2 * m).arg(2 * m - 1));
-        e.push_back(QStringLiteral("Range%1.HorizontalAlignment put 2").arg(m));
+        put(row, col + 1, QString::fromUtf8(MonthDescs[m].Name), HAlign::Left, VAlign::Center);
         TMonthPage page;
         FillMonthPage(m, page);
         for (int r = 1; r <= 9; ++r)
             for (int c = 1; c <= 7; ++c)
-                e.push_back(QStringLiteral("Sheet2.Cells put %1, %2, '%3'")
-                                .arg(row + r)
-                                .arg(col + c)
-                                .arg(QString::fromStdString(page(r, c).Str())));
-        if (legend) {
-            e.push_back(QStringLiteral("Sheet2.Cells put &48, &2, '*  - Номер учебной недели'"));
-            e.push_back(QStringLiteral("Sheet2.Cells put &49, &2, '** - Номер недели в семестре'"));
-        }
+                put(row + r, col + c, QString::fromStdString(page(r, c).Str()), HAlign::Right, VAlign::Center);
     }
-    return e;
+    if (legend) {
+        put(48, 2, QStringLiteral("*  - Номер учебной недели"), HAlign::None, VAlign::None);
+        put(49, 2, QStringLiteral("** - Номер недели в семестре"), HAlign::None, VAlign::None);
+    }
+    std::vector<xlsx::Cell> out;
+    for (const auto& [at, c] : cells)
+        out.push_back(c);
+    return out;
 }
 
-void ExpectSameCalls(const std::vector<QString>& got, const std::vector<QString>& want)
+std::string Describe(const xlsx::Cell& c)
+{
+    return QStringLiteral("(%1, %2) kind %3 text '%4' number %5 h %6 v %7")
+        .arg(c.Row)
+        .arg(c.Col)
+        .arg(int(c.What))
+        .arg(c.Text)
+        .arg(c.Number)
+        .arg(int(c.H))
+        .arg(int(c.V))
+        .toStdString();
+}
+
+void ExpectSameCells(const std::vector<xlsx::Cell>& got, const std::vector<xlsx::Cell>& want)
 {
     const size_t n = std::min(got.size(), want.size());
     for (size_t i = 0; i < n; ++i) {
-        if (got[i] != want[i]) {
-            ADD_FAILURE() << "call " << i + 1 << ": got  " << got[i].toStdString() << "\n         want "
-                          << want[i].toStdString();
+        if (!(got[i] == want[i])) {
+            ADD_FAILURE() << "cell " << i + 1 << ": got  " << Describe(got[i]) << "\n         want "
+                          << Describe(want[i]);
             return;
         }
     }
     EXPECT_EQ(got.size(), want.size());
 }
 
-long Count(const std::vector<QString>& calls, const QString& pattern)
+template <class Pred>
+long Count(const std::vector<xlsx::Cell>& cells, Pred pred)
 {
-    const QRegularExpression re(pattern);
-    return std::count_if(calls.begin(), calls.end(), [&](const QString& s) { return re.match(s).hasMatch(); });
+    return std::count_if(cells.begin(), cells.end(), pred);
 }
 
 QString FirstMessage(int code)
 {
-    return QStringLiteral("НЕ МОГУ ПОДКЛЮЧИТЬ EXCEL\r\nWin-API : ") + TrimmedSystemErrorText(code) +
+    return QStringLiteral("НЕ МОГУ ПОДКЛЮЧИТЬ EXCEL\r\nWin-API : ") + SystemErrorText(code) +
            QStringLiteral("\r\nПопробуйте запустить EXCEL вручную\r\nпосле чего повторите операцию ...");
-}
-
-QString SecondMessage(const QString& failure, int code)
-{
-    return QStringLiteral("ОШИБКА ЭКСПОРТА ДАННЫХ В EXCEL\r\nExcel : ") + failure +
-           QStringLiteral("\r\nWin-API : ") + TrimmedSystemErrorText(code);
 }
 
 // The workbook was made but its file could not be written: the message
@@ -284,7 +145,7 @@ QString SecondMessage(const QString& failure, int code)
 void ExpectWriteFailure(const MessageRequest& m, const QString& folder, int code)
 {
     EXPECT_EQ(m.Type, MessageKind::Warning);
-    EXPECT_TRUE(m.Text.startsWith(QStringLiteral("НЕ МОГУ ЗАПИСАТЬ КНИГУ EXCEL\r\n"))) << m.Text.toStdString();
+    EXPECT_TRUE(m.Text.startsWith(QStringLiteral("НЕ МОГУ ЗАПИСАТЬ КНИГУ EXCEL\r\nSpreadsheet: "))) << m.Text.toStdString();
     EXPECT_TRUE(m.Text.contains(folder)) << m.Text.toStdString();
     if (code)  // the writer program reports its own words, without the system's
         EXPECT_TRUE(m.Text.contains(platform::SystemErrorText(code))) << m.Text.toStdString();
@@ -298,238 +159,62 @@ void ExpectWarning(const MessageRequest& m, const QString& text)
     EXPECT_EQ(m.Text, text);
 }
 
-// ---------------------------------------------------------------- automation client
+// ---------------------------------------------------------------- the sheet
 
-TEST(AutomationClient, ClientFailuresAreNotSystemFailures)
-{
-    auto log = std::make_shared<CallLog>();
-    log->Unknown = QStringLiteral("Quit");
-    const Variant object(DispatchPtr(std::make_shared<RecObject>(log, QStringLiteral("T"))));
-    const std::vector<Variant> args64(64, Variant(1));
-    const std::vector<Variant> args65(65, Variant(1));
-
-    object.Call(QStringLiteral("Any"), args64);  // the most a call may carry
-    EXPECT_EQ(log->Calls.size(), 1u);
-
-    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
-        {"unknown member", [&] { object.Call(QStringLiteral("Quit")); }},
-        {"empty value", [&] { Variant().Get(QStringLiteral("Any")); }},
-        {"integer value", [&] { Variant(5).Call(QStringLiteral("Any")); }},
-        {"65 arguments", [&] { object.Call(QStringLiteral("Any"), args65); }},
-        {"64 arguments and a value", [&] { object.Set(QStringLiteral("Any"), args64, 1); }},
-    };
-    for (const auto& [name, call] : cases) {
-        SCOPED_TRACE(name);
-        try {
-            call();
-            ADD_FAILURE() << "no failure";
-        } catch (const AutomationSystemError&) {
-            ADD_FAILURE() << "reported as a system failure";
-        } catch (const AutomationError& e) {
-            EXPECT_FALSE(e.Text().isEmpty());
-        }
-    }
-    EXPECT_EQ(log->Calls.size(), 1u) << "a refused call never reaches the server";
-}
-
-TEST(AutomationClient, FailureStatusAndServerErrorAreSystemFailures)
-{
-    auto log = std::make_shared<CallLog>();
-    const Variant object(DispatchPtr(std::make_shared<RecObject>(log, QStringLiteral("T"))));
-    for (Status status : {Status::Failed, Status::BadIndex, Status::ServerFault}) {
-        log->Restart();
-        log->FailAt = 1;
-        log->FailWith = status;
-        try {
-            object.Get(QStringLiteral("Any"), {1});
-            ADD_FAILURE() << "no failure";
-        } catch (const AutomationSystemError& e) {
-            EXPECT_EQ(e.Code(), status);
-            if (status == Status::ServerFault) {
-                EXPECT_TRUE(e.Text().contains(QStringLiteral("simulated failure"))) << e.what();
-            }
-        }
-    }
-}
-
-TEST(AutomationClient, CreationLooksTheIdentifierUpThenCreates)
-{
-    int created = 0;
-    RegisterServer(QStringLiteral("Test.Server"), [&](DispatchPtr& object, ServerFault&) {
-        ++created;
-        object = std::make_shared<RecObject>(std::make_shared<CallLog>(), QStringLiteral("T"));
-        return Status::Ok;
-    });
-    EXPECT_TRUE(CreateAutomationObject(QStringLiteral("test.SERVER")).IsObject());
-    EXPECT_EQ(created, 1);
-
-    RegisterServer(QStringLiteral("Test.Server"), [](DispatchPtr&, ServerFault& fault) {
-        fault.SystemCode = EPERM;
-        return Status::ServerNotStarted;
-    });
-    try {
-        CreateAutomationObject(QStringLiteral("Test.Server"));
-        ADD_FAILURE() << "no failure";
-    } catch (const AutomationSystemError& e) {
-        EXPECT_EQ(e.Code(), Status::ServerNotStarted);
-        EXPECT_EQ(e.SystemCode(), EPERM) << "the server's own code";
-    }
-
-    UnregisterServer(QStringLiteral("Test.Server"));
-    errno = 0;
-    try {
-        CreateAutomationObject(QStringLiteral("Test.Server"));
-        ADD_FAILURE() << "no failure";
-    } catch (const AutomationSystemError& e) {
-        EXPECT_EQ(e.Code(), Status::ClassNotRegistered);
-        EXPECT_EQ(e.SystemCode(), ENOENT);
-    }
-}
-
-TEST(AutomationClient, IntegerByReferenceIsReadAtTheCall)
-{
-    auto log = std::make_shared<CallLog>();
-    const Variant object(DispatchPtr(std::make_shared<RecObject>(log, QStringLiteral("T"))));
-    int32_t row = 4;
-    const Variant ref = Variant::ByRef(row);
-    row = 15;
-    object.Set(QStringLiteral("Cells"), {ref, 3}, QStringLiteral("x"));
-    ASSERT_EQ(log->Calls.size(), 1u);
-    EXPECT_EQ(log->Calls[0], QStringLiteral("T.Cells put &15, 3, 'x'"));
-}
-
-TEST(AutomationClient, ReleaseFinishesOnlyTheLastReferenceAndReportsItsFailure)
-{
-    auto log = std::make_shared<CallLog>();
-    {
-        Variant object(DispatchPtr(std::make_shared<RecObject>(log, QStringLiteral("T"))));
-        Variant copy = object;
-        object.Release();
-        EXPECT_EQ(object.Type(), VarType::Empty);
-        EXPECT_TRUE(log->Finished.empty()) << "the copy still holds the object";
-        object.Release();  // an empty value: nothing happens
-        copy.Release();
-        EXPECT_EQ(log->Finished, std::vector<QString>{QStringLiteral("T")});
-        EXPECT_EQ(log->Alive, 0);
-    }
-    {
-        const Variant dropped(DispatchPtr(std::make_shared<RecObject>(log, QStringLiteral("D"))));
-    }
-    EXPECT_EQ(log->Finished.size(), 1u) << "an object merely dropped is not finished";
-
-    log->FinishFailsWith = ENOSPC;
-    Variant failing(DispatchPtr(std::make_shared<RecObject>(log, QStringLiteral("F"))));
-    errno = EIO;
-    try {
-        failing.Release();
-        ADD_FAILURE() << "no failure";
-    } catch (const AutomationSystemError& e) {
-        EXPECT_EQ(e.Code(), Status::ServerFault);
-        EXPECT_EQ(e.SystemCode(), ENOSPC) << "the server's code wins over errno";
-        EXPECT_TRUE(e.Text().contains(QStringLiteral("simulated failure on release"))) << e.what();
-    }
-    EXPECT_EQ(failing.Type(), VarType::Empty);
-    EXPECT_EQ(log->Alive, 0) << "released even when finishing failed";
-}
-
-TEST(AutomationClient, SystemTextLosesTrailingBlanksBreaksAndStops)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {"The operation completed successfully.\r\n", "The operation completed successfully"},
-        {"Access is denied. \t.\n", "Access is denied"},
-        {"v1.2 is not. a stop", "v1.2 is not. a stop"},
-        {" .\r\n", ""},
-        {"", ""},
-    };
-    for (const auto& [in, out] : cases)
-        EXPECT_EQ(TrimmedSystemText(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
-    EXPECT_EQ(TrimmedSystemErrorText(EIO), QStringLiteral("Input/output error"));
-}
-
-// ---------------------------------------------------------------- export against a recording server
-
-class ExcelExport : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ResetProgramState();
-        log = std::make_shared<CallLog>();
-        Register();
-    }
-    void Register()
-    {
-        RegisterServer(kProgId, [log = log](DispatchPtr& object, ServerFault&) {
-            if (log->CreateFails) {
-                errno = EIO;
-                return Status::ServerNotStarted;
-            }
-            object = std::make_shared<RecObject>(log, QStringLiteral("A"));
-            return Status::Ok;
-        });
-    }
-    void TearDown() override
-    {
-        UnregisterServer(kProgId);
-        ResetProgramState();
-    }
-
-    // After a failure the program goes on: the next export runs through.
-    void ExpectNextExportCompletes()
-    {
-        log->Restart();
-        const size_t messages = dialogs.Messages.size();
-        ExportToExcel();
-        EXPECT_EQ(log->Calls.size(), ExpectedCalls(SelYear, WithSemInfo == 1).size());
-        EXPECT_EQ(dialogs.Messages.size(), messages);
-        EXPECT_EQ(log->Alive, 0);
-    }
-
-    std::shared_ptr<CallLog> log;
-    ScriptedDialogs dialogs;
-};
-
-struct SequenceCase {
+struct SheetCase {
     const char* Name;
     int32_t WithSem;
     bool Semesters;    // the year has semester days
     int32_t Title;     // SelYear at the export; 0: the year built
 };
 
-void PrintTo(const SequenceCase& c, std::ostream* os)
+void PrintTo(const SheetCase& c, std::ostream* os)
 {
     *os << c.Name;
 }
 
-class ExcelSequence : public ExcelExport, public ::testing::WithParamInterface<SequenceCase> {};
+class YearSheet : public ::testing::TestWithParam<SheetCase> {
+protected:
+    void SetUp() override { ResetProgramState(); }
+    void TearDown() override { ResetProgramState(); }
+};
 
-TEST_P(ExcelSequence, WholeExportInOrder)
+TEST_P(YearSheet, CellsColumnsAndName)
 {
-    const SequenceCase& p = GetParam();
+    const SheetCase& p = GetParam();
     BuildYear(2024, p.Semesters);
     if (p.Title)
         SelYear = p.Title;  // a year the builder refused: the model stays 2024
     WithSemInfo = p.WithSem;
 
-    ExportToExcel();
+    const xlsx::Book book = YearWorkbook();
 
-    const auto& calls = log->Calls;
-    ExpectSameCalls(calls, ExpectedCalls(p.Title ? p.Title : 2024, p.WithSem == 1));
-    // The counts the layout implies, read off the calls themselves.
-    EXPECT_EQ(Count(calls, QStringLiteral("^Sheet2\\.Cells put &(4|15|26|37), (3|11|19), '\\d\\d \\(")), 12);
-    EXPECT_EQ(Count(calls, QStringLiteral("^Range\\d+\\.HorizontalAlignment put 2$")), 12);
-    EXPECT_EQ(Count(calls, QStringLiteral("^Sheet2\\.Cells put ([5-9]|1[0-3]|1[6-9]|2[0-4]|2[7-9]|3[0-5]|3[89]|4[0-6]), ")),
-              756);
-    EXPECT_EQ(Count(calls, QStringLiteral("^Cols1\\.Columns get \\d+$")), 252);
-    EXPECT_EQ(Count(calls, QStringLiteral("^Col\\d+\\.(ColumnWidth|HorizontalAlignment|VerticalAlignment) put")), 252);
-    EXPECT_EQ(Count(calls, QStringLiteral("^Sheet2\\.Cells put &4[89], &2, ")), p.WithSem == 1 ? 24 : 0);
+    ASSERT_EQ(book.Sheets.size(), 1u);
+    const xlsx::Sheet& sheet = book.Sheets[0];
+    EXPECT_EQ(sheet.Name, QStringLiteral("Календарь"));
+    ExpectSameCells(sheet.Cells, ExpectedCells(p.Title ? p.Title : 2024, p.WithSem == 1));
+    // The page columns of the three blocks of a row: four characters wide,
+    // right-aligned and centred; no other column is formatted.
+    std::vector<xlsx::Column> columns;
+    for (int first : {3, 11, 19})
+        for (int c = first; c < first + 7; ++c)
+            columns.push_back({c, 4, xlsx::HAlign::Right, xlsx::VAlign::Center});
+    EXPECT_TRUE(sheet.Columns == columns);
+
+    // The counts the layout implies, read off the cells themselves.
+    const auto& cells = sheet.Cells;
+    EXPECT_EQ(Count(cells, [](const xlsx::Cell& c) { return c.H == xlsx::HAlign::Left; }), 12);
+    EXPECT_EQ(Count(cells, [](const xlsx::Cell& c) { return c.H == xlsx::HAlign::Right; }), 756);
+    EXPECT_EQ(Count(cells, [](const xlsx::Cell& c) { return c.Row >= 48 && c.Col == 2; }), p.WithSem == 1 ? 2 : 0);
     // Semester labels appear only where the year has semester days and the
     // semester rows are asked for.
-    EXPECT_EQ(Count(calls, QStringLiteral(", '\\*'$")) > 0, p.WithSem == 1 && p.Semesters);
+    EXPECT_EQ(Count(cells, [](const xlsx::Cell& c) { return c.Text == QStringLiteral("*"); }) > 0,
+              p.WithSem == 1 && p.Semesters);
+    // Day numbers are numbers: a sheet can count with them.
+    EXPECT_GE(Count(cells, [](const xlsx::Cell& c) { return c.What == xlsx::CellKind::Number; }), 366);
 
-    EXPECT_TRUE(dialogs.Messages.empty());
-    EXPECT_EQ(log->Alive, 0) << "every object is released when the export ends";
-    EXPECT_EQ(log->Finished, std::vector<QString>{QStringLiteral("A")})
-        << "the application is let go of last, through Release";
+    // The shared page buffer holds December afterwards, as after the other
+    // year outputs.
     TMonthPage december;
     FillMonthPage(12, december);
     for (int r = 1; r <= 9; ++r)
@@ -537,135 +222,14 @@ TEST_P(ExcelSequence, WholeExportInOrder)
             EXPECT_EQ(MonthPage(r, c).Str(), december(r, c).Str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ExcelSequence,
-                         ::testing::Values(SequenceCase{"DaysOnly", 0, true, 0},
-                                           SequenceCase{"WithSemesters", 1, true, 0},
-                                           SequenceCase{"SemesterRowsButNoSemesterDay", 1, false, 0},
-                                           SequenceCase{"TitleFromRefusedYear", 1, true, 1500}),
+INSTANTIATE_TEST_SUITE_P(Cases, YearSheet,
+                         ::testing::Values(SheetCase{"DaysOnly", 0, true, 0},
+                                           SheetCase{"WithSemesters", 1, true, 0},
+                                           SheetCase{"SemesterRowsButNoSemesterDay", 1, false, 0},
+                                           SheetCase{"TitleFromRefusedYear", 1, true, 1500}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-TEST_F(ExcelExport, CreationFailureShowsFirstMessageOnly)
-{
-    BuildYear(2024, true);
-    WithSemInfo = 1;
-    const int expectedCodes[] = {EIO, ENOENT};  // the server fails; no server at all
-    for (int code : expectedCodes) {
-        SCOPED_TRACE(code);
-        dialogs.Messages.clear();
-        log->Restart();
-        log->CreateFails = code == EIO;
-        if (code == ENOENT)
-            UnregisterServer(kProgId);
-        errno = 0;
-
-        ExportToExcel();
-
-        EXPECT_TRUE(log->Calls.empty());
-        ASSERT_EQ(dialogs.Messages.size(), 1u);
-        ExpectWarning(dialogs.Messages[0], FirstMessage(code));
-    }
-    Register();
-    ExpectNextExportCompletes();
-}
-
-TEST_F(ExcelExport, FailingCallStopsTheExportWithFirstMessage)
-{
-    BuildYear(2024, true);
-    WithSemInfo = 1;
-    const int total = static_cast<int>(ExpectedCalls(2024, true).size());
-    const std::pair<int, Status> steps[] = {
-        {1, Status::Failed},            // Visible
-        {3, Status::ServerFault},       // Add
-        {7, Status::BadIndex},          // first call of FillSheet
-        {12, Status::Failed},           // the title
-        {13, Status::MemberNotFound},   // the first column read
-        {520, Status::ServerFault},     // January's one-cell range
-        {530, Status::Failed},          // a page cell of January
-        {total, Status::Failed},        // the last legend cell
-    };
-    for (const auto& [step, status] : steps) {
-        SCOPED_TRACE(step);
-        dialogs.Messages.clear();
-        log->Restart();
-        log->FailAt = step;
-        log->FailWith = status;
-
-        ExportToExcel();
-
-        EXPECT_EQ(static_cast<int>(log->Calls.size()), step) << "nothing after the failing call";
-        EXPECT_EQ(log->Alive, 0);
-        EXPECT_TRUE(log->Finished.empty()) << "after a failure the application is dropped, not finished";
-        ASSERT_EQ(dialogs.Messages.size(), 1u);
-        ExpectWarning(dialogs.Messages[0], FirstMessage(EIO));
-        ExpectNextExportCompletes();
-    }
-}
-
-TEST_F(ExcelExport, ReleaseFailureSaysTheWorkbookWasNotWritten)
-{
-    BuildYear(2024, true);
-    WithSemInfo = 1;
-    log->FinishFailsWith = ENOSPC;
-    errno = 0;
-
-    ExportToExcel();
-
-    EXPECT_EQ(log->Calls.size(), ExpectedCalls(2024, true).size());
-    EXPECT_EQ(log->Finished, std::vector<QString>{QStringLiteral("A")});
-    EXPECT_EQ(log->Alive, 0);
-    ASSERT_EQ(dialogs.Messages.size(), 1u);
-    ExpectWarning(dialogs.Messages[0], QStringLiteral("НЕ МОГУ ЗАПИСАТЬ КНИГУ EXCEL\r\nsimulated failure on release"));
-    ExpectNextExportCompletes();
-}
-
-TEST_F(ExcelExport, UnknownMemberShowsSecondMessage)
-{
-    BuildYear(2024, true);
-    WithSemInfo = 1;
-    const std::pair<const char*, int> cases[] = {
-        {"Visible", 0},  // member, calls made before it
-        {"Add", 2},
-        {"Range", 11 + 1 + 252 * 2 + 3},
-    };
-    for (const auto& [member, before] : cases) {
-        SCOPED_TRACE(member);
-        dialogs.Messages.clear();
-        log->Restart();
-        log->Unknown = QString::fromLatin1(member);
-
-        ExportToExcel();
-
-        EXPECT_EQ(static_cast<int>(log->Calls.size()), before);
-        ASSERT_EQ(dialogs.Messages.size(), 1u);
-        ExpectWarning(dialogs.Messages[0],
-                      SecondMessage(QStringLiteral("Member \"%1\" is not supported by the automation object")
-                                        .arg(QLatin1String(member)),
-                                    EDOM));
-        ExpectNextExportCompletes();
-    }
-}
-
-TEST_F(ExcelExport, ButtonTakesTheContentChoice)
-{
-    TempProgramDir dir;
-    TForm1 form;
-    const std::pair<QRadioButton*, int32_t> choices[] = {{Child<QRadioButton>(form, "RdButPrint1"), 0}, {Child<QRadioButton>(form, "RdButPrint2"), 1}};
-    for (const auto& [button, withSem] : choices) {
-        log->Restart();
-        dialogs.Messages.clear();
-        button->setChecked(true);
-        WithSemInfo = 7;
-
-        Child<QToolButton>(form, "SpButExcel")->click();
-
-        EXPECT_EQ(WithSemInfo, withSem);
-        EXPECT_EQ(Count(log->Calls, QStringLiteral("^Sheet2\\.Cells put &4[89], &2, ")), withSem ? 24 : 0);
-        EXPECT_EQ(log->Calls.size(), ExpectedCalls(SelYear, withSem == 1).size());
-        EXPECT_TRUE(dialogs.Messages.empty());
-    }
-}
-
-// ---------------------------------------------------------------- the program's own server
+// ---------------------------------------------------------------- the file and the desktop
 
 // Runs openpyxl on a workbook and returns what it read: sheet names, the
 // value of every cell holding one, column widths and cell alignments.
@@ -768,15 +332,14 @@ void WriteAll(const QString& path, const QByteArray& data)
     f.write(data);
 }
 
-// The program's own server with a desktop of the test: an application is
-// found unless `application` is emptied, and opening records the file and
-// its bytes at that moment.
-class OwnServer : public ::testing::Test {
+// The export with a desktop of the test: an application is found unless
+// `application` is emptied, and opening records the file and its bytes at
+// that moment.
+class WorkbookExport : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ResetProgramState();
-        spreadsheet::RegisterSpreadsheetServer(ExcelFileTitle);
         spreadsheet::SetDesktop({[this] { return application; },
                                  [this](const QString& file) -> std::optional<spreadsheet::Failure> {
                                      opened.push_back(file);
@@ -790,7 +353,6 @@ protected:
     {
         spreadsheet::SetDesktop({});
         spreadsheet::SetXlsxWriterPath(QString());
-        UnregisterServer(kProgId);
         ResetProgramState();
     }
 
@@ -802,7 +364,7 @@ protected:
     ScriptedDialogs dialogs;
 };
 
-TEST_F(OwnServer, WorkbookReadsBackWithTheLayout)
+TEST_F(WorkbookExport, WorkbookReadsBackWithTheLayout)
 {
     BuildYear(2024, true);
     WithSemInfo = 1;
@@ -826,18 +388,25 @@ TEST_F(OwnServer, WorkbookReadsBackWithTheLayout)
     EXPECT_EQ(cell("B48").toString(), QStringLiteral("*  - Номер учебной недели"));
     EXPECT_EQ(cell("B49").toString(), QStringLiteral("** - Номер недели в семестре"));
 
-    // September 2024 (block at row 26, column 18), placed by the calendar:
+    // Every day of 2024, placed by the calendar in its month's block:
     // weekday row Monday = 1 .. Sunday = 7, and a new week column after
-    // every Sunday, starting at page column 2.
-    int weekCol = 2;
-    for (int d = 1; d <= 30; ++d) {
-        const QDate date(2024, 9, d);
-        const int row = 26 + date.dayOfWeek();
-        const int col = 18 + weekCol;
-        const QString at = QChar(QLatin1Char('A' + col - 1)) + QString::number(row);
-        EXPECT_EQ(cells[at].toInt(), d) << at.toStdString();
-        if (date.dayOfWeek() == 7)
-            ++weekCol;
+    // every Sunday, starting at page column 2; a number, right-aligned and
+    // centred in its row.
+    const QJsonObject halign = book[QStringLiteral("halign")].toObject();
+    const QJsonObject valign = book[QStringLiteral("valign")].toObject();
+    for (int m = 1; m <= 12; ++m) {
+        int weekCol = 2;
+        for (QDate date(2024, m, 1); date.month() == m; date = date.addDays(1)) {
+            const int row = kBlockRow[m - 1] + date.dayOfWeek();
+            const int col = kBlockCol[m - 1] + weekCol;
+            const QString at = QChar(QLatin1Char('A' + col - 1)) + QString::number(row);
+            EXPECT_TRUE(cells[at].isDouble()) << at.toStdString();
+            EXPECT_EQ(cells[at].toInt(), date.day()) << at.toStdString();
+            EXPECT_EQ(halign[at].toString(), QStringLiteral("right")) << at.toStdString();
+            EXPECT_EQ(valign[at].toString(), QStringLiteral("center")) << at.toStdString();
+            if (date.dayOfWeek() == 7)
+                ++weekCol;
+        }
     }
     EXPECT_EQ(cell("C27").toString(), QStringLiteral("Пн"));
     EXPECT_EQ(cell("T27").toString(), QStringLiteral(" ")) << "blank page cells hold a space";
@@ -849,14 +418,12 @@ TEST_F(OwnServer, WorkbookReadsBackWithTheLayout)
         EXPECT_DOUBLE_EQ(widths[QLatin1String(col)].toDouble(), 1206.0 / 256.0) << col;
     for (const char* col : {"A", "B", "J", "R", "Z"})
         EXPECT_FALSE(widths.contains(QLatin1String(col))) << col;
-    const QJsonObject halign = book[QStringLiteral("halign")].toObject();
-    const QJsonObject valign = book[QStringLiteral("valign")].toObject();
     EXPECT_EQ(halign[QStringLiteral("C4")].toString(), QStringLiteral("left"));
     EXPECT_EQ(halign[QStringLiteral("T33")].toString(), QStringLiteral("right"));
     EXPECT_EQ(valign[QStringLiteral("T33")].toString(), QStringLiteral("center"));
 }
 
-TEST_F(OwnServer, NewNameEachTimeAndNothingThereIsTouched)
+TEST_F(WorkbookExport, NewNameEachTimeAndNothingThereIsTouched)
 {
     BuildYear(2024, false);
     // The first four names are taken: a read-only workbook of the user, a
@@ -876,7 +443,6 @@ TEST_F(OwnServer, NewNameEachTimeAndNothingThereIsTouched)
     EXPECT_TRUE(dialogs.Messages.empty());
     EXPECT_EQ(opened, (std::vector<QString>{docs + QStringLiteral("/Календарь 2024 (5).xlsx"),
                                             docs + QStringLiteral("/Календарь 2024 (6).xlsx")}));
-    // the export learns each file's name from the application
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->File, opened[0]);
     EXPECT_EQ(second->File, opened[1]);
@@ -889,7 +455,7 @@ TEST_F(OwnServer, NewNameEachTimeAndNothingThereIsTouched)
     EXPECT_EQ(home.ExportLeftovers(), QStringList());
 }
 
-TEST_F(OwnServer, DocumentsFolderIsMadeWhenMissing)
+TEST_F(WorkbookExport, DocumentsFolderIsMadeWhenMissing)
 {
     BuildYear(2031, false);
     ASSERT_FALSE(QFileInfo::exists(home.Documents()));
@@ -913,7 +479,7 @@ QString FailingWriter(const QString& folder, int code)
     return path;
 }
 
-TEST_F(OwnServer, DesktopAndWriterFailuresShowFirstMessage)
+TEST_F(WorkbookExport, DesktopAndWriterFailuresAreShown)
 {
     BuildYear(2024, false);
     struct Case {
@@ -924,7 +490,7 @@ TEST_F(OwnServer, DesktopAndWriterFailuresShowFirstMessage)
         QString Writer;   // the writer program in place of the real one
         int Code;
         size_t Opened;
-        QString Names;    // for a file not written: what the message names; empty: no application reached
+        QString Names;    // for a file not written: what the message names; empty: the application failed
     };
     const QString notAFolder = home.Root() + QStringLiteral("/not-a-folder");
     WriteAll(notAFolder, "x");
@@ -960,108 +526,6 @@ TEST_F(OwnServer, DesktopAndWriterFailuresShowFirstMessage)
     }
 }
 
-// With no application set to open .xlsx files, the workbook the user asked
-// for is written into the documents folder all the same, and named.
-TEST_F(OwnServer, NoSpreadsheetApplicationStillWritesTheWorkbook)
-{
-    BuildYear(2024, false);
-    application.clear();
-    const std::optional<TWorkbookWritten> written = ExportToExcel();
-    ASSERT_TRUE(written.has_value());
-    EXPECT_TRUE(written->NoApplication);
-    EXPECT_TRUE(opened.empty());
-    EXPECT_TRUE(dialogs.Messages.empty());  // the window names the file (OutputsTab)
-    EXPECT_EQ(QFileInfo(written->File).absolutePath(), home.Documents());
-    EXPECT_GT(QFileInfo(written->File).size(), 0);
-    EXPECT_EQ(TempHome::Names(home.Documents()), QStringList{QFileInfo(written->File).fileName()});
-    EXPECT_EQ(home.ExportLeftovers(), QStringList());
-
-    // an application that is found opens the next one, as before
-    application = QStringLiteral("x.desktop");
-    const std::optional<TWorkbookWritten> again = ExportToExcel();
-    ASSERT_TRUE(again.has_value());
-    EXPECT_FALSE(again->NoApplication);
-    EXPECT_EQ(opened.size(), 1u);
-}
-
-TEST_F(OwnServer, FailedExportShowsAndLeavesNothing)
-{
-    // A failure on the way drops the application: the half-filled workbook
-    // is neither saved nor opened.
-    {
-        const Variant app = CreateAutomationObject(kProgId);
-        app.Set(QStringLiteral("Visible"), {}, true);
-        app.Call(QStringLiteral("Workbooks")).Call(QStringLiteral("Add"), {-4167});
-        app.Get(QStringLiteral("Workbooks"), {1})
-            .Get(QStringLiteral("WorkSheets"), {1})
-            .Set(QStringLiteral("Cells"), {1, 1}, "half");
-        EXPECT_THROW(app.Get(QStringLiteral("Workbooks"), {2}), AutomationSystemError);
-    }
-    {
-        // Released on purpose, but never made visible: nothing to show.
-        Variant app = CreateAutomationObject(kProgId);
-        app.Call(QStringLiteral("Workbooks")).Call(QStringLiteral("Add"), {-4167});
-        app.Release();
-    }
-    EXPECT_TRUE(opened.empty());
-    EXPECT_FALSE(QFileInfo::exists(home.Documents()));
-    EXPECT_EQ(home.ExportLeftovers(), QStringList());
-}
-
-// Creates the server's application with a workbook and hands its first
-// sheet to `use`.  The application stays invisible, so nothing is written.
-void WithOwnSheet(const std::function<void(const Variant& app, const Variant& sheet)>& use)
-{
-    const Variant app = CreateAutomationObject(kProgId);
-    app.Call(QStringLiteral("Workbooks")).Call(QStringLiteral("Add"), {-4167});
-    use(app, app.Get(QStringLiteral("Workbooks"), {1}).Get(QStringLiteral("WorkSheets"), {1}));
-}
-
-TEST_F(OwnServer, AnswersOnlyWhatTheExportUses)
-{
-    using Use = std::function<void(const Variant&, const Variant&)>;
-    const std::vector<std::tuple<const char*, bool, Use>> cases = {
-        // name, a system-level failure (else one of the client), the call
-        {"unknown application member", false, [](auto& app, auto&) { app.Call(QStringLiteral("Quit")); }},
-        {"unknown sheet member", false, [](auto&, auto& s) { s.Get(QStringLiteral("UsedRange")); }},
-        {"Visible as text", true, [](auto& app, auto&) { app.Set(QStringLiteral("Visible"), {}, "yes"); }},
-        {"second workbook", true, [](auto& app, auto&) { app.Get(QStringLiteral("Workbooks"), {2}); }},
-        {"chart template", true,
-         [](auto& app, auto&) { app.Call(QStringLiteral("Workbooks")).Call(QStringLiteral("Add"), {-4109}); }},
-        {"Add read as property", true,
-         [](auto& app, auto&) { app.Call(QStringLiteral("Workbooks")).Get(QStringLiteral("Add")); }},
-        {"second sheet", true,
-         [](auto& app, auto&) { app.Get(QStringLiteral("Workbooks"), {1}).Get(QStringLiteral("WorkSheets"), {2}); }},
-        {"sheet name with slash", true, [](auto&, auto& s) { s.Set(QStringLiteral("Name"), {}, "a/b"); }},
-        {"sheet name of 32 characters", true,
-         [](auto&, auto& s) { s.Set(QStringLiteral("Name"), {}, QString(32, QLatin1Char('x'))); }},
-        {"row 0", true, [](auto&, auto& s) { s.Get(QStringLiteral("Cells"), {0, 1}); }},
-        {"column 16385", true, [](auto&, auto& s) { s.Set(QStringLiteral("Cells"), {1, 16385}, "x"); }},
-        {"cell written with one index", true, [](auto&, auto& s) { s.Set(QStringLiteral("Cells"), {1}, "x"); }},
-        {"range by address", true, [](auto&, auto& s) { s.Get(QStringLiteral("Range"), {"A1", "B2"}); }},
-        {"alignment 99", true,
-         [](auto&, auto& s) {
-             s.Get(QStringLiteral("Columns"), {3}).Set(QStringLiteral("HorizontalAlignment"), {}, 99);
-         }},
-        {"width 256", true,
-         [](auto&, auto& s) { s.Get(QStringLiteral("Columns"), {3}).Set(QStringLiteral("ColumnWidth"), {}, 256); }},
-        {"width read", true,
-         [](auto&, auto& s) { s.Get(QStringLiteral("Columns"), {3}).Get(QStringLiteral("ColumnWidth")); }},
-    };
-    for (const auto& [name, system, use] : cases) {
-        SCOPED_TRACE(name);
-        try {
-            WithOwnSheet(use);
-            ADD_FAILURE() << "no failure";
-        } catch (const AutomationSystemError&) {
-            EXPECT_TRUE(system);
-        } catch (const AutomationError&) {
-            EXPECT_FALSE(system);
-        }
-    }
-    EXPECT_TRUE(opened.empty());
-}
-
 // ---------------------------------------------------------------- faults of the workbook file
 
 // Each row spoils the place the workbook goes, runs the export through the
@@ -1093,7 +557,7 @@ void PrintTo(const FaultRow& row, std::ostream* os)
     *os << row.Name;
 }
 
-class WorkbookFaults : public OwnServer, public ::testing::WithParamInterface<FaultRow> {};
+class WorkbookFaults : public WorkbookExport, public ::testing::WithParamInterface<FaultRow> {};
 
 TEST_P(WorkbookFaults, OldFilesStayMessageShownProgramGoesOn)
 {
@@ -1137,7 +601,7 @@ int WeeksHoldingDaysOf(int year)
 
 // After the export the tab names the file the workbook went to and the
 // weeks its blocks show, in an information box, as the calendar file export does.
-TEST_F(OwnServer, ButtonConfirmsTheFileAndTheWeeks)
+TEST_F(WorkbookExport, ButtonConfirmsTheFileAndTheWeeks)
 {
     TempProgramDir programDir;
     TForm1 form;
@@ -1170,6 +634,54 @@ TEST_F(OwnServer, ButtonConfirmsTheFileAndTheWeeks)
     EXPECT_FALSE(QFileInfo::exists(opened[0]));
     ASSERT_EQ(dialogs.Messages.size(), 1u);
     EXPECT_EQ(dialogs.Messages[0].Type, MessageKind::Warning);
+}
+
+TEST_F(WorkbookExport, ButtonTakesTheContentChoice)
+{
+    TempProgramDir dir;
+    TForm1 form;
+    const std::pair<QRadioButton*, int32_t> choices[] = {{Child<QRadioButton>(form, "RdButPrint1"), 0},
+                                                         {Child<QRadioButton>(form, "RdButPrint2"), 1}};
+    for (const auto& [button, withSem] : choices) {
+        SCOPED_TRACE(withSem);
+        dialogs.Messages.clear();
+        opened.clear();
+        button->setChecked(true);
+        WithSemInfo = 7;
+
+        Child<QToolButton>(form, "SpButExcel")->click();
+
+        EXPECT_EQ(WithSemInfo, withSem);
+        ASSERT_EQ(opened.size(), 1u);
+        const QJsonObject cells = ReadWorkbook(opened[0])[QStringLiteral("cells")].toObject();
+        EXPECT_EQ(cells.contains(QStringLiteral("B48")), withSem == 1);
+        EXPECT_EQ(cells.contains(QStringLiteral("B49")), withSem == 1);
+        ASSERT_EQ(dialogs.Messages.size(), 1u);
+        EXPECT_EQ(dialogs.Messages[0].Type, MessageKind::Information);
+    }
+}
+
+// With no application for .xlsx files the workbook is written all the same,
+// and the tab names it.
+TEST_F(WorkbookExport, WithoutApplicationTheFileIsWrittenAndNamed)
+{
+    TempProgramDir programDir;
+    TForm1 form;
+    application.clear();
+
+    Child<QToolButton>(form, "SpButExcel")->click();
+
+    EXPECT_TRUE(opened.empty());
+    const QString file = home.Documents() + QStringLiteral("/Календарь %1.xlsx").arg(SelYear);
+    EXPECT_TRUE(QFileInfo(file).isFile());
+    EXPECT_EQ(ReadWorkbook(file)[QStringLiteral("sheets")].toArray(), QJsonArray({QStringLiteral("Календарь")}));
+    ASSERT_EQ(dialogs.Messages.size(), 1u);
+    EXPECT_EQ(dialogs.Messages[0].Type, MessageKind::Information);
+    EXPECT_EQ(dialogs.Messages[0].Text,
+              QStringLiteral("Книга записана: %1\r\nНи одно приложение не назначено для открытия файлов .xlsx, "
+                             "поэтому она не открыта.")
+                  .arg(file));
+    EXPECT_EQ(home.ExportLeftovers(), QStringList());
 }
 
 void SetWritable(const QString& folder, bool writable)
@@ -1214,7 +726,7 @@ INSTANTIATE_TEST_SUITE_P(
 constexpr rlim_t kFullDiskBytes = 4096;
 const char* const kFullDiskChild = "GODNIK_FULL_DISK_CHILD";
 
-TEST_F(OwnServer, FullDiskChild)
+TEST_F(WorkbookExport, FullDiskChild)
 {
     if (qEnvironmentVariableIsEmpty(kFullDiskChild))
         GTEST_SKIP() << "the child of the full-disk row";
@@ -1248,7 +760,7 @@ TEST(WorkbookFullDisk, OldFilesStayMessageShownProgramAlive)
         ::setrlimit(RLIMIT_FSIZE, &limit);
         ::signal(SIGXFSZ, SIG_IGN);
     });
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=OwnServer.FullDiskChild")});
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=WorkbookExport.FullDiskChild")});
     ASSERT_TRUE(child.waitForFinished(120000));
     const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
 
@@ -1261,7 +773,7 @@ TEST(WorkbookFullDisk, OldFilesStayMessageShownProgramAlive)
 
 // A full disk under the documents folder: as root, a small tmpfs filled up.
 // The writer succeeds in the temporary folder, and the final write fails.
-TEST_F(OwnServer, FullDocumentsDiskAsRoot)
+TEST_F(WorkbookExport, FullDocumentsDiskAsRoot)
 {
     const QString disk = home.Root() + QStringLiteral("/disk");
     ASSERT_TRUE(QDir().mkpath(disk));
