@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/Calendar.h"
 
-#include <chrono>
+#include "model/CivilDate.h"
+
 
 const char* const WeekDayNames[8] = {"", "Вс", "Пн", "Вт", "Ср", "Чт", "Пт", "Сб"};
 
@@ -21,39 +22,19 @@ const TMonthDesc MonthDescs[13] = {
     {"12 ( ДЕКАБРЬ / ГРУДЕНЬ )", 31},
 };
 
-// std::chrono::year stops at 32767, and the year edit takes years up to
-// INT32_MAX, so the year arithmetic here is done on 64-bit integers; the
-// weekday is then std::chrono's, from a count of days, which has no such
-// limit.
+// The year edit takes years up to INT32_MAX, so the year arithmetic here is
+// done on 64-bit integers; the weekday comes from the day number of the one
+// date module (CivilDate.h).
 
 bool IsLeapYear(int64_t y)
 {
     return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
 }
 
-namespace {
-
-// Days from 1970-01-01 to 1 January of `y` in the proleptic Gregorian
-// calendar (after H. Hinnant's days_from_civil, for month 1, day 1).
-int64_t DaysToNewYear(int64_t y)
-{
-    // January counts as month 11 of the previous March-based year.
-    y -= 1;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;                          // [0, 399]
-    const int64_t doy = (153 * (1 + 9) + 2) / 5;                // 306: 1 Jan after 1 Mar
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;  // [0, 146096]
-    // |era| < 2^23 for 32-bit years, so era * 146097 stays far inside 64 bits.
-    return era * 146097 + doe - 719468;
-}
-
-}  // namespace
-
 int32_t WeekDayOfNewYear(int64_t y)
 {
-    // |days| < 2^40 for 32-bit years; chrono's day count is 64-bit.
-    const std::chrono::sys_days newYear{std::chrono::days{DaysToNewYear(y)}};
-    return static_cast<int32_t>(std::chrono::weekday{newYear}.c_encoding()) + 1;  // [1, 7]
+    // |days| < 2^40 for 32-bit years, far inside 64 bits.
+    return WeekDayOfDayNumber(DaysFromCivil(y, 1, 1));  // [1, 7]
 }
 
 int32_t MonthLength(int32_t month, bool leap)

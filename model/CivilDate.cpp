@@ -10,13 +10,15 @@ bool IsCivilDate(int32_t year, int32_t month, int32_t day)
 
 // The days-from-civil algorithm: years counted from 1 March, so that the
 // leap day ends a year, and eras of 400 years (146 097 days).
-int64_t DaysFromCivil(const TCivilDate& date)
+int64_t DaysFromCivil(const TCivilDate& date) { return DaysFromCivil(date.Year, date.Month, date.Day); }
+
+int64_t DaysFromCivil(int64_t year, int32_t month, int32_t day)
 {
-    const int64_t y = static_cast<int64_t>(date.Year) - (date.Month <= 2 ? 1 : 0);
+    const int64_t y = year - (month <= 2 ? 1 : 0);
     const int64_t era = (y >= 0 ? y : y - 399) / 400;
     const int64_t yoe = y - era * 400;                                           // [0, 399]
-    const int64_t mp = (date.Month + 9) % 12;                                     // [0, 11], March 0
-    const int64_t doy = (153 * mp + 2) / 5 + date.Day - 1;                        // [0, 365]
+    const int64_t mp = (month + 9) % 12;                                          // [0, 11], March 0
+    const int64_t doy = (153 * mp + 2) / 5 + day - 1;                             // [0, 365]
     const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;                    // [0, 146096]
     return era * 146097 + doe - 719468;  // 719 468: days from 1 March 0000 to 1 January 1970
 }
@@ -43,10 +45,14 @@ int32_t DayOfYear(const TCivilDate& date)
     return n;  // [1, 366]
 }
 
-int32_t WeekDayOf(const TCivilDate& date)
+int32_t WeekDayOfDayNumber(int64_t days)
 {
-    return (WeekDayOfNewYear(date.Year) - 1 + DayOfYear(date) - 1) % 7 + 1;  // [1, 7]
+    // Day 0, 1 January 1970, was a Thursday (5).
+    const int64_t fromThursday = ((days % 7) + 7) % 7;  // [0, 6]
+    return static_cast<int32_t>((fromThursday + 4) % 7) + 1;  // [1, 7]
 }
+
+int32_t WeekDayOf(const TCivilDate& date) { return WeekDayOfDayNumber(DaysFromCivil(date)); }
 
 bool Advance(TCivilDate& date)
 {

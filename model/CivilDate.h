@@ -25,6 +25,10 @@ bool IsCivilDate(int32_t year, int32_t month, int32_t day);
 
 // The day's number, 0 = 1 January 1970; `date` a real date.
 int64_t DaysFromCivil(const TCivilDate& date);
+// The same for a year beyond 32 bits: any year whose day number fits 64 bits.
+int64_t DaysFromCivil(int64_t year, int32_t month, int32_t day);
+// The weekday of day number `days`, 1 = Sunday .. 7 = Saturday.
+int32_t WeekDayOfDayNumber(int64_t days);
 // The date of day number `days`, for every day of the years INT32_MIN ..
 // INT32_MAX.
 TCivilDate CivilFromDays(int64_t days);

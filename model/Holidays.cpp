@@ -2,11 +2,10 @@
 #include "model/Holidays.h"
 
 #include <algorithm>
-#include <chrono>
+
+#include "model/CivilDate.h"
 
 namespace {
-
-namespace chr = std::chrono;
 
 struct FixedHoliday {
     int32_t Month;
@@ -43,42 +42,24 @@ std::vector<THolidayDay> ListOf(const FixedHoliday (&list)[N])
     return days;
 }
 
-// The year whose days fall on the same weekdays as `year`'s: the Gregorian
-// calendar repeats every 400 years, and <chrono> holds years only up to
-// 32767, while the program's years reach the 32-bit maximum.
-int32_t CalendarYear(int32_t year)  // [kFirstRulesYear, 2399] for years from kFirstRulesYear
+bool IsWeekend(const TCivilDate& date)
 {
-    return year < 2400 ? year : 2000 + (year - 2000) % 400;
+    const int32_t weekDay = WeekDayOf(date);  // 1 = Sunday .. 7 = Saturday
+    return weekDay == 1 || weekDay == 7;
 }
 
-chr::year_month_day Ymd(int32_t year, int32_t month, int32_t day)
-{
-    return chr::year_month_day{chr::year{CalendarYear(year)}, chr::month{static_cast<unsigned>(month)},
-                               chr::day{static_cast<unsigned>(day)}};
-}
+bool SameDay(const THolidayDay& d, const TCivilDate& date) { return date.Month == d.Month && date.Day == d.Day; }
 
-bool IsWeekend(const chr::year_month_day& date)
-{
-    const chr::weekday wd{chr::sys_days{date}};
-    return wd == chr::Saturday || wd == chr::Sunday;
-}
-
-bool SameDay(const THolidayDay& d, const chr::year_month_day& date)
-{
-    return static_cast<unsigned>(date.month()) == static_cast<unsigned>(d.Month) &&
-           static_cast<unsigned>(date.day()) == static_cast<unsigned>(d.Day);
-}
-
-bool Contains(const std::vector<THolidayDay>& days, const chr::year_month_day& date)
+bool Contains(const std::vector<THolidayDay>& days, const TCivilDate& date)
 {
     return std::any_of(days.begin(), days.end(), [&](const THolidayDay& d) { return SameDay(d, date); });
 }
 
-THolidayDay Mark(const chr::year_month_day& date, THolidayKind kind)
+THolidayDay Mark(const TCivilDate& date, THolidayKind kind)
 {
     THolidayDay d;
-    d.Month = static_cast<int32_t>(static_cast<unsigned>(date.month()));
-    d.Day = static_cast<int32_t>(static_cast<unsigned>(date.day()));
+    d.Month = date.Month;
+    d.Day = date.Day;
     d.Kind = kind;
     d.Weekend = IsWeekend(date);
     return d;
@@ -102,22 +83,24 @@ std::vector<THolidayDay> RulesDays(int32_t year)
     // two holidays on one weekend (1 and 2 January) get two days.
     std::vector<THolidayDay> moved;
     for (const THolidayDay& h : holidays) {
-        const chr::year_month_day date = Ymd(year, h.Month, h.Day);
+        const TCivilDate date{year, h.Month, h.Day};
         if (!IsWeekend(date) || (januaryByDecree && h.Month == 1))
             continue;
-        chr::sys_days next{date};
+        TCivilDate target = date;
         // At most a few days ahead: a weekend and the holidays beside it.
-        for (;;) {
-            next += chr::days{1};
-            const chr::year_month_day candidate{next};
-            if (!IsWeekend(candidate) && !Contains(holidays, candidate) && !Contains(moved, candidate))
-                break;
-        }
-        const chr::year_month_day target{next};
         // A holiday at the year's end could move its day off into the next
         // year; no such holiday exists, but such a day would not be this
         // year's to mark.
-        if (target.year() != chr::year{CalendarYear(year)})
+        bool inYear = true;
+        for (;;) {
+            if (!Advance(target) || target.Year != year) {
+                inYear = false;
+                break;
+            }
+            if (!IsWeekend(target) && !Contains(holidays, target) && !Contains(moved, target))
+                break;
+        }
+        if (!inYear)
             continue;
         THolidayDay day = Mark(target, THolidayKind::MovedDayOff);
         day.FromMonth = h.Month;
@@ -129,8 +112,8 @@ std::vector<THolidayDay> RulesDays(int32_t year)
     // The working day right before a holiday is one hour shorter.
     std::vector<THolidayDay> shortened;
     for (const THolidayDay& h : holidays) {
-        const chr::year_month_day before{chr::sys_days{Ymd(year, h.Month, h.Day)} - chr::days{1}};
-        if (before.year() != chr::year{CalendarYear(year)} || IsWeekend(before) || Contains(days, before))
+        const TCivilDate before = DayBefore(TCivilDate{year, h.Month, h.Day});
+        if (before.Year != year || IsWeekend(before) || Contains(days, before))
             continue;
         shortened.push_back(Mark(before, THolidayKind::Shortened));
     }
@@ -138,7 +121,7 @@ std::vector<THolidayDay> RulesDays(int32_t year)
     // working day before it, 31 December when that is no weekend, is
     // shortened as well (art. 95 speaks of any working day "непосредственно
     // предшествующих нерабочему праздничному дню", whatever its year).
-    const chr::year_month_day lastDay = Ymd(year, 12, 31);
+    const TCivilDate lastDay{year, 12, 31};
     if (year >= kFirstRulesYear && !IsWeekend(lastDay) && !Contains(days, lastDay))
         shortened.push_back(Mark(lastDay, THolidayKind::Shortened));
     days.insert(days.end(), shortened.begin(), shortened.end());
@@ -154,9 +137,9 @@ std::vector<THolidayDay> CalendarDays(const TProductionCalendar& calendar)
     const std::vector<THolidayDay> law = StatutoryHolidays(year);
     std::vector<THolidayDay> days = law;
     for (const TProductionCalendar::Day& fileDay : calendar.Days) {
-        const chr::year_month_day date = Ymd(year, fileDay.Month, fileDay.Day);
-        if (!date.ok())
+        if (!IsCivilDate(year, fileDay.Month, fileDay.Day))
             continue;
+        const TCivilDate date{year, fileDay.Month, fileDay.Day};
         THolidayDay day = Mark(date, THolidayKind::Holiday);
         switch (fileDay.Type) {
         case TProductionCalendar::DayType::DayOff:
@@ -207,7 +190,7 @@ std::vector<THolidayDay> StatutoryHolidays(int32_t year)
     else if (year >= kFirstRulesYear)
         days = ListOf(k2005To2012);
     for (THolidayDay& d : days)
-        d.Weekend = IsWeekend(Ymd(year, d.Month, d.Day));
+        d.Weekend = IsWeekend(TCivilDate{year, d.Month, d.Day});
     return days;
 }
 
