@@ -141,18 +141,19 @@ wait_window() {
 "$work/root/usr/bin/godnik" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
-wait_window "Календарь преподавателя" >/dev/null || fail "the main window did not show"
+main=$(wait_window "Календарь преподавателя") || fail "the main window did not show"
 sleep 0.5
 
-# A day's note: the grid's cell of the second week's Monday (the window at
-# 265, 109, the grid's corner at 18, 126 in it, cells 34 + 1 by 22 + 1), its
-# popup menu's first command, then the memo hands the focus on to the save
-# button.
-xdotool mousemove $((265 + 18 + 35 * 2 + 17)) $((109 + 126 + 23 + 11)) click 1
-sleep 0.3
-xdotool key Menu
-sleep 0.3
-xdotool key Down Return
+# A day's note, by the keyboard as a user reaches it: "Перейти к дате…"
+# (Ctrl+G) shows the day with the grid focused, and Enter opens its note;
+# then the memo hands the focus on to the save button.
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+g
+sleep 0.5
+xdotool type --delay 30 "14.12.2026"
+xdotool key Return
+sleep 0.5
+xdotool key Return
 wait_window "Текущие заметки" >/dev/null || fail "the note window did not open"
 sleep 0.3
 xdotool key Tab space
