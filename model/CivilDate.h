@@ -9,6 +9,7 @@
 // Day numbers count from 1 January 1970 (day 0) in 64 bits, so that every
 // date of every year a 32-bit signed integer holds has one.
 
+#include <compare>
 #include <cstdint>
 
 // A date of the civil calendar.  Ordered by time.

@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <compare>
 
 #include "model/IcsWeeks.h"
 #include "model/YearBuilder.h"
