@@ -40,10 +40,10 @@ const char* const kUnreadableNote = "(не читается)";
 // Marks a working weekend day after its number.
 const char* const kWorkingMark = "р";
 
-// Points of the texts; none below kMinPoints.
 // Dots per inch of the PDF file, as a high-resolution printer draws.
 constexpr int kPdfResolution = 1200;
 
+// Points of the texts; none below kMinPoints.
 constexpr int kTitlePoints = 12;
 constexpr int kHeadPoints = 9;
 constexpr int kMaxBodyPoints = 10;
