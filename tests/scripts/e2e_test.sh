@@ -54,15 +54,26 @@ mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 
 fail() {
   echo "FAIL: $*" >&2
+  # What the screen and the program held, for a failure seen only elsewhere.
+  if [ -n "${pid:-}" ]; then
+    if kill -0 "$pid" 2>/dev/null; then echo "the program is running" >&2
+    else echo "the program has ended" >&2; fi
+  fi
+  echo "windows on the screen:" >&2
+  for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+    echo "  $w: $(xdotool getwindowname "$w" 2>/dev/null)" >&2
+  done
+  [ -s "$work/program.log" ] && { echo "the program printed:" >&2; tail -n 40 "$work/program.log" >&2; }
   import -window root "${TMPDIR:-/tmp}/godnik-e2e-failure.png" 2>/dev/null &&
     echo "screen at the failure: ${TMPDIR:-/tmp}/godnik-e2e-failure.png" >&2
   exit 1
 }
 
 # Waits until a visible window whose title matches $1 exists; prints its id.
+# $2: how many tenths of a second to wait (10 s unless given).
 wait_window() {
   local name="$1" id=""
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 "${2:-100}"); do
     id="$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -1 || true)"
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
@@ -104,13 +115,15 @@ command -v openbox >/dev/null || fail "openbox is not installed (scripts/deps.sh
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 for _ in $(seq 1 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window || echo "note: openbox did not start within 5 s"
 
 # --- start: the main window shows within a second -------------------------
 start_ns=$(date +%s%N)
-"$prog/godnik" &
+"$prog/godnik" >"$work/program.log" 2>&1 &
 pid=$!
 trap 'kill $pid $wm 2>/dev/null || true' EXIT
-main="$(wait_window "Календарь преподавателя")" || fail "the main window did not show"
+# The first start on a fresh machine may build the font caches: wait 60 s.
+main="$(wait_window "Календарь преподавателя" 600)" || fail "the main window did not show"
 shown_ms=$(( ($(date +%s%N) - start_ns) / 1000000 ))
 echo "main window shown after ${shown_ms} ms"
 expect_title "$main" "  Календарь преподавателя ОРТИЛ, 2024"
