@@ -16,6 +16,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -441,6 +442,44 @@ protected:
         const HttpAnswer a = Http("PUT", url, platform::NoteJournal(day, text, QDateTime::currentDateTimeUtc()),
                                   "text/calendar; charset=utf-8");
         ASSERT_TRUE(a.Status == 201 || a.Status == 204) << a.Status;
+    }
+
+    // An entry made by another client (python3-caldav, as a phone's journal
+    // app) under a name of its own; its URL.
+    QString PhoneEntry(const QString& day, const QString& text, const QString& collection = QString())
+    {
+        QProcess writer;
+        writer.start(kPython, {QStringLiteral(GODNIK_TEST_SCRIPTS "/caldav_write.py"),
+                               collection.isEmpty() ? server_.Collection() : collection, kUser, passwordFile_, day,
+                               text});
+        EXPECT_TRUE(writer.waitForFinished(60000));
+        EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+        return QString::fromUtf8(writer.readAllStandardOutput()).trimmed();
+    }
+    // The journal entries as python3-caldav reads them (caldav_read.py).
+    QJsonArray ReadWithCaldav(const QString& collection = QString())
+    {
+        QProcess reader;
+        reader.start(kPython, {QStringLiteral(GODNIK_TEST_SCRIPTS "/caldav_read.py"),
+                               collection.isEmpty() ? server_.Collection() : collection, kUser, passwordFile_});
+        EXPECT_TRUE(reader.waitForFinished(60000));
+        EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+        return QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
+    }
+    // The names of the objects in the collection, sorted.
+    QStringList ServerNames(const QString& collection = QString())
+    {
+        const QString url = collection.isEmpty() ? server_.Collection() : collection;
+        const HttpAnswer a = Http("PROPFIND", url,
+                                  "<?xml version=\"1.0\"?><d:propfind xmlns:d=\"DAV:\"><d:prop><d:getetag/>"
+                                  "</d:prop></d:propfind>",
+                                  "application/xml", "1");
+        static const QRegularExpression href(QStringLiteral("<[^>]*href>([^<]*\\.ics)</"));
+        QStringList names;
+        for (auto it = href.globalMatch(QString::fromUtf8(a.Body)); it.hasNext();)
+            names << QUrl(it.next().captured(1)).fileName();
+        names.sort();
+        return names;
     }
 
     Radicale server_;
@@ -1283,3 +1322,93 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+namespace {
+
+// Entries made on a phone under its own names are the notes of their days:
+// the first of a day without a note becomes the note and keeps syncing as
+// that entry; one more for the same day is added below the note and leaves
+// the server; every device ends with the same text.
+TEST_F(SyncTest, EntriesFromAnotherClientBecomeTheDaysNote)
+{
+    const QString day = QStringLiteral("2027-3-15.txt");
+    const QString first = QStringLiteral("Позвонить в деканат\nпосле 14:00");
+    const QString firstUrl = PhoneEntry(QStringLiteral("2027-03-15"), first);
+    const QString firstName = QUrl(firstUrl).fileName();
+    Run r = Sync(a_);
+    ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+    EXPECT_EQ(Text(NoteBytes(a_, day)), first);
+    EXPECT_EQ(ServerNames(), QStringList{firstName});
+
+    const QString second = QStringLiteral("Сдать ведомость");
+    PhoneEntry(QStringLiteral("2027-03-15"), second);
+    r = Sync(a_);
+    ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+    const QString both = notesync::MergedNoteText(first, second, QDate::currentDate());
+    EXPECT_EQ(Text(NoteBytes(a_, day)), both);
+    EXPECT_TRUE(r.Err.contains(QStringLiteral("добавлена в заметку"))) << r.Err.toStdString();
+    // The second entry is gone, the first holds both texts.
+    EXPECT_EQ(ServerNames(), QStringList{firstName});
+
+    ASSERT_EQ(Sync(b_).Status, 0);
+    EXPECT_EQ(Text(NoteBytes(b_, day)), both);
+    QJsonArray entries = ReadWithCaldav();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].toObject()[QStringLiteral("description")].toString(), both);
+
+    // An edit here reaches the phone's entry, under its own UID.
+    const QString uid = entries[0].toObject()[QStringLiteral("uid")].toString();
+    WriteNote(b_, day, both + QStringLiteral("\nготово"));
+    ASSERT_EQ(Sync(b_).Status, 0);
+    entries = ReadWithCaldav();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].toObject()[QStringLiteral("uid")].toString(), uid);
+    EXPECT_EQ(entries[0].toObject()[QStringLiteral("description")].toString(), both + QStringLiteral("\nготово"));
+    ASSERT_EQ(Sync(a_).Status, 0);
+    EXPECT_EQ(NoteBytes(a_, day), NoteBytes(b_, day));
+
+    // Deleted on the phone: gone here as well.
+    ASSERT_EQ(Http("DELETE", firstUrl).Status / 100, 2);
+    ASSERT_EQ(Sync(a_).Status, 0);
+    EXPECT_FALSE(NoteBytes(a_, day));
+}
+
+// A day with a note of its own takes a phone's entry in below its text;
+// should deleting the entry fail, the next sync finds its text in the note
+// and only deletes it, never adding it twice.  Entries that are no day's note
+// stay as they are.
+TEST_F(SyncTest, PhoneEntryForADayWithANoteIsAddedOnce)
+{
+    testserver::FaultProxy proxy;
+    ASSERT_TRUE(proxy.Start(server_.Port(), QStringLiteral(GODNIK_TEST_SCRIPTS "/fault_proxy.py")));
+    const QString url = proxy.Through(server_.Collection());
+    WriteNote(a_, kDay, kText);
+    ASSERT_EQ(Sync(a_, QString(), url).Status, 0);
+    const QByteArray undated =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//phone//x\r\nBEGIN:VJOURNAL\r\nUID:phone-undated\r\n"
+        "DTSTAMP:20250101T000000Z\r\nSUMMARY:Идеи\r\nDESCRIPTION:без дня\r\nEND:VJOURNAL\r\nEND:VCALENDAR\r\n";
+    ASSERT_EQ(Http("PUT", server_.Collection() + QStringLiteral("phone-undated.ics"), undated,
+                   "text/calendar; charset=utf-8")
+                  .Status,
+              201);
+    PhoneEntry(QStringLiteral("2025-03-05"), QStringLiteral("Взять проектор"));
+
+    proxy.SetRules(QStringLiteral("DELETE 500"));
+    Run r = Sync(a_, QString(), url);
+    EXPECT_NE(r.Status, 0);
+    const QString both = notesync::MergedNoteText(kText, QStringLiteral("Взять проектор"), QDate::currentDate());
+    EXPECT_EQ(Text(NoteBytes(a_, kDay)), both);
+    proxy.SetRules(QString());
+    for (int i = 0; i < 2; ++i) {
+        r = Sync(a_, QString(), url);
+        ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+        EXPECT_EQ(Text(NoteBytes(a_, kDay)), both);
+    }
+    EXPECT_EQ(ServerNames(), (QStringList{QStringLiteral("godnik-note-2025-03-05.ics"), QStringLiteral("phone-undated.ics")}));
+    EXPECT_TRUE(Http("GET", server_.Collection() + QStringLiteral("phone-undated.ics")).Body.contains("без дня"));
+    EXPECT_EQ(NotesFolderEntries(a_), QStringList{kDay});
+    ASSERT_EQ(Sync(b_).Status, 0);
+    EXPECT_EQ(Text(NoteBytes(b_, kDay)), both);
+}
+
+}  // namespace

@@ -176,10 +176,12 @@ struct HttpAnswer {
 
 // One request of the test itself, waited for.
 inline HttpAnswer Http(const QByteArray& verb, const QString& url, const QByteArray& body = QByteArray(),
-                const QByteArray& contentType = QByteArray())
+                const QByteArray& contentType = QByteArray(), const QByteArray& depth = QByteArray())
 {
     QNetworkAccessManager manager;
     QNetworkRequest request{QUrl(url)};
+    if (!depth.isEmpty())
+        request.setRawHeader("Depth", depth);
     request.setRawHeader("Authorization", "Basic " + (kUser + QLatin1Char(':') + kPassword).toUtf8().toBase64());
     if (!contentType.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
