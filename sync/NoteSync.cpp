@@ -278,12 +278,16 @@ void NoteSync::Start()
 
     client_->Describe(this, [this](const platform::DavResult<platform::DavCollection>& r) {
         if (!r.Ok()) {
+            report_.NoCalendar = r.Failure.What == DavFailure::Kind::NotFound ||
+                                 r.Failure.What == DavFailure::Kind::Server ||
+                                 r.Failure.What == DavFailure::Kind::Protocol;
             Fail(r.Failure.Reason, r.Failure.What);
             return;
         }
         const platform::DavCollection& c = r.Value;
         report_.CollectionName = c.DisplayName;
         if (const QString problem = CollectionProblem(c); !problem.isEmpty()) {
+            report_.NoCalendar = !c.IsCalendar;
             Fail(problem, DavFailure::Kind::Protocol);
             return;
         }

@@ -69,6 +69,7 @@ struct SyncReport {
     QString Failure;                  // why it stopped (Failed)
     platform::DavFailure::Kind FailureKind = platform::DavFailure::Kind::None;
     QString CollectionName;           // the collection's display name, when read
+    bool NoCalendar = false;          // failed: the URL names no calendar (see CalDavClient::Discover)
     int Uploaded = 0;
     int Downloaded = 0;
     int DeletedLocal = 0;

@@ -1412,3 +1412,72 @@ TEST_F(SyncTest, PhoneEntryForADayWithANoteIsAddedOnce)
 }
 
 }  // namespace
+
+namespace {
+
+// The calendars found from whatever address the user has: the server's,
+// its well-known address, the principal, or the calendar itself.
+TEST_F(SyncTest, CalendarsAreFoundFromTheServerAddress)
+{
+    const QString events = server_.Base() + kUser + QStringLiteral("/events/");
+    const QByteArray mkcalendar =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+        "<C:mkcalendar xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\"><D:set><D:prop>"
+        "<D:displayname>События</D:displayname>"
+        "<C:supported-calendar-component-set><C:comp name=\"VEVENT\"/></C:supported-calendar-component-set>"
+        "</D:prop></D:set></C:mkcalendar>";
+    ASSERT_EQ(Http("MKCALENDAR", events, mkcalendar, "application/xml; charset=utf-8").Status, 201);
+    const auto discover = [](const QString& url) {
+        platform::DavAccount account;
+        account.Collection = QUrl(url);
+        account.User = kUser;
+        account.Password = kPassword;
+        platform::CalDavClient client(account);
+        QEventLoop loop;
+        platform::DavResult<QList<platform::DavCalendar>> result;
+        client.Discover(&loop, [&](const platform::DavResult<QList<platform::DavCalendar>>& r) {
+            result = r;
+            loop.quit();
+        });
+        loop.exec();
+        return result;
+    };
+    const QString both = QStringLiteral("«Заметки» %1; не принимают заметки: «События»").arg(server_.Collection());
+    const struct {
+        QString Url;
+        QString Found;
+    } cases[] = {
+        {server_.Base(), both},
+        {server_.Base() + QStringLiteral(".well-known/caldav"), both},
+        {server_.Base() + kUser, both},
+        {server_.Base() + QStringLiteral("nobody/here/"), both},
+        {server_.Collection(), QStringLiteral("«Заметки» %1").arg(server_.Collection())},
+    };
+    for (const auto& c : cases) {
+        const auto r = discover(c.Url);
+        ASSERT_TRUE(r.Ok()) << c.Url.toStdString() << ": " << r.Failure.Reason.toStdString();
+        EXPECT_EQ(notesync::FoundCalendarsText(r.Value), QStringLiteral("найдены календари для заметок: ") + c.Found)
+            << c.Url.toStdString();
+    }
+    // A wrong password is said as such, not as "no calendars".
+    platform::DavAccount wrong;
+    wrong.Collection = QUrl(server_.Base());
+    wrong.User = kUser;
+    wrong.Password = QStringLiteral("не тот");
+    platform::CalDavClient client(wrong);
+    QEventLoop loop;
+    platform::DavFailure failure;
+    client.Discover(&loop, [&](const platform::DavResult<QList<platform::DavCalendar>>& r) {
+        failure = r.Failure;
+        loop.quit();
+    });
+    loop.exec();
+    EXPECT_EQ(failure.What, platform::DavFailure::Kind::Auth);
+
+    // The command line names the calendars found.
+    const Run run = Sync(a_, QString(), server_.Base());
+    EXPECT_EQ(run.Status, notesync::kSyncFailed);
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("найдены календари для заметок: ") + both)) << run.Err.toStdString();
+}
+
+}  // namespace
