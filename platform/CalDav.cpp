@@ -22,7 +22,11 @@ const QString kCalDav = QStringLiteral("urn:ietf:params:xml:ns:caldav");
 
 DavFailure Failure(DavFailure::Kind kind, int status, const QString& reason)
 {
-    return DavFailure{kind, status, reason};
+    DavFailure failure;
+    failure.What = kind;
+    failure.HttpStatus = status;
+    failure.Reason = reason;
+    return failure;
 }
 
 // The properties of one response of a multistatus answer, from its propstat
@@ -349,8 +353,9 @@ void CalDavClient::Send(const QByteArray& verb, const QNetworkRequest& request, 
 
     QNetworkReply* reply = manager_->sendCustomRequest(request, verb, body);
     auto tlsProblem = std::make_shared<QString>();
+    auto refused = std::make_shared<QString>();  // the refused certificate's fingerprint
     const QString accepted = PlainFingerprint(account_.AcceptedCertificate);
-    connect(reply, &QNetworkReply::sslErrors, reply, [reply, tlsProblem, accepted](const QList<QSslError>& errors) {
+    connect(reply, &QNetworkReply::sslErrors, reply, [reply, tlsProblem, refused, accepted](const QList<QSslError>& errors) {
         // Ignored only for the one certificate the user accepted; otherwise
         // the request fails, and the failure names the certificate.
         const QList<QSslCertificate> peerChain = reply->sslConfiguration().peerCertificateChain();
@@ -373,17 +378,21 @@ void CalDavClient::Send(const QByteArray& verb, const QNetworkRequest& request, 
         else if (!errors.isEmpty() && !errors.first().certificate().isNull())
             text += QStringLiteral("; ") + CertificateText(errors.first().certificate());
         *tlsProblem = text;
+        if (!peer.isNull())
+            *refused = QString::fromLatin1(peer.digest(QCryptographicHash::Sha256).toHex(':').toUpper());
     });
     // The manager must not answer a 401 with the password again: without
     // credentials given here the request ends with the 401.
     QPointer<QObject> guard(context);
     const int timeoutMs = timeoutMs_;
-    connect(reply, &QNetworkReply::finished, context, [reply, verb, tlsProblem, finished, timeoutMs]() {
+    connect(reply, &QNetworkReply::finished, context, [reply, verb, tlsProblem, refused, finished, timeoutMs]() {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (!tlsProblem->isEmpty()) {
-            finished(reply, Failure(DavFailure::Kind::Tls, 0,
-                                    QStringLiteral("сертификат сервера не принят: %1").arg(*tlsProblem)));
+            DavFailure failure = Failure(DavFailure::Kind::Tls, 0,
+                                         QStringLiteral("сертификат сервера не принят: %1").arg(*tlsProblem));
+            failure.Certificate = *refused;
+            finished(reply, failure);
             return;
         }
         if (status == 0) {

@@ -57,6 +57,9 @@ struct DavFailure {
     Kind What = Kind::None;
     int HttpStatus = 0;  // 0 when no HTTP answer came
     QString Reason;      // for the user, in Russian
+    // Tls: the SHA-256 fingerprint of the certificate refused (hex pairs
+    // joined by ':'), for the user to check and accept; empty when none.
+    QString Certificate;
 
     bool Ok() const { return What == Kind::None; }
 };

@@ -281,6 +281,7 @@ void NoteSync::Start()
             report_.NoCalendar = r.Failure.What == DavFailure::Kind::NotFound ||
                                  r.Failure.What == DavFailure::Kind::Server ||
                                  r.Failure.What == DavFailure::Kind::Protocol;
+            report_.Certificate = r.Failure.Certificate;
             Fail(r.Failure.Reason, r.Failure.What);
             return;
         }

@@ -70,6 +70,7 @@ struct SyncReport {
     platform::DavFailure::Kind FailureKind = platform::DavFailure::Kind::None;
     QString CollectionName;           // the collection's display name, when read
     bool NoCalendar = false;          // failed: the URL names no calendar (see CalDavClient::Discover)
+    QString Certificate;              // failed: the fingerprint of the certificate refused (DavFailure)
     int Uploaded = 0;
     int Downloaded = 0;
     int DeletedLocal = 0;

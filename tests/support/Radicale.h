@@ -186,6 +186,8 @@ inline HttpAnswer Http(const QByteArray& verb, const QString& url, const QByteAr
     if (!contentType.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     QNetworkReply* reply = manager.sendCustomRequest(request, verb, body);
+    // The test's own server, whose certificate the test made.
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [reply] { reply->ignoreSslErrors(); });
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
