@@ -3,7 +3,8 @@
 // program folders A and B that sync through a real Radicale server, started
 // here on 127.0.0.1 on a free port with a temporary storage folder and one
 // user with a password.  A third-party client (python3-caldav) reads the
-// journals back.
+// journals back and makes entries as a phone would.  A few cases run against
+// Xandikos as well.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -1478,6 +1479,101 @@ TEST_F(SyncTest, CalendarsAreFoundFromTheServerAddress)
     const Run run = Sync(a_, QString(), server_.Base());
     EXPECT_EQ(run.Status, notesync::kSyncFailed);
     EXPECT_TRUE(run.Err.contains(QStringLiteral("найдены календари для заметок: ") + both)) << run.Err.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The same two folders against Xandikos, whose change list leaves out an
+// object created and deleted between two tokens, and which answers 500 to a
+// token it does not know.
+class XandikosTest : public SyncTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(xandikos_.Start()) << "Xandikos did not start";
+        ASSERT_EQ(testserver::MakeNotesCalendar(xandikos_.Collection(), QStringLiteral("Заметки")), 201);
+        passwordFile_ = home_.filePath(QStringLiteral("password"));
+        WritePasswordFile(passwordFile_, kPassword, 0600);
+    }
+    Run SyncX(const QTemporaryDir& folder) { return Sync(folder, QString(), xandikos_.Collection()); }
+
+    testserver::Xandikos xandikos_;
+};
+
+TEST_F(XandikosTest, NoteDeletedElsewhereLeavesAndLaterEditsArrive)
+{
+    // Made here, deleted by another client before the next sync.
+    WriteNote(a_, kDay, kText);
+    ASSERT_EQ(SyncX(a_).Status, 0);
+    ASSERT_EQ(Http("DELETE", xandikos_.Collection() + QStringLiteral("godnik-note-2025-03-05.ics")).Status / 100, 2);
+    Run r = SyncX(a_);
+    ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+    EXPECT_FALSE(NoteBytes(a_, kDay));
+
+    // Made here, deleted on the other computer.
+    const QString day = QStringLiteral("2025-3-6.txt");
+    WriteNote(a_, day, QStringLiteral("консультация"));
+    ASSERT_EQ(SyncX(a_).Status, 0);
+    ASSERT_EQ(SyncX(b_).Status, 0);
+    ASSERT_TRUE(platform::RemoveFile(NotePath(b_, day)));
+    ASSERT_EQ(SyncX(b_).Status, 0);
+    r = SyncX(a_);
+    ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+    EXPECT_FALSE(NoteBytes(a_, day));
+
+    // Made and edited here: each edit reaches the other computer.
+    const QString edited = QStringLiteral("2025-3-7.txt");
+    for (const QString& text : {QStringLiteral("первый текст"), QStringLiteral("второй текст"), QStringLiteral("третий")}) {
+        WriteNote(a_, edited, text);
+        r = SyncX(a_);
+        ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+        r = SyncX(b_);
+        ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+        EXPECT_EQ(Text(NoteBytes(b_, edited)), text);
+    }
+}
+
+TEST_F(XandikosTest, UnknownTokenFallsBackToTheFullList)
+{
+    WriteNote(a_, kDay, kText);
+    ASSERT_EQ(SyncX(a_).Status, 0);
+    ASSERT_EQ(SyncX(b_).Status, 0);
+    ASSERT_EQ(SyncX(b_).Status, 0);  // now with a token
+    const QString stateFile = b_.filePath(notesync::SyncStateFileName());
+    notesync::SyncState state;
+    ASSERT_TRUE(notesync::ReadSyncState(stateFile, state));
+    notesync::CollectionRecords& records = state.Collections[xandikos_.Collection()];
+    ASSERT_FALSE(records.SyncToken.isEmpty());
+    WriteNote(a_, kDay, QStringLiteral("новый текст"));
+    ASSERT_EQ(SyncX(a_).Status, 0);
+    // A token of the calendar before it was re-created: Xandikos answers 500.
+    records.SyncToken = QStringLiteral("http://xandikos/ns/sync/0123456789abcdef");
+    ASSERT_TRUE(notesync::WriteSyncState(stateFile, state));
+    for (int i = 0; i < 2; ++i) {
+        const Run r = SyncX(b_);
+        ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+        EXPECT_EQ(Text(NoteBytes(b_, kDay)), QStringLiteral("новый текст"));
+    }
+}
+
+// A phone's entries reach the notes through Xandikos as well.
+TEST_F(XandikosTest, PhoneEntriesBecomeNotes)
+{
+    const QString day = QStringLiteral("2027-3-15.txt");
+    PhoneEntry(QStringLiteral("2027-03-15"), QStringLiteral("Позвонить в деканат"), xandikos_.Collection());
+    ASSERT_EQ(SyncX(a_).Status, 0);
+    PhoneEntry(QStringLiteral("2027-03-15"), QStringLiteral("Сдать ведомость"), xandikos_.Collection());
+    Run r = SyncX(a_);
+    ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+    const QString both = notesync::MergedNoteText(QStringLiteral("Позвонить в деканат"), QStringLiteral("Сдать ведомость"),
+                                                  QDate::currentDate());
+    EXPECT_EQ(Text(NoteBytes(a_, day)), both);
+    EXPECT_EQ(ServerNames(xandikos_.Collection()).size(), 1);
+    r = SyncX(b_);
+    ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+    EXPECT_EQ(Text(NoteBytes(b_, day)), both);
 }
 
 }  // namespace
