@@ -28,7 +28,9 @@
 //
 // The sync state (sync-state.json in the data folder) records, per
 // collection URL, per note the server's ETag and the SHA-256 of the local
-// file as both sides were left, and the server's sync token.  The records of
+// file as both sides were left (and the other client's object name when
+// the note lives in another client's entry), the other clients' objects
+// that hold no note, and the server's sync token.  The records of
 // one collection are never touched by a sync with another: a mistyped URL
 // that fails leaves them as they were, and the next sync with the right URL
 // goes on from them.  The file is written only when the records changed, and

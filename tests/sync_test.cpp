@@ -1372,6 +1372,22 @@ TEST_F(SyncTest, EntriesFromAnotherClientBecomeTheDaysNote)
     ASSERT_EQ(Http("DELETE", firstUrl).Status / 100, 2);
     ASSERT_EQ(Sync(a_).Status, 0);
     EXPECT_FALSE(NoteBytes(a_, day));
+
+    // Two entries of one day met by one sync: one becomes the note, the
+    // other is added below it, and one entry is left.
+    const QString one = QStringLiteral("Кафедра в 10:00");
+    const QString two = QStringLiteral("Совет в 15:00");
+    PhoneEntry(QStringLiteral("2027-03-16"), one);
+    PhoneEntry(QStringLiteral("2027-03-16"), two);
+    r = Sync(a_);
+    ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+    const QString note = Text(NoteBytes(a_, QStringLiteral("2027-3-16.txt")));
+    EXPECT_TRUE(note == notesync::MergedNoteText(one, two, QDate::currentDate()) ||
+                note == notesync::MergedNoteText(two, one, QDate::currentDate()))
+        << note.toStdString();
+    EXPECT_EQ(ServerNames().size(), 1);
+    ASSERT_EQ(Sync(b_).Status, 0);
+    EXPECT_EQ(Text(NoteBytes(b_, QStringLiteral("2027-3-16.txt"))), note);
 }
 
 // A day with a note of its own takes a phone's entry in below its text;
