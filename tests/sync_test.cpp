@@ -127,6 +127,38 @@ TEST(NoteJournal, OtherClientsEntries)
     EXPECT_EQ(written.count("SUMMARY:"), 1);
 }
 
+// The day of another client's entry: its DTSTART's date as written, only
+// on a day of the synced years and only for a journal entry.
+TEST(NoteJournal, DayOfAnotherClientsEntry)
+{
+    const auto object = [](const char* component, const char* start) {
+        return QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//phone//x\r\nBEGIN:") + component +
+               "\r\nUID:u\r\nDTSTAMP:20250101T000000Z\r\n" + start + "DESCRIPTION:текст\r\nEND:" + component +
+               "\r\nEND:VCALENDAR\r\n";
+    };
+    const struct {
+        const char* Name;
+        QByteArray Data;
+        std::optional<NoteDate> Day;
+    } cases[] = {
+        {"date", object("VJOURNAL", "DTSTART;VALUE=DATE:20270315\r\n"), NoteDate{2027, 3, 15}},
+        {"local time", object("VJOURNAL", "DTSTART:20270315T233000\r\n"), NoteDate{2027, 3, 15}},
+        {"zoned time", object("VJOURNAL", "DTSTART;TZID=Europe/Moscow:20270316T003000\r\n"), NoteDate{2027, 3, 16}},
+        {"leap day", object("VJOURNAL", "DTSTART;VALUE=DATE:20280229\r\n"), NoteDate{2028, 2, 29}},
+        {"no start", object("VJOURNAL", ""), std::nullopt},
+        {"an event", object("VEVENT", "DTSTART;VALUE=DATE:20270315\r\n"), std::nullopt},
+        {"year 1000", object("VJOURNAL", "DTSTART;VALUE=DATE:10000315\r\n"), std::nullopt},
+        {"not iCalendar", QByteArray("<html>"), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        NoteDate day;
+        const bool found = platform::JournalDay(c.Data, day);
+        EXPECT_EQ(found, c.Day.has_value()) << c.Name;
+        if (found && c.Day)
+            EXPECT_EQ(day, *c.Day) << c.Name;
+    }
+}
+
 // An object too large for a note is refused with its size and the limit.
 TEST(NoteJournal, TooLargeObjectSaysSo)
 {
