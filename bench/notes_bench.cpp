@@ -120,6 +120,7 @@ public:
     bool Print(QPrinter&, QWidget*) override { return false; }
     std::optional<QString> SaveFileName(QWidget*, const QString&, const QString&) override { return {}; }
     std::optional<QString> AskText(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QString> AskPassword(QWidget*, const QString&, const QString&) override { return {}; }
     std::optional<QColor> ChooseColor(QWidget*, const QColor&) override { return {}; }
     void ShowModal(QWidget*) override {}
     std::optional<QString> OpenFileName(QWidget*, const QString&) override { return {}; }

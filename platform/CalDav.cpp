@@ -22,7 +22,11 @@ const QString kCalDav = QStringLiteral("urn:ietf:params:xml:ns:caldav");
 
 DavFailure Failure(DavFailure::Kind kind, int status, const QString& reason)
 {
-    return DavFailure{kind, status, reason};
+    DavFailure failure;
+    failure.What = kind;
+    failure.HttpStatus = status;
+    failure.Reason = reason;
+    return failure;
 }
 
 // The properties of one response of a multistatus answer, from its propstat
@@ -35,6 +39,8 @@ struct PropValues {
     QStringList ResourceTypes;  // local names: collection, calendar
     QStringList Reports;        // local names of the supported reports
     QStringList Components;     // names of supported-calendar-component-set
+    QString Principal;          // current-user-principal's href
+    QString HomeSet;            // calendar-home-set's first href
 };
 
 struct DavResponse {
@@ -84,6 +90,14 @@ void ReadProp(QXmlStreamReader& xml, PropValues& values)
                 } else if (token == QXmlStreamReader::EndElement) {
                     --depth;
                 }
+            }
+        } else if ((ns == kDav && name == u"current-user-principal") || (ns == kCalDav && name == u"calendar-home-set")) {
+            QString& target = name == u"calendar-home-set" ? values.HomeSet : values.Principal;
+            while (xml.readNextStartElement()) {
+                if (xml.namespaceUri() == kDav && xml.name() == u"href" && target.isEmpty())
+                    target = xml.readElementText().trimmed();
+                else
+                    xml.skipCurrentElement();
             }
         } else if (ns == kCalDav && name == u"supported-calendar-component-set") {
             while (xml.readNextStartElement()) {
@@ -176,7 +190,9 @@ void CollectMembers(const QUrl& collection, const Multistatus& status, DavListin
     }
 }
 
-QByteArray PropfindBody(bool describe)
+enum class Props { Describe, List, Discover };
+
+QByteArray PropfindBody(Props props)
 {
     QByteArray body;
     QXmlStreamWriter xml(&body);
@@ -185,7 +201,13 @@ QByteArray PropfindBody(bool describe)
     xml.writeNamespace(kCalDav, QStringLiteral("c"));
     xml.writeStartElement(kDav, QStringLiteral("propfind"));
     xml.writeStartElement(kDav, QStringLiteral("prop"));
-    if (describe) {
+    if (props == Props::Discover) {
+        xml.writeEmptyElement(kDav, QStringLiteral("displayname"));
+        xml.writeEmptyElement(kDav, QStringLiteral("resourcetype"));
+        xml.writeEmptyElement(kDav, QStringLiteral("current-user-principal"));
+        xml.writeEmptyElement(kCalDav, QStringLiteral("calendar-home-set"));
+        xml.writeEmptyElement(kCalDav, QStringLiteral("supported-calendar-component-set"));
+    } else if (props == Props::Describe) {
         xml.writeEmptyElement(kDav, QStringLiteral("displayname"));
         xml.writeEmptyElement(kDav, QStringLiteral("resourcetype"));
         xml.writeEmptyElement(kDav, QStringLiteral("sync-token"));
@@ -331,8 +353,9 @@ void CalDavClient::Send(const QByteArray& verb, const QNetworkRequest& request, 
 
     QNetworkReply* reply = manager_->sendCustomRequest(request, verb, body);
     auto tlsProblem = std::make_shared<QString>();
+    auto refused = std::make_shared<QString>();  // the refused certificate's fingerprint
     const QString accepted = PlainFingerprint(account_.AcceptedCertificate);
-    connect(reply, &QNetworkReply::sslErrors, reply, [reply, tlsProblem, accepted](const QList<QSslError>& errors) {
+    connect(reply, &QNetworkReply::sslErrors, reply, [reply, tlsProblem, refused, accepted](const QList<QSslError>& errors) {
         // Ignored only for the one certificate the user accepted; otherwise
         // the request fails, and the failure names the certificate.
         const QList<QSslCertificate> peerChain = reply->sslConfiguration().peerCertificateChain();
@@ -355,17 +378,21 @@ void CalDavClient::Send(const QByteArray& verb, const QNetworkRequest& request, 
         else if (!errors.isEmpty() && !errors.first().certificate().isNull())
             text += QStringLiteral("; ") + CertificateText(errors.first().certificate());
         *tlsProblem = text;
+        if (!peer.isNull())
+            *refused = QString::fromLatin1(peer.digest(QCryptographicHash::Sha256).toHex(':').toUpper());
     });
     // The manager must not answer a 401 with the password again: without
     // credentials given here the request ends with the 401.
     QPointer<QObject> guard(context);
     const int timeoutMs = timeoutMs_;
-    connect(reply, &QNetworkReply::finished, context, [reply, verb, tlsProblem, finished, timeoutMs]() {
+    connect(reply, &QNetworkReply::finished, context, [reply, verb, tlsProblem, refused, finished, timeoutMs]() {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (!tlsProblem->isEmpty()) {
-            finished(reply, Failure(DavFailure::Kind::Tls, 0,
-                                    QStringLiteral("сертификат сервера не принят: %1").arg(*tlsProblem)));
+            DavFailure failure = Failure(DavFailure::Kind::Tls, 0,
+                                         QStringLiteral("сертификат сервера не принят: %1").arg(*tlsProblem));
+            failure.Certificate = *refused;
+            finished(reply, failure);
             return;
         }
         if (status == 0) {
@@ -402,7 +429,7 @@ void CalDavClient::Describe(QObject* context, Done<DavCollection> done)
     QNetworkRequest request = Request(account_.Collection);
     request.setRawHeader("Depth", "0");
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/xml; charset=utf-8");
-    Send("PROPFIND", request, PropfindBody(true), context, [done](QNetworkReply* reply, const DavFailure& failure) {
+    Send("PROPFIND", request, PropfindBody(Props::Describe), context, [done](QNetworkReply* reply, const DavFailure& failure) {
         DavResult<DavCollection> result;
         result.Failure = failure;
         if (failure.Ok()) {
@@ -424,13 +451,151 @@ void CalDavClient::Describe(QObject* context, Done<DavCollection> done)
     });
 }
 
+namespace {
+
+// More requests than any server's chain of redirects, principal and home
+// needs: a server that points in circles is given up.
+constexpr int kMaxDiscoverySteps = 10;
+
+QNetworkRequest DiscoveryRequest(QNetworkRequest request, const char* depth)
+{
+    request.setRawHeader("Depth", depth);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/xml; charset=utf-8");
+    // Followed here, each one checked to stay on the same server.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    return request;
+}
+
+QUrl AsFolder(QUrl url)
+{
+    url.setPath(WithSlash(url.path()));
+    url.setQuery(QString());
+    url.setFragment(QString());
+    return url;
+}
+
+bool SameServer(const QUrl& a, const QUrl& b)
+{
+    return a.scheme() == b.scheme() && a.host() == b.host() && a.port() == b.port();
+}
+
+}  // namespace
+
+void CalDavClient::Discover(QObject* context, Done<QList<DavCalendar>> done)
+{
+    Explore(AsFolder(account_.Collection), 0, false, context, std::move(done));
+}
+
+void CalDavClient::Explore(const QUrl& url, int steps, bool wellKnownTried, QObject* context,
+                           Done<QList<DavCalendar>> done)
+{
+    if (steps >= kMaxDiscoverySteps) {
+        DavResult<QList<DavCalendar>> result;
+        result.Failure = Failure(DavFailure::Kind::Protocol, 0,
+                                 QStringLiteral("сервер водит по кругу: календари не найдены за %1 запросов")
+                                     .arg(kMaxDiscoverySteps));
+        done(result);
+        return;
+    }
+    const QNetworkRequest request = DiscoveryRequest(Request(url), "0");
+    Send("PROPFIND", request, PropfindBody(Props::Discover), context,
+         [this, url, steps, wellKnownTried, context, done](QNetworkReply* reply, const DavFailure& failure) {
+             // The server's address of RFC 6764, tried once when the URL given
+             // leads nowhere.
+             const auto wellKnown = [&]() {
+                 if (wellKnownTried)
+                     return false;
+                 Explore(url.resolved(QUrl(QStringLiteral("/.well-known/caldav"))), steps + 1, true, context, done);
+                 return true;
+             };
+             const auto fail = [&done](const DavFailure& f) {
+                 DavResult<QList<DavCalendar>> result;
+                 result.Failure = f;
+                 done(result);
+             };
+             if (reply && failure.HttpStatus / 100 == 3) {
+                 const QUrl target = url.resolved(QUrl::fromEncoded(reply->rawHeader("Location").trimmed()));
+                 if (!SameServer(target, url)) {
+                     fail(Failure(DavFailure::Kind::Protocol, failure.HttpStatus,
+                                  QStringLiteral("сервер отсылает на другой сервер: %1").arg(target.toDisplayString())));
+                     return;
+                 }
+                 Explore(AsFolder(target), steps + 1, wellKnownTried, context, done);
+                 return;
+             }
+             if (!failure.Ok()) {
+                 // A server that answered, but not with the user's calendars:
+                 // a wrong path, a path of another user's (403).  A wrong
+                 // password (401) or no connection ends the search.
+                 const bool answered = failure.What == DavFailure::Kind::NotFound ||
+                                       failure.What == DavFailure::Kind::Server ||
+                                       failure.What == DavFailure::Kind::Protocol || failure.HttpStatus == 403;
+                 if (!answered || !wellKnown())
+                     fail(failure);
+                 return;
+             }
+             Multistatus status;
+             QString reason;
+             if (!ReadMultistatus(reply->readAll(), status, reason) || status.Responses.isEmpty()) {
+                 if (!wellKnown())
+                     fail(Failure(DavFailure::Kind::Protocol, 207,
+                                  reason.isEmpty() ? QStringLiteral("сервер не описал адрес") : reason));
+                 return;
+             }
+             const PropValues& p = status.Responses.first().Props;
+             if (p.ResourceTypes.contains(QStringLiteral("calendar"))) {
+                 DavResult<QList<DavCalendar>> result;
+                 result.Value << DavCalendar{url, p.DisplayName, p.Components};
+                 done(result);
+                 return;
+             }
+             if (!p.HomeSet.isEmpty()) {
+                 ListCalendars(AsFolder(url.resolved(QUrl(p.HomeSet))), steps + 1, wellKnownTried, context, done);
+                 return;
+             }
+             const QUrl principal = AsFolder(url.resolved(QUrl(p.Principal)));
+             if (!p.Principal.isEmpty() && principal != url) {
+                 Explore(principal, steps + 1, wellKnownTried, context, done);
+                 return;
+             }
+             ListCalendars(url, steps + 1, wellKnownTried, context, done);
+         });
+}
+
+void CalDavClient::ListCalendars(const QUrl& home, int steps, bool wellKnownTried, QObject* context,
+                                 Done<QList<DavCalendar>> done)
+{
+    const QNetworkRequest request = DiscoveryRequest(Request(home), "1");
+    Send("PROPFIND", request, PropfindBody(Props::Discover), context,
+         [this, home, steps, wellKnownTried, context, done](QNetworkReply* reply, const DavFailure& failure) {
+             DavResult<QList<DavCalendar>> result;
+             result.Failure = failure;
+             if (failure.Ok()) {
+                 Multistatus status;
+                 QString reason;
+                 if (!ReadMultistatus(reply->readAll(), status, reason))
+                     result.Failure = Failure(DavFailure::Kind::Protocol, 207, reason);
+                 for (const DavResponse& r : status.Responses) {
+                     if (r.Props.ResourceTypes.contains(QStringLiteral("calendar")))
+                         result.Value << DavCalendar{AsFolder(home.resolved(QUrl(r.Href))), r.Props.DisplayName,
+                                                     r.Props.Components};
+                 }
+             }
+             if (result.Value.isEmpty() && !wellKnownTried) {
+                 Explore(home.resolved(QUrl(QStringLiteral("/.well-known/caldav"))), steps + 1, true, context, done);
+                 return;
+             }
+             done(result);
+         });
+}
+
 void CalDavClient::List(QObject* context, Done<DavListing> done)
 {
     QNetworkRequest request = Request(account_.Collection);
     request.setRawHeader("Depth", "1");
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/xml; charset=utf-8");
     const QUrl collection = account_.Collection;
-    Send("PROPFIND", request, PropfindBody(false), context,
+    Send("PROPFIND", request, PropfindBody(Props::List), context,
          [done, collection](QNetworkReply* reply, const DavFailure& failure) {
              DavResult<DavListing> result;
              result.Failure = failure;

@@ -57,6 +57,9 @@ struct DavFailure {
     Kind What = Kind::None;
     int HttpStatus = 0;  // 0 when no HTTP answer came
     QString Reason;      // for the user, in Russian
+    // Tls: the SHA-256 fingerprint of the certificate refused (hex pairs
+    // joined by ':'), for the user to check and accept; empty when none.
+    QString Certificate;
 
     bool Ok() const { return What == Kind::None; }
 };
@@ -73,6 +76,14 @@ struct DavCollection {
     QStringList Components;
     bool SyncCollection = false;  // REPORT sync-collection offered
     QString SyncToken;
+};
+
+// A calendar found by CalDavClient::Discover.
+struct DavCalendar {
+    QUrl Url;  // absolute, ending in '/'
+    QString DisplayName;
+    QStringList Components;  // as DavCollection's: empty means any
+    bool HoldsJournals() const { return Components.isEmpty() || Components.contains(QStringLiteral("VJOURNAL")); }
 };
 
 // One member of the collection.
@@ -116,6 +127,13 @@ public:
 
     // PROPFIND depth 0 on the collection: its name, kind and sync support.
     void Describe(QObject* context, Done<DavCollection> done);
+    // The calendars that the account's URL leads to, as clients find them
+    // (RFC 6764, RFC 4791): the URL itself when it is a calendar; else the
+    // calendars of the calendar home of the user's principal, the URL
+    // naming the server, /.well-known/caldav, the principal or the home;
+    // else the calendars right inside it.  Redirects are followed only on
+    // the same server.  An empty list when there are none.
+    void Discover(QObject* context, Done<QList<DavCalendar>> done);
     // PROPFIND depth 1: every member with its ETag.
     void List(QObject* context, Done<DavListing> done);
     // REPORT sync-collection (RFC 6578): the members changed and removed
@@ -134,6 +152,11 @@ public:
 
 private:
     QNetworkRequest Request(const QUrl& url) const;
+    // One step of Discover at `url`; `steps` counts the requests so far.
+    void Explore(const QUrl& url, int steps, bool wellKnownTried, QObject* context, Done<QList<DavCalendar>> done);
+    // The calendars inside the collection `home`.
+    void ListCalendars(const QUrl& home, int steps, bool wellKnownTried, QObject* context,
+                       Done<QList<DavCalendar>> done);
     // Sends the request and calls `finished` with the reply and the failure
     // of the exchange (none for a 2xx answer); the reply is deleted after.
     void Send(const QByteArray& verb, const QNetworkRequest& request, const QByteArray& body,

@@ -130,6 +130,16 @@ public:
         return text;
     }
 
+    std::optional<QString> AskPassword(QWidget* parent, const QString& caption, const QString& label) override
+    {
+        bool ok = false;
+        const QString text = QInputDialog::getText(parent ? parent : QApplication::activeWindow(), caption, label,
+                                                   QLineEdit::Password, QString(), &ok);
+        if (!ok)
+            return std::nullopt;
+        return text;
+    }
+
     std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) override
     {
         QColor c = QColorDialog::getColor(initial, parent);

@@ -53,6 +53,9 @@ public:
     // nothing when cancelled.
     virtual std::optional<QString> AskText(QWidget* parent, const QString& caption, const QString& label,
                                            const QString& initial) = 0;
+    // A password dialog captioned `caption`, its field labelled `label`,
+    // the typing hidden; the password confirmed, or nothing when cancelled.
+    virtual std::optional<QString> AskPassword(QWidget* parent, const QString& caption, const QString& label) = 0;
     // The colour dialog, opened with `initial`; nothing when cancelled.
     virtual std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) = 0;
     // Shows `window` modally and returns when it has been closed.

@@ -278,6 +278,22 @@ bool NoteFromJournal(const QByteArray& data, const NoteDate& date, QString& text
     return true;
 }
 
+bool JournalDay(const QByteArray& data, NoteDate& date)
+{
+    if (data.size() > MaxJournalBytes)
+        return false;
+    Component root(icalparser_parse_string(data.constData()));
+    icalcomponent* journal = root ? NoteJournalOf(root.get()) : nullptr;
+    icalproperty* start = journal ? icalcomponent_get_first_property(journal, ICAL_DTSTART_PROPERTY) : nullptr;
+    if (!start)
+        return false;
+    const icaltimetype t = icalproperty_get_dtstart(start);
+    if (!ValidDate(t.year, t.month, t.day))
+        return false;
+    date = NoteDate{t.year, t.month, t.day};
+    return true;
+}
+
 bool NoteFileHolds(const QString& text, QString* bad)
 {
     QString found;

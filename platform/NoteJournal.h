@@ -72,6 +72,12 @@ QByteArray NoteJournal(const NoteDate& date, const QString& text, const QDateTim
 // `date`, or whose note is larger than a note file may be (MaxNoteBytes).
 bool NoteFromJournal(const QByteArray& data, const NoteDate& date, QString& text, QString* reason = nullptr);
 
+// The day of the entry that NoteFromJournal reads a note from: the date of
+// its DTSTART as written.  False for an object that is no calendar, holds no
+// journal entry, or whose entry has no DTSTART on a day of the synced years:
+// such an object of another client is no day's note.
+bool JournalDay(const QByteArray& data, NoteDate& date);
+
 // True when the note file can hold `text` as it is.  Otherwise `bad` gets
 // the characters that it cannot hold (each once, at most a few).
 bool NoteFileHolds(const QString& text, QString* bad = nullptr);

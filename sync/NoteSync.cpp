@@ -2,6 +2,8 @@
 #include "sync/NoteSync.h"
 
 #include <QCryptographicHash>
+#include <QHash>
+#include <algorithm>
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -67,7 +69,8 @@ QMap<QString, NoteRecord> NotesFromJson(const QJsonObject& notes)
         records.insert(it.key(), NoteRecord{note.value(QStringLiteral("etag")).toString(),
                                             note.value(QStringLiteral("sha256")).toString(),
                                             note.value(QStringLiteral("mergedFrom")).toString(),
-                                            note.value(QStringLiteral("mergedEtag")).toString()});
+                                            note.value(QStringLiteral("mergedEtag")).toString(),
+                                            note.value(QStringLiteral("object")).toString()});
     }
     return records;
 }
@@ -81,9 +84,27 @@ QJsonObject NotesToJson(const QMap<QString, NoteRecord>& records)
             note.insert(QStringLiteral("mergedFrom"), it->MergedFromHash);
             note.insert(QStringLiteral("mergedEtag"), it->MergedEtag);
         }
+        if (!it->Object.isEmpty())
+            note.insert(QStringLiteral("object"), it->Object);
         notes.insert(it.key(), note);
     }
     return notes;
+}
+
+QMap<QString, QString> OthersFromJson(const QJsonObject& others)
+{
+    QMap<QString, QString> names;
+    for (auto it = others.begin(); it != others.end(); ++it)
+        names.insert(it.key(), it.value().toString());
+    return names;
+}
+
+QJsonObject OthersToJson(const QMap<QString, QString>& others)
+{
+    QJsonObject names;
+    for (auto it = others.begin(); it != others.end(); ++it)
+        names.insert(it.key(), *it);
+    return names;
 }
 
 }  // namespace
@@ -113,14 +134,15 @@ bool ReadSyncState(const QString& path, SyncState& state, QString* reason)
         if (!collection.isEmpty())
             state.Collections.insert(collection,
                                      CollectionRecords{root.value(QStringLiteral("syncToken")).toString(),
-                                                       NotesFromJson(root.value(QStringLiteral("notes")).toObject())});
+                                                       NotesFromJson(root.value(QStringLiteral("notes")).toObject()), {}});
         return true;
     }
     const QJsonObject collections = root.value(QStringLiteral("collections")).toObject();
     for (auto it = collections.begin(); it != collections.end(); ++it) {
         const QJsonObject c = it.value().toObject();
         state.Collections.insert(it.key(), CollectionRecords{c.value(QStringLiteral("syncToken")).toString(),
-                                                             NotesFromJson(c.value(QStringLiteral("notes")).toObject())});
+                                                             NotesFromJson(c.value(QStringLiteral("notes")).toObject()),
+                                                             OthersFromJson(c.value(QStringLiteral("others")).toObject())});
     }
     return true;
 }
@@ -128,9 +150,12 @@ bool ReadSyncState(const QString& path, SyncState& state, QString* reason)
 bool WriteSyncState(const QString& path, const SyncState& state, QString* reason)
 {
     QJsonObject collections;
-    for (auto it = state.Collections.begin(); it != state.Collections.end(); ++it)
-        collections.insert(it.key(), QJsonObject{{QStringLiteral("syncToken"), it->SyncToken},
-                                                 {QStringLiteral("notes"), NotesToJson(it->Notes)}});
+    for (auto it = state.Collections.begin(); it != state.Collections.end(); ++it) {
+        QJsonObject c{{QStringLiteral("syncToken"), it->SyncToken}, {QStringLiteral("notes"), NotesToJson(it->Notes)}};
+        if (!it->Others.isEmpty())
+            c.insert(QStringLiteral("others"), OthersToJson(it->Others));
+        collections.insert(it.key(), c);
+    }
     const QJsonObject root{{QStringLiteral("version"), kStateVersion}, {QStringLiteral("collections"), collections}};
     const platform::WriteResult written = platform::WriteWholeFile(path, QJsonDocument(root).toJson(QJsonDocument::Indented));
     if (!written && reason)
@@ -182,6 +207,15 @@ QUrl NoteSync::MemberUrl(const NoteDate& d) const
     return client_->Account().Collection.resolved(QUrl(platform::NoteObjectNameOf(d)));
 }
 
+QUrl NoteSync::ObjectUrl(const NoteDate& d, const QString& object) const
+{
+    if (object.isEmpty())
+        return MemberUrl(d);
+    QUrl name;
+    name.setPath(object, QUrl::DecodedMode);
+    return client_->Account().Collection.resolved(name);
+}
+
 void NoteSync::Start()
 {
     if (running_)
@@ -194,6 +228,9 @@ void NoteSync::Start()
     stateDamaged_ = false;
     created_ = false;
     work_.clear();
+    server_.clear();
+    unread_.clear();
+    entries_.clear();
     local_.clear();
     tokenUsable_ = true;
     newToken_.clear();
@@ -241,12 +278,17 @@ void NoteSync::Start()
 
     client_->Describe(this, [this](const platform::DavResult<platform::DavCollection>& r) {
         if (!r.Ok()) {
+            report_.NoCalendar = r.Failure.What == DavFailure::Kind::NotFound ||
+                                 r.Failure.What == DavFailure::Kind::Server ||
+                                 r.Failure.What == DavFailure::Kind::Protocol;
+            report_.Certificate = r.Failure.Certificate;
             Fail(r.Failure.Reason, r.Failure.What);
             return;
         }
         const platform::DavCollection& c = r.Value;
         report_.CollectionName = c.DisplayName;
         if (const QString problem = CollectionProblem(c); !problem.isEmpty()) {
+            report_.NoCalendar = !c.IsCalendar;
             Fail(problem, DavFailure::Kind::Protocol);
             return;
         }
@@ -303,30 +345,108 @@ void NoteSync::ScanLocal()
 
 void NoteSync::Listed(const platform::DavListing& listing, bool incremental)
 {
-    QMap<QString, DavMember> server;  // by note file name
-    const auto key = [](const DavMember& m, NoteDate& d) { return platform::NoteDateFromObjectName(m.Name, d); };
+    server_.clear();
+    unread_.clear();
+    // The other clients' objects that hold a note, by name.
+    QHash<QString, QString> bound;  // object name -> note file name
+    for (auto it = state_.Notes.cbegin(); it != state_.Notes.cend(); ++it) {
+        if (!it->Object.isEmpty())
+            bound.insert(it->Object, it.key());
+    }
     if (incremental) {
         // What the server held at the last sync, changed by the report.
-        for (auto it = state_.Notes.begin(); it != state_.Notes.end(); ++it) {
+        for (auto it = state_.Notes.cbegin(); it != state_.Notes.cend(); ++it) {
             NoteDate d;
             // A merge begun was made with the object of MergedEtag.
             const QString etag = it->MergedEtag.isEmpty() ? it->Etag : it->MergedEtag;
             if (platform::NoteDateFromFileName(it.key(), d) && !etag.isEmpty())
-                server.insert(it.key(), DavMember{MemberUrl(d), platform::NoteObjectNameOf(d), etag});
+                server_.insert(it.key(), DavMember{ObjectUrl(d, it->Object),
+                                                   it->Object.isEmpty() ? platform::NoteObjectNameOf(d) : it->Object,
+                                                   etag});
         }
     }
+    QList<DavMember> others;
     for (const DavMember& m : listing.Changed) {
         NoteDate d;
-        if (key(m, d))
-            server.insert(platform::NoteFileNameOf(d), DavMember{MemberUrl(d), m.Name, m.Etag});
+        if (platform::NoteDateFromObjectName(m.Name, d))
+            server_.insert(platform::NoteFileNameOf(d), DavMember{MemberUrl(d), m.Name, m.Etag});
+        else
+            others << m;
     }
     for (const DavMember& m : listing.Removed) {
         NoteDate d;
-        if (key(m, d))
-            server.remove(platform::NoteFileNameOf(d));
+        const QString file = platform::NoteDateFromObjectName(m.Name, d) ? platform::NoteFileNameOf(d) : bound.value(m.Name);
+        if (!file.isEmpty() && server_.value(file).Name == m.Name)
+            server_.remove(file);
+        state_.Others.remove(m.Name);
+    }
+    if (!incremental) {
+        // A full list names every object: the others not in it are gone.
+        QMap<QString, QString> present;
+        for (const DavMember& m : others) {
+            if (state_.Others.contains(m.Name))
+                present.insert(m.Name, state_.Others.value(m.Name));
+        }
+        state_.Others = present;
+    }
+    for (const DavMember& m : others) {
+        const QString file = bound.value(m.Name);
+        // An object of the program's own name for the same day holds the
+        // note; the other one is then an entry to take in.
+        if (!file.isEmpty() && (!server_.contains(file) || server_.value(file).Name == m.Name))
+            server_.insert(file, m);
+        else if (m.Etag.isEmpty() || state_.Others.value(m.Name) != m.Etag)
+            unread_ << m;
     }
     newToken_ = listing.SyncToken;
-    Plan(server);
+    ReadOthers();
+}
+
+void NoteSync::ReadOthers()
+{
+    if (!running_)
+        return;
+    if (unread_.isEmpty()) {
+        // Taken in by day, and in the order of their names within a day.
+        std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+            return a.Date != b.Date ? a.Date < b.Date : a.Member.Name < b.Member.Name;
+        });
+        Plan(server_);
+        return;
+    }
+    const DavMember m = unread_.takeFirst();
+    client_->Get(m.Url, this, [this, m](const platform::DavResult<platform::DavObject>& r) {
+        if (!r.Ok()) {
+            if (r.Failure.What == DavFailure::Kind::NotFound) {
+                ReadOthers();  // deleted meanwhile
+            } else if (StopsTheSync(r.Failure)) {
+                Fail(r.Failure.Reason, r.Failure.What);
+            } else {
+                tokenUsable_ = false;
+                report_.Warnings << QStringLiteral("запись «%1» на сервере не прочитана: %2").arg(m.Name, r.Failure.Reason);
+                ReadOthers();
+            }
+            return;
+        }
+        const QString etag = r.Value.Etag.isEmpty() ? m.Etag : r.Value.Etag;
+        NoteDate d;
+        QString text;
+        QString reason;
+        if (!platform::JournalDay(r.Value.Data, d)) {
+            // No day's note: an event, an entry without a day.
+            state_.Others.insert(m.Name, etag);
+        } else if (!platform::NoteFromJournal(r.Value.Data, d, text, &reason)) {
+            state_.Others.insert(m.Name, etag);
+            report_.Warnings << QStringLiteral("запись «%1» на %2 не прочитана как заметка: %3")
+                                    .arg(m.Name, platform::NoteDateText(d), reason);
+        } else if (text.isEmpty()) {
+            state_.Others.insert(m.Name, etag);  // nothing to add to a note
+        } else {
+            state_.Others.remove(m.Name);
+            entries_ << Entry{d, DavMember{m.Url, m.Name, etag}, text};
+        }
+        ReadOthers();
+    });
 }
 
 void NoteSync::Plan(const QMap<QString, DavMember>& server)
@@ -375,7 +495,10 @@ void NoteSync::Next()
     if (!running_)
         return;
     if (work_.isEmpty()) {
-        Finish();
+        if (entries_.isEmpty())
+            Finish();
+        else
+            TakeIn(entries_.takeFirst());
         return;
     }
     const Work w = work_.takeFirst();
@@ -421,7 +544,7 @@ void NoteSync::PutLocal(const Work& w, bool asNew, const QByteArray& previous)
     client_->Put(w.Server.Url, body, asNew ? QString() : w.Server.Etag, this,
                  [this, w, l, asNew](const platform::DavResult<QString>& r) {
                      if (r.Ok()) {
-                         Record(w.Date, r.Value, l.Hash);
+                         Record(w.Date, r.Value, l.Hash, w.Server.Name);
                          ++report_.Uploaded;
                          created_ = created_ || asNew;
                          Next();
@@ -464,13 +587,13 @@ void NoteSync::DoDownload(const Work& w)
         }
         const Local l = local_.value(platform::NoteFileNameOf(w.Date));
         if (l.Exists && platform::NoteBytesFromText(text) == l.Bytes) {
-            Record(w.Date, etag, l.Hash);  // the same text on both sides
+            Record(w.Date, etag, l.Hash, w.Server.Name);  // the same text on both sides
             Next();
             return;
         }
         QString hash;
         if (WriteLocal(w.Date, text, hash)) {
-            Record(w.Date, etag, hash);
+            Record(w.Date, etag, hash, w.Server.Name);
             ++report_.Downloaded;
         }
         Next();
@@ -485,6 +608,7 @@ void NoteSync::DoDeleteLocal(const Work& w)
     } else {
         QString reason;
         if (platform::RemoveFile(NotePath(w.Date), &reason)) {
+            local_.remove(platform::NoteFileNameOf(w.Date));
             Forget(w.Date);
             ++report_.DeletedLocal;
             report_.LocalChanged << w.Date;
@@ -555,7 +679,7 @@ void NoteSync::MergeWith(const Work& w, const QString& serverText, const QString
     const Local l = local_.value(platform::NoteFileNameOf(w.Date));
     const QString localText = platform::NoteTextFromBytes(l.Bytes);
     if (localText == serverText) {
-        Record(w.Date, serverEtag, l.Hash);
+        Record(w.Date, serverEtag, l.Hash, w.Server.Name);
         Next();
         return;
     }
@@ -591,6 +715,7 @@ void NoteSync::MergeWith(const Work& w, const QString& serverText, const QString
     NoteRecord begun = state_.Notes.value(name);
     begun.MergedFromHash = l.Hash;
     begun.MergedEtag = serverEtag;
+    begun.Object = w.Server.Name == platform::NoteObjectNameOf(w.Date) ? QString() : w.Server.Name;
     state_.Notes.insert(name, begun);
     if (!SaveState(w.Date)) {
         Next();
@@ -608,7 +733,7 @@ void NoteSync::MergeWith(const Work& w, const QString& serverText, const QString
     const QByteArray body = platform::NoteJournal(w.Date, merged, QDateTime::currentDateTimeUtc(), serverObject);
     client_->Put(w.Server.Url, body, serverEtag, this, [this, w, hash](const platform::DavResult<QString>& r) {
         if (r.Ok()) {
-            Record(w.Date, r.Value, hash);
+            Record(w.Date, r.Value, hash, w.Server.Name);
         } else if (StopsTheSync(r.Failure)) {
             Fail(r.Failure.Reason, r.Failure.What);
             return;
@@ -618,6 +743,107 @@ void NoteSync::MergeWith(const Work& w, const QString& serverText, const QString
             tokenUsable_ = false;
             report_.Warnings << QStringLiteral("объединённая заметка %1 не отправлена: %2")
                                     .arg(platform::NoteDateText(w.Date), r.Failure.Reason);
+        }
+        Next();
+    });
+}
+
+void NoteSync::TakeIn(const Entry& e)
+{
+    const QString name = platform::NoteFileNameOf(e.Date);
+    const Local l = local_.value(name);
+    const auto rec = state_.Notes.constFind(name);
+    const bool left = report_.Skipped.contains(e.Date) || report_.NotStorable.contains(e.Date);
+    QString bad;
+    if (!platform::NoteFileHolds(e.Text, &bad)) {
+        report_.NotStorable << e.Date;
+        tokenUsable_ = false;
+        report_.Warnings << QStringLiteral("запись «%1» на %2 содержит знаки, которых нет в кодировке Windows-1251 "
+                                           "(«%3»); она не записана в заметку и оставлена на сервере")
+                                .arg(e.Member.Name, platform::NoteDateText(e.Date), bad);
+        Next();
+        return;
+    }
+    if (!left && !l.Exists && rec == state_.Notes.cend()) {
+        // A day without a note: the entry becomes the note.
+        QString hash;
+        if (WriteLocal(e.Date, e.Text, hash)) {
+            Record(e.Date, e.Member.Etag, hash, e.Member.Name);
+            ++report_.Downloaded;
+        }
+        Next();
+        return;
+    }
+    if (left || !l.Exists || rec == state_.Notes.cend() || rec->Hash != l.Hash || !rec->MergedFromHash.isEmpty()) {
+        // The note is not alike on both sides yet: the entry waits for the
+        // sync that leaves it so.
+        tokenUsable_ = false;
+        Next();
+        return;
+    }
+    const QString localText = platform::NoteTextFromBytes(l.Bytes);
+    if (localText.contains(e.Text)) {
+        DeleteTakenIn(e);  // added before, by a sync that did not get to the delete
+        return;
+    }
+    const QString merged = MergedNoteText(localText, e.Text, platform::Now().date());
+    QString hash;
+    if (!WriteLocal(e.Date, merged, hash)) {
+        Next();
+        return;
+    }
+    report_.Warnings << QStringLiteral("запись другого приложения на %1 добавлена в заметку ниже строки «%2»")
+                            .arg(platform::NoteDateText(e.Date), ServerVersionLine(platform::Now().date()));
+    PutTakenIn(e, merged, hash);
+}
+
+void NoteSync::PutTakenIn(const Entry& e, const QString& merged, const QString& hash)
+{
+    // Should this fail, the file holds the merged text: the next sync
+    // uploads it as a local edit, then finds the entry's text in it.
+    const NoteRecord rec = state_.Notes.value(platform::NoteFileNameOf(e.Date));
+    const QUrl url = ObjectUrl(e.Date, rec.Object);
+    const QString object = rec.Object.isEmpty() ? platform::NoteObjectNameOf(e.Date) : rec.Object;
+    const auto failed = [this, e](const DavFailure& f) {
+        if (StopsTheSync(f)) {
+            Fail(f.Reason, f.What);
+            return;
+        }
+        Skip(e.Date, QStringLiteral("заметка %1 не отправлена: %2").arg(platform::NoteDateText(e.Date), f.Reason));
+        Next();
+    };
+    client_->Get(url, this, [this, e, merged, hash, url, object, rec, failed](const platform::DavResult<platform::DavObject>& r) {
+        if (!r.Ok()) {
+            failed(r.Failure);
+            return;
+        }
+        const QByteArray body = platform::NoteJournal(e.Date, merged, QDateTime::currentDateTimeUtc(), r.Value.Data);
+        client_->Put(url, body, rec.Etag, this, [this, e, hash, object, failed](const platform::DavResult<QString>& p) {
+            if (!p.Ok()) {
+                failed(p.Failure);
+                return;
+            }
+            Record(e.Date, p.Value, hash, object);
+            ++report_.Uploaded;
+            DeleteTakenIn(e);
+        });
+    });
+}
+
+void NoteSync::DeleteTakenIn(const Entry& e)
+{
+    if (e.Member.Etag.isEmpty()) {
+        Next();  // only over the version read: without an ETag it stays
+        return;
+    }
+    client_->Delete(e.Member.Url, e.Member.Etag, this, [this, e](const platform::DavResult<bool>& r) {
+        if (!r.Ok() && r.Failure.What != DavFailure::Kind::NotFound) {
+            if (StopsTheSync(r.Failure)) {
+                Fail(r.Failure.Reason, r.Failure.What);
+                return;
+            }
+            // Changed meanwhile: read again next time.
+            tokenUsable_ = false;
         }
         Next();
     });
@@ -651,13 +877,17 @@ bool NoteSync::WriteLocal(const NoteDate& d, const QString& text, QString& hash)
         return false;
     }
     hash = NoteHash(bytes);
+    // What later steps of this sync compare the file with.
+    local_.insert(platform::NoteFileNameOf(d), Local{true, bytes, hash});
     report_.LocalChanged << d;
     return true;
 }
 
-void NoteSync::Record(const NoteDate& d, const QString& etag, const QString& hash)
+void NoteSync::Record(const NoteDate& d, const QString& etag, const QString& hash, const QString& object)
 {
-    state_.Notes.insert(platform::NoteFileNameOf(d), NoteRecord{etag, hash, QString(), QString()});
+    state_.Notes.insert(platform::NoteFileNameOf(d),
+                        NoteRecord{etag, hash, QString(), QString(),
+                                   object == platform::NoteObjectNameOf(d) ? QString() : object});
 }
 
 bool NoteSync::SaveState(const NoteDate& d)

@@ -17,11 +17,20 @@
 //   read at its start; a file that changed meanwhile waits for the next sync;
 // - a server text that the Windows-1251 note file cannot hold is reported and
 //   not written;
-// - a notes folder missing as a whole deletes nothing on the server.
+// - a notes folder missing as a whole deletes nothing on the server;
+// - a journal entry that another client (a phone) made under a name of its
+//   own, dated on a day, is that day's note: for a day without a note it
+//   becomes the note and keeps syncing as that entry; for a day with one,
+//   its text is added below the note under the line a conflict uses, and the
+//   entry is deleted once the note holding its text is on the server.  An
+//   entry whose text the note already holds is only deleted, so a retry
+//   after a failure never adds a text twice.
 //
 // The sync state (sync-state.json in the data folder) records, per
 // collection URL, per note the server's ETag and the SHA-256 of the local
-// file as both sides were left, and the server's sync token.  The records of
+// file as both sides were left (and the other client's object name when
+// the note lives in another client's entry), the other clients' objects
+// that hold no note, and the server's sync token.  The records of
 // one collection are never touched by a sync with another: a mistyped URL
 // that fails leaves them as they were, and the next sync with the right URL
 // goes on from them.  The file is written only when the records changed, and
@@ -62,6 +71,8 @@ struct SyncReport {
     QString Failure;                  // why it stopped (Failed)
     platform::DavFailure::Kind FailureKind = platform::DavFailure::Kind::None;
     QString CollectionName;           // the collection's display name, when read
+    bool NoCalendar = false;          // failed: the URL names no calendar (see CalDavClient::Discover)
+    QString Certificate;              // failed: the fingerprint of the certificate refused (DavFailure)
     int Uploaded = 0;
     int Downloaded = 0;
     int DeletedLocal = 0;
@@ -82,6 +93,9 @@ struct NoteRecord {
     // made from and the ETag of the server's object merged in; empty when none.
     QString MergedFromHash;
     QString MergedEtag;
+    // The name of the object that holds the note when another client made
+    // it (a phone's journal entry); empty for the program's own name.
+    QString Object;
     friend bool operator==(const NoteRecord&, const NoteRecord&) = default;
 };
 
@@ -89,6 +103,10 @@ struct NoteRecord {
 struct CollectionRecords {
     QString SyncToken;
     QMap<QString, NoteRecord> Notes;  // by note file name, "2025-3-5.txt"
+    // Other clients' objects that hold no day's note (events, entries
+    // without a day or without text), by name, with the ETag they were read
+    // at: read again only once they change.
+    QMap<QString, QString> Others;
     friend bool operator==(const CollectionRecords&, const CollectionRecords&) = default;
 };
 
@@ -152,6 +170,8 @@ private:
     void Finish();
     void ScanLocal();
     void Listed(const platform::DavListing& listing, bool incremental);
+    // Reads the other clients' objects of unread_ one by one, then plans.
+    void ReadOthers();
     void Plan(const QMap<QString, platform::DavMember>& server);
     void Next();
     void DoUpload(const Work& w, bool asNew);
@@ -162,6 +182,16 @@ private:
     void DoDeleteLocal(const Work& w);
     void DoDeleteServer(const Work& w);
     void DoMerge(const Work& w);
+    // Another client's entry of a day: taken in by that day's note once the
+    // note's own work is done.
+    struct Entry {
+        platform::NoteDate Date;
+        platform::DavMember Member;
+        QString Text;
+    };
+    void TakeIn(const Entry& e);
+    void PutTakenIn(const Entry& e, const QString& merged, const QString& hash);
+    void DeleteTakenIn(const Entry& e);
     void MergeWith(const Work& w, const QString& serverText, const QString& serverEtag, const QByteArray& serverObject);
     // The note text of the server's reply `r` to fetching the object of
     // `w`.  Nothing when the reply has none: then a failure that stops the
@@ -172,11 +202,15 @@ private:
 
     QString NotePath(const platform::NoteDate& d) const;
     QUrl MemberUrl(const platform::NoteDate& d) const;
+    // The URL of the object that holds the note of `d`: `object` (a name of
+    // another client's), or the program's own name when empty.
+    QUrl ObjectUrl(const platform::NoteDate& d, const QString& object) const;
     // True when the note file is still as the scan read it.
     bool StillAsRead(const platform::NoteDate& d) const;
     // Replaces the note file with `text`; false with a warning.
     bool WriteLocal(const platform::NoteDate& d, const QString& text, QString& hash);
-    void Record(const platform::NoteDate& d, const QString& etag, const QString& hash);
+    // Records the note of `d` as both sides hold it, in the object `object`.
+    void Record(const platform::NoteDate& d, const QString& etag, const QString& hash, const QString& object);
     // Writes the state file now, with this collection's records as they are;
     // false with a warning when it could not be written.
     bool SaveState(const platform::NoteDate& d);
@@ -195,6 +229,9 @@ private:
     QString stateFile_;
     QMap<QString, Local> local_;  // by note file name
     QList<Work> work_;
+    QMap<QString, platform::DavMember> server_;  // the notes on the server, by note file name
+    QList<platform::DavMember> unread_;           // other clients' objects to read
+    QList<Entry> entries_;                        // other clients' entries to take in
     bool tokenUsable_ = true;     // the new token may be kept
     QString newToken_;
     SyncReport report_;

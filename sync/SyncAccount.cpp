@@ -71,6 +71,30 @@ QString KeyringHelp()
                           "--password-file ФАЙЛ");
 }
 
+QString CalendarName(const platform::DavCalendar& calendar)
+{
+    return calendar.DisplayName.isEmpty() ? calendar.Url.toDisplayString() : calendar.DisplayName;
+}
+
+QString FoundCalendarsText(const QList<platform::DavCalendar>& calendars)
+{
+    QStringList journals;
+    QStringList others;
+    for (const platform::DavCalendar& c : calendars) {
+        if (c.HoldsJournals())
+            journals << QStringLiteral("«%1» %2").arg(CalendarName(c), c.Url.toDisplayString());
+        else
+            others << QStringLiteral("«%1»").arg(CalendarName(c));
+    }
+    if (calendars.isEmpty())
+        return QStringLiteral("календарей по этому адресу не найдено");
+    QString text = journals.isEmpty() ? QStringLiteral("календарей для заметок (VJOURNAL) не найдено")
+                                      : QStringLiteral("найдены календари для заметок: ") + journals.join(QStringLiteral("; "));
+    if (!others.isEmpty())
+        text += QStringLiteral("; не принимают заметки: ") + others.join(QStringLiteral(", "));
+    return text;
+}
+
 QString CollectionProblem(const platform::DavCollection& c)
 {
     if (!c.IsCalendar)

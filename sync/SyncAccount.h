@@ -42,6 +42,14 @@ void LoadStoredAccount(const QString& dataFolder, QObject* context, AccountDone 
 // window keeps the password for the run and the command line takes a file.
 QString KeyringHelp();
 
+// The calendars found from a URL that names none (CalDavClient::Discover),
+// for the user: those that hold journal entries, each with its name and
+// URL, and the names of the others; or that none was found.
+QString FoundCalendarsText(const QList<platform::DavCalendar>& calendars);
+
+// The name the user sees for a calendar found: its display name, or its URL.
+QString CalendarName(const platform::DavCalendar& calendar);
+
 // Why a collection cannot hold the notes, for the user; empty when it can:
 // not a calendar, or a calendar that refuses journal entries.
 QString CollectionProblem(const platform::DavCollection& collection);

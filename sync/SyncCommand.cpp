@@ -166,6 +166,22 @@ int RunSync(const SyncOptions& options, QTextStream& out, QTextStream& err)
     for (const QString& warning : report->Warnings)
         err << "godnik: " << warning << '\n';
     err.flush();
+    if (report->Status == SyncStatus::Failed && report->NoCalendar) {
+        // The address of the server, or of the user: say which calendars it
+        // leads to, for --url.
+        platform::CalDavClient client(account);
+        client.SetTimeout(options.TimeoutMs);
+        QEventLoop wait;
+        QString found;
+        client.Discover(&wait, [&](const platform::DavResult<QList<platform::DavCalendar>>& r) {
+            found = r.Ok() ? FoundCalendarsText(r.Value) : QString();
+            wait.quit();
+        });
+        wait.exec();
+        if (!found.isEmpty())
+            return fail(kSyncFailed, QStringLiteral("синхронизация не выполнена: %1\n%2 (укажите адрес календаря в --url)")
+                                         .arg(report->Failure, found));
+    }
     if (report->Status == SyncStatus::Failed)
         return fail(kSyncFailed, QStringLiteral("синхронизация не выполнена: %1").arg(report->Failure));
 

@@ -3,7 +3,8 @@
 // program folders A and B that sync through a real Radicale server, started
 // here on 127.0.0.1 on a free port with a temporary storage folder and one
 // user with a password.  A third-party client (python3-caldav) reads the
-// journals back.
+// journals back and makes entries as a phone would.  A few cases run against
+// Xandikos as well.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -123,6 +125,38 @@ TEST(NoteJournal, OtherClientsEntries)
     EXPECT_TRUE(written.contains("перенесено"));
     EXPECT_TRUE(written.contains("SUMMARY:Новая тема\r\n")) << written.toStdString();
     EXPECT_EQ(written.count("SUMMARY:"), 1);
+}
+
+// The day of another client's entry: its DTSTART's date as written, only
+// on a day of the synced years and only for a journal entry.
+TEST(NoteJournal, DayOfAnotherClientsEntry)
+{
+    const auto object = [](const char* component, const char* start) {
+        return QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//phone//x\r\nBEGIN:") + component +
+               "\r\nUID:u\r\nDTSTAMP:20250101T000000Z\r\n" + start + "DESCRIPTION:текст\r\nEND:" + component +
+               "\r\nEND:VCALENDAR\r\n";
+    };
+    const struct {
+        const char* Name;
+        QByteArray Data;
+        std::optional<NoteDate> Day;
+    } cases[] = {
+        {"date", object("VJOURNAL", "DTSTART;VALUE=DATE:20270315\r\n"), NoteDate{2027, 3, 15}},
+        {"local time", object("VJOURNAL", "DTSTART:20270315T233000\r\n"), NoteDate{2027, 3, 15}},
+        {"zoned time", object("VJOURNAL", "DTSTART;TZID=Europe/Moscow:20270316T003000\r\n"), NoteDate{2027, 3, 16}},
+        {"leap day", object("VJOURNAL", "DTSTART;VALUE=DATE:20280229\r\n"), NoteDate{2028, 2, 29}},
+        {"no start", object("VJOURNAL", ""), std::nullopt},
+        {"an event", object("VEVENT", "DTSTART;VALUE=DATE:20270315\r\n"), std::nullopt},
+        {"year 1000", object("VJOURNAL", "DTSTART;VALUE=DATE:10000315\r\n"), std::nullopt},
+        {"not iCalendar", QByteArray("<html>"), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        NoteDate day;
+        const bool found = platform::JournalDay(c.Data, day);
+        EXPECT_EQ(found, c.Day.has_value()) << c.Name;
+        if (found && c.Day)
+            EXPECT_EQ(day, *c.Day) << c.Name;
+    }
 }
 
 // An object too large for a note is refused with its size and the limit.
@@ -441,6 +475,44 @@ protected:
         const HttpAnswer a = Http("PUT", url, platform::NoteJournal(day, text, QDateTime::currentDateTimeUtc()),
                                   "text/calendar; charset=utf-8");
         ASSERT_TRUE(a.Status == 201 || a.Status == 204) << a.Status;
+    }
+
+    // An entry made by another client (python3-caldav, as a phone's journal
+    // app) under a name of its own; its URL.
+    QString PhoneEntry(const QString& day, const QString& text, const QString& collection = QString())
+    {
+        QProcess writer;
+        writer.start(kPython, {QStringLiteral(GODNIK_TEST_SCRIPTS "/caldav_write.py"),
+                               collection.isEmpty() ? server_.Collection() : collection, kUser, passwordFile_, day,
+                               text});
+        EXPECT_TRUE(writer.waitForFinished(60000));
+        EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+        return QString::fromUtf8(writer.readAllStandardOutput()).trimmed();
+    }
+    // The journal entries as python3-caldav reads them (caldav_read.py).
+    QJsonArray ReadWithCaldav(const QString& collection = QString())
+    {
+        QProcess reader;
+        reader.start(kPython, {QStringLiteral(GODNIK_TEST_SCRIPTS "/caldav_read.py"),
+                               collection.isEmpty() ? server_.Collection() : collection, kUser, passwordFile_});
+        EXPECT_TRUE(reader.waitForFinished(60000));
+        EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+        return QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
+    }
+    // The names of the objects in the collection, sorted.
+    QStringList ServerNames(const QString& collection = QString())
+    {
+        const QString url = collection.isEmpty() ? server_.Collection() : collection;
+        const HttpAnswer a = Http("PROPFIND", url,
+                                  "<?xml version=\"1.0\"?><d:propfind xmlns:d=\"DAV:\"><d:prop><d:getetag/>"
+                                  "</d:prop></d:propfind>",
+                                  "application/xml", "1");
+        static const QRegularExpression href(QStringLiteral("<[^>]*href>([^<]*\\.ics)</"));
+        QStringList names;
+        for (auto it = href.globalMatch(QString::fromUtf8(a.Body)); it.hasNext();)
+            names << QUrl(it.next().captured(1)).fileName();
+        names.sort();
+        return names;
     }
 
     Radicale server_;
@@ -1283,3 +1355,273 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+namespace {
+
+// Entries made on a phone under its own names are the notes of their days:
+// the first of a day without a note becomes the note and keeps syncing as
+// that entry; one more for the same day is added below the note and leaves
+// the server; every device ends with the same text.
+TEST_F(SyncTest, EntriesFromAnotherClientBecomeTheDaysNote)
+{
+    const QString day = QStringLiteral("2027-3-15.txt");
+    const QString first = QStringLiteral("Позвонить в деканат\nпосле 14:00");
+    const QString firstUrl = PhoneEntry(QStringLiteral("2027-03-15"), first);
+    const QString firstName = QUrl(firstUrl).fileName();
+    Run r = Sync(a_);
+    ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+    EXPECT_EQ(Text(NoteBytes(a_, day)), first);
+    EXPECT_EQ(ServerNames(), QStringList{firstName});
+
+    const QString second = QStringLiteral("Сдать ведомость");
+    PhoneEntry(QStringLiteral("2027-03-15"), second);
+    r = Sync(a_);
+    ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+    const QString both = notesync::MergedNoteText(first, second, QDate::currentDate());
+    EXPECT_EQ(Text(NoteBytes(a_, day)), both);
+    EXPECT_TRUE(r.Err.contains(QStringLiteral("добавлена в заметку"))) << r.Err.toStdString();
+    // The second entry is gone, the first holds both texts.
+    EXPECT_EQ(ServerNames(), QStringList{firstName});
+
+    ASSERT_EQ(Sync(b_).Status, 0);
+    EXPECT_EQ(Text(NoteBytes(b_, day)), both);
+    QJsonArray entries = ReadWithCaldav();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].toObject()[QStringLiteral("description")].toString(), both);
+
+    // An edit here reaches the phone's entry, under its own UID.
+    const QString uid = entries[0].toObject()[QStringLiteral("uid")].toString();
+    WriteNote(b_, day, both + QStringLiteral("\nготово"));
+    ASSERT_EQ(Sync(b_).Status, 0);
+    entries = ReadWithCaldav();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].toObject()[QStringLiteral("uid")].toString(), uid);
+    EXPECT_EQ(entries[0].toObject()[QStringLiteral("description")].toString(), both + QStringLiteral("\nготово"));
+    ASSERT_EQ(Sync(a_).Status, 0);
+    EXPECT_EQ(NoteBytes(a_, day), NoteBytes(b_, day));
+
+    // Deleted on the phone: gone here as well.
+    ASSERT_EQ(Http("DELETE", firstUrl).Status / 100, 2);
+    ASSERT_EQ(Sync(a_).Status, 0);
+    EXPECT_FALSE(NoteBytes(a_, day));
+
+    // Two entries of one day met by one sync: one becomes the note, the
+    // other is added below it, and one entry is left.
+    const QString one = QStringLiteral("Кафедра в 10:00");
+    const QString two = QStringLiteral("Совет в 15:00");
+    PhoneEntry(QStringLiteral("2027-03-16"), one);
+    PhoneEntry(QStringLiteral("2027-03-16"), two);
+    r = Sync(a_);
+    ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+    const QString note = Text(NoteBytes(a_, QStringLiteral("2027-3-16.txt")));
+    EXPECT_TRUE(note == notesync::MergedNoteText(one, two, QDate::currentDate()) ||
+                note == notesync::MergedNoteText(two, one, QDate::currentDate()))
+        << note.toStdString();
+    EXPECT_EQ(ServerNames().size(), 1);
+    ASSERT_EQ(Sync(b_).Status, 0);
+    EXPECT_EQ(Text(NoteBytes(b_, QStringLiteral("2027-3-16.txt"))), note);
+}
+
+// A day with a note of its own takes a phone's entry in below its text;
+// should deleting the entry fail, the next sync finds its text in the note
+// and only deletes it, never adding it twice.  Entries that are no day's note
+// stay as they are.
+TEST_F(SyncTest, PhoneEntryForADayWithANoteIsAddedOnce)
+{
+    testserver::FaultProxy proxy;
+    ASSERT_TRUE(proxy.Start(server_.Port(), QStringLiteral(GODNIK_TEST_SCRIPTS "/fault_proxy.py")));
+    const QString url = proxy.Through(server_.Collection());
+    WriteNote(a_, kDay, kText);
+    ASSERT_EQ(Sync(a_, QString(), url).Status, 0);
+    const QByteArray undated =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//phone//x\r\nBEGIN:VJOURNAL\r\nUID:phone-undated\r\n"
+        "DTSTAMP:20250101T000000Z\r\nSUMMARY:Идеи\r\nDESCRIPTION:без дня\r\nEND:VJOURNAL\r\nEND:VCALENDAR\r\n";
+    ASSERT_EQ(Http("PUT", server_.Collection() + QStringLiteral("phone-undated.ics"), undated,
+                   "text/calendar; charset=utf-8")
+                  .Status,
+              201);
+    PhoneEntry(QStringLiteral("2025-03-05"), QStringLiteral("Взять проектор"));
+
+    proxy.SetRules(QStringLiteral("DELETE 500"));
+    Run r = Sync(a_, QString(), url);
+    EXPECT_NE(r.Status, 0);
+    const QString both = notesync::MergedNoteText(kText, QStringLiteral("Взять проектор"), QDate::currentDate());
+    EXPECT_EQ(Text(NoteBytes(a_, kDay)), both);
+    proxy.SetRules(QString());
+    for (int i = 0; i < 2; ++i) {
+        r = Sync(a_, QString(), url);
+        ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+        EXPECT_EQ(Text(NoteBytes(a_, kDay)), both);
+    }
+    EXPECT_EQ(ServerNames(), (QStringList{QStringLiteral("godnik-note-2025-03-05.ics"), QStringLiteral("phone-undated.ics")}));
+    EXPECT_TRUE(Http("GET", server_.Collection() + QStringLiteral("phone-undated.ics")).Body.contains("без дня"));
+    EXPECT_EQ(NotesFolderEntries(a_), QStringList{kDay});
+    ASSERT_EQ(Sync(b_).Status, 0);
+    EXPECT_EQ(Text(NoteBytes(b_, kDay)), both);
+}
+
+}  // namespace
+
+namespace {
+
+// The calendars found from whatever address the user has: the server's,
+// its well-known address, the principal, or the calendar itself.
+TEST_F(SyncTest, CalendarsAreFoundFromTheServerAddress)
+{
+    const QString events = server_.Base() + kUser + QStringLiteral("/events/");
+    const QByteArray mkcalendar =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+        "<C:mkcalendar xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\"><D:set><D:prop>"
+        "<D:displayname>События</D:displayname>"
+        "<C:supported-calendar-component-set><C:comp name=\"VEVENT\"/></C:supported-calendar-component-set>"
+        "</D:prop></D:set></C:mkcalendar>";
+    ASSERT_EQ(Http("MKCALENDAR", events, mkcalendar, "application/xml; charset=utf-8").Status, 201);
+    const auto discover = [](const QString& url) {
+        platform::DavAccount account;
+        account.Collection = QUrl(url);
+        account.User = kUser;
+        account.Password = kPassword;
+        platform::CalDavClient client(account);
+        QEventLoop loop;
+        platform::DavResult<QList<platform::DavCalendar>> result;
+        client.Discover(&loop, [&](const platform::DavResult<QList<platform::DavCalendar>>& r) {
+            result = r;
+            loop.quit();
+        });
+        loop.exec();
+        return result;
+    };
+    const QString both = QStringLiteral("«Заметки» %1; не принимают заметки: «События»").arg(server_.Collection());
+    const struct {
+        QString Url;
+        QString Found;
+    } cases[] = {
+        {server_.Base(), both},
+        {server_.Base() + QStringLiteral(".well-known/caldav"), both},
+        {server_.Base() + kUser, both},
+        {server_.Base() + QStringLiteral("nobody/here/"), both},
+        {server_.Collection(), QStringLiteral("«Заметки» %1").arg(server_.Collection())},
+    };
+    for (const auto& c : cases) {
+        const auto r = discover(c.Url);
+        ASSERT_TRUE(r.Ok()) << c.Url.toStdString() << ": " << r.Failure.Reason.toStdString();
+        EXPECT_EQ(notesync::FoundCalendarsText(r.Value), QStringLiteral("найдены календари для заметок: ") + c.Found)
+            << c.Url.toStdString();
+    }
+    // A wrong password is said as such, not as "no calendars".
+    platform::DavAccount wrong;
+    wrong.Collection = QUrl(server_.Base());
+    wrong.User = kUser;
+    wrong.Password = QStringLiteral("не тот");
+    platform::CalDavClient client(wrong);
+    QEventLoop loop;
+    platform::DavFailure failure;
+    client.Discover(&loop, [&](const platform::DavResult<QList<platform::DavCalendar>>& r) {
+        failure = r.Failure;
+        loop.quit();
+    });
+    loop.exec();
+    EXPECT_EQ(failure.What, platform::DavFailure::Kind::Auth);
+
+    // The command line names the calendars found.
+    const Run run = Sync(a_, QString(), server_.Base());
+    EXPECT_EQ(run.Status, notesync::kSyncFailed);
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("найдены календари для заметок: ") + both)) << run.Err.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The same two folders against Xandikos, whose change list leaves out an
+// object created and deleted between two tokens, and which answers 500 to a
+// token it does not know.
+class XandikosTest : public SyncTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(xandikos_.Start()) << "Xandikos did not start";
+        ASSERT_EQ(testserver::MakeNotesCalendar(xandikos_.Collection(), QStringLiteral("Заметки")), 201);
+        passwordFile_ = home_.filePath(QStringLiteral("password"));
+        WritePasswordFile(passwordFile_, kPassword, 0600);
+    }
+    Run SyncX(const QTemporaryDir& folder) { return Sync(folder, QString(), xandikos_.Collection()); }
+
+    testserver::Xandikos xandikos_;
+};
+
+TEST_F(XandikosTest, NoteDeletedElsewhereLeavesAndLaterEditsArrive)
+{
+    // Made here, deleted by another client before the next sync.
+    WriteNote(a_, kDay, kText);
+    ASSERT_EQ(SyncX(a_).Status, 0);
+    ASSERT_EQ(Http("DELETE", xandikos_.Collection() + QStringLiteral("godnik-note-2025-03-05.ics")).Status / 100, 2);
+    Run r = SyncX(a_);
+    ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+    EXPECT_FALSE(NoteBytes(a_, kDay));
+
+    // Made here, deleted on the other computer.
+    const QString day = QStringLiteral("2025-3-6.txt");
+    WriteNote(a_, day, QStringLiteral("консультация"));
+    ASSERT_EQ(SyncX(a_).Status, 0);
+    ASSERT_EQ(SyncX(b_).Status, 0);
+    ASSERT_TRUE(platform::RemoveFile(NotePath(b_, day)));
+    ASSERT_EQ(SyncX(b_).Status, 0);
+    r = SyncX(a_);
+    ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+    EXPECT_FALSE(NoteBytes(a_, day));
+
+    // Made and edited here: each edit reaches the other computer.
+    const QString edited = QStringLiteral("2025-3-7.txt");
+    for (const QString& text : {QStringLiteral("первый текст"), QStringLiteral("второй текст"), QStringLiteral("третий")}) {
+        WriteNote(a_, edited, text);
+        r = SyncX(a_);
+        ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+        r = SyncX(b_);
+        ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+        EXPECT_EQ(Text(NoteBytes(b_, edited)), text);
+    }
+}
+
+TEST_F(XandikosTest, UnknownTokenFallsBackToTheFullList)
+{
+    WriteNote(a_, kDay, kText);
+    ASSERT_EQ(SyncX(a_).Status, 0);
+    ASSERT_EQ(SyncX(b_).Status, 0);
+    ASSERT_EQ(SyncX(b_).Status, 0);  // now with a token
+    const QString stateFile = b_.filePath(notesync::SyncStateFileName());
+    notesync::SyncState state;
+    ASSERT_TRUE(notesync::ReadSyncState(stateFile, state));
+    notesync::CollectionRecords& records = state.Collections[xandikos_.Collection()];
+    ASSERT_FALSE(records.SyncToken.isEmpty());
+    WriteNote(a_, kDay, QStringLiteral("новый текст"));
+    ASSERT_EQ(SyncX(a_).Status, 0);
+    // A token of the calendar before it was re-created: Xandikos answers 500.
+    records.SyncToken = QStringLiteral("http://xandikos/ns/sync/0123456789abcdef");
+    ASSERT_TRUE(notesync::WriteSyncState(stateFile, state));
+    for (int i = 0; i < 2; ++i) {
+        const Run r = SyncX(b_);
+        ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+        EXPECT_EQ(Text(NoteBytes(b_, kDay)), QStringLiteral("новый текст"));
+    }
+}
+
+// A phone's entries reach the notes through Xandikos as well.
+TEST_F(XandikosTest, PhoneEntriesBecomeNotes)
+{
+    const QString day = QStringLiteral("2027-3-15.txt");
+    PhoneEntry(QStringLiteral("2027-03-15"), QStringLiteral("Позвонить в деканат"), xandikos_.Collection());
+    ASSERT_EQ(SyncX(a_).Status, 0);
+    PhoneEntry(QStringLiteral("2027-03-15"), QStringLiteral("Сдать ведомость"), xandikos_.Collection());
+    Run r = SyncX(a_);
+    ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+    const QString both = notesync::MergedNoteText(QStringLiteral("Позвонить в деканат"), QStringLiteral("Сдать ведомость"),
+                                                  QDate::currentDate());
+    EXPECT_EQ(Text(NoteBytes(a_, day)), both);
+    EXPECT_EQ(ServerNames(xandikos_.Collection()).size(), 1);
+    r = SyncX(b_);
+    ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+    EXPECT_EQ(Text(NoteBytes(b_, day)), both);
+}
+
+}  // namespace

@@ -6,7 +6,9 @@
 // grid marks it, a note saved or deleted and the start-up sync, and what the
 // user is told when the server fails or a note cannot be written.
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QSignalSpy>
+#include <QSslCertificate>
 #include <QThread>
 #include <functional>
 
@@ -161,7 +163,75 @@ TEST_F(SyncTabTest, CheckNamesTheCollectionOrSaysWhyNot)
         EXPECT_TRUE(said.startsWith(QStringLiteral("Ошибка: "))) << said.toStdString();
         EXPECT_TRUE(said.contains(row.Says)) << said.toStdString();
     }
-    EXPECT_TRUE(dialogs_.Messages.empty());
+    // The one box: the missing calendar's server offers the one it has,
+    // and the choice was cancelled.
+    ASSERT_EQ(dialogs_.ChoiceButtons.size(), 1u);
+    EXPECT_EQ(dialogs_.ChoiceButtons[0], (QStringList{QStringLiteral("Заметки"), QStringLiteral("Отмена")}));
+    EXPECT_EQ(dialogs_.Messages.size(), 1u);
+}
+
+// "Проверить" with the server's address, or the user's, offers the
+// calendars for notes behind it; the one chosen goes into the field and is
+// the one synced and stored.
+TEST_F(SyncTabTest, CheckWithTheServerAddressOffersItsCalendars)
+{
+    ASSERT_EQ(testserver::MakeNotesCalendar(server_.Base() + kUser + QStringLiteral("/diary/"), QStringLiteral("Дневник")),
+              201);
+    Start();
+    for (const QString& url : {server_.Base(), server_.Base() + kUser + QStringLiteral("/")}) {
+        dialogs_.ChoiceAnswers = {1};
+        Type(url, kUser, kPassword);
+        EXPECT_EQ(Check(), QStringLiteral("Найден календарь «Заметки»"));
+        ASSERT_FALSE(dialogs_.ChoiceButtons.empty());
+        QStringList offered = dialogs_.ChoiceButtons.back();
+        EXPECT_EQ(offered.takeLast(), QStringLiteral("Отмена"));
+        offered.sort();
+        EXPECT_EQ(offered, (QStringList{QStringLiteral("Дневник"), QStringLiteral("Заметки")}));
+        EXPECT_EQ(Child<QLineEdit>(Tab(), "EdSyncUrl")->text(), server_.Collection());
+    }
+    WaitSync([this] { Child<QPushButton>(Tab(), "BtnSyncNow")->click(); });
+    EXPECT_TRUE(StateText().startsWith(QStringLiteral("синхронизировано"))) << StateText().toStdString();
+    EXPECT_TRUE(ReadFile(dir_.File(QStringLiteral("godnik-prefs.ini"))).contains(server_.Collection().toUtf8()));
+}
+
+// A self-signed certificate is refused with its fingerprint; the button
+// accepts exactly that one once the user confirmed it, and the account keeps
+// it after a sync.
+TEST_F(SyncTabTest, RefusedCertificateCanBeAccepted)
+{
+    testserver::Radicale tls;
+    ASSERT_TRUE(tls.Start(true)) << "Radicale with TLS did not start";
+    ASSERT_EQ(testserver::MakeNotesCalendar(tls.Collection(), QStringLiteral("Заметки")), 201);
+    const QList<QSslCertificate> certs = QSslCertificate::fromPath(tls.CertificatePath());
+    ASSERT_EQ(certs.size(), 1);
+    const QString fingerprint = QString::fromLatin1(certs[0].digest(QCryptographicHash::Sha256).toHex(':').toUpper());
+    Start();
+    auto* button = Child<QPushButton>(Tab(), "BtnSyncCertificate");
+    EXPECT_TRUE(button->isHidden());
+    Type(tls.Collection(), kUser, kPassword);
+    QString said = Check();
+    EXPECT_TRUE(said.contains(fingerprint)) << said.toStdString();
+    EXPECT_FALSE(button->isHidden());
+
+    // Declined: nothing accepted.
+    dialogs_.Answers = {platform::MessageResult::No};
+    button->click();
+    ASSERT_EQ(dialogs_.Messages.size(), 1u);
+    EXPECT_TRUE(dialogs_.Messages[0].Text.contains(fingerprint));
+    EXPECT_TRUE(Check().contains(fingerprint));
+
+    dialogs_.Answers = {platform::MessageResult::Yes};
+    button->click();
+    EXPECT_TRUE(button->isHidden());
+    EXPECT_EQ(Check(), QStringLiteral("Найден календарь «Заметки»"));
+    WaitSync([this] { Child<QPushButton>(Tab(), "BtnSyncNow")->click(); });
+    EXPECT_TRUE(StateText().startsWith(QStringLiteral("синхронизировано"))) << StateText().toStdString();
+    EXPECT_TRUE(ReadFile(dir_.File(QStringLiteral("godnik-prefs.ini"))).contains(fingerprint.toLatin1()));
+    // The next run syncs with it at start-up.
+    Restart();
+    QSignalSpy synced(&Tab(), &TSyncTab::SyncFinished);
+    ASSERT_TRUE(synced.wait(30000));
+    EXPECT_TRUE(StateText().startsWith(QStringLiteral("синхронизировано"))) << StateText().toStdString();
 }
 
 TEST_F(SyncTabTest, SyncBringsANoteAndTheGridMarksIt)
@@ -311,6 +381,22 @@ TEST_F(SyncTabTest, WithoutAKeyringThePasswordIsKeptForTheRun)
     EXPECT_TRUE(StateText().contains(QStringLiteral("Secret Service"))) << StateText().toStdString();
     EXPECT_TRUE(Child<QLineEdit>(Tab(), "EdSyncPassword")->placeholderText().isEmpty());
     EXPECT_TRUE(dialogs_.Messages.empty());
+    // It was asked once, and the cancelled dialog is not shown again.
+    EXPECT_EQ(dialogs_.PasswordAsked.size(), 1);
+    WaitSync([this] { Tab().SyncNow(); });
+    EXPECT_EQ(dialogs_.PasswordAsked.size(), 1);
+
+    // The password typed into the dialog syncs, and is kept for the run.
+    dialogs_.PasswordAnswers = {kPassword};
+    Restart();
+    QSignalSpy synced(&Tab(), &TSyncTab::SyncFinished);
+    ASSERT_TRUE(synced.wait(30000));
+    EXPECT_TRUE(StateText().startsWith(QStringLiteral("синхронизировано 12:00"))) << StateText().toStdString();
+    EXPECT_EQ(dialogs_.PasswordAsked.size(), 2);
+    EXPECT_TRUE(dialogs_.PasswordAsked.back().contains(kUser));
+    WaitSync([this] { Tab().SyncNow(); });
+    EXPECT_TRUE(StateText().startsWith(QStringLiteral("синхронизировано 12:00"))) << StateText().toStdString();
+    EXPECT_EQ(dialogs_.PasswordAsked.size(), 2);
     if (bus.isNull())
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     else

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
+#include <optional>
 
 #include "platform/CalDav.h"
 #include "platform/Dialogs.h"
@@ -52,9 +53,11 @@ void TSyncTab::BuildContent()
     platform::AutoSizeLabels(this, {});  // labels show their whole text in the font in use
     connect(ui->BtnSyncCheck, &QPushButton::clicked, this, &TSyncTab::BtnSyncCheckClick);
     connect(ui->BtnSyncNow, &QPushButton::clicked, this, &TSyncTab::BtnSyncNowClick);
+    connect(ui->BtnSyncCertificate, &QPushButton::clicked, this, &TSyncTab::BtnSyncCertificateClick);
     if (!dataFolder_.isEmpty())
         ShowStoredAccount();
     ui->LbSyncState->setText(state_);
+    OfferCertificate(refusedCertificate_);
 }
 
 TSyncTab::~TSyncTab() = default;
@@ -97,7 +100,8 @@ void TSyncTab::TakeAccount(AccountDone done)
     account.User = ui->EdSyncUser->text().trimmed();
     account.AllowInsecure = ui->ChkSyncInsecure->isChecked();
     account.Password = ui->EdSyncPassword->text();
-    account.AcceptedCertificate = notesync::StoredAccount(dataFolder_).Certificate;
+    account.AcceptedCertificate =
+        acceptedCertificate_.isEmpty() ? notesync::StoredAccount(dataFolder_).Certificate : acceptedCertificate_;
     const auto answer = [this, done](const platform::DavAccount& a, const QString& reason) {
         QMetaObject::invokeMethod(
             this, [done, a, reason] { done(a, reason); }, Qt::QueuedConnection);
@@ -191,6 +195,16 @@ void TSyncTab::BtnSyncCheckClick()
         client->SetTimeout(timeoutMs_);
         client->Describe(this, [this, client, show](const platform::DavResult<platform::DavCollection>& r) {
             client->deleteLater();
+            OfferCertificate(r.Failure.Certificate);
+            const platform::DavFailure::Kind kind = r.Failure.What;
+            if (kind == platform::DavFailure::Kind::NotFound || kind == platform::DavFailure::Kind::Server ||
+                kind == platform::DavFailure::Kind::Protocol || (r.Ok() && !r.Value.IsCalendar)) {
+                // The address of the server or of the user: the calendars
+                // behind it are offered.
+                OfferCalendars(client->Account(),
+                               r.Ok() ? notesync::CollectionProblem(r.Value) : platform::DavFailureText(r.Failure), show);
+                return;
+            }
             if (!r.Ok()) {
                 show(QStringLiteral("Ошибка: ") + platform::DavFailureText(r.Failure));
                 return;
@@ -207,6 +221,92 @@ void TSyncTab::BtnSyncCheckClick()
             show(QStringLiteral("Найден календарь «%1»").arg(name));
         });
     });
+}
+
+void TSyncTab::OfferCalendars(const platform::DavAccount& account, const QString& said,
+                              const std::function<void(const QString&)>& show)
+{
+    auto* client = new platform::CalDavClient(account, this);
+    client->SetTimeout(timeoutMs_);
+    client->Discover(this, [this, client, said, show](const platform::DavResult<QList<platform::DavCalendar>>& r) {
+        client->deleteLater();
+        if (!r.Ok()) {
+            show(QStringLiteral("Ошибка: ") + said);
+            return;
+        }
+        QList<platform::DavCalendar> journals;
+        for (const platform::DavCalendar& c : r.Value) {
+            if (c.HoldsJournals())
+                journals << c;
+        }
+        std::sort(journals.begin(), journals.end(), [](const platform::DavCalendar& a, const platform::DavCalendar& b) {
+            return QString::localeAwareCompare(notesync::CalendarName(a), notesync::CalendarName(b)) < 0;
+        });
+        if (journals.isEmpty()) {
+            show(QStringLiteral("Ошибка: %1; %2").arg(said, notesync::FoundCalendarsText(r.Value)));
+            return;
+        }
+        QStringList buttons;
+        for (const platform::DavCalendar& c : journals)
+            buttons << notesync::CalendarName(c);
+        buttons << QStringLiteral("Отмена");
+        platform::MessageRequest request;
+        request.Caption = QStringLiteral("Синхронизация");
+        request.Text = QStringLiteral("По адресу %1 нет календаря заметок, но найдены календари, в которых можно "
+                                      "хранить заметки.\r\nКакой из них использовать?")
+                           .arg(client->Account().Collection.toDisplayString());
+        request.Type = platform::MessageKind::Confirmation;
+        request.DefaultChoice = 0;
+        const int chosen = platform::Dialogs().Choose(request, buttons);
+        if (chosen < 0 || chosen >= journals.size()) {
+            show(QStringLiteral("Ошибка: %1; %2").arg(said, notesync::FoundCalendarsText(r.Value)));
+            return;
+        }
+        const platform::DavCalendar& c = journals[chosen];
+        ui->EdSyncUrl->setText(c.Url.toString());
+        // The password that worked is kept for this run, in memory only.
+        const platform::DavAccount& a = client->Account();
+        sessionKey_ = platform::KeyringKey(a.User, c.Url.toString());
+        sessionPassword_ = a.Password;
+        show(QStringLiteral("Найден календарь «%1»").arg(notesync::CalendarName(c)));
+    });
+}
+
+void TSyncTab::OfferCertificate(const QString& fingerprint)
+{
+    refusedCertificate_ = fingerprint;
+    if (HasContent())
+        ui->BtnSyncCertificate->setVisible(!fingerprint.isEmpty());
+}
+
+void TSyncTab::BtnSyncCertificateClick()
+{
+    if (refusedCertificate_.isEmpty())
+        return;
+    const QString fingerprint = refusedCertificate_;
+    const QString text =
+        QStringLiteral("Принять сертификат сервера с отпечатком SHA-256\r\n%1?\r\n\r\nПринимайте его, только если "
+                       "сверили этот отпечаток с тем, что сообщил администратор сервера. Принимается только этот "
+                       "сертификат: если он сменится, связь снова будет отклонена.")
+            .arg(fingerprint);
+    if (platform::ShowMessageBox(text, platform::MessageKind::Confirmation, platform::MessageButtons::YesNo,
+                                 platform::MessageResult::No) != platform::MessageResult::Yes)
+        return;
+    acceptedCertificate_ = fingerprint;
+    OfferCertificate(QString());
+    // The stored account of the same address takes it at once; another
+    // address keeps it once a sync with it succeeded.
+    notesync::StoredSyncAccount stored = notesync::StoredAccount(dataFolder_);
+    if (stored.IsSet() && QUrl(stored.Url) == QUrl(ui->EdSyncUrl->text().trimmed())) {
+        stored.Certificate = fingerprint;
+        QString reason;
+        if (!notesync::StoreAccount(dataFolder_, stored, &reason)) {
+            ui->LbSyncCheck->setText(QStringLiteral("Сертификат принят до закрытия программы; в настройках не "
+                                                    "сохранён: ") + reason);
+            return;
+        }
+    }
+    ui->LbSyncCheck->setText(QStringLiteral("Сертификат принят (SHA-256 %1)").arg(fingerprint));
 }
 
 void TSyncTab::BtnSyncNowClick()
@@ -251,6 +351,21 @@ void TSyncTab::SyncNow()
             Run(account, false, false);
             return;
         }
+        // Else asked, once per run: a cancelled dialog is not shown again
+        // at every note saved.
+        if (!passwordDeclined_) {
+            const std::optional<QString> typed = platform::Dialogs().AskPassword(
+                this, QStringLiteral("Синхронизация"),
+                QStringLiteral("Пароль пользователя %1 для календаря\n%2\n(%3):")
+                    .arg(account.User, account.Collection.toDisplayString(), failure));
+            if (typed && !typed->isEmpty()) {
+                account.Password = *typed;
+                // Kept in the keyring when there is one, else for this run.
+                Run(account, true, true);
+                return;
+            }
+            passwordDeclined_ = true;
+        }
         RunWithAccount(account, failure, false);
     });
 }
@@ -284,6 +399,11 @@ void TSyncTab::Finished(const notesync::SyncReport& report)
 {
     busy_ = false;
     if (report.Status == notesync::SyncStatus::Failed) {
+        if (!report.Certificate.isEmpty())
+            OfferCertificate(report.Certificate);
+        // A password refused is asked again by the next sync.
+        if (report.FailureKind == platform::DavFailure::Kind::Auth)
+            sessionPassword_.clear();
         ShowState(QStringLiteral("ошибка синхронизации %1: %2").arg(Clock(), report.Failure));
     } else {
         // Not "синхронизировано" while a day is left out.

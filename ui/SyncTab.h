@@ -13,7 +13,11 @@
 // at a time, and a request while one runs is run once after it (a note saved
 // meanwhile is then synced too).  The indicator shows "синхронизировано
 // HH:MM" or the last failure: a failure of an automatic sync is never a
-// message box.  Notes changed on both sides and server texts the note file
+// message box.  "Проверить" with the address of the server or of the user
+// finds the calendars behind it and lets the user pick one for the notes; a
+// refused self-signed certificate can be accepted by its fingerprint.  An
+// automatic sync without a stored password asks for it once per run.
+// Notes changed on both sides and server texts the note file
 // cannot hold are shown once in a message box with their days.
 //
 // Its widgets are made on the tab's first showing, when the main window asks
@@ -52,6 +56,9 @@ public:
     // The buttons.
     void BtnSyncCheckClick();
     void BtnSyncNowClick();
+    // Accepts the certificate the server was refused for, once the user
+    // confirmed its fingerprint; shown only after such a refusal.
+    void BtnSyncCertificateClick();
     // Syncs with the stored account, when one is set (start-up, a note saved
     // or deleted).
     void SyncNow();
@@ -88,6 +95,14 @@ private:
     bool runningTyped_ = false;
     // Why the password was not stored, for the indicator; empty when it was.
     QString keyringNote_;
+    // The fingerprint of the certificate last refused (for the button), and
+    // of the one the user accepted in this run (kept with the account once a
+    // sync with it succeeded).
+    QString refusedCertificate_;
+    QString acceptedCertificate_;
+    // The password dialog of an automatic sync was cancelled: not asked again
+    // in this run.
+    bool passwordDeclined_ = false;
 
     // The account's fields from the preferences.
     void ShowStoredAccount();
@@ -105,5 +120,13 @@ private:
     // when the account could not be had.
     void RunWithAccount(const platform::DavAccount& account, const QString& failure, bool typed);
     void Finished(const notesync::SyncReport& report);
+    // Shows the button that accepts the certificate of `fingerprint`, or
+    // hides it when empty.
+    void OfferCertificate(const QString& fingerprint);
+    // The URL named no calendar: offers the calendars found from it (a
+    // choice box) and puts the one chosen in the field; `said` is what the
+    // check found at the URL.
+    void OfferCalendars(const platform::DavAccount& account, const QString& said,
+                        const std::function<void(const QString&)>& show);
     void ShowState(const QString& text);
 };

@@ -2,7 +2,8 @@
 #pragma once
 // A real Radicale CalDAV server for the sync tests: started on 127.0.0.1 on
 // a free port, with its storage in a temporary folder and one user with a
-// password; and the plain HTTP requests a test makes to it directly.
+// password; a real Xandikos server the same way (it checks no password); and
+// the plain HTTP requests a test makes to them directly.
 
 #include <QEventLoop>
 #include <QFile>
@@ -117,6 +118,49 @@ private:
     bool tls_ = false;
 };
 
+// A Xandikos server (Debian's xandikos) on 127.0.0.1, storage in a
+// temporary folder, the user's principal at /teacher/.  It asks for no
+// password: the requests' Basic credentials are ignored.
+class Xandikos {
+public:
+    ~Xandikos()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+    bool Start()
+    {
+        port_ = FreePort();
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.setStandardOutputFile(QProcess::nullDevice());
+        process_.start(QStringLiteral("xandikos"),
+                       {QStringLiteral("-d"), dir_.filePath(QStringLiteral("data")), QStringLiteral("--autocreate"),
+                        QStringLiteral("--current-user-principal"), QStringLiteral("/teacher/"), QStringLiteral("-l"),
+                        QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port_)});
+        if (!process_.waitForStarted(10000))
+            return false;
+        for (int i = 0; i < 300; ++i) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), port_);
+            if (socket.waitForConnected(100))
+                return true;
+            if (process_.state() != QProcess::Running)
+                return false;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+    QString Base() const { return QStringLiteral("http://127.0.0.1:%1/").arg(port_); }
+    QString Collection() const { return Base() + QStringLiteral("teacher/calendars/notes/"); }
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+    int port_ = 0;
+};
+
 // A proxy in front of a server on 127.0.0.1 that fails chosen requests
 // (tests/scripts/fault_proxy.py): SetRules("PUT 500") answers every PUT with
 // 500 until the rules change; "PUT drop 1" drops the next PUT's connection.
@@ -176,14 +220,18 @@ struct HttpAnswer {
 
 // One request of the test itself, waited for.
 inline HttpAnswer Http(const QByteArray& verb, const QString& url, const QByteArray& body = QByteArray(),
-                const QByteArray& contentType = QByteArray())
+                const QByteArray& contentType = QByteArray(), const QByteArray& depth = QByteArray())
 {
     QNetworkAccessManager manager;
     QNetworkRequest request{QUrl(url)};
+    if (!depth.isEmpty())
+        request.setRawHeader("Depth", depth);
     request.setRawHeader("Authorization", "Basic " + (kUser + QLatin1Char(':') + kPassword).toUtf8().toBase64());
     if (!contentType.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     QNetworkReply* reply = manager.sendCustomRequest(request, verb, body);
+    // The test's own server, whose certificate the test made.
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [reply] { reply->ignoreSslErrors(); });
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();

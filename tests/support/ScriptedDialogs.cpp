@@ -78,6 +78,16 @@ std::optional<QString> ScriptedDialogs::AskText(QWidget*, const QString& caption
     return text;
 }
 
+std::optional<QString> ScriptedDialogs::AskPassword(QWidget*, const QString&, const QString& label)
+{
+    PasswordAsked << label;
+    if (PasswordAnswers.empty())
+        return std::nullopt;
+    QString text = PasswordAnswers.front();
+    PasswordAnswers.pop_front();
+    return text;
+}
+
 std::optional<QColor> ScriptedDialogs::ChooseColor(QWidget*, const QColor& initial)
 {
     ColorInitials.push_back(initial);

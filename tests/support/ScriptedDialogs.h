@@ -32,6 +32,10 @@ public:
     std::deque<QString> TextAnswers;
     // The caption and the initial text of each text dialog.
     std::vector<std::pair<QString, QString>> TextAsked;
+    // Password dialog answers, in order; when empty: cancel.
+    std::deque<QString> PasswordAnswers;
+    // The label of each password dialog.
+    QStringList PasswordAsked;
     // Colour dialog answers: a colour, or an invalid colour for cancel.
     std::deque<QColor> ColorAnswers;
     // What happens while a modal window is shown: the script gets the window
@@ -60,6 +64,7 @@ public:
                                         const QString& defaultName) override;
     std::optional<QString> AskText(QWidget* parent, const QString& caption, const QString& label,
                                    const QString& initial) override;
+    std::optional<QString> AskPassword(QWidget* parent, const QString& caption, const QString& label) override;
     std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) override;
     void ShowModal(QWidget* window) override;
     std::optional<QString> OpenFileName(QWidget* parent, const QString& filter) override;
