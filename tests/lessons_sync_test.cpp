@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "platform/Files.h"
 #include "platform/NoteFile.h"
@@ -178,10 +179,9 @@ protected:
         QString Out;
         QString Err;
     };
-    // godnik --sync --lessons-url <the lessons calendar through the proxy>.
-    Run Sync(const QStringList& more = {}, const QString& calendar = QString())
+    // Starts godnik --sync --lessons-url <the lessons calendar through the proxy>.
+    void StartSync(QProcess& godnik, const QStringList& more = {}, const QString& calendar = QString())
     {
-        QProcess godnik;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -193,6 +193,11 @@ protected:
                                  proxy_.Through(calendar.isEmpty() ? lessons_ : calendar), QStringLiteral("--user"),
                                  kUser, QStringLiteral("--password-file"), passwordFile_} +
                          more);
+    }
+    Run Sync(const QStringList& more = {}, const QString& calendar = QString())
+    {
+        QProcess godnik;
+        StartSync(godnik, more, calendar);
         Run run;
         if (!godnik.waitForFinished(120000))
             return run;
@@ -348,6 +353,43 @@ TEST_F(LessonsServer, FailuresChangeNoRecordAndDoubleNothing)
     for (const QJsonValue& v : events)
         uids.insert(v.toObject()[QStringLiteral("uid")].toString());
     EXPECT_EQ(uids.size(), events.size());
+}
+
+// The program killed in the middle of a first publish: the next one ends
+// with every lesson once.
+TEST_F(LessonsServer, KilledPublishLeavesNoDuplicate)
+{
+    // Every weekday of both study weeks through the whole semester.
+    QString rows;
+    for (const char* day : {"Пн", "Вт", "Ср", "Чт", "Пт"})
+        for (int pair = 1; pair <= 3; ++pair)
+            rows += QStringLiteral("осенний;%1;%2;обе;;Алгебра;лекция;101;305;\n").arg(QString::fromUtf8(day)).arg(pair);
+    SetTimetable(rows);
+    QProcess godnik;
+    StartSync(godnik);
+    for (int i = 0; i < 600 && proxy_.Requests(QStringLiteral("PUT")) < 20; ++i)
+        QThread::msleep(50);
+    ASSERT_GE(proxy_.Requests(QStringLiteral("PUT")), 20);
+    godnik.kill();  // SIGKILL
+    godnik.waitForFinished(10000);
+
+    const Run r = Sync();
+    ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+    const QJsonArray events = Events();
+    QSet<QString> uids;
+    QSet<QString> starts;
+    for (const QJsonValue& v : events) {
+        uids.insert(v.toObject()[QStringLiteral("uid")].toString());
+        starts.insert(v.toObject()[QStringLiteral("start")].toString());
+    }
+    EXPECT_EQ(uids.size(), events.size());
+    // One lesson per pair and day: as many start times as events.
+    EXPECT_EQ(starts.size(), events.size());
+    EXPECT_GT(events.size(), 200);
+    // And the next publish finds nothing to do.
+    const int puts = proxy_.Requests(QStringLiteral("PUT"));
+    ASSERT_EQ(Sync().Status, 0);
+    EXPECT_EQ(proxy_.Requests(QStringLiteral("PUT")), puts);
 }
 
 // Notes as all-day events titled with their first text line, gone with the
