@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "export/PhoneCalendar.h"
+#include "model/SemesterSettings.h"
 #include "platform/Files.h"
 #include "platform/NoteFile.h"
 #include "sync/LessonsPublish.h"
@@ -111,6 +113,66 @@ TEST(LessonsCalendarCheck, CommandLineTakesTheLessonsCalendar)
         EXPECT_EQ(options.LessonsUrl, c.LessonsUrl);
         EXPECT_EQ(options.LessonsNotes, c.Notes);
     }
+}
+
+// What the calendar is to hold, from a data folder: the lessons, the notes
+// with a text line, and a text that tells a change apart from a new stamp.
+TEST(LessonsCalendarObjects, FromTheDataFolder)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(QDir(data.path()).mkpath(QStringLiteral("timetables")));
+    ASSERT_TRUE(QDir(data.path()).mkpath(QStringLiteral("NOTEs")));
+    const QString timetable = data.filePath(QStringLiteral("timetables/2026-27.csv"));
+    ASSERT_TRUE(platform::WriteWholeFile(timetable, QStringLiteral("семестр;день;пара;неделя;недели;предмет;вид;группа;аудитория\n"
+                                                                   "осенний;Вт;2;обе;1-2;Алгебра;лекция;101;305\n")
+                                                        .toUtf8()));
+    ASSERT_TRUE(platform::WriteWholeFile(data.filePath(QStringLiteral("NOTEs/2026-9-15.txt")),
+                                         platform::NoteBytesFromText(QStringLiteral("\nКонтрольная\nбилеты"))));
+    ASSERT_TRUE(platform::WriteWholeFile(data.filePath(QStringLiteral("NOTEs/2026-9-16.txt")), QByteArray("\r\n")));
+    const QTimeZone moscow("Europe/Moscow");
+    const QDateTime first(QDate(2026, 8, 1), QTime(9, 0), Qt::UTC);
+    const QDateTime later = first.addDays(3);
+    // Autumn from 1 September for 19 weeks, spring from 8 February, both
+    // starting with study week 1.
+    const TSemester Sem1 = SemesterOfControls(1, 9, 2, 0);
+    const TSemester Sem2 = SemesterOfControls(8, 2, 1, 0);
+
+    const ics::PhoneCalendar a = ics::PhoneCalendarObjects(data.path(), Sem1, Sem2, true, true, moscow, first);
+    ASSERT_TRUE(a.Error.isEmpty()) << a.Error.toStdString();
+    QStringList names;
+    for (const platform::DavResource& o : a.Objects)
+        names << o.Name;
+    // Two Tuesdays of the first two weeks, and the note with a text line.
+    EXPECT_EQ(names, (QStringList{QStringLiteral("godnik-lesson-20260901-pair-2.ics"),
+                                  QStringLiteral("godnik-lesson-20260908-pair-2.ics"),
+                                  QStringLiteral("godnik-note-event-2026-09-15.ics")}));
+    EXPECT_EQ(a.Lessons, 2);
+    EXPECT_EQ(a.Notes, 1);
+    EXPECT_TRUE(a.Objects[0].Data.contains("DTSTART;TZID=Europe/Moscow:20260901T101000"));
+    EXPECT_TRUE(a.Objects[0].Data.contains("BEGIN:VTIMEZONE"));
+    EXPECT_TRUE(a.Objects[2].Data.contains("SUMMARY:Контрольная"));
+    EXPECT_TRUE(a.Objects[2].Data.contains("DTSTART;VALUE=DATE:20260915"));
+
+    // Written later, nothing changed: the same texts apart from the stamp.
+    const ics::PhoneCalendar b = ics::PhoneCalendarObjects(data.path(), Sem1, Sem2, true, true, moscow, later);
+    ASSERT_EQ(b.Objects.size(), a.Objects.size());
+    for (size_t i = 0; i < a.Objects.size(); ++i) {
+        EXPECT_EQ(b.Objects[i].Content, a.Objects[i].Content) << a.Objects[i].Name.toStdString();
+        EXPECT_NE(b.Objects[i].Data, a.Objects[i].Data);
+    }
+    // A changed room is a change.
+    ASSERT_TRUE(platform::WriteWholeFile(timetable, QStringLiteral("семестр;день;пара;неделя;недели;предмет;вид;группа;аудитория\n"
+                                                                   "осенний;Вт;2;обе;1-2;Алгебра;лекция;101;306\n")
+                                                        .toUtf8()));
+    const ics::PhoneCalendar c = ics::PhoneCalendarObjects(data.path(), Sem1, Sem2, true, false, moscow, first);
+    ASSERT_EQ(c.Objects.size(), 2u);  // no notes asked for
+    EXPECT_NE(c.Objects[0].Content, a.Objects[0].Content);
+
+    // A damaged timetable gives nothing, and says which file.
+    ASSERT_TRUE(platform::WriteWholeFile(timetable, QByteArray("семестр;день\nосенний;Пн\n")));
+    const ics::PhoneCalendar d = ics::PhoneCalendarObjects(data.path(), Sem1, Sem2, true, true, moscow, first);
+    EXPECT_TRUE(d.Objects.empty());
+    EXPECT_TRUE(d.Error.contains(timetable)) << d.Error.toStdString();
 }
 
 // ---------------------------------------------------------------- against Radicale
