@@ -207,7 +207,11 @@ void LessonsPublish::Listed(const QList<platform::DavMember>& members)
         const QString hash = PublishedHash(**it);
         const auto there = server.constFind(it.key());
         const auto record = records_.constFind(it.key());
-        if (there != server.cend() && record != records_.cend() && record->Etag == *there && record->Hash == hash) {
+        if (there != server.cend() && record != records_.cend() && record->Hash == hash &&
+            (record->Etag == *there || record->Etag.isEmpty())) {
+            // A server that answered the upload without an ETag names it in
+            // the listing: that one is the object as put.
+            records_[it.key()].Etag = *there;
             ++report_.Unchanged;
             continue;
         }
