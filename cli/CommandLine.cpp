@@ -50,7 +50,8 @@ const char* const kUsageText =
     "       godnik --timetable-pdf ФАЙЛ --year ГГГГ\n"
     "       godnik --sync\n"
     "       godnik --sync --url URL --user ИМЯ --password-file ФАЙЛ [--allow-insecure]\n"
-    "             [--accept-certificate SHA256] [--lessons-url URL [--lessons-notes]]\n"
+    "             [--accept-certificate SHA256]\n"
+    "             [--lessons-url URL [--lessons-notes]]\n"
     "       godnik --help | --version\n";
 
 const char* const kHelpText =
@@ -89,7 +90,8 @@ const char* const kHelpText =
     "  --lessons-url URL  адрес календаря для занятий: после заметок занятия по\n"
     "                     расписанию всех учебных годов отправляются в него\n"
     "                     событиями (без --url - только занятия); без этого\n"
-    "                     параметра - календарь вкладки \"Синхронизация\", если задан\n"
+    "                     параметра - календарь вкладки \"Синхронизация\",\n"
+    "                     если он задан\n"
     "  --lessons-notes    показывать в календаре занятий и заметки: первая строка\n"
     "                     текста - событием на весь день\n"
     "  -h, --help         показать эту справку\n"
