@@ -260,8 +260,8 @@ QByteArray LessonsCalendar(int32_t year, const std::vector<LessonsSource>& sourc
     return TextOf(calendar);
 }
 
-std::vector<platform::DavResource> LessonResources(const std::vector<LessonsSource>& sources, const QTimeZone& zone,
-                                            const QDateTime& stamp)
+std::vector<platform::DavResource> LessonResources(const std::vector<LessonsSource>& sources,
+                                                  const QTimeZone& zone, const QDateTime& stamp)
 {
     std::vector<Event> events;
     for (const LessonsSource& source : sources) {

@@ -53,8 +53,8 @@ QByteArray LessonsCalendar(int32_t year, const std::vector<LessonsSource>& sourc
 // "godnik-lesson-20260901-pair-2.ics": the event the calendar file of
 // LessonsCalendar holds for it, with the VTIMEZONE of its day.  Only what
 // takes place; the pairs a date does not hold have no object.
-std::vector<platform::DavResource> LessonResources(const std::vector<LessonsSource>& sources, const QTimeZone& zone,
-                                            const QDateTime& stamp);
+std::vector<platform::DavResource> LessonResources(const std::vector<LessonsSource>& sources,
+                                                  const QTimeZone& zone, const QDateTime& stamp);
 
 // A day's note as an all-day event titled `title`,
 // "godnik-note-event-2026-09-01.ics".

@@ -25,7 +25,8 @@ PhoneCalendar PhoneCalendarObjects(const QString& dataDir, const TSemester& firs
         }
         platform::HolidayMarks marks = platform::LoadHolidayMarks(dataDir, startYear, startYear + 1, markHolidays);
         calendar.Warnings << marks.Warnings;
-        sources.push_back({std::move(*load.Timetable), {first, second, std::move(marks.Classify), std::move(marks.Follows)}});
+        sources.push_back(
+            {std::move(*load.Timetable), {first, second, std::move(marks.Classify), std::move(marks.Follows)}});
     }
     calendar.Warnings.removeDuplicates();
     calendar.Objects = LessonResources(sources, zone, stamp);

@@ -74,7 +74,8 @@ bool WritePublishState(const QString& path, const PublishState& state, QString* 
     for (auto c = state.Collections.begin(); c != state.Collections.end(); ++c) {
         QJsonObject objects;
         for (auto o = c->begin(); o != c->end(); ++o)
-            objects.insert(o.key(), QJsonObject{{QStringLiteral("etag"), o->Etag}, {QStringLiteral("sha256"), o->Hash}});
+            objects.insert(o.key(),
+                           QJsonObject{{QStringLiteral("etag"), o->Etag}, {QStringLiteral("sha256"), o->Hash}});
         collections.insert(c.key(), QJsonObject{{QStringLiteral("objects"), objects}});
     }
     const QJsonObject root{{QStringLiteral("version"), kStateVersion}, {QStringLiteral("collections"), collections}};
@@ -102,7 +103,8 @@ QString EventsProblem(const platform::DavCollection& c)
         return QStringLiteral("по этому адресу нет календаря (коллекции CalDAV)");
     if (c.Components.isEmpty() || c.Components.contains(QStringLiteral("VEVENT")))
         return QString();
-    const QString name = c.DisplayName.isEmpty() ? QStringLiteral("по этому адресу") : QStringLiteral("«%1»").arg(c.DisplayName);
+    const QString name =
+        c.DisplayName.isEmpty() ? QStringLiteral("по этому адресу") : QStringLiteral("«%1»").arg(c.DisplayName);
     if (c.Components == QStringList{QStringLiteral("VJOURNAL")})
         return QStringLiteral("календарь %1 хранит только заметки (VJOURNAL) и не примет занятия: укажите "
                               "календарь для событий (VEVENT)")
@@ -240,9 +242,8 @@ void LessonsPublish::Next()
             Answered(step, r.Failure, QString());
         });
     } else {
-        client_->Put(UrlOf(step.Name), step.Data, step.IfMatch, this, [this, step](const platform::DavResult<QString>& r) {
-            Answered(step, r.Failure, r.Value);
-        });
+        client_->Put(UrlOf(step.Name), step.Data, step.IfMatch, this,
+                     [this, step](const platform::DavResult<QString>& r) { Answered(step, r.Failure, r.Value); });
     }
 }
 

@@ -233,8 +233,9 @@ void TSyncTab::BtnSyncCheckClick()
                     show(found + QStringLiteral("\nКалендарь для занятий: ошибка: ") + problem);
                     return;
                 }
-                const QString lessonsName =
-                    l.Value.DisplayName.isEmpty() ? lessons->Account().Collection.toDisplayString() : l.Value.DisplayName;
+                const QString lessonsName = l.Value.DisplayName.isEmpty()
+                                                ? lessons->Account().Collection.toDisplayString()
+                                                : l.Value.DisplayName;
                 show(found + QStringLiteral("\nКалендарь для занятий «%1» принимает события").arg(lessonsName));
             });
         });
