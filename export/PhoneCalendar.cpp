@@ -16,6 +16,14 @@ PhoneCalendar PhoneCalendarObjects(const QString& dataDir, const TSemester& firs
                                    bool markHolidays, bool withNotes, const QTimeZone& zone, const QDateTime& stamp)
 {
     PhoneCalendar calendar;
+    // A timetables folder gone as a whole (a moved data folder, another
+    // computer) is nobody's wish to delete every lesson from the phones.
+    if (!platform::FolderExists(platform::TimetableFolder(dataDir))) {
+        calendar.Error = QStringLiteral("папки расписаний нет: %1; занятия в календаре не удалены. Если расписаний "
+                                        "нет намеренно, создайте пустую папку timetables")
+                             .arg(platform::TimetableFolder(dataDir));
+        return calendar;
+    }
     std::vector<LessonsSource> sources;
     for (const int32_t startYear : platform::TimetableYears(dataDir)) {
         platform::TimetableLoad load = platform::LoadTimetable(dataDir, startYear);

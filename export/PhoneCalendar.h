@@ -18,8 +18,9 @@ namespace ics {
 
 struct PhoneCalendar {
     std::vector<platform::DavResource> Objects;
-    // Why there are none: a timetable that cannot be read.  A calendar
-    // without that year's lessons would delete them from the phones.
+    // Why there are none: a timetable that cannot be read, or no timetables
+    // folder.  A calendar without those lessons would delete them from the
+    // phones.
     QString Error;
     QStringList Warnings;  // holiday files that could not be used
     int Lessons = 0;

@@ -120,6 +120,17 @@ TEST(LessonsCalendarCheck, CommandLineTakesTheLessonsCalendar)
 TEST(LessonsCalendarObjects, FromTheDataFolder)
 {
     QTemporaryDir data;
+    // Autumn from 1 September for 19 weeks, spring from 8 February, both
+    // starting with study week 1.
+    const TSemester Sem1 = SemesterOfControls(1, 9, 2, 0);
+    const TSemester Sem2 = SemesterOfControls(8, 2, 1, 0);
+    const QTimeZone moscow("Europe/Moscow");
+    const QDateTime first(QDate(2026, 8, 1), QTime(9, 0), Qt::UTC);
+    // No timetables folder at all: nothing, rather than every lesson deleted.
+    const ics::PhoneCalendar none = ics::PhoneCalendarObjects(data.path(), Sem1, Sem2, true, true, moscow, first);
+    EXPECT_TRUE(none.Objects.empty());
+    EXPECT_TRUE(none.Error.contains(QStringLiteral("папки расписаний нет"))) << none.Error.toStdString();
+
     ASSERT_TRUE(QDir(data.path()).mkpath(QStringLiteral("timetables")));
     ASSERT_TRUE(QDir(data.path()).mkpath(QStringLiteral("NOTEs")));
     const QString timetable = data.filePath(QStringLiteral("timetables/2026-27.csv"));
@@ -129,13 +140,7 @@ TEST(LessonsCalendarObjects, FromTheDataFolder)
     ASSERT_TRUE(platform::WriteWholeFile(data.filePath(QStringLiteral("NOTEs/2026-9-15.txt")),
                                          platform::NoteBytesFromText(QStringLiteral("\nКонтрольная\nбилеты"))));
     ASSERT_TRUE(platform::WriteWholeFile(data.filePath(QStringLiteral("NOTEs/2026-9-16.txt")), QByteArray("\r\n")));
-    const QTimeZone moscow("Europe/Moscow");
-    const QDateTime first(QDate(2026, 8, 1), QTime(9, 0), Qt::UTC);
     const QDateTime later = first.addDays(3);
-    // Autumn from 1 September for 19 weeks, spring from 8 February, both
-    // starting with study week 1.
-    const TSemester Sem1 = SemesterOfControls(1, 9, 2, 0);
-    const TSemester Sem2 = SemesterOfControls(8, 2, 1, 0);
 
     const ics::PhoneCalendar a = ics::PhoneCalendarObjects(data.path(), Sem1, Sem2, true, true, moscow, first);
     ASSERT_TRUE(a.Error.isEmpty()) << a.Error.toStdString();
