@@ -11,6 +11,7 @@
 
 #include "export/IcsFile.h"
 #include "export/LessonsIcs.h"
+#include "export/PhoneCalendar.h"
 #include "export/TimetablePage.h"
 #include "export/WallPlanner.h"
 #include "model/MainData.h"
@@ -50,6 +51,7 @@ const char* const kUsageText =
     "       godnik --sync\n"
     "       godnik --sync --url URL --user ИМЯ --password-file ФАЙЛ [--allow-insecure]\n"
     "             [--accept-certificate SHA256]\n"
+    "             [--lessons-url URL [--lessons-notes]]\n"
     "       godnik --help | --version\n";
 
 const char* const kHelpText =
@@ -85,6 +87,13 @@ const char* const kHelpText =
     "  --accept-certificate SHA256\n"
     "                     принять сертификат сервера с этим отпечатком SHA-256,\n"
     "                     хотя система ему не доверяет\n"
+    "  --lessons-url URL  адрес календаря для занятий: после заметок занятия по\n"
+    "                     расписанию всех учебных годов отправляются в него\n"
+    "                     событиями (без --url - только занятия); без этого\n"
+    "                     параметра - календарь вкладки \"Синхронизация\",\n"
+    "                     если он задан\n"
+    "  --lessons-notes    показывать в календаре занятий и заметки: первая строка\n"
+    "                     текста - событием на весь день\n"
     "  -h, --help         показать эту справку\n"
     "  --version          показать версию программы\n"
     "\n"
@@ -300,7 +309,27 @@ int RunCommandLine(const QStringList& allArgs, QTextStream& out, QTextStream& er
         if (!notesync::ParseSyncArguments(args, options, problem))
             return fail(kUsage, problem);
         options.DataFolder = GetDataFolder();
-        return notesync::RunSync(options, out, err);
+        const QString dataDir = options.DataFolder;
+        const auto lessons = [dataDir](bool withNotes, std::vector<platform::DavResource>& objects,
+                                       QStringList& warnings, QString& reason) {
+            // The semesters as the window has them.
+            TSemester first = Sem1;
+            TSemester second = Sem2;
+            const QString iniFileName = GetIniFileName();
+            if (const QString why = ReadSettings(iniFileName, first, second); !why.isEmpty()) {
+                reason = QStringLiteral("файл параметров семестров повреждён: %1: %2").arg(iniFileName, why);
+                return false;
+            }
+            const bool mark = platform::ReadBoolPreference(dataDir, platform::prefs::HolidayMarking, true);
+            ics::PhoneCalendar calendar = ics::PhoneCalendarObjects(dataDir, first, second, mark, withNotes,
+                                                                    QTimeZone::systemTimeZone(),
+                                                                    QDateTime::currentDateTimeUtc());
+            objects = std::move(calendar.Objects);
+            warnings = calendar.Warnings;
+            reason = calendar.Error;
+            return reason.isEmpty();
+        };
+        return notesync::RunSync(options, out, err, lessons);
     }
 
     Request request;

@@ -19,6 +19,7 @@ namespace ics {
 namespace {
 
 using platform::ical::Component;
+using platform::ical::DateOf;
 using platform::ical::NewCalendar;
 using platform::ical::StampOf;
 using platform::ical::TextOf;
@@ -150,6 +151,58 @@ void AddSemester(const LessonsSource& source, TDaySemester semester, std::vector
     }
 }
 
+constexpr const char* kProdId = "-//Godnik//Lessons//RU";
+
+Zone ZoneOf(const QTimeZone& zone)
+{
+    Zone z;
+    z.Qt = zone.isValid() ? zone : QTimeZone::utc();
+    z.Id = z.Qt.id();
+    if (z.Id == "UTC")
+        z.Id.clear();
+    return z;
+}
+
+// The zone's description for events from `first` to `last`, a day more on
+// either side.
+icalcomponent* ZoneComponent(const Zone& zone, const TCivilDate& first, const TCivilDate& last)
+{
+    return ZoneComponent(zone, QDate(first.Year, first.Month, first.Day).addDays(-1),
+                         QDate(last.Year, last.Month, last.Day).addDays(1));
+}
+
+// DTSTAMP and SEQUENCE: when the event was written.
+void AddStamp(icalcomponent* event, const QDateTime& stamp)
+{
+    icalcomponent_add_property(event, icalproperty_new_dtstamp(StampOf(stamp)));
+    icalcomponent_add_property(event, icalproperty_new_sequence(SequenceOf(stamp)));
+}
+
+// The VEVENT of `e`; with `stamped`, with the moment `stamp` it is written.
+icalcomponent* EventComponent(const Event& e, const Zone& z, const QDateTime& stamp, bool stamped = true)
+{
+    icalcomponent* event = icalcomponent_new_vevent();
+    icalcomponent_add_property(event, icalproperty_new_uid(LessonUid(e.Date, e.Pair, e.Slot).c_str()));
+    icalcomponent_add_property(event, TimeProperty(icalproperty_new_dtstart, z, e.Date, e.Time.Start));
+    icalcomponent_add_property(event, TimeProperty(icalproperty_new_dtend, z, e.Date, e.Time.End));
+    icalcomponent_add_property(event, icalproperty_new_summary(LessonTitle(e.Lesson).c_str()));
+    if (!e.Lesson.Room.empty())
+        icalcomponent_add_property(event, icalproperty_new_location(e.Lesson.Room.c_str()));
+    icalcomponent_add_property(event, icalproperty_new_categories(CategoryOf(e.Semester, e.StartYear).c_str()));
+    if (e.Cancelled)
+        icalcomponent_add_property(event, icalproperty_new_status(ICAL_STATUS_CANCELLED));
+    if (stamped)
+        AddStamp(event, stamp);
+    return event;
+}
+
+// "godnik-lesson-20260901-pair-2.ics" for the UID
+// "godnik-lesson-20260901-pair-2@godnik".
+QString ResourceName(const std::string& uid)
+{
+    return QString::fromStdString(uid.substr(0, uid.find('@'))) + QStringLiteral(".ics");
+}
+
 }  // namespace
 
 std::vector<int32_t> LessonsAcademicYears(int32_t year)
@@ -188,12 +241,8 @@ QByteArray LessonsCalendar(int32_t year, const std::vector<LessonsSource>& sourc
         return std::tie(a.Cancelled, a.Date, a.Pair, a.Slot) < std::tie(b.Cancelled, b.Date, b.Pair, b.Slot);
     });
 
-    Component calendar = NewCalendar("-//Godnik//Lessons//RU");
-    Zone z;
-    z.Qt = zone.isValid() ? zone : QTimeZone::utc();
-    z.Id = z.Qt.id();
-    if (z.Id == "UTC")
-        z.Id.clear();
+    Component calendar = NewCalendar(kProdId);
+    const Zone z = ZoneOf(zone);
     if (!z.Id.isEmpty() && !events.empty()) {
         TCivilDate a = events.front().Date;
         TCivilDate b = a;
@@ -201,31 +250,68 @@ QByteArray LessonsCalendar(int32_t year, const std::vector<LessonsSource>& sourc
             a = std::min(a, e.Date);
             b = std::max(b, e.Date);
         }
-        icalcomponent_add_component(calendar.get(),
-                                    ZoneComponent(z, QDate(a.Year, a.Month, a.Day).addDays(-1),
-                                                  QDate(b.Year, b.Month, b.Day).addDays(1)));
+        icalcomponent_add_component(calendar.get(), ZoneComponent(z, a, b));
     }
-    const icaltimetype dtstamp = StampOf(stamp);
-    const int32_t sequence = SequenceOf(stamp);
     for (const Event& e : events) {
-        icalcomponent* event = icalcomponent_new_vevent();
-        icalcomponent_add_property(event, icalproperty_new_uid(LessonUid(e.Date, e.Pair, e.Slot).c_str()));
-        icalcomponent_add_property(event, icalproperty_new_dtstamp(dtstamp));
-        icalcomponent_add_property(event, TimeProperty(icalproperty_new_dtstart, z, e.Date, e.Time.Start));
-        icalcomponent_add_property(event, TimeProperty(icalproperty_new_dtend, z, e.Date, e.Time.End));
-        icalcomponent_add_property(event, icalproperty_new_summary(LessonTitle(e.Lesson).c_str()));
-        if (!e.Lesson.Room.empty())
-            icalcomponent_add_property(event, icalproperty_new_location(e.Lesson.Room.c_str()));
-        icalcomponent_add_property(event,
-                                   icalproperty_new_categories(CategoryOf(e.Semester, e.StartYear).c_str()));
-        icalcomponent_add_property(event, icalproperty_new_sequence(sequence));
-        if (e.Cancelled)
-            icalcomponent_add_property(event, icalproperty_new_status(ICAL_STATUS_CANCELLED));
-        else if (lessons)
+        if (!e.Cancelled && lessons)
             ++*lessons;
-        icalcomponent_add_component(calendar.get(), event);
+        icalcomponent_add_component(calendar.get(), EventComponent(e, z, stamp));
     }
     return TextOf(calendar);
+}
+
+std::vector<platform::DavResource> LessonResources(const std::vector<LessonsSource>& sources,
+                                                  const QTimeZone& zone, const QDateTime& stamp)
+{
+    std::vector<Event> events;
+    for (const LessonsSource& source : sources) {
+        AddSemester(source, TDaySemester::First, events);
+        AddSemester(source, TDaySemester::Second, events);
+    }
+    const Zone z = ZoneOf(zone);
+    std::vector<platform::DavResource> resources;
+    for (const Event& e : events) {
+        // A collection holds only what takes place: a lesson the timetable
+        // no longer holds there is a resource deleted.
+        if (e.Cancelled)
+            continue;
+        Component calendar = NewCalendar(kProdId);
+        if (!z.Id.isEmpty())
+            icalcomponent_add_component(calendar.get(), ZoneComponent(z, e.Date, e.Date));
+        icalcomponent* event = EventComponent(e, z, stamp, false);
+        icalcomponent_add_component(calendar.get(), event);
+        platform::DavResource r;
+        r.Name = ResourceName(LessonUid(e.Date, e.Pair, e.Slot));
+        // What the lesson is, without the moment it was written: the same
+        // lesson written at another time is no change.
+        r.Content = TextOf(calendar);
+        AddStamp(event, stamp);
+        r.Data = TextOf(calendar);
+        resources.push_back(std::move(r));
+    }
+    return resources;
+}
+
+platform::DavResource NoteDayResource(const TCivilDate& date, const QString& title, const QDateTime& stamp)
+{
+    const auto two = [](int32_t n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+    const std::string day = std::to_string(date.Year) + "-" + two(date.Month) + "-" + two(date.Day);
+    Component calendar = NewCalendar(kProdId);
+    icalcomponent* event = icalcomponent_new_vevent();
+    icalcomponent_add_property(event, icalproperty_new_uid(("godnik-note-event-" + day + "@godnik").c_str()));
+    icalcomponent_add_property(event, icalproperty_new_dtstart(DateOf(date.Year, date.Month, date.Day)));
+    const QDate next = QDate(date.Year, date.Month, date.Day).addDays(1);
+    icalcomponent_add_property(event, icalproperty_new_dtend(DateOf(next.year(), next.month(), next.day())));
+    icalcomponent_add_property(event, icalproperty_new_summary(title.toUtf8().constData()));
+    // An all-day note does not make the day busy.
+    icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+    icalcomponent_add_component(calendar.get(), event);
+    platform::DavResource r;
+    r.Name = QStringLiteral("godnik-note-event-%1.ics").arg(QString::fromStdString(day));
+    r.Content = TextOf(calendar);
+    AddStamp(event, stamp);
+    r.Data = TextOf(calendar);
+    return r;
 }
 
 }  // namespace ics

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "model/Timetable.h"
+#include "platform/CalDav.h"
 
 namespace ics {
 
@@ -47,6 +48,17 @@ std::vector<int32_t> LessonsAcademicYears(int32_t year);
 // HighestCalendarFileYear.
 QByteArray LessonsCalendar(int32_t year, const std::vector<LessonsSource>& sources, const QTimeZone& zone,
                            const QDateTime& stamp, int32_t* lessons = nullptr);
+
+// Every lesson of the academic years of `sources` as an object of its own,
+// "godnik-lesson-20260901-pair-2.ics": the event the calendar file of
+// LessonsCalendar holds for it, with the VTIMEZONE of its day.  Only what
+// takes place; the pairs a date does not hold have no object.
+std::vector<platform::DavResource> LessonResources(const std::vector<LessonsSource>& sources,
+                                                  const QTimeZone& zone, const QDateTime& stamp);
+
+// A day's note as an all-day event titled `title`,
+// "godnik-note-event-2026-09-01.ics".
+platform::DavResource NoteDayResource(const TCivilDate& date, const QString& title, const QDateTime& stamp);
 
 // "godnik-lesson-20260901-pair-2@godnik"; "-2", "-3" after the pair for the
 // second, third row of one pair on one date.

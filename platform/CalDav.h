@@ -105,6 +105,15 @@ struct DavObject {
     QString Etag;  // from the answer's ETag header; empty when it had none
 };
 
+// An object for a collection: its resource name, its text, and its text
+// without the moment it was written (DTSTAMP, SEQUENCE), which tells whether
+// the object changed since it was last put.
+struct DavResource {
+    QString Name;
+    QByteArray Data;
+    QByteArray Content;
+};
+
 template <typename T>
 struct DavResult {
     DavFailure Failure;

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/TimetableFiles.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <string_view>
+
+#include "model/AcademicYear.h"
 
 namespace platform {
 
@@ -97,6 +101,27 @@ bool TimetableFilesExist(const QString& dataDir, int32_t startYear)
         if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
             return true;
     return false;
+}
+
+std::vector<int32_t> TimetableYears(const QString& dataDir)
+{
+    std::vector<int32_t> years;
+    const QStringList names = QDir(TimetableFolder(dataDir)).entryList(QDir::Files | QDir::System | QDir::Hidden);
+    for (const QString& name : names) {
+        // "2026-27", then ".csv", "-exceptions.csv" or "-bells.csv".
+        bool ok = false;
+        const int32_t year = name.section(QLatin1Char('-'), 0, 0).toInt(&ok);
+        if (!ok || year < LowestAcademicYear || year > HighestAcademicYear)
+            continue;
+        const QString rest = name.mid(YearName(year).size());
+        if (name.startsWith(YearName(year)) &&
+            (rest == QStringLiteral(".csv") || rest == QStringLiteral("-exceptions.csv") ||
+             rest == QStringLiteral("-bells.csv")) &&
+            std::find(years.begin(), years.end(), year) == years.end())
+            years.push_back(year);
+    }
+    std::sort(years.begin(), years.end());
+    return years;
 }
 
 TimetableLoad LoadTimetable(const QString& dataDir, int32_t startYear)

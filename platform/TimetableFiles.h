@@ -48,6 +48,10 @@ TimetableLoad LoadTimetable(const QString& dataDir, int32_t startYear);
 // Whether any of the year's three files is there (a timetable was set).
 bool TimetableFilesExist(const QString& dataDir, int32_t startYear);
 
+// The academic years (their start years, ascending) with any of their files
+// in the timetables folder; none when the folder is not there.
+std::vector<int32_t> TimetableYears(const QString& dataDir);
+
 // The lessons of a CSV file from anywhere (an import), read as the
 // timetable file is; a missing file is a failure here.
 struct LessonsLoad {

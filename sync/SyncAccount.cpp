@@ -26,6 +26,18 @@ bool StoreAccount(const QString& dataFolder, const StoredSyncAccount& account, Q
                                          reason);
 }
 
+StoredLessonsCalendar StoredLessons(const QString& dataFolder)
+{
+    return {platform::ReadTextPreference(dataFolder, platform::prefs::SyncLessonsUrl).trimmed(),
+            platform::ReadBoolPreference(dataFolder, platform::prefs::SyncLessonsNotes, false)};
+}
+
+bool StoreLessons(const QString& dataFolder, const StoredLessonsCalendar& lessons, QString* reason)
+{
+    return platform::WriteTextPreference(dataFolder, platform::prefs::SyncLessonsUrl, lessons.Url.trimmed(), reason) &&
+           platform::WriteBoolPreference(dataFolder, platform::prefs::SyncLessonsNotes, lessons.Notes, reason);
+}
+
 void LoadStoredAccount(const QString& dataFolder, QObject* context, AccountDone done)
 {
     const StoredSyncAccount stored = StoredAccount(dataFolder);

@@ -26,6 +26,15 @@ struct StoredSyncAccount {
     bool IsSet() const { return !Url.trimmed().isEmpty() && !User.trimmed().isEmpty(); }
 };
 
+// The calendar the lessons are published to (sync/LessonsPublish), with the
+// account's user and password; no URL: none.
+struct StoredLessonsCalendar {
+    QString Url;
+    bool Notes = false;  // each day's note as an all-day event there too
+};
+StoredLessonsCalendar StoredLessons(const QString& dataFolder);
+bool StoreLessons(const QString& dataFolder, const StoredLessonsCalendar& lessons, QString* reason = nullptr);
+
 // The account kept in the preferences of `dataFolder`; empty fields when none.
 StoredSyncAccount StoredAccount(const QString& dataFolder);
 // Keeps the account in the preferences; false with the reason.

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "sync/LessonsPublish.h"
 #include "sync/NoteSync.h"
 #include "sync/SyncAccount.h"
 
@@ -20,6 +21,8 @@ const QString kUser = QStringLiteral("--user");
 const QString kPasswordFile = QStringLiteral("--password-file");
 const QString kAllowInsecure = QStringLiteral("--allow-insecure");
 const QString kAcceptCertificate = QStringLiteral("--accept-certificate");
+const QString kLessonsUrl = QStringLiteral("--lessons-url");
+const QString kLessonsNotes = QStringLiteral("--lessons-notes");
 
 // "--name VALUE" or "--name=VALUE" at args[i].
 bool TakeValue(const QStringList& args, qsizetype& i, const QString& name, QString& value, QString& problem)
@@ -57,24 +60,37 @@ bool IsSyncRun(const QStringList& args)
 
 bool ParseSyncArguments(const QStringList& args, SyncOptions& options, QString& problem)
 {
-    if (args.mid(1) == QStringList{kSync}) {
-        options.StoredAccount = true;
-        return true;
-    }
+    bool accountGiven = false;
     for (qsizetype i = 1; i < args.size() && problem.isEmpty(); ++i) {
         if (args[i] == kSync)
             continue;
         if (args[i] == kAllowInsecure) {
             options.AllowInsecure = true;
+            accountGiven = true;
             continue;
         }
+        if (args[i] == kLessonsNotes) {
+            options.LessonsNotes = true;
+            continue;
+        }
+        if (TakeValue(args, i, kLessonsUrl, options.LessonsUrl, problem))
+            continue;
         if (!TakeValue(args, i, kUrl, options.Url, problem) && !TakeValue(args, i, kUser, options.User, problem) &&
             !TakeValue(args, i, kPasswordFile, options.PasswordFile, problem) &&
             !TakeValue(args, i, kAcceptCertificate, options.Certificate, problem))
             // Only the name: a mistyped "--password=..." must not print the password.
             problem = QStringLiteral("неизвестный параметр «%1» (см. godnik --help)").arg(args[i].section(QLatin1Char('='), 0, 0));
+        accountGiven = true;
     }
-    if (problem.isEmpty() && options.Url.isEmpty())
+    if (!problem.isEmpty())
+        return false;
+    // No account on the command line: the stored one, whose lessons
+    // calendar --lessons-url may replace for this run.
+    if (!accountGiven) {
+        options.StoredAccount = true;
+        return true;
+    }
+    if (options.Url.isEmpty() && options.LessonsUrl.isEmpty())
         problem = QStringLiteral("не задан адрес календаря: --url URL");
     if (problem.isEmpty() && options.User.isEmpty())
         problem = QStringLiteral("не задано имя пользователя: --user ИМЯ");
@@ -113,44 +129,68 @@ bool ReadPasswordFile(const QString& path, QString& password, QString& reason)
     return true;
 }
 
-int RunSync(const SyncOptions& options, QTextStream& out, QTextStream& err)
+namespace {
+
+// A collection's address names a folder.
+QUrl FolderUrl(QUrl url)
+{
+    if (url.isValid() && !url.path().endsWith(QLatin1Char('/')))
+        url.setPath(url.path() + QLatin1Char('/'));
+    return url;
+}
+
+// Publishes the lessons to `account` and waits; the exit status.
+int RunPublish(const platform::DavAccount& account, const SyncOptions& options, bool withNotes,
+               const LessonsObjects& lessons, QTextStream& out, QTextStream& err)
+{
+    std::vector<platform::DavResource> objects;
+    QStringList warnings;
+    QString reason;
+    const bool had = lessons(withNotes, objects, warnings, reason);
+    for (const QString& warning : warnings)
+        err << "godnik: " << warning << '\n';
+    if (!had) {
+        err << "godnik: календарь занятий не обновлён: " << reason << '\n';
+        err.flush();
+        return kSyncFailed;
+    }
+    LessonsPublish publish(account, options.DataFolder);
+    publish.SetTimeout(options.TimeoutMs);
+    QEventLoop loop;
+    std::optional<PublishReport> report;
+    QObject::connect(&publish, &LessonsPublish::Finished, &loop, [&](const PublishReport& r) {
+        report = r;
+        loop.quit();
+    });
+    publish.Start(std::move(objects));
+    if (!report)
+        loop.exec();
+    for (const QString& warning : report->Warnings)
+        err << "godnik: " << warning << '\n';
+    if (report->Failed) {
+        err << "godnik: календарь занятий не обновлён: " << report->Failure << '\n';
+        err.flush();
+        return kSyncFailed;
+    }
+    err.flush();
+    out << QStringLiteral("календарь занятий «%1»: отправлено %2, удалено %3, без изменений %4")
+               .arg(report->CollectionName)
+               .arg(report->Put)
+               .arg(report->Deleted)
+               .arg(report->Unchanged)
+        << '\n';
+    out.flush();
+    return kSyncOk;
+}
+
+// The note sync with `account`, waited for; the exit status.
+int RunNoteSync(const platform::DavAccount& account, const SyncOptions& options, QTextStream& out, QTextStream& err)
 {
     const auto fail = [&err](int status, const QString& text) {
         err << "godnik: " << text << '\n';
         err.flush();
         return status;
     };
-    platform::DavAccount account;
-    if (options.StoredAccount) {
-        // The keyring answers later, so its answer is awaited here.
-        QEventLoop loop;
-        QString failure;
-        bool answered = false;
-        LoadStoredAccount(options.DataFolder, &loop,
-                          [&](const platform::DavAccount& stored, const QString& reason) {
-                              account = stored;
-                              failure = reason;
-                              answered = true;
-                              loop.quit();
-                          });
-        if (!answered)
-            loop.exec();
-        if (!failure.isEmpty())
-            return fail(kSyncFailed, failure);
-    } else {
-        QString reason;
-        if (!ReadPasswordFile(options.PasswordFile, account.Password, reason))
-            return fail(kSyncFailed, reason);
-        account.Collection = QUrl(options.Url, QUrl::StrictMode);
-        account.User = options.User;
-        account.AllowInsecure = options.AllowInsecure;
-        account.AcceptedCertificate = options.Certificate;
-    }
-    // A collection's address names a folder.
-    QUrl& url = account.Collection;
-    if (url.isValid() && !url.path().endsWith(QLatin1Char('/')))
-        url.setPath(url.path() + QLatin1Char('/'));
-
     NoteSync sync(account, options.DataFolder);
     sync.SetTimeout(options.TimeoutMs);
     QEventLoop loop;
@@ -198,6 +238,63 @@ int RunSync(const SyncOptions& options, QTextStream& out, QTextStream& err)
         out << QStringLiteral("не записаны (знаки вне Windows-1251): %1").arg(DatesText(report->NotStorable)) << '\n';
     out.flush();
     return report->Status == SyncStatus::NotesKept ? kSyncNotesKept : kSyncOk;
+}
+
+}  // namespace
+
+int RunSync(const SyncOptions& options, QTextStream& out, QTextStream& err, const LessonsObjects& lessons)
+{
+    const auto fail = [&err](int status, const QString& text) {
+        err << "godnik: " << text << '\n';
+        err.flush();
+        return status;
+    };
+    platform::DavAccount account;
+    if (options.StoredAccount) {
+        // The keyring answers later, so its answer is awaited here.
+        QEventLoop loop;
+        QString failure;
+        bool answered = false;
+        LoadStoredAccount(options.DataFolder, &loop,
+                          [&](const platform::DavAccount& stored, const QString& reason) {
+                              account = stored;
+                              failure = reason;
+                              answered = true;
+                              loop.quit();
+                          });
+        if (!answered)
+            loop.exec();
+        if (!failure.isEmpty())
+            return fail(kSyncFailed, failure);
+    } else {
+        QString reason;
+        if (!ReadPasswordFile(options.PasswordFile, account.Password, reason))
+            return fail(kSyncFailed, reason);
+        account.Collection = QUrl(options.Url, QUrl::StrictMode);
+        account.User = options.User;
+        account.AllowInsecure = options.AllowInsecure;
+        account.AcceptedCertificate = options.Certificate;
+    }
+    QString lessonsUrl = options.LessonsUrl;
+    bool withNotes = options.LessonsNotes;
+    if (options.StoredAccount && lessonsUrl.isEmpty()) {
+        const StoredLessonsCalendar stored = StoredLessons(options.DataFolder);
+        lessonsUrl = stored.Url;
+        withNotes = withNotes || stored.Notes;
+    }
+    int status = kSyncOk;
+    if (!options.StoredAccount && options.Url.isEmpty()) {
+        // Only the lessons asked for.
+    } else {
+        account.Collection = FolderUrl(account.Collection);
+        status = RunNoteSync(account, options, out, err);
+    }
+    if (lessonsUrl.isEmpty() || !lessons)
+        return status;
+    platform::DavAccount lessonsAccount = account;
+    lessonsAccount.Collection = FolderUrl(QUrl(lessonsUrl, QUrl::StrictMode));
+    const int published = RunPublish(lessonsAccount, options, withNotes, lessons, out, err);
+    return published == kSyncFailed ? kSyncFailed : status;
 }
 
 }  // namespace notesync

@@ -13,6 +13,10 @@
 // runs it with that collection, without the stored account or the keyring;
 // --accept-certificate SHA256 takes the server's certificate of that
 // SHA-256 fingerprint although the system does not trust it.
+// A lessons calendar stored on the tab, or given by --lessons-url URL, gets
+// the lessons published after the notes' sync (sync/LessonsPublish), with
+// the notes as all-day events when the tab says so or --lessons-notes is
+// given; with --lessons-url the note sync's --url may be left out.
 // The password file holds the password on its first line and must not be
 // readable by the group or by others.  Exit status: 0 synced, 1 failed
 // (nothing more was changed), 2 a wrong command line, 3 finished with notes
@@ -22,6 +26,10 @@
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
+#include <functional>
+#include <vector>
+
+#include "platform/CalDav.h"
 
 namespace notesync {
 
@@ -38,6 +46,8 @@ struct SyncOptions {
     QString PasswordFile;
     bool AllowInsecure = false;
     QString Certificate;  // --accept-certificate SHA256: the one untrusted certificate taken
+    QString LessonsUrl;   // --lessons-url: the lessons calendar of this run
+    bool LessonsNotes = false;  // --lessons-notes
     QString DataFolder;   // holds NOTEs/ and the sync state
     int TimeoutMs = 30000;
 };
@@ -56,9 +66,17 @@ bool ParseSyncArguments(const QStringList& args, SyncOptions& options, QString& 
 // others, or its first line is empty.
 bool ReadPasswordFile(const QString& path, QString& password, QString& reason);
 
+// The objects the lessons calendar is to hold (export/PhoneCalendar), the
+// notes among them when `withNotes`; false with the reason when they cannot
+// be had (a timetable that cannot be read), and nothing is then published.
+using LessonsObjects = std::function<bool(bool withNotes, std::vector<platform::DavResource>& objects,
+                                          QStringList& warnings, QString& reason)>;
+
 // Runs one sync (with the stored account when asked, read first) and waits
-// for it in a local event loop (a QCoreApplication must exist).  Prints a summary line to `out`, warnings and the failure to
-// `err`; returns the exit status.
-int RunSync(const SyncOptions& options, QTextStream& out, QTextStream& err);
+// for it in a local event loop (a QCoreApplication must exist), then the
+// publish of the lessons from `lessons` when a lessons calendar is set.
+// Prints a summary line to `out`, warnings and the failure to `err`; returns
+// the exit status, failed when either failed.
+int RunSync(const SyncOptions& options, QTextStream& out, QTextStream& err, const LessonsObjects& lessons = {});
 
 }  // namespace notesync

@@ -403,4 +403,40 @@ TEST_F(SyncTabTest, WithoutAKeyringThePasswordIsKeptForTheRun)
         qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
 }
 
+// The lessons calendar: the check says plainly when it holds only journals
+// and names it when it takes events; a sync publishes the timetable's
+// lessons there with a line saying so, and keeps its address.
+TEST_F(SyncTabTest, LessonsCalendarGetsTheTimetable)
+{
+    ASSERT_TRUE(platform::CreateFolderPath(dir_.File(QStringLiteral("timetables"))));
+    ASSERT_TRUE(platform::WriteWholeFile(dir_.File(QStringLiteral("timetables/2026-27.csv")),
+                                         QStringLiteral("семестр;день;пара;неделя;предмет;вид;группа;аудитория\n"
+                                                        "осенний;Вт;2;обе;Алгебра;лекция;101;305\n")
+                                             .toUtf8()));
+    Start();
+    Type(server_.Collection(), kUser, kPassword);
+    // The notes' own calendar holds journals only.
+    Child<QLineEdit>(Tab(), "EdSyncLessonsUrl")->setText(server_.Collection());
+    EXPECT_TRUE(Check().contains(QStringLiteral("только заметки (VJOURNAL)"))) << CheckText().toStdString();
+
+    const QString lessons = server_.Base() + kUser + QStringLiteral("/lessons/");
+    const QByteArray mkcalendar =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+        "<C:mkcalendar xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\"><D:set><D:prop>"
+        "<D:displayname>Занятия</D:displayname><C:supported-calendar-component-set><C:comp name=\"VEVENT\"/>"
+        "</C:supported-calendar-component-set></D:prop></D:set></C:mkcalendar>";
+    ASSERT_EQ(testserver::Http("MKCALENDAR", lessons, mkcalendar, "application/xml; charset=utf-8").Status, 201);
+    Child<QLineEdit>(Tab(), "EdSyncLessonsUrl")->setText(lessons);
+    EXPECT_EQ(Check(), QStringLiteral("Найден календарь «Заметки»\nКалендарь для занятий «Занятия» принимает события"));
+
+    WaitSync([this] { Child<QPushButton>(Tab(), "BtnSyncNow")->click(); });
+    const QString line = Child<QLabel>(Tab(), "LbSyncLessons")->text();
+    EXPECT_TRUE(line.startsWith(QStringLiteral("календарь занятий обновлён 12:00: отправлено "))) << line.toStdString();
+    // The server gives the collection whole as one calendar.
+    const qsizetype published = testserver::Http("GET", lessons).Body.count("BEGIN:VEVENT");
+    EXPECT_GT(published, 10);
+    EXPECT_TRUE(line.contains(QStringLiteral("отправлено %1,").arg(published))) << line.toStdString();
+    EXPECT_TRUE(ReadFile(dir_.File(QStringLiteral("godnik-prefs.ini"))).contains(lessons.toUtf8()));
+}
+
 }  // namespace

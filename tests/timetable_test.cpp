@@ -425,6 +425,23 @@ TEST(TimetableFilesTest, SavedTimetableLoadsEqualAndMissingFilesAreEmpty)
     EXPECT_EQ(*back.Timetable, t);
 }
 
+// The years with a timetable are read off the folder's file names; other
+// names there are no year.
+TEST(TimetableFilesTest, YearsWithATimetableByTheirFiles)
+{
+    QTemporaryDir dir;
+    EXPECT_TRUE(platform::TimetableYears(dir.path()).empty());  // no folder
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("timetables")));
+    for (const char* name : {"2027-28.csv", "2025-26-bells.csv", "2026-27-exceptions.csv", "2026-27.csv",
+                             // not a year's file
+                             "2024-26.csv", "2023-24.csv.bak", "2022-23-notes.csv", "notes.csv", "1500-01.csv"}) {
+        QFile f(dir.path() + QStringLiteral("/timetables/") + QString::fromUtf8(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("timetables/2021-22.csv")));  // a folder
+    EXPECT_EQ(platform::TimetableYears(dir.path()), (std::vector<int32_t>{2025, 2026, 2027}));
+}
+
 TEST(TimetableFilesTest, DamagedOrStrangeFilesNameTheFileAndLine)
 {
     QTemporaryDir dir;

@@ -10,13 +10,17 @@
 #include <algorithm>
 #include <optional>
 
+#include "export/PhoneCalendar.h"
+#include "model/ProgramState.h"
 #include "platform/CalDav.h"
 #include "platform/Dialogs.h"
 #include "platform/Environment.h"
 #include "platform/Keyring.h"
 #include "platform/Labels.h"
+#include "sync/LessonsPublish.h"
 #include "sync/NoteSync.h"
 #include "sync/SyncAccount.h"
+#include "ui/HolidayShown.h"
 
 namespace {
 
@@ -58,6 +62,7 @@ void TSyncTab::BuildContent()
         ShowStoredAccount();
     ui->LbSyncState->setText(state_);
     OfferCertificate(refusedCertificate_);
+    ui->LbSyncLessons->setText(lessonsState_);
 }
 
 TSyncTab::~TSyncTab() = default;
@@ -79,6 +84,9 @@ void TSyncTab::ShowStoredAccount()
     ui->EdSyncUrl->setText(account.Url);
     ui->EdSyncUser->setText(account.User);
     ui->ChkSyncInsecure->setChecked(account.AllowInsecure);
+    const notesync::StoredLessonsCalendar lessons = notesync::StoredLessons(dataFolder_);
+    ui->EdSyncLessonsUrl->setText(lessons.Url);
+    ui->ChkSyncLessonsNotes->setChecked(lessons.Notes);
     ui->EdSyncPassword->clear();
     // Said only once known: the keyring may not hold it.
     ui->EdSyncPassword->setPlaceholderText(QString());
@@ -218,7 +226,32 @@ void TSyncTab::BtnSyncCheckClick()
             sessionKey_ = platform::KeyringKey(a.User, a.Collection.toString());
             sessionPassword_ = a.Password;
             const QString name = r.Value.DisplayName.isEmpty() ? a.Collection.toDisplayString() : r.Value.DisplayName;
-            show(QStringLiteral("Найден календарь «%1»").arg(name));
+            const QString found = QStringLiteral("Найден календарь «%1»").arg(name);
+            const QString lessonsUrl = LessonsUrl(true);
+            if (lessonsUrl.isEmpty()) {
+                show(found);
+                return;
+            }
+            platform::DavAccount lessonsAccount = a;
+            lessonsAccount.Collection = QUrl(lessonsUrl);
+            if (const platform::DavFailure bad = platform::CheckCollectionUrl(lessonsAccount); !bad.Ok()) {
+                show(found + QStringLiteral("\nКалендарь для занятий: ") + platform::DavFailureText(bad));
+                return;
+            }
+            auto* lessons = new platform::CalDavClient(lessonsAccount, this);
+            lessons->SetTimeout(timeoutMs_);
+            lessons->Describe(this, [lessons, show, found](const platform::DavResult<platform::DavCollection>& l) {
+                lessons->deleteLater();
+                QString problem = l.Ok() ? notesync::EventsProblem(l.Value) : platform::DavFailureText(l.Failure);
+                if (!problem.isEmpty()) {
+                    show(found + QStringLiteral("\nКалендарь для занятий: ошибка: ") + problem);
+                    return;
+                }
+                const QString lessonsName = l.Value.DisplayName.isEmpty()
+                                                ? lessons->Account().Collection.toDisplayString()
+                                                : l.Value.DisplayName;
+                show(found + QStringLiteral("\nКалендарь для занятий «%1» принимает события").arg(lessonsName));
+            });
         });
     });
 }
@@ -388,11 +421,86 @@ void TSyncTab::Run(const platform::DavAccount& account, bool keep, bool typed)
     runningTyped_ = typed;
     auto* sync = new notesync::NoteSync(account, dataFolder_, this);
     sync->SetTimeout(timeoutMs_);
-    connect(sync, &notesync::NoteSync::Finished, this, [this, sync](const notesync::SyncReport& report) {
+    connect(sync, &notesync::NoteSync::Finished, this, [this, sync, account, keep](const notesync::SyncReport& report) {
         sync->deleteLater();
-        Finished(report);
+        Publish(account, keep, [this, report] { Finished(report); });
     });
     sync->Start();
+}
+
+QString TSyncTab::LessonsUrl(bool keep) const
+{
+    if (keep && HasContent())
+        return QUrl(ui->EdSyncLessonsUrl->text().trimmed()).toString();
+    return notesync::StoredLessons(dataFolder_).Url;
+}
+
+bool TSyncTab::LessonsNotes(bool keep) const
+{
+    if (keep && HasContent())
+        return ui->ChkSyncLessonsNotes->isChecked();
+    return notesync::StoredLessons(dataFolder_).Notes;
+}
+
+void TSyncTab::ShowLessons(const QString& text)
+{
+    lessonsState_ = text;
+    if (HasContent())
+        ui->LbSyncLessons->setText(text);
+}
+
+void TSyncTab::Publish(const platform::DavAccount& account, bool keep, std::function<void()> done)
+{
+    const QString url = LessonsUrl(keep);
+    if (url.isEmpty()) {
+        // A lessons calendar cleared from the field is given up.
+        if (keep && !notesync::StoredLessons(dataFolder_).Url.isEmpty())
+            notesync::StoreLessons(dataFolder_, notesync::StoredLessonsCalendar{QString(), LessonsNotes(keep)});
+        ShowLessons(QString());
+        done();
+        return;
+    }
+    const notesync::StoredLessonsCalendar lessons{url, LessonsNotes(keep)};
+    ics::PhoneCalendar calendar = ics::PhoneCalendarObjects(dataFolder_, Sem1, Sem2, HolidayMarkingOn(), lessons.Notes,
+                                                            QTimeZone::systemTimeZone(), platform::Now().toUTC());
+    if (!calendar.Error.isEmpty()) {
+        ShowLessons(QStringLiteral("календарь занятий не обновлён %1: %2").arg(Clock(), calendar.Error));
+        done();
+        return;
+    }
+    platform::DavAccount lessonsAccount = account;
+    QUrl folder(url);
+    if (!folder.path().endsWith(QLatin1Char('/')))
+        folder.setPath(folder.path() + QLatin1Char('/'));
+    lessonsAccount.Collection = folder;
+    auto* publish = new notesync::LessonsPublish(lessonsAccount, dataFolder_, this);
+    publish->SetTimeout(timeoutMs_);
+    ShowLessons(QStringLiteral("календарь занятий: обновление…"));
+    connect(publish, &notesync::LessonsPublish::Progress, this, [this](int sent, int total) {
+        if (total > 0)
+            ShowLessons(QStringLiteral("календарь занятий: %1 из %2").arg(sent).arg(total));
+    });
+    const QStringList warnings = calendar.Warnings;
+    connect(publish, &notesync::LessonsPublish::Finished, this,
+            [this, publish, done, keep, lessons, warnings](const notesync::PublishReport& r) {
+                publish->deleteLater();
+                QStringList lines = warnings + r.Warnings;
+                if (r.Failed) {
+                    lines.prepend(QStringLiteral("ошибка календаря занятий %1: %2").arg(Clock(), r.Failure));
+                } else {
+                    lines.prepend(QStringLiteral("календарь занятий обновлён %1: отправлено %2, удалено %3")
+                                      .arg(Clock())
+                                      .arg(r.Put)
+                                      .arg(r.Deleted));
+                    // The calendar of the button is kept once it took the lessons.
+                    QString reason;
+                    if (keep && !notesync::StoreLessons(dataFolder_, lessons, &reason))
+                        lines << QStringLiteral("календарь для занятий не сохранён в настройках: ") + reason;
+                }
+                ShowLessons(lines.join(QLatin1Char('\n')));
+                done();
+            });
+    publish->Start(std::move(calendar.Objects));
 }
 
 void TSyncTab::Finished(const notesync::SyncReport& report)

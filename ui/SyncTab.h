@@ -20,6 +20,13 @@
 // Notes changed on both sides and server texts the note file
 // cannot hold are shown once in a message box with their days.
 //
+// A lessons calendar ("Календарь для занятий"), with the same account, gets
+// the lessons of every academic year with a timetable after each sync of
+// the notes (sync/LessonsPublish), and the notes as all-day events when
+// "Показывать заметки в календаре занятий" is checked; a line under the
+// indicator shows its progress and outcome.  "Проверить" checks that it
+// takes events.  Its address is kept once a publish to it has succeeded.
+//
 // Its widgets are made on the tab's first showing, when the main window asks
 // for them at once, or when a command needs the account's fields; the fields
 // and the indicator are filled then from the preferences and the last state.
@@ -129,4 +136,14 @@ private:
     void OfferCalendars(const platform::DavAccount& account, const QString& said,
                         const std::function<void(const QString&)>& show);
     void ShowState(const QString& text);
+    // The lessons calendar of a sync: the fields' for the button's (`keep`),
+    // the stored one's otherwise.
+    QString LessonsUrl(bool keep) const;
+    bool LessonsNotes(bool keep) const;
+    // Publishes the lessons to the lessons calendar with `account`'s user
+    // and password; `done` runs once it ended.
+    void Publish(const platform::DavAccount& account, bool keep, std::function<void()> done);
+    void ShowLessons(const QString& text);
+    // What the lessons line shows.
+    QString lessonsState_;
 };

@@ -6,7 +6,10 @@
 # line of its output, and ends when its standard input closes (the test
 # process is gone) or after an hour.
 #
-# usage: fault_proxy.py <upstream port> <rules file>
+# usage: fault_proxy.py <upstream port> <rules file> [<log file>]
+#
+# With a log file, every request received is appended to it as one line,
+# "METHOD PATH", before any rule applies, so that a test can count them.
 #
 # The rules file is read again whenever it changes; each line is
 #   METHOD ACTION [COUNT]
@@ -26,6 +29,7 @@ import time
 
 upstream_port = int(sys.argv[1])
 rules_path = sys.argv[2]
+log_path = sys.argv[3] if len(sys.argv) > 3 else None
 MAX_BODY = 64 * 1024 * 1024
 
 lock = threading.Lock()
@@ -73,6 +77,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_error(413)
             return
         body = self.rfile.read(length) if length else b''
+        if log_path:
+            with lock, open(log_path, 'a', encoding='utf-8') as log:
+                log.write('%s %s\n' % (self.command, self.path))
         action = take_rule(self.command)
         self.close_connection = True
         if action == 'drop' or action == 'hang':

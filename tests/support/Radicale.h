@@ -180,7 +180,8 @@ public:
         SetRules(QString());
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start(QStringLiteral("/usr/bin/python3"),
-                       {script, QString::number(upstreamPort), dir_.filePath(QStringLiteral("rules"))});
+                       {script, QString::number(upstreamPort), dir_.filePath(QStringLiteral("rules")),
+                        dir_.filePath(QStringLiteral("log"))});
         if (!process_.waitForStarted(10000) || !process_.waitForReadyRead(10000))
             return false;
         port_ = process_.readLine().trimmed().toInt();
@@ -197,6 +198,17 @@ public:
             QFile::remove(dir_.filePath(QStringLiteral("rules")));
             f.rename(dir_.filePath(QStringLiteral("rules")));
         }
+    }
+    // The requests received so far of the method `verb` ("PUT").
+    int Requests(const QString& verb) const
+    {
+        QFile log(dir_.filePath(QStringLiteral("log")));
+        if (!log.open(QIODevice::ReadOnly))
+            return 0;
+        int count = 0;
+        for (const QByteArray& line : log.readAll().split('\n'))
+            count += line.startsWith(verb.toUtf8() + ' ') ? 1 : 0;
+        return count;
     }
     // `url` of the server, through the proxy.
     QString Through(const QString& url) const
