@@ -55,6 +55,7 @@ class TSemesterLessonsWindow;
 class TTeachingDaysWindow;
 class TTimetableWindow;
 class TToViewForm1;
+struct TProgramState;
 
 // Milliseconds from `now` to the first moment of the next local day, in
 // [1, 26 h]: the wait of the date caption's timer.
@@ -72,8 +73,10 @@ std::optional<TDayMonthYear> ParseDayText(const QString& text);
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    // `hiddenTabs`: when the tabs other than the calendar make their widgets.
-    explicit TForm1(QWidget* parent = nullptr, FormContent hiddenTabs = FormContent::Now);
+    // `state`: the program state the window and its tabs show and change,
+    // which outlives the window.  `hiddenTabs`: when the tabs other than the
+    // calendar make their widgets.
+    explicit TForm1(TProgramState& state, QWidget* parent = nullptr, FormContent hiddenTabs = FormContent::Now);
     ~TForm1() override;
 
     // The windows the picture and the note commands show.
@@ -138,6 +141,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    TProgramState& state_;
     std::unique_ptr<Ui::TForm1> ui;
     int yearWheel_ = 0;  // wheel turn not yet taken as a step, in eighths of a degree
     TTeachingDaysWindow* teachingDays_ = nullptr;  // a child window, closed with this one
