@@ -21,8 +21,10 @@ namespace {
 void BM_ExportToExcel(benchmark::State& state)
 {
     TProgramState programState;
-    programState.Sem1.StartDay = 1, programState.Sem1.StartMonth = 9, programState.Sem1.Weeks = 18, programState.Sem1.FirstWeek = 1;
-    programState.Sem2.StartDay = 9, programState.Sem2.StartMonth = 2, programState.Sem2.Weeks = 18, programState.Sem2.FirstWeek = 1;
+    programState.Sem1.StartDay = 1, programState.Sem1.StartMonth = 9;
+    programState.Sem1.Weeks = 18, programState.Sem1.FirstWeek = 1;
+    programState.Sem2.StartDay = 9, programState.Sem2.StartMonth = 2;
+    programState.Sem2.Weeks = 18, programState.Sem2.FirstWeek = 1;
     programState.SelYear = 2024;
     CalcYear(programState, programState.SelYear);
     programState.WithSemInfo = 1;

@@ -35,7 +35,8 @@ public:
         for (int written = 0, year = kYear - 1; written < otherNotes; --year) {
             for (int32_t m = 1; m <= 12 && written < otherNotes; ++m) {
                 for (int32_t d = 1; d <= DaysInMonth(year, m) && written < otherNotes; ++d, ++written) {
-                    QFile file(QString::fromStdString(NotePath(programState.ExeDir, IntToStr(year), IntToStr(m), IntToStr(d))));
+                    QFile file(QString::fromStdString(
+                        NotePath(programState.ExeDir, IntToStr(year), IntToStr(m), IntToStr(d))));
                     if (!file.open(QIODevice::WriteOnly) || file.write(other) != other.size())
                         ok_ = false;
                 }

@@ -154,8 +154,10 @@ int main(int argc, char** argv)
     const int runs = std::max(5, args.size() > 3 ? args[3].toInt() : 31);
 
     TProgramState programState;
-    programState.Sem1.StartDay = 1, programState.Sem1.StartMonth = 9, programState.Sem1.Weeks = 18, programState.Sem1.FirstWeek = 1;
-    programState.Sem2.StartDay = 9, programState.Sem2.StartMonth = 2, programState.Sem2.Weeks = 18, programState.Sem2.FirstWeek = 1;
+    programState.Sem1.StartDay = 1, programState.Sem1.StartMonth = 9;
+    programState.Sem1.Weeks = 18, programState.Sem1.FirstWeek = 1;
+    programState.Sem2.StartDay = 9, programState.Sem2.StartMonth = 2;
+    programState.Sem2.Weeks = 18, programState.Sem2.FirstWeek = 1;
     programState.SelYear = QDate::currentDate().year();
     CalcYear(programState, programState.SelYear);
     programState.WithSemInfo = 1;

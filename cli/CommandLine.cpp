@@ -393,7 +393,8 @@ int RunCommandLine(const QStringList& allArgs, QTextStream& out, QTextStream& er
     }
 
     if (file == kStandardOutput) {
-        out << QString::fromUtf8(ics::SemesterWeeksCalendar(year, state.Sem1, state.Sem2, QDateTime::currentDateTimeUtc()));
+        out << QString::fromUtf8(
+            ics::SemesterWeeksCalendar(year, state.Sem1, state.Sem2, QDateTime::currentDateTimeUtc()));
         out.flush();
         return 0;
     }

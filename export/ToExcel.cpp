@@ -150,7 +150,8 @@ std::optional<TWorkbookWritten> ExportToExcel(TProgramState& state)
         warn(WorkbookWriteFailureText(bytes.Error().Text));
         return std::nullopt;
     }
-    const spreadsheet::Result<QString> file = spreadsheet::SaveNewFile(folder.Value(), ExcelFileTitle(state.SelYear), bytes.Value());
+    const spreadsheet::Result<QString> file =
+        spreadsheet::SaveNewFile(folder.Value(), ExcelFileTitle(state.SelYear), bytes.Value());
     if (!file.Ok()) {
         warn(WorkbookWriteFailureText(file.Error().Text));
         return std::nullopt;

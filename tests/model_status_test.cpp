@@ -128,7 +128,8 @@ TEST_F(StatusTest, EmptyUnlessTheModelIsTheShownYears)
     Build(2028, kDefaults.first, kDefaults.second);
     EXPECT_EQ(DayStatusText(state.ArrYear, built, 2028, 3, 15), "");  // the record is the old year's
     built.Year = 2028;
-    EXPECT_EQ(DayStatusText(state.ArrYear, built, 2028, 2, 29), "29.02.2028 — весенний семестр: неделя 5, учебная неделя 1, неделя года 10");
+    EXPECT_EQ(DayStatusText(state.ArrYear, built, 2028, 2, 29),
+              "29.02.2028 — весенний семестр: неделя 5, учебная неделя 1, неделя года 10");
     // the largest year: its date keeps every digit
     Build(INT32_MAX);
     built = {INT32_MAX, {}};
@@ -183,7 +184,8 @@ TEST_F(StatusTest, HolidayMarksAndTheContinuedAutumnSemester)
               "03.01.2027 — осенний семестр 2026/27: неделя 18, учебная неделя 2, неделя года 1");
     for (int32_t m = 2; m <= 12; ++m)
         for (const TDayDesc& d : state.ArrYear[static_cast<size_t>(m - 1)])
-            ASSERT_EQ(DayStatusLine(state.ArrYear, built, 2027, m, d.Day, {}), DayStatusText(state.ArrYear, built, 2027, m, d.Day))
+            ASSERT_EQ(DayStatusLine(state.ArrYear, built, 2027, m, d.Day, {}),
+                      DayStatusText(state.ArrYear, built, 2027, m, d.Day))
                 << m << "-" << d.Day;
     // A refused year: nothing, marks or not.
     EXPECT_EQ(DayStatusLine(state.ArrYear, built, 2028, 2, 23, marks), "");

@@ -446,7 +446,8 @@ TEST_F(YearTest, ABuildOverwritesEveryDay)
         const TArrYear expected = YearByRule(2024, ref1, ref2);
         for (size_t m = 0; m < 12; ++m)
             for (size_t d = 0; d < expected[m].size(); ++d)
-                ASSERT_TRUE(SameDay(state.ArrYear[m][d], expected[m][d])) << m + 1 << "-" << d + 1 << " shift " << shift;
+                ASSERT_TRUE(SameDay(state.ArrYear[m][d], expected[m][d]))
+                    << m + 1 << "-" << d + 1 << " shift " << shift;
     }
 }
 

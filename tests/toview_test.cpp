@@ -519,7 +519,8 @@ TEST_P(LegendTest, LegendAndSemesterRowsOnlyWithSemesterInformation)
     TToViewForm1 form{state};
     main.SetOtherWindows(&form, nullptr);
     // The picture without holiday marks; the marks are tested on their own.
-    ASSERT_TRUE(platform::WriteBoolPreference(QString::fromStdString(state.ExeDir), platform::prefs::HolidayMarking, false));
+    ASSERT_TRUE(
+        platform::WriteBoolPreference(QString::fromStdString(state.ExeDir), platform::prefs::HolidayMarking, false));
     state.SelYear = 2024;
     ASSERT_TRUE(CalcYear(state, 2024));
     UseColors(form);
@@ -559,7 +560,8 @@ TEST_F(ToViewTest, PictureAndPrintedPageAreTheSameDrawing)
     TempProgramDir dir;
     TForm1 main{state};
     TToViewForm1 form{state};
-    ASSERT_TRUE(platform::WriteBoolPreference(QString::fromStdString(state.ExeDir), platform::prefs::HolidayMarking, false));
+    ASSERT_TRUE(
+        platform::WriteBoolPreference(QString::fromStdString(state.ExeDir), platform::prefs::HolidayMarking, false));
     state.Sem1 = TSemester{1, 9, 18, 1, 1, 0, 0, 0, 0, 0};
     state.Sem2 = TSemester{9, 2, 18, 1, 1, 0, 0, 0, 0, 0};
     ASSERT_TRUE(CalcYear(state, 2024));

@@ -174,7 +174,8 @@ TDaySemester TCalendarTab::CurrentSemester() const
     const int32_t day = DayOfCellText(platform::ToStd(grid->Cells(grid->Col(), grid->Row())));
     if (day < 1)
         return TDaySemester::First;
-    const TLessonDay lessonDay = LessonDayOf({state_->SelYear, state_->SelMonth, day}, *lessons_->Timetable, lessons_->Calendar);
+    const TLessonDay lessonDay =
+        LessonDayOf({state_->SelYear, state_->SelMonth, day}, *lessons_->Timetable, lessons_->Calendar);
     return lessonDay.Number.Semester == TDaySemester::Second ? TDaySemester::Second : TDaySemester::First;
 }
 
@@ -201,7 +202,8 @@ void TCalendarTab::UpdateDayStatus()
 {
     platform::StringGrid* grid = ui->StringGrid1;
     const int32_t day = DayOfCellText(platform::ToStd(grid->Cells(grid->Col(), grid->Row())));
-    QString text = QString::fromStdString(DayStatusLine(state_->ArrYear, builtYear_, state_->SelYear, state_->SelMonth, day, holidayDays_));
+    QString text = QString::fromStdString(
+        DayStatusLine(state_->ArrYear, builtYear_, state_->SelYear, state_->SelMonth, day, holidayDays_));
     // The day's lessons, one a line, under the status.
     if (lessons_ && day >= 1)
         text += DayLessonsText(*lessons_->Timetable, lessons_->Calendar, {state_->SelYear, state_->SelMonth, day});

@@ -475,7 +475,8 @@ bool TForm1::ShowDay(int32_t year, int32_t month, int32_t day)
         calendar.SelectMonth(month);
         calendar.CmbBoxRqMonthClick();
     }
-    if (calendar.BuiltYear().Year != year || state_.SelYear != year || state_.SelMonth != month || state_.ArrYear.size() != 12)
+    if (calendar.BuiltYear().Year != year || state_.SelYear != year || state_.SelMonth != month ||
+        state_.ArrYear.size() != 12)
         return false;  // the year could not be shown
     const TArrMonth& days = state_.ArrYear[static_cast<size_t>(month - 1)];
     if (static_cast<size_t>(day) > days.size())
@@ -550,7 +551,8 @@ void TForm1::ShowTeachingDays()
         teachingDays_ = new TTeachingDaysWindow(this);
     const QString dataDir = QString::fromStdString(state_.ExeDir);
     const bool marking = platform::HolidayMarkingOn(dataDir);
-    teachingDays_->ShowYear(AcademicYearOfShown(state_.SelYear, state_.SelMonth), state_.Sem1, state_.Sem2, dataDir, marking);
+    teachingDays_->ShowYear(AcademicYearOfShown(state_.SelYear, state_.SelMonth), state_.Sem1, state_.Sem2, dataDir,
+                            marking);
 }
 
 void TForm1::ShowTimetable()
@@ -566,7 +568,8 @@ void TForm1::ShowTimetable()
     const QString dataDir = QString::fromStdString(state_.ExeDir);
     const bool marking = platform::ReadBoolPreference(dataDir, platform::prefs::HolidayMarking, true);
     const int32_t startYear = AcademicYearOfShown(state_.SelYear, state_.SelMonth);
-    timetable_->ShowYear(startYear, dataDir, LoadTeachingCalendar(startYear, state_.Sem1, state_.Sem2, dataDir, marking));
+    timetable_->ShowYear(startYear, dataDir,
+                         LoadTeachingCalendar(startYear, state_.Sem1, state_.Sem2, dataDir, marking));
 }
 
 void TForm1::ShowSemesterLessons(TDaySemester semester)
@@ -575,7 +578,8 @@ void TForm1::ShowSemesterLessons(TDaySemester semester)
         semesterLessons_ = new TSemesterLessonsWindow(this);
     const QString dataDir = QString::fromStdString(state_.ExeDir);
     const bool marking = platform::ReadBoolPreference(dataDir, platform::prefs::HolidayMarking, true);
-    semesterLessons_->ShowYear(LoadLessonsYear(AcademicYearOfShown(state_.SelYear, state_.SelMonth), state_.Sem1, state_.Sem2, dataDir, marking),
+    semesterLessons_->ShowYear(LoadLessonsYear(AcademicYearOfShown(state_.SelYear, state_.SelMonth), state_.Sem1,
+                                               state_.Sem2, dataDir, marking),
                                semester);
 }
 

@@ -263,7 +263,8 @@ void TOutputsTab::SpButIcsClick()
     if (!target)
         return;
     QString reason;
-    const int32_t written = ics::WriteSemesterWeeksCalendar(*target, state_->SelYear, state_->Sem1, state_->Sem2, &reason);
+    const int32_t written =
+        ics::WriteSemesterWeeksCalendar(*target, state_->SelYear, state_->Sem1, state_->Sem2, &reason);
     ReportIcsWrite(*target, written, reason, "Записана %1 неделя", "Записаны %1 недели", "Записано %1 недель");
 }
 
@@ -275,7 +276,8 @@ void TOutputsTab::IcsHolidaysClick()
         return;
     // The holidays as the grid marks them: the data folder's file for the
     // year, else the shipped one, else the rules alone.
-    const platform::HolidaySource source = platform::LoadHolidayCalendar(QString::fromStdString(state_->ExeDir), state_->SelYear);
+    const platform::HolidaySource source =
+        platform::LoadHolidayCalendar(QString::fromStdString(state_->ExeDir), state_->SelYear);
     if (!source.Warning.isEmpty())
         platform::ShowMessageBox(source.Warning, platform::MessageKind::Warning, platform::MessageButtons::Ok);
     QString reason;
@@ -341,7 +343,8 @@ void TOutputsTab::SpButPlannerClick()
     const QString dataDir = QString::fromStdString(state_->ExeDir);
     const bool marking = platform::HolidayMarkingOn(dataDir);
     QStringList warnings;
-    const WallPlannerContent content = LoadWallPlanner(plannerYear_, dataDir, state_->Sem1, state_->Sem2, marking, &warnings);
+    const WallPlannerContent content =
+        LoadWallPlanner(plannerYear_, dataDir, state_->Sem1, state_->Sem2, marking, &warnings);
     const PlannerOutcome outcome = PrintAcademicYear(window(), content);
     if (!outcome.Ok && outcome.Error.isEmpty())
         return;  // the print dialog was cancelled

@@ -252,7 +252,8 @@ void TToViewForm1::ReadKeptColours()
     // A swatch with no kept colour keeps its system colour, which follows
     // the palette.
     for (platform::StaticText* swatch : {ui->StTxtFon, ui->StTxtField, ui->StTxtWday, ui->StTxtText}) {
-        if (const QColor c = platform::ReadColourPreference(DataFolder(state_), ColourKey(swatch), QColor()); c.isValid())
+        if (const QColor c = platform::ReadColourPreference(DataFolder(state_), ColourKey(swatch), QColor());
+            c.isValid())
             swatch->SetColor(c);
     }
     weekendColour_ = platform::ReadColourPreference(DataFolder(state_), ColourKey(ui->StTxtFDay), kWeekendRed);

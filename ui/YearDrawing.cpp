@@ -32,8 +32,8 @@ bool IsMarkedCell(const YearLook& look, int32_t month, int row, const QString& t
 
 }  // namespace
 
-std::pair<int, int> DrawMonthBlock(platform::Canvas& canvas, const TMonthPage& page, const QString& title, int left, int top,
-                                   const YearGeometry& g, YearLook& look, int32_t month)
+std::pair<int, int> DrawMonthBlock(platform::Canvas& canvas, const TMonthPage& page, const QString& title, int left,
+                                   int top, const YearGeometry& g, YearLook& look, int32_t month)
 {
     canvas.SetBrushStyle(platform::BrushStyle::Clear);
     // The cell size comes from the font in effect on entry, which is what
@@ -84,8 +84,8 @@ void DrawYearLayout(platform::Canvas& canvas, TProgramState& state, const QStrin
         for (int column = 1; column <= YearBlockColumns; ++column) {
             const int32_t month = MonthOfBlock(row, column);
             FillMonthPage(state, month, state.MonthPage);
-            const auto [right, blockBottom] =
-                DrawMonthBlock(canvas, state.MonthPage, QString::fromUtf8(MonthDescs[month].Name), x, y, g, look, month);
+            const auto [right, blockBottom] = DrawMonthBlock(
+                canvas, state.MonthPage, QString::fromUtf8(MonthDescs[month].Name), x, y, g, look, month);
             x = right + g.Gap;
             bottom = blockBottom;
         }

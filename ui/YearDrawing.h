@@ -103,5 +103,5 @@ void DrawYearLayout(platform::Canvas& canvas, TProgramState& state, const QStrin
 // at (left, top); returns the x just right of its last column and the y just
 // below its last row.  `month` (1 .. 12) finds the block's days in
 // look.Holidays; 0 marks none.
-std::pair<int, int> DrawMonthBlock(platform::Canvas& canvas, const TMonthPage& page, const QString& title, int left, int top,
-                                   const YearGeometry& geometry, YearLook& look, int32_t month = 0);
+std::pair<int, int> DrawMonthBlock(platform::Canvas& canvas, const TMonthPage& page, const QString& title, int left,
+                                   int top, const YearGeometry& geometry, YearLook& look, int32_t month = 0);
