@@ -15,15 +15,16 @@
 //                 the workbook (export/ToExcel) and the calendar file
 //   SyncTab       the note sync's account and indicator; a sync runs at
 //                 start-up and after a note is saved or deleted
-// TForm1 makes the program state at creation (FormCreate), handles the year
-// edit and the timer, and routes what crosses tabs: a year change rebuilds
-// the calendar tab's grid from the semester tab's controls, a save of the
-// semesters renumbers the grid, a settings file that cannot be loaded shows
-// the semester tab, the grid's current day fills the status line.  It keeps
-// no data of its own: everything it shows comes from the program state of
-// MainData.  The image export window and the note window are made by the
-// program's start (app/main.cpp) and handed to the window with
-// SetOtherWindows.
+// TForm1 fills in the program state at creation (FormCreate; the program's
+// start makes the object and hands it to the window, which hands it to its
+// tabs), handles the year edit and the timer, and routes what crosses tabs:
+// a year change rebuilds the calendar tab's grid from the semester tab's
+// controls, a save of the semesters renumbers the grid, a settings file that
+// cannot be loaded shows the semester tab, the grid's current day fills the
+// status line.  It keeps no data of its own: everything it shows comes from
+// the program state (model/ProgramState).  The image export window and the
+// note window are made by the program's start (app/main.cpp) and handed to
+// the window with SetOtherWindows.
 //
 // The calendar tab is the one the window opens on; the other tabs make
 // their widgets at once or on their first showing, as the window is asked
