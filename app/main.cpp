@@ -99,10 +99,13 @@ int main(int argc, char** argv)
         qWarning("no lock in the data folder, another copy may save over this one: %s",
                  qPrintable(role.Reason));
     const bool unlocked = role.Kind == platform::SingleInstance::Role::Unlocked;
-    // The hidden tabs and windows make their widgets when first shown.
-    TForm1 mainWindow(nullptr, FormContent::OnFirstShow);
-    TToViewForm1 toView(nullptr, FormContent::OnFirstShow);
-    TFormNote note(nullptr, FormContent::OnFirstShow);
+    // The one program state of the run, shared by the windows; the main
+    // window fills it in at its creation.  The hidden tabs and windows make
+    // their widgets when first shown.
+    TProgramState state;
+    TForm1 mainWindow(state, nullptr, FormContent::OnFirstShow);
+    TToViewForm1 toView(state, nullptr, FormContent::OnFirstShow);
+    TFormNote note(state, nullptr, FormContent::OnFirstShow);
     mainWindow.SetOtherWindows(&toView, &note);
     QObject::connect(&instance, &platform::SingleInstance::RaiseRequested, &mainWindow, [&mainWindow] {
         qInfo("another start asked this window to come forward");

@@ -20,12 +20,14 @@ namespace {
 
 void BM_ExportToExcel(benchmark::State& state)
 {
-    ResetProgramState();
-    Sem1.StartDay = 1, Sem1.StartMonth = 9, Sem1.Weeks = 18, Sem1.FirstWeek = 1;
-    Sem2.StartDay = 9, Sem2.StartMonth = 2, Sem2.Weeks = 18, Sem2.FirstWeek = 1;
-    SelYear = 2024;
-    CalcYear(SelYear);
-    WithSemInfo = 1;
+    TProgramState programState;
+    programState.Sem1.StartDay = 1, programState.Sem1.StartMonth = 9;
+    programState.Sem1.Weeks = 18, programState.Sem1.FirstWeek = 1;
+    programState.Sem2.StartDay = 9, programState.Sem2.StartMonth = 2;
+    programState.Sem2.Weeks = 18, programState.Sem2.FirstWeek = 1;
+    programState.SelYear = 2024;
+    CalcYear(programState, programState.SelYear);
+    programState.WithSemInfo = 1;
 
     QTemporaryDir home;
     QDir(home.path()).mkpath(QStringLiteral("config"));
@@ -49,7 +51,7 @@ void BM_ExportToExcel(benchmark::State& state)
                                  return std::nullopt;
                              }});
     for (auto _ : state)
-        ExportToExcel();
+        ExportToExcel(programState);
     if (opened != static_cast<int64_t>(state.iterations()))
         state.SkipWithError("the export did not reach the desktop every time");
     state.counters["xlsx_bytes"] = opened ? double(bytes) / double(opened) : 0.0;

@@ -119,16 +119,16 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     platform::Application app(argc, argv);
 
-    ResetProgramState();
-    SelYear = 2024;
-    Sem1 = TSemester{1, 9, 18, 1, 1, 0, 0, 0, 0, 0};
-    Sem2 = TSemester{9, 2, 18, 1, 1, 0, 0, 0, 0, 0};
-    CalcYear(SelYear);
-    WithSemInfo = 1;
+    TProgramState programState;
+    programState.SelYear = 2024;
+    programState.Sem1 = TSemester{1, 9, 18, 1, 1, 0, 0, 0, 0, 0};
+    programState.Sem2 = TSemester{9, 2, 18, 1, 1, 0, 0, 0, 0, 0};
+    CalcYear(programState, programState.SelYear);
+    programState.WithSemInfo = 1;
 
     QTemporaryDir dir;
     g_dir = &dir;
-    TToViewForm1 form;
+    TToViewForm1 form{programState};
     g_form = &form;
     form.FormShow();
     // The same pixels for cjpeg, written once.

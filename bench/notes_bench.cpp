@@ -45,19 +45,19 @@ BENCHMARK(BM_NoteTextFromBytes)->Arg(4 * 1024)->Arg(platform::MaxNoteBytes);
 void BM_ShowAndSaveNote(benchmark::State& state)
 {
     QTemporaryDir dir;
-    ExeDir = dir.path().toStdString();
-    NoteFileName = dir.filePath(QStringLiteral("note.txt")).toStdString();
+    TProgramState programState;
+    programState.ExeDir = dir.path().toStdString();
+    programState.NoteFileName = dir.filePath(QStringLiteral("note.txt")).toStdString();
     const QByteArray bytes = NoteBytes(state.range(0));
-    (void)platform::WriteNoteFile(QString::fromStdString(NoteFileName),
+    (void)platform::WriteNoteFile(QString::fromStdString(programState.NoteFileName),
                                   platform::NoteTextFromBytes(bytes));
-    TFormNote form;
+    TFormNote form{programState};
     for (auto _ : state) {
         form.FormShow();
-        if (!platform::WriteNoteFile(QString::fromStdString(NoteFileName), form.MemoText()))
+        if (!platform::WriteNoteFile(QString::fromStdString(programState.NoteFileName), form.MemoText()))
             state.SkipWithError("save failed");
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
-    ResetProgramState();
 }
 BENCHMARK(BM_ShowAndSaveNote)->Arg(4 * 1024)->Arg(platform::MaxNoteBytes)->Unit(benchmark::kMillisecond);
 
@@ -80,7 +80,8 @@ void BM_OpenNoteWindow(benchmark::State& state)
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             state.SkipWithError("cannot write the note");
     }
-    TFormNote form;
+    TProgramState programState;
+    TFormNote form{programState};
     form.show();
     for (auto _ : state) {
         QByteArray read;
@@ -134,9 +135,10 @@ public:
 void BM_LongLineNote(benchmark::State& state)
 {
     QTemporaryDir dir;
-    ExeDir = dir.path().toStdString();
-    NoteFileName = dir.filePath(QStringLiteral("note.txt")).toStdString();
-    const QString path = QString::fromStdString(NoteFileName);
+    TProgramState programState;
+    programState.ExeDir = dir.path().toStdString();
+    programState.NoteFileName = dir.filePath(QStringLiteral("note.txt")).toStdString();
+    const QString path = QString::fromStdString(programState.NoteFileName);
     QByteArray bytes = NoteBytes(10 << 20);
     bytes.replace("\r\n", "  ");
     double open = 0, key = 0, save = 0, close = 0;
@@ -148,7 +150,7 @@ void BM_LongLineNote(benchmark::State& state)
             if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
                 state.SkipWithError("cannot write the note");
         }
-        TFormNote form;
+        TFormNote form{programState};
         QElapsedTimer timer;
         timer.start();
         form.show();  // loads the note
@@ -190,7 +192,6 @@ void BM_LongLineNote(benchmark::State& state)
     state.counters["close_ms"] = close / n;
     state.counters["messages"] = dialogs.Messages / n;
     platform::SetDialogs(nullptr);
-    ResetProgramState();
 }
 BENCHMARK(BM_LongLineNote)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

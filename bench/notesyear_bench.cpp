@@ -29,13 +29,14 @@ class YearOfNotes {
 public:
     explicit YearOfNotes(int otherNotes = 0)
     {
-        ExeDir = dir_.path().toStdString();
+        programState.ExeDir = dir_.path().toStdString();
         QDir().mkpath(dir_.filePath(QStringLiteral("NOTEs")));
         const QByteArray other = platform::NoteBytesFromText(QString::fromUtf8("Консультация в 14:00"));
         for (int written = 0, year = kYear - 1; written < otherNotes; --year) {
             for (int32_t m = 1; m <= 12 && written < otherNotes; ++m) {
                 for (int32_t d = 1; d <= DaysInMonth(year, m) && written < otherNotes; ++d, ++written) {
-                    QFile file(QString::fromStdString(NotePath(ExeDir, IntToStr(year), IntToStr(m), IntToStr(d))));
+                    QFile file(QString::fromStdString(
+                        NotePath(programState.ExeDir, IntToStr(year), IntToStr(m), IntToStr(d))));
                     if (!file.open(QIODevice::WriteOnly) || file.write(other) != other.size())
                         ok_ = false;
                 }
@@ -50,13 +51,12 @@ public:
                                    QByteArray(80, '~') + "\r\n\r\n" + body;
                 bytes.truncate(4096);
                 QFile file(QString::fromStdString(
-                    NotePath(ExeDir, IntToStr(kYear), IntToStr(m), IntToStr(d))));
+                    NotePath(programState.ExeDir, IntToStr(kYear), IntToStr(m), IntToStr(d))));
                 if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != 4096)
                     ok_ = false;
             }
         }
     }
-    ~YearOfNotes() { ResetProgramState(); }
     bool Ok() const { return ok_; }
 
 private:
@@ -73,6 +73,9 @@ private:
 
     QTemporaryDir dir_;
     bool ok_ = true;
+
+public:
+    TProgramState programState;  // its data folder holds the notes
 };
 
 void BM_OpenNotesYear(benchmark::State& state)
@@ -81,7 +84,7 @@ void BM_OpenNotesYear(benchmark::State& state)
     if (!notes.Ok())
         state.SkipWithError("notes not written");
     for (auto _ : state) {
-        TFormNotesYear window;
+        TFormNotesYear window{notes.programState};
         window.ShowYear(kYear);
         QApplication::processEvents();  // layout and the first paint
         if (window.VisibleRows().size() != 365)
@@ -93,7 +96,7 @@ BENCHMARK(BM_OpenNotesYear)->ArgName("other_notes")->Arg(0)->Arg(36500)->Unit(be
 void BM_ReadNotesAgain(benchmark::State& state)
 {
     YearOfNotes notes;
-    TFormNotesYear window;
+    TFormNotesYear window{notes.programState};
     window.ShowYear(kYear);
     for (auto _ : state)
         window.ReadNotes();
@@ -105,7 +108,7 @@ BENCHMARK(BM_ReadNotesAgain)->Unit(benchmark::kMillisecond);
 void BM_FirstSearch(benchmark::State& state)
 {
     YearOfNotes notes(static_cast<int>(state.range(0)));
-    TFormNotesYear window;
+    TFormNotesYear window{notes.programState};
     for (auto _ : state) {
         state.PauseTiming();
         window.ShowYear(kYear);

@@ -153,13 +153,15 @@ int main(int argc, char** argv)
     }
     const int runs = std::max(5, args.size() > 3 ? args[3].toInt() : 31);
 
-    ResetProgramState();
-    Sem1.StartDay = 1, Sem1.StartMonth = 9, Sem1.Weeks = 18, Sem1.FirstWeek = 1;
-    Sem2.StartDay = 9, Sem2.StartMonth = 2, Sem2.Weeks = 18, Sem2.FirstWeek = 1;
-    SelYear = QDate::currentDate().year();
-    CalcYear(SelYear);
-    WithSemInfo = 1;
-    const xlsx::Book book = YearWorkbook();
+    TProgramState programState;
+    programState.Sem1.StartDay = 1, programState.Sem1.StartMonth = 9;
+    programState.Sem1.Weeks = 18, programState.Sem1.FirstWeek = 1;
+    programState.Sem2.StartDay = 9, programState.Sem2.StartMonth = 2;
+    programState.Sem2.Weeks = 18, programState.Sem2.FirstWeek = 1;
+    programState.SelYear = QDate::currentDate().year();
+    CalcYear(programState, programState.SelYear);
+    programState.WithSemInfo = 1;
+    const xlsx::Book book = YearWorkbook(programState);
 
     QTemporaryDir scratch;
     const QString folder = keep.isEmpty() ? scratch.path() : keep;

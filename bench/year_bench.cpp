@@ -49,6 +49,7 @@ int WriteNotes(const QString& folder, int count)
 struct ProgramFolder {
     QTemporaryDir dir;
     int notes = 0;
+    TProgramState programState;
     std::unique_ptr<TForm1> form;
     QLineEdit* year = nullptr;
     QTableWidget* grid = nullptr;
@@ -59,7 +60,7 @@ struct ProgramFolder {
         notes = WriteNotes(dir.path(), count);
         platform::SetProgramFilePath(dir.path() + QStringLiteral("/godnik"));
         platform::SetNowProvider([] { return QDateTime(QDate(2025, 3, 10), QTime(12, 0)); });
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<TForm1>(programState);
         year = form->findChild<QLineEdit*>(QStringLiteral("EdYear"));
         grid = form->findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
         status = form->findChild<QLabel*>(QStringLiteral("LbDayStatus"));
@@ -69,7 +70,6 @@ struct ProgramFolder {
         form.reset();
         platform::SetNowProvider({});
         platform::SetProgramFilePath(QString());
-        ResetProgramState();
     }
 
     // Day cells of the grid that carry the note marker.

@@ -201,8 +201,8 @@ QString ReadSettings(const QString& fileName, TSemester& sem1, TSemester& sem2)
 // of `year` holds (from the timetables of the academic years year-1 and
 // year), or the timetable of the academic year year/year+1 as a PDF.  A
 // timetable file that cannot be read stops both before anything is written.
-int WriteTimetableOutput(bool lessons, const QString& file, int32_t year, const QString& dataDir, QTextStream& out,
-                         QTextStream& err)
+int WriteTimetableOutput(const TProgramState& state, bool lessons, const QString& file, int32_t year,
+                         const QString& dataDir, QTextStream& out, QTextStream& err)
 {
     const bool mark = platform::ReadBoolPreference(dataDir, platform::prefs::HolidayMarking, true);
     const std::vector<int32_t> years = lessons ? ics::LessonsAcademicYears(year) : std::vector<int32_t>{year};
@@ -219,7 +219,7 @@ int WriteTimetableOutput(bool lessons, const QString& file, int32_t year, const 
         }
         const platform::HolidayMarks marks = platform::LoadHolidayMarks(dataDir, startYear, startYear + 1, mark);
         warnings << marks.Warnings;
-        sources.push_back({*load.Timetable, {Sem1, Sem2, marks.Classify, marks.Follows}});
+        sources.push_back({*load.Timetable, {state.Sem1, state.Sem2, marks.Classify, marks.Follows}});
     }
     warnings.removeDuplicates();
     for (const QString& warning : warnings)
@@ -399,19 +399,20 @@ int RunCommandLine(const QStringList& allArgs, QTextStream& out, QTextStream& er
     }
 
     // As start-up: the settings file's name, its lines, the take-over.
+    TProgramState state;
     const QString iniFileName = GetIniFileName();
-    IniFileName = iniFileName.toStdString();
-    if (const QString why = ReadSettings(iniFileName, Sem1, Sem2); !why.isEmpty())
+    state.IniFileName = iniFileName.toStdString();
+    if (const QString why = ReadSettings(iniFileName, state.Sem1, state.Sem2); !why.isEmpty())
         return fail(kFailed, QStringLiteral("файл параметров семестров повреждён: %1: %2").arg(iniFileName, why));
-    SelYear = year;
-    CalcYear(year);
+    state.SelYear = year;
+    CalcYear(state, year);
 
     if (request.action == kExportLessons || request.action == kTimetablePdf)
-        return WriteTimetableOutput(request.action == kExportLessons, file, year, dataDir, out, err);
+        return WriteTimetableOutput(state, request.action == kExportLessons, file, year, dataDir, out, err);
 
     if (request.action == kAcademicYearPdf) {
         const bool mark = platform::HolidayMarkingOn(dataDir);
-        const PlannerOutcome written = WriteAcademicYearPdf(file, year, dataDir, Sem1, Sem2, mark);
+        const PlannerOutcome written = WriteAcademicYearPdf(file, year, dataDir, state.Sem1, state.Sem2, mark);
         for (const QString& warning : written.Warnings)
             err << "godnik: " << warning << '\n';
         err.flush();
@@ -421,12 +422,13 @@ int RunCommandLine(const QStringList& allArgs, QTextStream& out, QTextStream& er
     }
 
     if (file == kStandardOutput) {
-        out << QString::fromUtf8(ics::SemesterWeeksCalendar(year, Sem1, Sem2, QDateTime::currentDateTimeUtc()));
+        out << QString::fromUtf8(
+            ics::SemesterWeeksCalendar(year, state.Sem1, state.Sem2, QDateTime::currentDateTimeUtc()));
         out.flush();
         return 0;
     }
     QString reason;
-    if (ics::WriteSemesterWeeksCalendar(file, year, Sem1, Sem2, &reason) < 0)
+    if (ics::WriteSemesterWeeksCalendar(file, year, state.Sem1, state.Sem2, &reason) < 0)
         return fail(kFailed, QStringLiteral("не удалось записать файл календаря: %1: %2").arg(file, reason));
     return 0;
 }

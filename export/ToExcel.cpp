@@ -85,7 +85,7 @@ bool WholeNumber(std::string_view text, double& value)
 
 }  // namespace
 
-xlsx::Book YearWorkbook()
+xlsx::Book YearWorkbook(TProgramState& state)
 {
     xlsx::Sheet sheet;
     sheet.Name = Text(ExcelSheetName);
@@ -96,16 +96,16 @@ xlsx::Book YearWorkbook()
         for (int32_t c = 1; c <= PageColumns; ++c)
             sheet.Columns.push_back({ExcelBlockPos[b].Col + c, kColumnWidth, HAlign::Right, VAlign::Center});
 
-    sheet.Cells.push_back(TextCell(kTitleRow, kTitleCol, QString::number(SelYear) + Text(ExcelTitleSuffix)));
+    sheet.Cells.push_back(TextCell(kTitleRow, kTitleCol, QString::number(state.SelYear) + Text(ExcelTitleSuffix)));
     for (int32_t m = 1; m <= 12; ++m) {
         const int32_t row = ExcelBlockPos[m - 1].Row;
         const int32_t col = ExcelBlockPos[m - 1].Col;
         // The month name stands left-aligned above the weekday names.
         sheet.Cells.push_back(TextCell(row, col + 1, Text(MonthDescs[m].Name), HAlign::Left, VAlign::Center));
-        FillMonthPage(m, MonthPage);
+        FillMonthPage(state, m, state.MonthPage);
         for (int32_t r = 1; r <= PageRows; ++r) {
             for (int32_t c = 1; c <= PageColumns; ++c) {
-                const std::string_view text = MonthPage(r, c).View();
+                const std::string_view text = state.MonthPage(r, c).View();
                 xlsx::Cell cell = TextCell(row + r, col + c,
                                            QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
                                            HAlign::Right, VAlign::Center);
@@ -117,7 +117,7 @@ xlsx::Book YearWorkbook()
             }
         }
     }
-    if (YearHasLegend()) {
+    if (YearHasLegend(state)) {
         sheet.Cells.push_back(TextCell(kLegendRow1, kLegendCol, Text(ExcelLegendLine1)));
         sheet.Cells.push_back(TextCell(kLegendRow2, kLegendCol, Text(ExcelLegendLine2)));
     }
@@ -131,7 +131,7 @@ xlsx::Book YearWorkbook()
     return book;
 }
 
-std::optional<TWorkbookWritten> ExportToExcel()
+std::optional<TWorkbookWritten> ExportToExcel(TProgramState& state)
 {
     const auto warn = [](const QString& text) {
         platform::ShowMessageBox(text, platform::MessageKind::Warning, platform::MessageButtons::Ok);
@@ -145,12 +145,13 @@ std::optional<TWorkbookWritten> ExportToExcel()
         warn(WorkbookWriteFailureText(folder.Error().Text));
         return std::nullopt;
     }
-    const spreadsheet::Result<QByteArray> bytes = spreadsheet::XlsxBytes(YearWorkbook());
+    const spreadsheet::Result<QByteArray> bytes = spreadsheet::XlsxBytes(YearWorkbook(state));
     if (!bytes.Ok()) {
         warn(WorkbookWriteFailureText(bytes.Error().Text));
         return std::nullopt;
     }
-    const spreadsheet::Result<QString> file = spreadsheet::SaveNewFile(folder.Value(), ExcelFileTitle(), bytes.Value());
+    const spreadsheet::Result<QString> file =
+        spreadsheet::SaveNewFile(folder.Value(), ExcelFileTitle(state.SelYear), bytes.Value());
     if (!file.Ok()) {
         warn(WorkbookWriteFailureText(file.Error().Text));
         return std::nullopt;
@@ -164,14 +165,14 @@ std::optional<TWorkbookWritten> ExportToExcel()
             return std::nullopt;
         }
     }
-    if (ArrYear.size() != 12 || ArrYear[11].empty())
+    if (state.ArrYear.size() != 12 || state.ArrYear[11].empty())
         return std::nullopt;
-    return TWorkbookWritten{file.Value(), ArrYear[11].back().WeekOfYear, noApplication};
+    return TWorkbookWritten{file.Value(), state.ArrYear[11].back().WeekOfYear, noApplication};
 }
 
-QString ExcelFileTitle()
+QString ExcelFileTitle(int32_t year)
 {
-    return Text(ExcelSheetName) + QLatin1Char(' ') + QString::number(SelYear);
+    return Text(ExcelSheetName) + QLatin1Char(' ') + QString::number(year);
 }
 
 QString ExcelConnectFailureText(int systemCode)

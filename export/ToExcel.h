@@ -23,6 +23,7 @@
 #include <optional>
 
 #include "export/xlsx/XlsxBook.h"
+#include "model/ProgramState.h"
 
 // Where a month's block starts on the sheet: the month name stands at
 // (Row, Col + 1), page cell (r, c) at (Row + r, Col + c).  Numbered from 1
@@ -35,7 +36,7 @@ struct TExcelBlockPos {
 // Entry m - 1 is month m.
 extern const TExcelBlockPos ExcelBlockPos[12];
 
-// The title cell's text is SelYear followed by this.
+// The title cell's text is the shown year (SelYear) followed by this.
 extern const char* const ExcelTitleSuffix;   // " ГОД"
 extern const char* const ExcelSheetName;     // "Календарь"
 extern const char* const ExcelLegendLine1;   // "*  - Номер учебной недели"
@@ -54,13 +55,13 @@ struct TWorkbookWritten {
 // The workbook of the year in the program state (SelYear, ArrYear, the
 // semester rows as OutputsCarrySemesterRows says).  Leaves the last month
 // laid out in the shared page buffer MonthPage, as the other year outputs do.
-xlsx::Book YearWorkbook();
+xlsx::Book YearWorkbook(TProgramState& state);
 
 // Nothing when the export failed (its message was shown).
-std::optional<TWorkbookWritten> ExportToExcel();
+std::optional<TWorkbookWritten> ExportToExcel(TProgramState& state);
 
-// The name the workbook's file takes: "Календарь <SelYear>".
-QString ExcelFileTitle();
+// The name the workbook's file takes: "Календарь <year>".
+QString ExcelFileTitle(int32_t year);
 
 // The message when the spreadsheet application cannot be started, with the
 // system text of `systemCode`.

@@ -183,31 +183,71 @@ WallPlannerContent LoadWallPlanner(int32_t startYear, const QString& dataDir, co
     return content;
 }
 
-void DrawWallPlanner(platform::Canvas& c, int width, int height, const WallPlannerContent& content)
+namespace {
+
+// The page's edges and the lengths that every part of it uses.
+struct PageFrame {
+    Units U;
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+    int Pad = 0;    // between a cell's edge and its text
+    int Thin = 0;   // grid lines
+    int Thick = 0;  // the lines between months
+    int Gap = 0;    // between the texts of the header and of the legend
+    int Dot = 0;    // the mark of a day with a note
+    int Width() const { return Right - Left; }
+};
+
+PageFrame FrameOf(const Units& u, int width, int height)
 {
-    const TAcademicYear year(content.StartYear, content.First, content.Second);
-    const std::vector<TWeekRow> rows = year.WeekRows();
-    const Units u{c.Device() ? c.Device()->logicalDpiY() : 96};
-
-    c.SetFontName(QString::fromLatin1(kFace));
-    c.SetFontBold(false);
-    c.SetFontColor(Qt::black);
-    c.SetPenStyle(platform::PenStyle::Solid);
-    c.SetPenMode(platform::PenMode::Copy);
-    c.SetPenColor(Qt::black);
-    c.SetBrushStyle(platform::BrushStyle::Clear);
-
+    PageFrame f;
+    f.U = u;
     // A wide pen is centred on its line: a millimetre in from every edge
     // keeps it on the page.
-    const int left = u.Mm(1);
-    const int top = u.Mm(1);
-    const int right = width - u.Mm(1);
-    const int bottom = height - u.Mm(1);
-    const int pad = u.Mm(1);
-    const int thin = u.Mm(0.12);
-    const int thick = u.Mm(0.45);
+    f.Left = u.Mm(1);
+    f.Top = u.Mm(1);
+    f.Right = width - u.Mm(1);
+    f.Bottom = height - u.Mm(1);
+    f.Pad = u.Mm(1);
+    f.Thin = u.Mm(0.12);
+    f.Thick = u.Mm(0.45);
+    f.Gap = u.Mm(6);
+    f.Dot = std::max(u.Mm(1.2), 2);
+    return f;
+}
 
-    // ---- header: the title and the two semesters, on one line when they fit
+// The rows of the grid and of the notes beside it: a head row (0) and the
+// week rows (1..), sharing the height between Top and Bottom.
+struct GridRows {
+    int Top = 0;
+    int Bottom = 0;
+    int Lines = 0;       // the head row and the week rows
+    int Body = 0;        // points of the rows' texts
+    int TextHeight = 0;  // of a line in Body points
+    int RowTop(int i) const { return Top + static_cast<int>(static_cast<int64_t>(i) * (Bottom - Top) / Lines); }
+    // A text is centred in its row, or at the row's top when it is higher.
+    int TextTop(int i) const { return RowTop(i) + std::max(0, (RowTop(i + 1) - RowTop(i) - TextHeight) / 2); }
+};
+
+// The columns of the grid, left to right: the row's labels, then the days.
+struct GridColumns {
+    int Month = 0;
+    int Semester = 0;
+    int Week = 0;
+    int Study = 0;
+    int DaysLeft = 0;
+    int Day = 0;
+    int NotesGap = 0;  // between the grid and the notes
+    int DayX(int d) const { return DaysLeft + d * Day; }
+    int Right() const { return DayX(7); }
+};
+
+// The title and the two semesters, on one line when they fit; returns the
+// header's bottom.
+int DrawHeader(platform::Canvas& c, const PageFrame& f, const TAcademicYear& year)
+{
     const QString title = QStringLiteral("Учебный год ") + Utf8(AcademicYearText(year.StartYear()));
     const QString autumn = Utf8(SemesterHeaderText(TDaySemester::First, year.Span(TDaySemester::First)));
     const QString spring = Utf8(SemesterHeaderText(TDaySemester::Second, year.Span(TDaySemester::Second)));
@@ -215,39 +255,43 @@ void DrawWallPlanner(platform::Canvas& c, int width, int height, const WallPlann
     c.SetFontBold(true);
     const int titleWidth = c.TextWidth(title);
     const int titleHeight = c.TextHeight(title);
-    c.TextOut(left, top, title);
+    c.TextOut(f.Left, f.Top, title);
     c.SetFontBold(false);
     int headPoints = kHeadPoints;
     c.SetFontSize(headPoints);
-    const int gap = u.Mm(6);
-    int headerBottom = top + titleHeight;
-    if (titleWidth + gap + c.TextWidth(autumn) + gap + c.TextWidth(spring) <= right - left) {
-        const int y = top + titleHeight - c.TextHeight(autumn);
-        const int x = left + titleWidth + gap;
+    int headerBottom = f.Top + titleHeight;
+    if (titleWidth + f.Gap + c.TextWidth(autumn) + f.Gap + c.TextWidth(spring) <= f.Width()) {
+        const int y = f.Top + titleHeight - c.TextHeight(autumn);
+        const int x = f.Left + titleWidth + f.Gap;
         c.TextOut(x, y, autumn);
-        c.TextOut(x + c.TextWidth(autumn) + gap, y, spring);
+        c.TextOut(x + c.TextWidth(autumn) + f.Gap, y, spring);
     } else {
         // Below the title: side by side, or one under the other, smaller
         // down to the smallest size, cut where even that is too wide.
-        while (headPoints > kMinPoints && c.TextWidth(autumn) > right - left) {
+        while (headPoints > kMinPoints && c.TextWidth(autumn) > f.Width()) {
             --headPoints;
             c.SetFontSize(headPoints);
         }
         int y = headerBottom;
-        if (c.TextWidth(autumn) + gap + c.TextWidth(spring) <= right - left) {
-            c.TextOut(left, y, autumn);
-            c.TextOut(left + c.TextWidth(autumn) + gap, y, spring);
+        if (c.TextWidth(autumn) + f.Gap + c.TextWidth(spring) <= f.Width()) {
+            c.TextOut(f.Left, y, autumn);
+            c.TextOut(f.Left + c.TextWidth(autumn) + f.Gap, y, spring);
             y += c.TextHeight(autumn);
         } else {
-            c.TextOut(left, y, Fit(c, autumn, right - left));
+            c.TextOut(f.Left, y, Fit(c, autumn, f.Width()));
             y += c.TextHeight(autumn);
-            c.TextOut(left, y, Fit(c, spring, right - left));
+            c.TextOut(f.Left, y, Fit(c, spring, f.Width()));
             y += c.TextHeight(spring);
         }
         headerBottom = y;
     }
+    return headerBottom;
+}
 
-    // ---- footer: the print date and the holiday source, then the legend above it
+// The footer at the page's bottom: the print date and the holiday source,
+// then the legend above it; returns the legend's top.
+int DrawLegend(platform::Canvas& c, const PageFrame& f, const WallPlannerContent& content)
+{
     c.SetFontSize(kMinPoints);
     const int smallHeight = c.TextHeight(QStringLiteral("1"));
     const QString footer =
@@ -260,14 +304,14 @@ void DrawWallPlanner(platform::Canvas& c, int width, int height, const WallPlann
     QStringList footerLines;
     for (const QString& word : footer.split(QLatin1Char(' '))) {
         const QString joined = footerLines.isEmpty() ? word : footerLines.back() + QLatin1Char(' ') + word;
-        if (!footerLines.isEmpty() && c.TextWidth(joined) <= right - left)
+        if (!footerLines.isEmpty() && c.TextWidth(joined) <= f.Width())
             footerLines.back() = joined;
         else
             footerLines << word;
     }
-    const int footerTop = bottom - static_cast<int>(footerLines.size()) * smallHeight;
+    const int footerTop = f.Bottom - static_cast<int>(footerLines.size()) * smallHeight;
     for (qsizetype i = 0; i < footerLines.size(); ++i)
-        c.TextOut(left, footerTop + static_cast<int>(i) * smallHeight, Fit(c, footerLines[i], right - left));
+        c.TextOut(f.Left, footerTop + static_cast<int>(i) * smallHeight, Fit(c, footerLines[i], f.Width()));
 
     std::vector<LegendItem> legend;
     legend.push_back({kStudy1, {}, Qt::black, false, QStringLiteral("учебная неделя 1")});
@@ -285,26 +329,26 @@ void DrawWallPlanner(platform::Canvas& c, int width, int height, const WallPlann
         legend.push_back({std::nullopt, QString(), Qt::black, false, QStringLiteral("3 — занятий в день")});
     legend.push_back({std::nullopt, QString(), Qt::black, false,
                       QStringLiteral("Нед. — неделя семестра, Уч. — учебная неделя")});
-    const int swatch = c.TextWidth(QStringLiteral("23")) + 2 * pad;
-    const int dot = std::max(u.Mm(1.2), 2);
+    const int swatch = c.TextWidth(QStringLiteral("23")) + 2 * f.Pad;
+    const int dot = f.Dot;
     const auto itemWidth = [&](const LegendItem& item) {
-        return (item.Swatch || item.Dot ? (item.Swatch ? swatch : dot) + pad : 0) + c.TextWidth(item.Text);
+        return (item.Swatch || item.Dot ? (item.Swatch ? swatch : dot) + f.Pad : 0) + c.TextWidth(item.Text);
     };
     // Flowed into as many lines as the width needs.
     std::vector<std::vector<const LegendItem*>> legendLines(1);
     int lineWidth = 0;
     for (const LegendItem& item : legend) {
         const int w = itemWidth(item);
-        if (!legendLines.back().empty() && lineWidth + gap + w > right - left) {
+        if (!legendLines.back().empty() && lineWidth + f.Gap + w > f.Width()) {
             legendLines.emplace_back();
             lineWidth = 0;
         }
-        lineWidth += (legendLines.back().empty() ? 0 : gap) + w;
+        lineWidth += (legendLines.back().empty() ? 0 : f.Gap) + w;
         legendLines.back().push_back(&item);
     }
-    const int legendTop = footerTop - u.Mm(1) - static_cast<int>(legendLines.size()) * smallHeight;
+    const int legendTop = footerTop - f.U.Mm(1) - static_cast<int>(legendLines.size()) * smallHeight;
     for (size_t i = 0; i < legendLines.size(); ++i) {
-        int x = left;
+        int x = f.Left;
         const int y = legendTop + static_cast<int>(i) * smallHeight;
         for (const LegendItem* item : legendLines[i]) {
             if (item->Swatch) {
@@ -312,83 +356,105 @@ void DrawWallPlanner(platform::Canvas& c, int width, int height, const WallPlann
                 if (!item->Sample.isEmpty()) {
                     c.SetFontColor(item->SampleColor);
                     c.SetFontBold(true);
-                    c.TextOut(x + pad, y, item->Sample);
+                    c.TextOut(x + f.Pad, y, item->Sample);
                     c.SetFontBold(false);
                     c.SetFontColor(Qt::black);
                 }
-                x += swatch + pad;
+                x += swatch + f.Pad;
             } else if (item->Dot) {
                 c.SetBrushColor(Qt::black);
                 c.SetPenStyle(platform::PenStyle::Clear);
                 c.Ellipse(x, y + (smallHeight - dot) / 2, x + dot, y + (smallHeight - dot) / 2 + dot);
                 c.SetPenStyle(platform::PenStyle::Solid);
                 c.SetBrushStyle(platform::BrushStyle::Clear);
-                x += dot + pad;
+                x += dot + f.Pad;
             }
             c.TextOut(x, y, item->Text);
-            x += c.TextWidth(item->Text) + gap;
+            x += c.TextWidth(item->Text) + f.Gap;
         }
     }
+    return legendTop;
+}
 
-    // ---- the grid: a head row and the week rows, filling the height between
-    const int gridTop = headerBottom + u.Mm(2);
-    const int gridBottom = legendTop - u.Mm(1.5);
-    const int lines = static_cast<int>(rows.size()) + 1;
-    const auto rowTop = [&](int i) {
-        return gridTop + static_cast<int>(static_cast<int64_t>(i) * (gridBottom - gridTop) / lines);
-    };
-    const int rowHeight = (gridBottom - gridTop) / lines;
-    int body = kMaxBodyPoints;
-    c.SetFontSize(body);
-    while (body > kMinPoints && c.TextHeight(QStringLiteral("1")) > rowHeight) {
-        --body;
-        c.SetFontSize(body);
+// The rows between `top` and `bottom`, and the body font: the largest size
+// up to kMaxBodyPoints whose line fits a row, never below kMinPoints.  The
+// canvas keeps that size.
+GridRows PlaceRows(platform::Canvas& c, int top, int bottom, size_t weekRows)
+{
+    GridRows g;
+    g.Top = top;
+    g.Bottom = bottom;
+    g.Lines = static_cast<int>(weekRows) + 1;
+    const int rowHeight = (g.Bottom - g.Top) / g.Lines;
+    g.Body = kMaxBodyPoints;
+    c.SetFontSize(g.Body);
+    while (g.Body > kMinPoints && c.TextHeight(QStringLiteral("1")) > rowHeight) {
+        --g.Body;
+        c.SetFontSize(g.Body);
     }
-    const int textHeight = c.TextHeight(QStringLiteral("1"));
-    const auto textTop = [&](int i) {
-        return rowTop(i) + std::max(0, (rowTop(i + 1) - rowTop(i) - textHeight) / 2);
-    };
+    g.TextHeight = c.TextHeight(QStringLiteral("1"));
+    return g;
+}
 
+// The widths of the grid's columns in the body font: the labels as wide as
+// their widest text, the days 11 mm or as narrow as the notes need, down to
+// a day's widest number.
+GridColumns MeasureColumns(platform::Canvas& c, const PageFrame& f, const WallPlannerContent& content)
+{
+    const Units& u = f.U;
+    const int pad = f.Pad;
+    GridColumns col;
     // The month names and the head row are bold.
     c.SetFontBold(true);
     int monthWidth = c.TextWidth(QStringLiteral("Месяц"));
     for (int m = 1; m <= 12; ++m)
         monthWidth = std::max(monthWidth, c.TextWidth(QString::fromUtf8(kMonthNames[m])));
-    monthWidth += 2 * pad;
+    col.Month = monthWidth + 2 * pad;
     const int semHead = c.TextWidth(QStringLiteral("Семестр"));
     const int weekHead = c.TextWidth(QStringLiteral("Нед."));
     const int studyHead = c.TextWidth(QStringLiteral("Уч."));
     c.SetFontBold(false);
-    const int semWidth = std::max(c.TextWidth(QStringLiteral("весенний")), semHead) + 2 * pad;
-    const int weekWidth = std::max(c.TextWidth(QStringLiteral("19")), weekHead) + 2 * pad;
-    const int studyWidth = std::max(c.TextWidth(QStringLiteral("2")), studyHead) + 2 * pad;
-    const int labels = monthWidth + semWidth + weekWidth + studyWidth;
-    const int notesGap = u.Mm(3);
-    const int minNumber = c.TextWidth(QStringLiteral("31 ") + QString::fromUtf8(kWorkingMark)) + dot + 3 * pad;
+    col.Semester = std::max(c.TextWidth(QStringLiteral("весенний")), semHead) + 2 * pad;
+    col.Week = std::max(c.TextWidth(QStringLiteral("19")), weekHead) + 2 * pad;
+    col.Study = std::max(c.TextWidth(QStringLiteral("2")), studyHead) + 2 * pad;
+    const int labels = col.Month + col.Semester + col.Week + col.Study;
+    col.NotesGap = u.Mm(3);
+    const int minNumber =
+        c.TextWidth(QStringLiteral("31 ") + QString::fromUtf8(kWorkingMark)) + f.Dot + 3 * pad;
     // Room for a day's lesson figure, where there are lessons.
     const int lessonsWidth = content.Lessons.empty() ? 0 : c.TextWidth(QStringLiteral("8")) + pad;
     const int minDay = minNumber + lessonsWidth;
-    int dayWidth = std::max(u.Mm(11), minDay);
+    col.Day = std::max(u.Mm(11), minDay);
     // The notes keep at least 50 mm while the days can give way.
-    if (right - left - labels - 7 * dayWidth - notesGap < u.Mm(50))
-        dayWidth = std::max(minDay, (right - left - labels - notesGap - u.Mm(50)) / 7);
-    const int daysLeft = left + labels;
-    const int gridRight = daysLeft + 7 * dayWidth;
-    const auto dayX = [&](int d) { return daysLeft + d * dayWidth; };
+    if (f.Width() - labels - 7 * col.Day - col.NotesGap < u.Mm(50))
+        col.Day = std::max(minDay, (f.Width() - labels - col.NotesGap - u.Mm(50)) / 7);
+    col.DaysLeft = f.Left + labels;
+    return col;
+}
+
+// The grid's head row and its week rows: each row's labels, tinted by its
+// study week, and its seven days with their marks, note dots and lesson
+// figures.
+void DrawRows(platform::Canvas& c, const PageFrame& f, const GridRows& g, const GridColumns& col,
+              const TAcademicYear& year, const std::vector<TWeekRow>& rows, const WallPlannerContent& content)
+{
+    const int left = f.Left;
+    const int pad = f.Pad;
+    const int dot = f.Dot;
 
     // head row
-    Fill(c, kHeadFill, left, rowTop(0), gridRight, rowTop(1));
+    Fill(c, kHeadFill, left, g.RowTop(0), col.Right(), g.RowTop(1));
     c.SetFontBold(true);
     {
         int x = left;
         const std::pair<const char*, int> heads[] = {
-            {"Месяц", monthWidth}, {"Семестр", semWidth}, {"Нед.", weekWidth}, {"Уч.", studyWidth}};
+            {"Месяц", col.Month}, {"Семестр", col.Semester}, {"Нед.", col.Week}, {"Уч.", col.Study}};
         for (const auto& [text, w] : heads) {
-            c.TextOut(x + pad, textTop(0), QString::fromUtf8(text));
+            c.TextOut(x + pad, g.TextTop(0), QString::fromUtf8(text));
             x += w;
         }
         for (int d = 0; d < 7; ++d)
-            c.TextOut(dayX(d) + pad, textTop(0), QString::fromUtf8(kDayHeads[d]));
+            c.TextOut(col.DayX(d) + pad, g.TextTop(0), QString::fromUtf8(kDayHeads[d]));
     }
     c.SetFontBold(false);
 
@@ -413,32 +479,32 @@ void DrawWallPlanner(platform::Canvas& c, int width, int height, const WallPlann
     for (size_t r = 0; r < rows.size(); ++r) {
         const TWeekRow& row = rows[r];
         const int i = static_cast<int>(r) + 1;
-        const int y0 = rowTop(i);
-        const int y1 = rowTop(i + 1);
-        const int ty = textTop(i);
+        const int y0 = g.RowTop(i);
+        const int y1 = g.RowTop(i + 1);
+        const int ty = g.TextTop(i);
         // The row's labels, tinted by its study week.
         if (const QColor* tint = StudyTint(row.Number.StudyWeek))
-            Fill(c, *tint, left + monthWidth, y0, daysLeft, y1);
+            Fill(c, *tint, left + col.Month, y0, col.DaysLeft, y1);
         if (monthOfRow[r] != 0) {
             c.SetFontBold(true);
             c.TextOut(left + pad, ty, QString::fromUtf8(kMonthNames[monthOfRow[r]]));
             c.SetFontBold(false);
         }
         if (row.Number.Semester != TDaySemester::None) {
-            int x = left + monthWidth;
+            int x = left + col.Month;
             c.TextOut(x + pad, ty,
                       row.Number.Semester == TDaySemester::First ? QStringLiteral("осенний")
                                                                  : QStringLiteral("весенний"));
-            x += semWidth;
+            x += col.Semester;
             c.TextOut(x + pad, ty, QString::number(row.Number.SemWeek));
-            x += weekWidth;
+            x += col.Week;
             if (row.Number.StudyWeek > 0)
                 c.TextOut(x + pad, ty, QString::number(row.Number.StudyWeek));
         }
         for (int d = 0; d < 7; ++d) {
             const TCivilDate& date = row.Dates[d];
-            const int x0 = dayX(d);
-            const int x1 = dayX(d + 1);
+            const int x0 = col.DayX(d);
+            const int x1 = col.DayX(d + 1);
             QString text = QString::number(date.Day);
             if (!InYear(date, year)) {
                 c.SetFontColor(kOutsideText);
@@ -484,74 +550,112 @@ void DrawWallPlanner(platform::Canvas& c, int width, int height, const WallPlann
                 c.SetFontBold(true);
                 c.TextOut(fx, std::max(y0, fy), figure);
                 c.SetFontBold(false);
-                c.SetFontSize(body);
+                c.SetFontSize(g.Body);
             }
         }
     }
+}
 
-    // Grid lines over the fills: every row, every column.
+// The grid's lines over the fills: every row, every column, and the thick
+// step lines between the months.
+void DrawGridLines(platform::Canvas& c, const PageFrame& f, const GridRows& g, const GridColumns& col,
+                   const TAcademicYear& year, const std::vector<TWeekRow>& rows)
+{
+    const int left = f.Left;
     c.SetPenColor(kGridLine);
-    c.SetPenWidth(thin);
-    for (int i = 1; i < lines; ++i)
-        Line(c, left, rowTop(i), gridRight, rowTop(i));
-    for (int x : {left + monthWidth, left + monthWidth + semWidth, left + monthWidth + semWidth + weekWidth})
-        Line(c, x, rowTop(0), x, gridBottom);
+    c.SetPenWidth(f.Thin);
+    for (int i = 1; i < g.Lines; ++i)
+        Line(c, left, g.RowTop(i), col.Right(), g.RowTop(i));
+    for (int x : {left + col.Month, left + col.Month + col.Semester, left + col.Month + col.Semester + col.Week})
+        Line(c, x, g.RowTop(0), x, g.Bottom);
     for (int d = 0; d <= 7; ++d)
-        Line(c, dayX(d), rowTop(0), dayX(d), gridBottom);
+        Line(c, col.DayX(d), g.RowTop(0), col.DayX(d), g.Bottom);
     // Months apart: a thick step line before every 1st but the first.
     c.SetPenColor(Qt::black);
-    c.SetPenWidth(thick);
+    c.SetPenWidth(f.Thick);
     for (size_t r = 0; r < rows.size(); ++r)
         for (int d = 0; d < 7; ++d) {
             const TCivilDate& date = rows[r].Dates[d];
             if (date.Day != 1 || !InYear(date, year) || date == year.FirstDate())
                 continue;
-            const int y0 = rowTop(static_cast<int>(r) + 1);
-            const int y1 = rowTop(static_cast<int>(r) + 2);
-            Line(c, dayX(d), y0, dayX(7), y0);
+            const int y0 = g.RowTop(static_cast<int>(r) + 1);
+            const int y1 = g.RowTop(static_cast<int>(r) + 2);
+            Line(c, col.DayX(d), y0, col.DayX(7), y0);
             if (d > 0) {
-                Line(c, dayX(d), y0, dayX(d), y1);
-                Line(c, dayX(0), y1, dayX(d), y1);
+                Line(c, col.DayX(d), y0, col.DayX(d), y1);
+                Line(c, col.DayX(0), y1, col.DayX(d), y1);
             }
             // Through the month column too, above the row that names it.
-            Line(c, left, rowTop(static_cast<int>(r) + (d >= 5 ? 2 : 1)), left + monthWidth,
-                 rowTop(static_cast<int>(r) + (d >= 5 ? 2 : 1)));
+            Line(c, left, g.RowTop(static_cast<int>(r) + (d >= 5 ? 2 : 1)), left + col.Month,
+                 g.RowTop(static_cast<int>(r) + (d >= 5 ? 2 : 1)));
         }
-    c.SetPenWidth(thin);
-    c.Rectangle(left, rowTop(0), gridRight, gridBottom);
+    c.SetPenWidth(f.Thin);
+    c.Rectangle(left, g.RowTop(0), col.Right(), g.Bottom);
+}
 
-    // ---- the notes beside the grid, one per row, in two columns when wide
-    const int notesLeft = gridRight + notesGap;
-    const int notesWidth = right - notesLeft;
-    const int columns = notesWidth >= u.Mm(120) ? 2 : 1;
+// The notes from `notesLeft` to the page's right edge, one per row, in two
+// columns when wide; the last row counts those that do not fit.
+void DrawNotes(platform::Canvas& c, const PageFrame& f, const GridRows& g, int notesLeft, size_t weekRows,
+               const std::vector<PlannerNote>& notes)
+{
+    const int pad = f.Pad;
+    const int notesWidth = f.Right - notesLeft;
+    const int columns = notesWidth >= f.U.Mm(120) ? 2 : 1;
     const int columnWidth = notesWidth / columns;
-    Fill(c, kHeadFill, notesLeft, rowTop(0), right, rowTop(1));
+    Fill(c, kHeadFill, notesLeft, g.RowTop(0), f.Right, g.RowTop(1));
     c.SetFontBold(true);
     for (int k = 0; k < columns; ++k)
-        c.TextOut(notesLeft + k * columnWidth + pad, textTop(0),
+        c.TextOut(notesLeft + k * columnWidth + pad, g.TextTop(0),
                   k == 0 ? QStringLiteral("Заметки") : QStringLiteral("Заметки (продолжение)"));
     c.SetFontBold(false);
-    const size_t room = static_cast<size_t>(columns) * rows.size();
-    const size_t shown = content.Notes.size() <= room ? content.Notes.size() : room - 1;
+    const size_t room = static_cast<size_t>(columns) * weekRows;
+    const size_t shown = notes.size() <= room ? notes.size() : room - 1;
     for (size_t n = 0; n < shown; ++n) {
-        const int k = static_cast<int>(n / rows.size());
-        const int i = static_cast<int>(n % rows.size()) + 1;
-        const PlannerNote& note = content.Notes[n];
+        const int k = static_cast<int>(n / weekRows);
+        const int i = static_cast<int>(n % weekRows) + 1;
+        const PlannerNote& note = notes[n];
         const QString text = ShortDate(note.Date) + QStringLiteral("  ") + note.Line;
-        c.TextOut(notesLeft + k * columnWidth + pad, textTop(i), Fit(c, text, columnWidth - 2 * pad));
+        c.TextOut(notesLeft + k * columnWidth + pad, g.TextTop(i), Fit(c, text, columnWidth - 2 * pad));
     }
-    if (shown < content.Notes.size()) {
+    if (shown < notes.size()) {
         const int k = columns - 1;
-        const int i = static_cast<int>(rows.size());
+        const int i = static_cast<int>(weekRows);
         c.SetFontBold(true);
-        c.TextOut(notesLeft + k * columnWidth + pad, textTop(i),
-                  Utf8(NotesLeftText(static_cast<int32_t>(content.Notes.size() - shown))));
+        c.TextOut(notesLeft + k * columnWidth + pad, g.TextTop(i),
+                  Utf8(NotesLeftText(static_cast<int32_t>(notes.size() - shown))));
         c.SetFontBold(false);
     }
     c.SetPenColor(kGridLine);
     for (int k = 1; k < columns; ++k)
-        Line(c, notesLeft + k * columnWidth, rowTop(0), notesLeft + k * columnWidth, gridBottom);
-    c.Rectangle(notesLeft, rowTop(0), right, gridBottom);
+        Line(c, notesLeft + k * columnWidth, g.RowTop(0), notesLeft + k * columnWidth, g.Bottom);
+    c.Rectangle(notesLeft, g.RowTop(0), f.Right, g.Bottom);
+}
+
+}  // namespace
+
+void DrawWallPlanner(platform::Canvas& c, int width, int height, const WallPlannerContent& content)
+{
+    const TAcademicYear year(content.StartYear, content.First, content.Second);
+    const std::vector<TWeekRow> rows = year.WeekRows();
+    const Units u{c.Device() ? c.Device()->logicalDpiY() : 96};
+
+    c.SetFontName(QString::fromLatin1(kFace));
+    c.SetFontBold(false);
+    c.SetFontColor(Qt::black);
+    c.SetPenStyle(platform::PenStyle::Solid);
+    c.SetPenMode(platform::PenMode::Copy);
+    c.SetPenColor(Qt::black);
+    c.SetBrushStyle(platform::BrushStyle::Clear);
+
+    const PageFrame frame = FrameOf(u, width, height);
+    const int headerBottom = DrawHeader(c, frame, year);
+    const int legendTop = DrawLegend(c, frame, content);
+    // The grid fills the height between the header and the legend.
+    const GridRows grid = PlaceRows(c, headerBottom + u.Mm(2), legendTop - u.Mm(1.5), rows.size());
+    const GridColumns columns = MeasureColumns(c, frame, content);
+    DrawRows(c, frame, grid, columns, year, rows, content);
+    DrawGridLines(c, frame, grid, columns, year, rows);
+    DrawNotes(c, frame, grid, columns.Right() + columns.NotesGap, rows.size(), content.Notes);
     c.SetPenColor(Qt::black);
     c.SetPenWidth(1);
 }

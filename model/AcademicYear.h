@@ -139,7 +139,7 @@ std::string AcademicYearText(int32_t startYear);
 
 // "Осенний семестр: 01.09.2026 – 03.01.2027, 18 недель" (or "Весенний
 // семестр: ..."); the week count with its Russian plural ("1 неделя",
-// "2 недели", "17 недель").  "Осенний семестр: нет дней" for a span that
+// "2 недели", "17 недель").  "Осенний семестр: не задан" for a span that
 // numbers no day.
 std::string SemesterHeaderText(TDaySemester semester, const TSemesterSpan& span);
 

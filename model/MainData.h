@@ -17,7 +17,7 @@
 //                     page both show (MonthColumns: those of ArrYear)
 //   MonthPage.h       FillMonthPage lays one month of ArrYear out as a
 //                     9 x 7 page (TMonthPage)
-//   ProgramState.h    the program state as plain globals
+//   ProgramState.h    the program state, one object the windows share
 //   DayTexts.h        a day's grid cell text, note paths, number texts
 //
 // The builder is plain: FillYear writes each day of the year, zeroed and

@@ -41,14 +41,14 @@ void PutNumber(TPageCell& cell, int32_t value)
 
 }  // namespace
 
-void FillMonthPage(int32_t month, TMonthPage& page)
+void FillMonthPage(const TProgramState& state, int32_t month, TMonthPage& page)
 {
     for (auto& row : page.Cells)
         for (TPageCell& cell : row)
             cell.Assign(" ");
-    if (month < 1 || month > 12 || ArrYear.size() < 12)
+    if (month < 1 || month > 12 || state.ArrYear.size() < 12)
         return;  // no such month, or no year built yet
-    const TArrMonth& days = ArrYear[static_cast<size_t>(month - 1)];
+    const TArrMonth& days = state.ArrYear[static_cast<size_t>(month - 1)];
     if (!IsBuiltMonth(days))
         return;
 
@@ -69,7 +69,7 @@ void FillMonthPage(int32_t month, TMonthPage& page)
 
     // Each week column with a semester day shows the numbers of its first
     // one; the labels stand on a page that has such a column.
-    if (!OutputsCarrySemesterRows())
+    if (!state.OutputsCarrySemesterRows())
         return;
     for (int32_t k = 0; k < columns.Count; ++k) {
         const TWeekColumn& column = columns.Columns[k];

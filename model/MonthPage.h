@@ -45,7 +45,9 @@ struct TMonthPage {
     const TPageCell& operator()(int row, int col) const { return Cells[row - 1][col - 1]; }
 };
 
-// Lays month `month` of ArrYear out into `page`; month outside 1..12 leaves
-// the page blank.  The semester rows are filled only when the outputs carry
-// them (OutputsCarrySemesterRows).
-void FillMonthPage(int32_t month, TMonthPage& page);
+struct TProgramState;
+
+// Lays month `month` of state.ArrYear out into `page`; month outside 1..12
+// leaves the page blank.  The semester rows are filled only when the outputs
+// carry them (state.OutputsCarrySemesterRows).
+void FillMonthPage(const TProgramState& state, int32_t month, TMonthPage& page);

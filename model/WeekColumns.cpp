@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/WeekColumns.h"
 
-#include "model/ProgramState.h"
+#include <cstddef>
 
 TMonthColumns WeekColumns(const TArrMonth& days)
 {
@@ -43,14 +43,11 @@ int ColumnOfDay(const TMonthColumns& columns, int32_t day)
     return -1;
 }
 
-const TMonthColumns& MonthColumns(int32_t month)
+TMonthColumns MonthColumns(const TArrYear& year, int32_t month)
 {
-    static const TMonthColumns none{};
-    static TMonthColumns made;
-    if (month < 1 || month > 12 || ArrYear.size() < 12)
-        return none;
-    made = WeekColumns(ArrYear[static_cast<size_t>(month - 1)]);
-    return made;
+    if (month < 1 || month > 12 || year.size() < 12)
+        return {};
+    return WeekColumns(year[static_cast<size_t>(month - 1)]);
 }
 
 bool ColumnNumber(const TWeekColumn& column, WeekNumbering numbering, int32_t& number)

@@ -35,9 +35,9 @@ TMonthColumns WeekColumns(const TArrMonth& days);
 // Index (0 .. 5) of the column that holds day `day` of the month; -1 for a
 // day the columns do not hold.
 int ColumnOfDay(const TMonthColumns& columns, int32_t day);
-// The week columns of month `month` (1 .. 12) of ArrYear; none for another
-// month or before the first build.  The reference holds until the next call.
-const TMonthColumns& MonthColumns(int32_t month);
+// The week columns of month `month` (1 .. 12) of the year model `year`;
+// none for another month or before the first build.
+TMonthColumns MonthColumns(const TArrYear& year, int32_t month);
 
 // The numbering a week column shows in the grid's header row (ShowMode).
 enum class WeekNumbering : int32_t { OfYear = 1, InSemester = 2, Study = 3 };

@@ -1,20 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/YearBuilder.h"
 
-#include "model/ProgramState.h"
 #include "model/SemesterMarking.h"
 
 const char* const YearTooSmallMessage = "Запрошенный год должен быть\r\nбольше или равен 1582 году.";
 
-bool CalcYear(int32_t year)
+bool CalcYear(TProgramState& state, int32_t year)
 {
     if (year < LowestYear)
         return false;
-    FillYear(IsLeapYear(year), WeekDayOfNewYear(year), ArrYear);
+    FillYear(IsLeapYear(year), WeekDayOfNewYear(year), state.Sem1, state.Sem2, state.ArrYear);
     return true;
 }
 
-void FillYear(bool leap, int32_t firstWeekDay, TArrYear& year)
+void FillYear(bool leap, int32_t firstWeekDay, TSemester& sem1, TSemester& sem2, TArrYear& year)
 {
     if (firstWeekDay < 1 || firstWeekDay > 7)
         firstWeekDay = 1;
@@ -26,8 +25,8 @@ void FillYear(bool leap, int32_t firstWeekDay, TArrYear& year)
     // the one marked second overwrite the other's, so that is the one that
     // stands over the other within a calendar year.
     const bool firstStands = StandsOver(TDaySemester::First, 0, TDaySemester::Second, 0);
-    TSemester& under = firstStands ? Sem2 : Sem1;
-    TSemester& over = firstStands ? Sem1 : Sem2;
+    TSemester& under = firstStands ? sem2 : sem1;
+    TSemester& over = firstStands ? sem1 : sem2;
     for (int32_t m = 1; m <= 12; ++m) {
         TArrMonth& month = year[static_cast<size_t>(m - 1)];
         month.resize(static_cast<size_t>(MonthLength(m, leap)));

@@ -33,7 +33,7 @@ constexpr int32_t MonthOfBlock(int row, int column)
 
 // Whether the outputs carry the legend: exactly when the month pages carry
 // the semester rows (OutputsCarrySemesterRows).
-inline bool YearHasLegend()
+inline bool YearHasLegend(const TProgramState& state)
 {
-    return OutputsCarrySemesterRows();
+    return state.OutputsCarrySemesterRows();
 }

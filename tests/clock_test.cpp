@@ -314,13 +314,13 @@ TEST_F(ClockPicture, CaptionsShowDateAndTimeWhiteOnBlue)
 
 TEST(ClockTab, MainWindowDrawsTheClockWhenItsTabIsShownAndTheTimerMovesIt)
 {
-    ResetProgramState();
+    TProgramState state;
     TempProgramDir dir;
     ScriptedDialogs dialogs;
     QDateTime now(QDate(2025, 3, 5), QTime(11, 0, 0));
     platform::SetNowProvider([&now] { return now; });
     {
-        TForm1 form;
+        TForm1 form{state};
         platform::Image* image = Child<platform::Image>(form, "Image1");
         // The window opens on the calendar tab: the clock waits, ticks too.
         form.show();
@@ -349,7 +349,6 @@ TEST(ClockTab, MainWindowDrawsTheClockWhenItsTabIsShownAndTheTimerMovesIt)
         EXPECT_NE(image->Picture().pixelColor(cx, cy - (l - l / 6) - 3), QColor(0, 0, 0));
     }
     platform::SetNowProvider({});
-    ResetProgramState();
 }
 
 }  // namespace

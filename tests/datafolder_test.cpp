@@ -191,8 +191,8 @@ protected:
 TEST_F(ReadOnlyProgramFolderTest, NotesAndSettingsLiveInTheUsersDataFolder)
 {
     TForm1& form = Start();
-    EXPECT_EQ(QString::fromStdString(ExeDir), dir_.UserData());
-    EXPECT_EQ(QString::fromStdString(IniFileName), dir_.UserData(QStringLiteral("godnik.ini")));
+    EXPECT_EQ(QString::fromStdString(state.ExeDir), dir_.UserData());
+    EXPECT_EQ(QString::fromStdString(state.IniFileName), dir_.UserData(QStringLiteral("godnik.ini")));
     EXPECT_FALSE(QFileInfo::exists(dir_.UserData()));  // nothing written before a save
 
     // The first save creates the data folder.
@@ -203,11 +203,11 @@ TEST_F(ReadOnlyProgramFolderTest, NotesAndSettingsLiveInTheUsersDataFolder)
               QByteArray("1\r\n9\r\n0\r\n0\r\n3\r\n2\r\n1\r\n0\r\n"));
 
     // A note saved from the note window goes beside the settings.
-    NoteDay = "5";
-    NoteMonth = "3";
-    NoteYear = "2025";
-    NoteFileName = NotePath(ExeDir, NoteYear, NoteMonth, NoteDay);
-    TFormNote note;
+    state.NoteDay = "5";
+    state.NoteMonth = "3";
+    state.NoteYear = "2025";
+    state.NoteFileName = NotePath(state.ExeDir, state.NoteYear, state.NoteMonth, state.NoteDay);
+    TFormNote note{state};
     dialogs_.ModalScripts.push_back([&](QWidget*) { Child<QPushButton>(note, "BitBtnSaveNote")->click(); });
     platform::Dialogs().ShowModal(&note);
     EXPECT_TRUE(QFileInfo::exists(dir_.UserData(QStringLiteral("NOTEs/2025-3-5.txt"))));

@@ -45,16 +45,16 @@ namespace {
 
 // ---------------------------------------------------------------- the year and the expected sheet
 
-void BuildYear(int32_t year, bool semesters)
+void BuildYear(TProgramState& state, int32_t year, bool semesters)
 {
-    Sem1 = {};
-    Sem2 = {};
+    state.Sem1 = {};
+    state.Sem2 = {};
     if (semesters) {
-        Sem1.StartDay = 1, Sem1.StartMonth = 9, Sem1.Weeks = 18, Sem1.FirstWeek = 1;
-        Sem2.StartDay = 9, Sem2.StartMonth = 2, Sem2.Weeks = 18, Sem2.FirstWeek = 1;
+        state.Sem1.StartDay = 1, state.Sem1.StartMonth = 9, state.Sem1.Weeks = 18, state.Sem1.FirstWeek = 1;
+        state.Sem2.StartDay = 9, state.Sem2.StartMonth = 2, state.Sem2.Weeks = 18, state.Sem2.FirstWeek = 1;
     }
-    SelYear = year;
-    ASSERT_TRUE(CalcYear(year));
+    state.SelYear = year;
+    ASSERT_TRUE(CalcYear(state, year));
 }
 
 // Sheet row and column of each month's block, January first.
@@ -65,7 +65,7 @@ const int kBlockCol[12] = {2, 10, 18, 2, 10, 18, 2, 10, 18, 2, 10, 18};
 // per month the name (left-aligned) and the 63 page cells (right-aligned),
 // every cell of a block centred in its row, and the legend.  A page cell
 // holding a whole number is a number, any other its text.
-std::vector<xlsx::Cell> ExpectedCells(int32_t titleYear, bool legend)
+std::vector<xlsx::Cell> ExpectedCells(const TProgramState& state, int32_t titleYear, bool legend)
 {
     std::map<std::pair<int, int>, xlsx::Cell> cells;
     const auto put = [&](int row, int col, const QString& text, xlsx::HAlign h, xlsx::VAlign v) {
@@ -87,7 +87,7 @@ std::vector<xlsx::Cell> ExpectedCells(int32_t titleYear, bool legend)
         const int row = kBlockRow[m - 1], col = kBlockCol[m - 1];
         put(row, col + 1, QString::fromUtf8(MonthDescs[m].Name), HAlign::Left, VAlign::Center);
         TMonthPage page;
-        FillMonthPage(m, page);
+        FillMonthPage(state, m, page);
         for (int r = 1; r <= 9; ++r)
             for (int c = 1; c <= 7; ++c)
                 put(row + r, col + c, QString::fromStdString(page(r, c).Str()), HAlign::Right, VAlign::Center);
@@ -175,24 +175,23 @@ void PrintTo(const SheetCase& c, std::ostream* os)
 
 class YearSheet : public ::testing::TestWithParam<SheetCase> {
 protected:
-    void SetUp() override { ResetProgramState(); }
-    void TearDown() override { ResetProgramState(); }
+    TProgramState state;
 };
 
 TEST_P(YearSheet, CellsColumnsAndName)
 {
     const SheetCase& p = GetParam();
-    BuildYear(2024, p.Semesters);
+    BuildYear(state, 2024, p.Semesters);
     if (p.Title)
-        SelYear = p.Title;  // a year the builder refused: the model stays 2024
-    WithSemInfo = p.WithSem;
+        state.SelYear = p.Title;  // a year the builder refused: the model stays 2024
+    state.WithSemInfo = p.WithSem;
 
-    const xlsx::Book book = YearWorkbook();
+    const xlsx::Book book = YearWorkbook(state);
 
     ASSERT_EQ(book.Sheets.size(), 1u);
     const xlsx::Sheet& sheet = book.Sheets[0];
     EXPECT_EQ(sheet.Name, QStringLiteral("Календарь"));
-    ExpectSameCells(sheet.Cells, ExpectedCells(p.Title ? p.Title : 2024, p.WithSem == 1));
+    ExpectSameCells(sheet.Cells, ExpectedCells(state, p.Title ? p.Title : 2024, p.WithSem == 1));
     // The page columns of the three blocks of a row: four characters wide,
     // right-aligned and centred; no other column is formatted.
     std::vector<xlsx::Column> columns;
@@ -216,10 +215,10 @@ TEST_P(YearSheet, CellsColumnsAndName)
     // The shared page buffer holds December afterwards, as after the other
     // year outputs.
     TMonthPage december;
-    FillMonthPage(12, december);
+    FillMonthPage(state, 12, december);
     for (int r = 1; r <= 9; ++r)
         for (int c = 1; c <= 7; ++c)
-            EXPECT_EQ(MonthPage(r, c).Str(), december(r, c).Str());
+            EXPECT_EQ(state.MonthPage(r, c).Str(), december(r, c).Str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, YearSheet,
@@ -339,7 +338,6 @@ class WorkbookExport : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetProgramState();
         spreadsheet::SetDesktop({[this] { return application; },
                                  [this](const QString& file) -> std::optional<spreadsheet::Failure> {
                                      opened.push_back(file);
@@ -353,7 +351,6 @@ protected:
     {
         spreadsheet::SetDesktop({});
         spreadsheet::SetXlsxWriterPath(QString());
-        ResetProgramState();
     }
 
     TempHome home;
@@ -362,14 +359,15 @@ protected:
     std::vector<QString> opened;
     std::vector<QByteArray> openedBytes;
     ScriptedDialogs dialogs;
+    TProgramState state;
 };
 
 TEST_F(WorkbookExport, WorkbookReadsBackWithTheLayout)
 {
-    BuildYear(2024, true);
-    WithSemInfo = 1;
+    BuildYear(state, 2024, true);
+    state.WithSemInfo = 1;
 
-    ExportToExcel();
+    ExportToExcel(state);
 
     EXPECT_TRUE(dialogs.Messages.empty());
     ASSERT_EQ(opened.size(), 1u);
@@ -425,7 +423,7 @@ TEST_F(WorkbookExport, WorkbookReadsBackWithTheLayout)
 
 TEST_F(WorkbookExport, NewNameEachTimeAndNothingThereIsTouched)
 {
-    BuildYear(2024, false);
+    BuildYear(state, 2024, false);
     // The first four names are taken: a read-only workbook of the user, a
     // pipe (opening it would block), a folder and a link to nowhere.
     const QString docs = home.Documents();
@@ -437,8 +435,8 @@ TEST_F(WorkbookExport, NewNameEachTimeAndNothingThereIsTouched)
     ASSERT_TRUE(QDir(docs).mkdir(QStringLiteral("Календарь 2024 (3).xlsx")));
     ASSERT_TRUE(QFile::link(docs + QStringLiteral("/nowhere"), docs + QStringLiteral("/Календарь 2024 (4).xlsx")));
 
-    const std::optional<TWorkbookWritten> first = ExportToExcel();
-    const std::optional<TWorkbookWritten> second = ExportToExcel();
+    const std::optional<TWorkbookWritten> first = ExportToExcel(state);
+    const std::optional<TWorkbookWritten> second = ExportToExcel(state);
 
     EXPECT_TRUE(dialogs.Messages.empty());
     EXPECT_EQ(opened, (std::vector<QString>{docs + QStringLiteral("/Календарь 2024 (5).xlsx"),
@@ -457,10 +455,10 @@ TEST_F(WorkbookExport, NewNameEachTimeAndNothingThereIsTouched)
 
 TEST_F(WorkbookExport, DocumentsFolderIsMadeWhenMissing)
 {
-    BuildYear(2031, false);
+    BuildYear(state, 2031, false);
     ASSERT_FALSE(QFileInfo::exists(home.Documents()));
 
-    ExportToExcel();
+    ExportToExcel(state);
 
     EXPECT_TRUE(dialogs.Messages.empty());
     EXPECT_EQ(opened, std::vector<QString>{home.Documents() + QStringLiteral("/Календарь 2031.xlsx")});
@@ -481,7 +479,7 @@ QString FailingWriter(const QString& folder, int code)
 
 TEST_F(WorkbookExport, DesktopAndWriterFailuresAreShown)
 {
-    BuildYear(2024, false);
+    BuildYear(state, 2024, false);
     struct Case {
         const char* Name;
         QString Application;
@@ -512,7 +510,7 @@ TEST_F(WorkbookExport, DesktopAndWriterFailuresAreShown)
         if (c.TempIsFile)
             qputenv("TMPDIR", QFile::encodeName(notAFolder));
 
-        ExportToExcel();
+        ExportToExcel(state);
 
         qputenv("TMPDIR", QFile::encodeName(home.Temp()));
         EXPECT_EQ(opened.size() - openedBefore, c.Opened);
@@ -563,9 +561,9 @@ TEST_P(WorkbookFaults, OldFilesStayMessageShownProgramGoesOn)
 {
     const FaultRow& row = GetParam();
     TempProgramDir programDir;
-    TForm1 form;
+    TForm1 form{state};
     ASSERT_TRUE(QDir().mkpath(home.Documents()));
-    WriteAll(home.Documents() + QStringLiteral("/Календарь %1.xlsx").arg(SelYear), "an earlier export");
+    WriteAll(home.Documents() + QStringLiteral("/Календарь %1.xlsx").arg(state.SelYear), "an earlier export");
     row.Spoil(home);
     const auto before = Snapshot(home.Root());
 
@@ -604,7 +602,7 @@ int WeeksHoldingDaysOf(int year)
 TEST_F(WorkbookExport, ButtonConfirmsTheFileAndTheWeeks)
 {
     TempProgramDir programDir;
-    TForm1 form;
+    TForm1 form{state};
     struct Case {
         int32_t year;
         int weeks;  // 2012: leap, 1 January a Sunday (a week of its own), 31 December a Monday
@@ -612,7 +610,7 @@ TEST_F(WorkbookExport, ButtonConfirmsTheFileAndTheWeeks)
     for (const Case& c : {Case{2012, 54}, Case{2024, 53}, Case{2027, 53}}) {
         SCOPED_TRACE(c.year);
         ASSERT_EQ(WeeksHoldingDaysOf(c.year), c.weeks);
-        BuildYear(c.year, true);
+        BuildYear(state, c.year, true);
         dialogs.Messages.clear();
         opened.clear();
 
@@ -639,7 +637,7 @@ TEST_F(WorkbookExport, ButtonConfirmsTheFileAndTheWeeks)
 TEST_F(WorkbookExport, ButtonTakesTheContentChoice)
 {
     TempProgramDir dir;
-    TForm1 form;
+    TForm1 form{state};
     const std::pair<QRadioButton*, int32_t> choices[] = {{Child<QRadioButton>(form, "RdButPrint1"), 0},
                                                          {Child<QRadioButton>(form, "RdButPrint2"), 1}};
     for (const auto& [button, withSem] : choices) {
@@ -647,11 +645,11 @@ TEST_F(WorkbookExport, ButtonTakesTheContentChoice)
         dialogs.Messages.clear();
         opened.clear();
         button->setChecked(true);
-        WithSemInfo = 7;
+        state.WithSemInfo = 7;
 
         Child<QToolButton>(form, "SpButExcel")->click();
 
-        EXPECT_EQ(WithSemInfo, withSem);
+        EXPECT_EQ(state.WithSemInfo, withSem);
         ASSERT_EQ(opened.size(), 1u);
         const QJsonObject cells = ReadWorkbook(opened[0])[QStringLiteral("cells")].toObject();
         EXPECT_EQ(cells.contains(QStringLiteral("B48")), withSem == 1);
@@ -666,13 +664,13 @@ TEST_F(WorkbookExport, ButtonTakesTheContentChoice)
 TEST_F(WorkbookExport, WithoutApplicationTheFileIsWrittenAndNamed)
 {
     TempProgramDir programDir;
-    TForm1 form;
+    TForm1 form{state};
     application.clear();
 
     Child<QToolButton>(form, "SpButExcel")->click();
 
     EXPECT_TRUE(opened.empty());
-    const QString file = home.Documents() + QStringLiteral("/Календарь %1.xlsx").arg(SelYear);
+    const QString file = home.Documents() + QStringLiteral("/Календарь %1.xlsx").arg(state.SelYear);
     EXPECT_TRUE(QFileInfo(file).isFile());
     EXPECT_EQ(ReadWorkbook(file)[QStringLiteral("sheets")].toArray(), QJsonArray({QStringLiteral("Календарь")}));
     ASSERT_EQ(dialogs.Messages.size(), 1u);
@@ -731,7 +729,7 @@ TEST_F(WorkbookExport, FullDiskChild)
     if (qEnvironmentVariableIsEmpty(kFullDiskChild))
         GTEST_SKIP() << "the child of the full-disk row";
     TempProgramDir programDir;
-    TForm1 form;
+    TForm1 form{state};
     Child<QRadioButton>(form, "RdButPrint2")->setChecked(true);
 
     Child<QToolButton>(form, "SpButExcel")->click();
@@ -800,10 +798,10 @@ TEST_F(WorkbookExport, FullDocumentsDiskAsRoot)
         GTEST_SKIP() << "WriteWholeFile reports success on a full disk";
     }
     const auto before = Snapshot(home.Root());
-    BuildYear(2024, true);
-    WithSemInfo = 1;
+    BuildYear(state, 2024, true);
+    state.WithSemInfo = 1;
 
-    ExportToExcel();
+    ExportToExcel(state);
 
     EXPECT_TRUE(opened.empty());
     ASSERT_EQ(dialogs.Messages.size(), 1u);

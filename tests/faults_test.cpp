@@ -180,7 +180,6 @@ protected:
         // A writer or reader that blocks (on a FIFO) ends the test program
         // here instead of hanging it.
         ::alarm(120);
-        ResetProgramState();
         program_ = root_.filePath(QStringLiteral("prog"));
         // A program folder the user may not write sends the settings and the
         // notes to the user's data folder: keep that one inside the test too.
@@ -216,7 +215,6 @@ protected:
         if (mounted_)
             ::umount2(Native(program_).constData(), MNT_DETACH);
         platform::SetProgramFilePath(QString());
-        ResetProgramState();
         qputenv("XDG_DATA_HOME", savedDataHome_);
         ::alarm(0);
     }
@@ -323,12 +321,12 @@ protected:
 
     Outcome SaveNote()
     {
-        ExeDir = platform::ToStd(program_);
-        NoteDay = "5";
-        NoteMonth = "3";
-        NoteYear = "2025";
-        NoteFileName = NotePath(ExeDir, NoteYear, NoteMonth, NoteDay);
-        TFormNote form;
+        state.ExeDir = platform::ToStd(program_);
+        state.NoteDay = "5";
+        state.NoteMonth = "3";
+        state.NoteYear = "2025";
+        state.NoteFileName = NotePath(state.ExeDir, state.NoteYear, state.NoteMonth, state.NoteDay);
+        TFormNote form{state};
         Outcome out;
         dialogs_.ModalScripts.push_back([&](QWidget*) {
             Child<platform::NoteMemo>(form, "MemoNote")->setPlainText(kTypedNote);
@@ -345,7 +343,7 @@ protected:
     Outcome SaveSettings()
     {
         platform::SetProgramFilePath(program_ + QStringLiteral("/godnik"));
-        TForm1 form;  // loads the settings file as at start-up
+        TForm1 form{state};  // loads the settings file as at start-up
         Child<QLineEdit>(form, "EdSem1BDay")->setText(QStringLiteral("12"));
         Child<QToolButton>(form, "SpdButSaveIni")->click();
         Outcome out;
@@ -357,9 +355,9 @@ protected:
 
     Outcome SavePicture()
     {
-        SelYear = 2024;
-        EXPECT_TRUE(CalcYear(2024));
-        TToViewForm1 form;
+        state.SelYear = 2024;
+        EXPECT_TRUE(CalcYear(state, 2024));
+        TToViewForm1 form{state};
         const QString chosen = Folder() + QStringLiteral("/calendar");
         Outcome out;
         dialogs_.ModalScripts.push_back([&](QWidget*) {
@@ -485,6 +483,7 @@ protected:
     QString program_;
     bool mounted_ = false;
     ScriptedDialogs dialogs_;
+    TProgramState state;
 };
 
 TEST_P(FaultTest, OldFileStaysAndTheUserIsTold)

@@ -223,16 +223,14 @@ class NoteWindowFile : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetProgramState();
-        ExeDir = platform::ToStd(dir.Path());
-        NoteDay = "7";
-        NoteMonth = "12";
-        NoteYear = "2026";
-        NoteFileName = NotePath(ExeDir, NoteYear, NoteMonth, NoteDay);
+        state.ExeDir = platform::ToStd(dir.Path());
+        state.NoteDay = "7";
+        state.NoteMonth = "12";
+        state.NoteYear = "2026";
+        state.NoteFileName = NotePath(state.ExeDir, state.NoteYear, state.NoteMonth, state.NoteDay);
         ASSERT_TRUE(QDir().mkpath(dir.File(QStringLiteral("NOTEs"))));
     }
-    void TearDown() override { ResetProgramState(); }
-    QString File() const { return platform::FromStd(NoteFileName); }
+    QString File() const { return platform::FromStd(state.NoteFileName); }
 
     void Show(std::function<void(TFormNote&)> script)
     {
@@ -249,7 +247,8 @@ protected:
 
     TempProgramDir dir;
     ScriptedDialogs dialogs;
-    TFormNote form;
+    TProgramState state;
+    TFormNote form{state};
 };
 
 // Two copies of the program on one note: A's window is open when B saves.

@@ -155,7 +155,7 @@ TEST_P(GridHeaderTest, NumbersEachWeekColumn)
     Child<platform::ComboBox>(form, "CmbBoxSem1BWeek")->SetItemIndex(c.firstWeekIndex);
     ShowYearMonth(c.year, c.month);
     ModeButton(form, c.mode)->click();
-    EXPECT_EQ(ShowMode, c.mode);
+    EXPECT_EQ(state.ShowMode, c.mode);
     EXPECT_EQ(GridRow(0), c.header);
     EXPECT_EQ(Grid().Cells(0, 0), "Д\\№");
     EXPECT_TRUE(dialogs_.Messages.empty());
@@ -202,7 +202,7 @@ TEST_F(GridTest, YearChangeSwitchesToStudyWeeksWhileTheButtonStays)
 
     // 1 September 2025 is a Monday
     Child<QLineEdit>(form, "EdYear")->setText("2025");
-    EXPECT_EQ(ShowMode, 3);
+    EXPECT_EQ(state.ShowMode, 3);
     EXPECT_EQ(GridRow(0), QStringList({"1", "2", "1", "2", "1", ""}));
     EXPECT_TRUE(Child<QRadioButton>(form, "RdButShow1")->isChecked());
     EXPECT_FALSE(Child<QRadioButton>(form, "RdButShow3")->isChecked());
@@ -215,7 +215,7 @@ TEST_F(GridTest, YearChangeSwitchesToStudyWeeksWhileTheButtonStays)
     // the month list keeps the numbering
     Child<platform::ComboBox>(form, "CmbBoxRqMonth")->SetItemIndex(9);
     emit Child<platform::ComboBox>(form, "CmbBoxRqMonth")->Click();
-    EXPECT_EQ(SelMonth, 10);
+    EXPECT_EQ(state.SelMonth, 10);
     EXPECT_EQ(GridRow(0), QStringList({"40", "41", "42", "43", "44", ""}));
     EXPECT_TRUE(dialogs_.Messages.empty());
 }
@@ -228,19 +228,19 @@ TEST_F(GridTest, MarksDaysWhoseNoteFileExists)
     ASSERT_TRUE(QDir(dir_.Path()).mkpath("NOTEs/2025-3-7.txt"));  // a folder is no note
     Start();
     // The note commands' day, which the fill does not touch.
-    NoteYear = "2024";
-    NoteMonth = "9";
-    NoteDay = "10";
-    NoteFileName = "note of the commands";
+    state.NoteYear = "2024";
+    state.NoteMonth = "9";
+    state.NoteDay = "10";
+    state.NoteFileName = "note of the commands";
     ShowYearMonth(2025, 3);
     // 1 March 2025 is a Saturday: the 5th is Wednesday of column 2
     EXPECT_EQ(Grid().Cells(2, 3), "5 #");
     EXPECT_EQ(Grid().Cells(2, 4), "6");
     EXPECT_EQ(Grid().Cells(2, 5), "7");
-    EXPECT_EQ(NoteYear, "2024");
-    EXPECT_EQ(NoteMonth, "9");
-    EXPECT_EQ(NoteDay, "10");
-    EXPECT_EQ(NoteFileName, "note of the commands");
+    EXPECT_EQ(state.NoteYear, "2024");
+    EXPECT_EQ(state.NoteMonth, "9");
+    EXPECT_EQ(state.NoteDay, "10");
+    EXPECT_EQ(state.NoteFileName, "note of the commands");
 
     // a note written later shows at the next redisplay
     WriteFile(dir_.File("NOTEs/2025-3-31.txt"), "x");
@@ -282,7 +282,7 @@ TEST_F(GridTest, TodaysCellIsCurrentOnlyInTodaysMonth)
     EXPECT_TRUE(Messages().isEmpty());
     form.EdYearCommit();
     EXPECT_EQ(Messages(), QStringList({"Information|" + QString::fromUtf8(YearTooSmallMessage)}));
-    EXPECT_EQ(SelYear, 2025);
+    EXPECT_EQ(state.SelYear, 2025);
     EXPECT_EQ(Grid().Cells(3, 1), "10");
     EXPECT_EQ(current(), std::pair(3, 1));
 }
@@ -396,7 +396,7 @@ TEST_P(GridMonthRangeTest, MonthOutsideTheYearEmptiesTheGrid)
     for (int c = 0; c < 7; ++c)
         for (int r = 0; r < 8; ++r)
             EXPECT_EQ(Grid().Cells(c, r), "") << c << "," << r;
-    EXPECT_EQ(ShowMode, 1);
+    EXPECT_EQ(state.ShowMode, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Months, GridMonthRangeTest, ::testing::Values(0, 13, -1));

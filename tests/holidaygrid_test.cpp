@@ -62,7 +62,7 @@ protected:
 
     void WriteUserCalendar(const QByteArray& bytes)
     {
-        const QString path = platform::UserHolidayFilePath(QString::fromStdString(ExeDir), 2027);
+        const QString path = platform::UserHolidayFilePath(QString::fromStdString(state.ExeDir), 2027);
         QDir().mkpath(QFileInfo(path).absolutePath());
         WriteFile(path, bytes);
     }
@@ -95,7 +95,7 @@ TEST_F(HolidayGridTest, RulesMarkTheHolidaysRed)
     EXPECT_TRUE(Red(10));
     EXPECT_EQ(CellOf(10)->toolTip(), QString::fromUtf8("перенесённый выходной"));
     // the note marker stays beside a red day
-    const QString note = QString::fromStdString(NotePath(ExeDir, "2027", "5", "9"));
+    const QString note = QString::fromStdString(NotePath(state.ExeDir, "2027", "5", "9"));
     QDir().mkpath(QFileInfo(note).absolutePath());
     WriteFile(note, "x");
     ShowYearMonth(2027, 5);
@@ -163,8 +163,8 @@ TEST_F(HolidayGridTest, SettingTurnsMarkingOffAndIsKept)
     EXPECT_TRUE(CellOf(23)->toolTip().isEmpty());
     EXPECT_EQ(Status(), QString::fromUtf8(
                             "23.02.2027 — весенний семестр: неделя 4, учебная неделя 2, неделя года 9"));
-    EXPECT_FALSE(HolidayMarkingOn());
-    const QString prefs = platform::PreferencesPath(QString::fromStdString(ExeDir));
+    EXPECT_FALSE(HolidayMarkingOn(state));
+    const QString prefs = platform::PreferencesPath(QString::fromStdString(state.ExeDir));
     EXPECT_TRUE(ReadFile(prefs).contains("marking=false")) << ReadFile(prefs).toStdString();
     EXPECT_FALSE(ReadFile(IniPath()).contains("marking"));
 

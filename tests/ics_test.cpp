@@ -486,13 +486,6 @@ QByteArray Fixture(const QString& name)
     return f.readAll();
 }
 
-// Every field of a semester record, the running ones included.
-std::vector<int> FieldsOf(const TSemester& s)
-{
-    return {s.StartDay, s.StartMonth,  s.Weeks,    s.FirstWeek,   s.WeeksIndex,
-            s.FirstWeekIndex, s.Armed, s.Counting, s.WeeksLeft, s.CurStudyWeek};
-}
-
 class IcsCommandTest : public MainFormTest {
 protected:
     QString Target() const { return dir_.File(QStringLiteral("weeks.ics")); }
@@ -515,11 +508,11 @@ TEST_F(IcsCommandTest, WritesTheWeeksOfTheSettingsFile)
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_TRUE(r.err.isEmpty());
-    EXPECT_EQ(QString::fromStdString(IniFileName), IniPath());
-    EXPECT_EQ(Sem1.Weeks, 19);
+    // The file's eight lines, item indexes as the settings window keeps them.
+    const TSemester autumn = Semester(4, 9, 2, 1), spring = Semester(1, 2, 1, 0);
     const Calendar cal = ReadCalendar(ReadFile(Target()));
     ASSERT_TRUE(cal.error.isEmpty()) << cal.error.toStdString();
-    EXPECT_EQ(Shape(cal), Shape(ReadCalendar(ics::SemesterWeeksCalendar(2025, Sem1, Sem2, kStamp))));
+    EXPECT_EQ(Shape(cal), Shape(ReadCalendar(ics::SemesterWeeksCalendar(2025, autumn, spring, kStamp))));
     // The week cut by 31 December is one event, under the autumn semester.
     std::map<QString, Event> byUid;
     for (const Event& e : cal.events)
@@ -563,8 +556,8 @@ TEST_F(IcsCommandTest, WritesTheWeeksOfTheSettingsFile)
 }
 
 // The command line takes the semesters over exactly as the window does at
-// start-up: a file the window loads without a word gives the same records
-// and the same weeks; a file the window complains about writes nothing, and
+// start-up: a file the window loads without a word gives the same weeks;
+// a file the window complains about writes nothing, and
 // so does one that is not eight lines, which the window quietly passes over
 // but a file written for someone else must not.
 TEST_F(IcsCommandTest, SettingsAsStartUpTakesThemOver)
@@ -600,12 +593,9 @@ TEST_F(IcsCommandTest, SettingsAsStartUpTakesThemOver)
         Start();  // today is 10 September 2024
         const bool complained = !dialogs_.Messages.empty();
         const bool refused = complained || c.notEightLines;
-        const TSemester first = Sem1, second = Sem2;
-        const QByteArray shown =
-            ics::SemesterWeeksCalendar(2024, Sem1, Sem2, kStamp);
+        const QByteArray shown = ics::SemesterWeeksCalendar(2024, state.Sem1, state.Sem2, kStamp);
         form_.reset();
         dialogs_.Messages.clear();
-        ResetProgramState();
 
         const CommandResult r = RunCommand({"--export-ics", Target(), "--year", "2024"});
         EXPECT_EQ(r.status, refused ? 1 : 0) << r.err.toStdString();
@@ -616,9 +606,6 @@ TEST_F(IcsCommandTest, SettingsAsStartUpTakesThemOver)
             EXPECT_FALSE(QFileInfo::exists(Target()));
             continue;
         }
-        EXPECT_EQ(FieldsOf(Sem1), FieldsOf(first));
-        EXPECT_EQ(FieldsOf(Sem2), FieldsOf(second));
-        EXPECT_EQ(ics::SemesterWeeksCalendar(2024, Sem1, Sem2, kStamp), shown);
         EXPECT_EQ(Shape(ReadCalendar(ReadFile(Target()))), Shape(ReadCalendar(shown)));
     }
 }
@@ -726,7 +713,7 @@ TEST_F(IcsButtonTest, SavesUnderTheChosenNameWithItsExtension)
         EXPECT_TRUE(dialogs_.LastSaveFilter.contains("*.ics"));
         const QString written = dir_.File(QString::fromUtf8(c.written));
         const Calendar cal = ReadCalendar(ReadFile(written));
-        EXPECT_EQ(Shape(cal), Shape(ReadCalendar(ics::SemesterWeeksCalendar(2024, Sem1, Sem2, kStamp))));
+        EXPECT_EQ(Shape(cal), Shape(ReadCalendar(ics::SemesterWeeksCalendar(2024, state.Sem1, state.Sem2, kStamp))));
         int live = 0;
         for (const Event& e : cal.events)
             live += e.status != "CANCELLED";
@@ -750,7 +737,7 @@ TEST_F(IcsButtonTest, SavesUnderTheChosenNameWithItsExtension)
     Child<QToolButton>(form, "SpButIcs")->click();
     EXPECT_EQ(dialogs_.LastSaveDefaultName, "Семестры 2031.ics");
     EXPECT_EQ(Shape(ReadCalendar(ReadFile(dir_.File("2031.ics")))),
-              Shape(ReadCalendar(ics::SemesterWeeksCalendar(2031, Sem1, Sem2, kStamp))));
+              Shape(ReadCalendar(ics::SemesterWeeksCalendar(2031, state.Sem1, state.Sem2, kStamp))));
 }
 
 // The menu's "Праздники": the year's holidays as the grid marks them (no

@@ -43,15 +43,13 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetProgramState();
         platform::SetNowProvider([] { return QDateTime(QDate(2024, 12, 13), QTime(10, 20, 30)); });
-        form = std::make_unique<TForm1>(nullptr, hiddenTabs);
+        form = std::make_unique<TForm1>(state, nullptr, hiddenTabs);
     }
     void TearDown() override
     {
         form.reset();
         platform::SetNowProvider({});
-        ResetProgramState();
     }
 
     // Types into the year edit as a user would: select all, then each key.
@@ -70,32 +68,33 @@ protected:
     TempProgramDir dir;
     ScriptedDialogs dialogs;
     FormContent hiddenTabs = FormContent::Now;  // when the tabs but the calendar make their widgets
+    TProgramState state;
     std::unique_ptr<TForm1> form;
 };
 
 TEST_F(MainWindowTest, StartsOnTodaysMonthWithTheYearBuilt)
 {
-    EXPECT_EQ(NowYear, 2024);
-    EXPECT_EQ(NowMonth, 12);
-    EXPECT_EQ(NowDay, 13);
-    EXPECT_EQ(SelYear, 2024);
-    EXPECT_EQ(SelMonth, 12);
-    EXPECT_EQ(QString::fromStdString(ExeDir), dir.Path());
+    EXPECT_EQ(state.NowYear, 2024);
+    EXPECT_EQ(state.NowMonth, 12);
+    EXPECT_EQ(state.NowDay, 13);
+    EXPECT_EQ(state.SelYear, 2024);
+    EXPECT_EQ(state.SelMonth, 12);
+    EXPECT_EQ(QString::fromStdString(state.ExeDir), dir.Path());
     EXPECT_EQ(Child<QLineEdit>(*form, "EdYear")->text(), "2024");
     EXPECT_FALSE(Child<QLabel>(*form, "Label1")->isHidden());
     ASSERT_EQ(Child<platform::ComboBox>(*form, "CmbBoxRqMonth")->count(), 12);
     EXPECT_EQ(Child<platform::ComboBox>(*form, "CmbBoxRqMonth")->itemText(0), "01 ( ЯНВАРЬ / СІЧЕНЬ )");
     EXPECT_EQ(Child<platform::ComboBox>(*form, "CmbBoxRqMonth")->ItemIndex(), 11);
     EXPECT_EQ(Child<platform::ComboBox>(*form, "CmbBoxRqMonth")->currentText(), "12 ( ДЕКАБРЬ / ГРУДЕНЬ )");
-    EXPECT_EQ(ShowMode, 3);
-    ASSERT_EQ(ArrYear.size(), 12u);
-    EXPECT_EQ(ArrYear[0][0].WeekDay, 2);  // 1 January 2024 was a Monday
+    EXPECT_EQ(state.ShowMode, 3);
+    ASSERT_EQ(state.ArrYear.size(), 12u);
+    EXPECT_EQ(state.ArrYear[0][0].WeekDay, 2);  // 1 January 2024 was a Monday
     // the default semesters were taken over before the build
-    EXPECT_EQ(Sem1.StartMonth, 9);
-    EXPECT_EQ(Sem1.Weeks, 17);
-    EXPECT_EQ(Sem2.StartMonth, 2);
-    EXPECT_EQ(Sem2.Weeks, 18);
-    EXPECT_EQ(ArrYear[11][28].SemWeek, 17);  // 29 December 2024
+    EXPECT_EQ(state.Sem1.StartMonth, 9);
+    EXPECT_EQ(state.Sem1.Weeks, 17);
+    EXPECT_EQ(state.Sem2.StartMonth, 2);
+    EXPECT_EQ(state.Sem2.Weeks, 18);
+    EXPECT_EQ(state.ArrYear[11][28].SemWeek, 17);  // 29 December 2024
     // today's cell is current: Friday 13 December, third week column
     EXPECT_EQ(Child<platform::StringGrid>(*form, "StringGrid1")->Col(), 3);
     EXPECT_EQ(Child<platform::StringGrid>(*form, "StringGrid1")->Row(), 5);
@@ -121,16 +120,16 @@ TEST_F(MainWindowTest, TypingAYearDigitByDigitMarksTheShortOnesWithoutAMessage)
     const QString ownTip = edit->toolTip();
     TypeYear("202");
     EXPECT_TRUE(dialogs.Messages.empty());
-    EXPECT_EQ(SelYear, 2024);
-    EXPECT_EQ(ArrYear[0][0].WeekDay, 2);  // still 2024
+    EXPECT_EQ(state.SelYear, 2024);
+    EXPECT_EQ(state.ArrYear[0][0].WeekDay, 2);  // still 2024
     EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(240, 127, 127));
     EXPECT_TRUE(edit->toolTip().contains(QStringLiteral("1582"))) << edit->toolTip().toStdString();
     QTest::keyClicks(edit, QStringLiteral("3"));
     EXPECT_TRUE(dialogs.Messages.empty());
     EXPECT_EQ(edit->palette().color(QPalette::Base), normal);
     EXPECT_EQ(edit->toolTip(), ownTip);
-    EXPECT_EQ(SelYear, 2023);
-    EXPECT_EQ(ArrYear[0][0].WeekDay, 1);  // 1 January 2023 was a Sunday
+    EXPECT_EQ(state.SelYear, 2023);
+    EXPECT_EQ(state.ArrYear[0][0].WeekDay, 1);  // 1 January 2023 was a Sunday
     // December 2023 is not today's month: the focus rests on the last cell
     EXPECT_EQ(Child<platform::StringGrid>(*form, "StringGrid1")->Col(), 6);
     EXPECT_EQ(Child<platform::StringGrid>(*form, "StringGrid1")->Row(), 7);
@@ -150,7 +149,7 @@ TEST_F(MainWindowTest, RefusedYearKeepsTheGridOfTheLastBuild)
     ASSERT_EQ(before, "1");
     QLineEdit* edit = Child<QLineEdit>(*form, "EdYear");
     TypeYear("4");
-    EXPECT_EQ(SelYear, 2024);
+    EXPECT_EQ(state.SelYear, 2024);
     EXPECT_FALSE(Child<QLabel>(*form, "Label1")->isHidden());
     EXPECT_TRUE(dialogs.Messages.empty());
     QTest::keyClick(edit, Qt::Key_Return);
@@ -159,8 +158,8 @@ TEST_F(MainWindowTest, RefusedYearKeepsTheGridOfTheLastBuild)
     form->EdYearCommit();
     EXPECT_EQ(dialogs.Texts(), QStringList{kYearTooSmall});  // said once for the text
     EXPECT_EQ(Cell(1, 7), before);
-    EXPECT_EQ(ArrYear[0][0].WeekDay, 2);  // still 2024
-    EXPECT_EQ(SelYear, 2024);
+    EXPECT_EQ(state.ArrYear[0][0].WeekDay, 2);  // still 2024
+    EXPECT_EQ(state.SelYear, 2024);
 
     TypeYear("-8");
     EXPECT_FALSE(Child<QLabel>(*form, "Label1")->isHidden());
@@ -168,7 +167,7 @@ TEST_F(MainWindowTest, RefusedYearKeepsTheGridOfTheLastBuild)
     EXPECT_TRUE(Child<QLabel>(*form, "Label1")->isHidden());
     form->EdYearCommit();
     EXPECT_EQ(dialogs.Texts(), QStringList({kYearTooSmall, kYearTooSmall}));
-    EXPECT_EQ(SelYear, 2024);
+    EXPECT_EQ(state.SelYear, 2024);
 }
 
 // The label follows the year typed; for a year that is built it agrees with
@@ -186,8 +185,8 @@ TEST_F(MainWindowTest, LeapLabelAgreesWithTheCalendar)
         TypeYear(c.year);
         EXPECT_EQ(Child<QLabel>(*form, "Label1")->isHidden(), !c.label) << c.year;
         if (std::atoi(c.year) >= 1582) {
-            ASSERT_EQ(ArrYear.size(), 12u);
-            EXPECT_EQ(ArrYear[1].size() == 29, c.label) << c.year;
+            ASSERT_EQ(state.ArrYear.size(), 12u);
+            EXPECT_EQ(state.ArrYear[1].size() == 29, c.label) << c.year;
         }
     }
 }
@@ -204,17 +203,17 @@ TEST_F(MainWindowTest, TextThatIsNoNumberTurnsTheEditPinkAndChangesNothing)
     EXPECT_EQ(dialogs.Messages[0].Text, kNotANumber);
     EXPECT_EQ(dialogs.Messages[0].Caption, "Годник");
     EXPECT_EQ(dialogs.Messages[0].Type, platform::MessageKind::Plain);
-    EXPECT_EQ(SelYear, 2024);
+    EXPECT_EQ(state.SelYear, 2024);
     EXPECT_EQ(Cell(3, 5), "13");
 
     QTest::keyClicks(Child<QLineEdit>(*form, "EdYear"), "x");
     QTest::keyClick(Child<QLineEdit>(*form, "EdYear"), Qt::Key_Return);
     EXPECT_EQ(dialogs.Messages.size(), 2u);
-    EXPECT_EQ(SelYear, 2024);
+    EXPECT_EQ(state.SelYear, 2024);
 
     TypeYear("2025");
     EXPECT_EQ(Child<QLineEdit>(*form, "EdYear")->palette().color(QPalette::Base), normal);
-    EXPECT_EQ(SelYear, 2025);
+    EXPECT_EQ(state.SelYear, 2025);
 }
 
 // The year is committed by leaving the edit too: Tab says why a text is
@@ -231,7 +230,7 @@ TEST_F(MainWindowTest, LeavingTheYearEditCommitsItAndWindowsFollowTheGrid)
     EXPECT_TRUE(dialogs.Messages.empty());
     QTest::keyClick(edit, Qt::Key_Tab);
     EXPECT_EQ(dialogs.Texts(), QStringList{kYearTooSmall});
-    EXPECT_EQ(SelYear, 2024);
+    EXPECT_EQ(state.SelYear, 2024);
     form->ShowTeachingDays();
     const QLabel* year = Child<QLabel>(*form, "LblYear");
     EXPECT_TRUE(year->text().contains(QStringLiteral("2024"))) << year->text().toStdString();
@@ -242,19 +241,19 @@ TEST_F(MainWindowTest, LeavingTheYearEditCommitsItAndWindowsFollowTheGrid)
 TEST_F(MainWindowTest, MonthListKeepsTheChosenNumbering)
 {
     Child<QRadioButton>(*form, "RdButShow1")->click();
-    EXPECT_EQ(ShowMode, 1);
+    EXPECT_EQ(state.ShowMode, 1);
     EXPECT_EQ(Cell(1, 0), "48");  // 1 December 2024 closes week 48
     // choose January in the list
     Child<platform::ComboBox>(*form, "CmbBoxRqMonth")->setCurrentIndex(0);
     emit Child<platform::ComboBox>(*form, "CmbBoxRqMonth")->activated(0);
-    EXPECT_EQ(SelMonth, 1);
-    EXPECT_EQ(ShowMode, 1);
+    EXPECT_EQ(state.SelMonth, 1);
+    EXPECT_EQ(state.ShowMode, 1);
     EXPECT_EQ(Cell(1, 0), "1");
     EXPECT_EQ(Cell(5, 0), "5");
     EXPECT_EQ(Cell(1, 1), "1");  // Monday 1 January
     // a year change goes back to study weeks, the radio button stays
     TypeYear("2025");
-    EXPECT_EQ(ShowMode, 3);
+    EXPECT_EQ(state.ShowMode, 3);
     EXPECT_TRUE(Child<QRadioButton>(*form, "RdButShow1")->isChecked());
 }
 
@@ -290,7 +289,7 @@ TEST_F(MainWindowTest, DateCaptionAppearsWithTheFirstTick)
     ASSERT_TRUE(spy.wait(2000));
     EXPECT_EQ(Child<QLabel>(*form, "stxtDateNow")->text(), "Пн. " + platform::ShortDateText(QDate(2024, 1, 1)));
     // the grid keeps the start-up day after the date has moved on
-    EXPECT_EQ(NowDay, 13);
+    EXPECT_EQ(state.NowDay, 13);
     // the next wake is the next midnight
     EXPECT_TRUE(form->Timer1->isActive());
     EXPECT_EQ(form->Timer1->interval(), 24 * 3600 * 1000 - 1000);
@@ -470,7 +469,7 @@ TEST_P(MainWindowKeys, YearStepsByKeysAndWheel)
                                  std::to_string(c.wheel);
         edit->setText(QString::fromLatin1(c.from));
         dialogs.Messages.clear();
-        ArrYear.clear();  // shows whether the step rebuilt the year
+        state.ArrYear.clear();  // shows whether the step rebuilt the year
         if (c.key) {
             QTest::keyClick(edit, Qt::Key(c.key));
         } else {
@@ -482,9 +481,9 @@ TEST_P(MainWindowKeys, YearStepsByKeysAndWheel)
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.to)) << name;
         EXPECT_TRUE(dialogs.Messages.empty()) << name;
         const bool stepped = std::strcmp(c.from, c.to) != 0;
-        EXPECT_EQ(ArrYear.size() == 12, stepped) << name;
+        EXPECT_EQ(state.ArrYear.size() == 12, stepped) << name;
         if (stepped)
-            EXPECT_EQ(SelYear, std::stoi(c.to)) << name;
+            EXPECT_EQ(state.SelYear, std::stoi(c.to)) << name;
     }
     // half notches of a fine wheel add up to one step
     edit->setText("2024");
@@ -499,7 +498,7 @@ TEST_P(MainWindowKeys, YearStepsByKeysAndWheel)
     dialogs.Messages.clear();
     TypeYear("2023");
     EXPECT_TRUE(dialogs.Messages.empty());
-    EXPECT_EQ(SelYear, 2023);
+    EXPECT_EQ(state.SelYear, 2023);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabs, MainWindowKeys, ::testing::Values(FormContent::Now, FormContent::OnFirstShow),
@@ -534,8 +533,8 @@ TEST_F(MainWindowTest, TabOrderOfEachPageDoesNotDependOnWhenItWasMade)
 {
     const auto walk = [this](FormContent tabs, int page) {
         form.reset();
-        ResetProgramState();
-        form = std::make_unique<TForm1>(nullptr, tabs);
+        state = TProgramState{};
+        form = std::make_unique<TForm1>(state, nullptr, tabs);
         form->show();
         QApplication::setActiveWindow(form.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -567,8 +566,8 @@ TEST_F(MainWindowTest, TabOrderOfEachPageDoesNotDependOnWhenItWasMade)
 TEST_F(MainWindowTest, HiddenTabsAreMadeOnFirstShowingWithWhatHappenedBefore)
 {
     form.reset();
-    ResetProgramState();
-    form = std::make_unique<TForm1>(nullptr, FormContent::OnFirstShow);
+    state = TProgramState{};
+    form = std::make_unique<TForm1>(state, nullptr, FormContent::OnFirstShow);
     form->show();
     QCoreApplication::processEvents();
     TFormWithContent* const hidden[] = {&form->Clock(), &form->Semesters(), &form->Outputs(), &form->Sync()};
@@ -578,8 +577,8 @@ TEST_F(MainWindowTest, HiddenTabsAreMadeOnFirstShowingWithWhatHappenedBefore)
         EXPECT_EQ(form->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
     // a year change takes the semesters over without their widgets
     Child<QLineEdit>(*form, "EdYear")->setText("2026");
-    EXPECT_EQ(SelYear, 2026);
-    EXPECT_EQ(Sem2.Weeks, 18);
+    EXPECT_EQ(state.SelYear, 2026);
+    EXPECT_EQ(state.Sem2.Weeks, 18);
     EXPECT_FALSE(form->Semesters().HasContent());
 
     QTabWidget* tabs = Child<QTabWidget>(*form, "PageControl1");
@@ -624,10 +623,10 @@ TEST_F(MainWindowTest, TypedLengthSelectsItsItem)
         EXPECT_EQ(c.combo->currentText(), c.typed);
     }
     form->Semesters().ReadSemesters();
-    EXPECT_EQ(Sem1.Weeks, 0);  // "1" is no length
-    EXPECT_EQ(Sem1.FirstWeek, 2);
-    EXPECT_EQ(Sem2.Weeks, 19);
-    EXPECT_EQ(Sem2.FirstWeek, 0);  // "3" is no study week
+    EXPECT_EQ(state.Sem1.Weeks, 0);  // "1" is no length
+    EXPECT_EQ(state.Sem1.FirstWeek, 2);
+    EXPECT_EQ(state.Sem2.Weeks, 19);
+    EXPECT_EQ(state.Sem2.FirstWeek, 0);  // "3" is no study week
 }
 
 
@@ -665,14 +664,14 @@ TEST_F(MainWindowTest, ChangedSemestersAskBeforeLeavingOrClosing)
     tabs->setCurrentIndex(0);
     EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_EQ(day->text(), loaded);
-    EXPECT_EQ(Sem1.StartDay, loaded.toInt());
-    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(IniFileName)));
+    EXPECT_EQ(state.Sem1.StartDay, loaded.toInt());
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(state.IniFileName)));
 
     day->setText(QStringLiteral("3"));
     dialogs.ChoiceAnswers = {0};  // "Сохранить"
     EXPECT_TRUE(form->close());
-    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(IniFileName)));
-    EXPECT_EQ(Sem1.StartDay, 3);
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(state.IniFileName)));
+    EXPECT_EQ(state.Sem1.StartDay, 3);
 }
 
 // ---------------------------------------------------------------- keyboard
@@ -722,7 +721,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
     platform::StringGrid* Grid() const { return Child<platform::StringGrid>(*form, "StringGrid1"); }
-    TFormNote note;
+    TFormNote note{state};
 };
 
 // Enter and a double click on a day open its note; on a fixed cell nothing.
@@ -733,11 +732,11 @@ TEST_F(MainWindowShown, EnterAndDoubleClickOpenTheDaysNote)
     grid->SetCurrentCell(3, 5);  // Friday 13 December 2024
     QTest::keyClick(grid, Qt::Key_Return);
     EXPECT_EQ(dialogs.ModalCount, 1);
-    EXPECT_EQ(NoteDay, "13");
+    EXPECT_EQ(state.NoteDay, "13");
     grid->SetCurrentCell(2, 1);  // Monday 2 December
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 2)).center());
     EXPECT_EQ(dialogs.ModalCount, 2);
-    EXPECT_EQ(NoteDay, "2");
+    EXPECT_EQ(state.NoteDay, "2");
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
     EXPECT_EQ(dialogs.ModalCount, 2);
 }
@@ -759,14 +758,14 @@ TEST_F(MainWindowShown, GoToDateAndToday)
     EXPECT_EQ(dialogs.TextAsked[1].second, "31.02.2027");  // the mistake, to be mended
     ASSERT_EQ(dialogs.Messages.size(), 1u);
     EXPECT_TRUE(dialogs.Messages[0].Text.contains(QStringLiteral("31.02.2027")));
-    EXPECT_EQ(SelYear, 2027);
-    EXPECT_EQ(SelMonth, 3);
+    EXPECT_EQ(state.SelYear, 2027);
+    EXPECT_EQ(state.SelMonth, 3);
     EXPECT_EQ(Child<QLineEdit>(*form, "EdYear")->text(), "2027");
     EXPECT_EQ(Grid()->Cells(Grid()->Col(), Grid()->Row()), "10");
     EXPECT_EQ(QApplication::focusWidget(), Grid());
     QTest::keyClick(Grid(), Qt::Key_Return);
     EXPECT_EQ(dialogs.ModalCount, 1);
-    EXPECT_EQ(NoteFileName, NotePath(ExeDir, "2027", "3", "10"));
+    EXPECT_EQ(state.NoteFileName, NotePath(state.ExeDir, "2027", "3", "10"));
 
     // the note window came and went: the main window is active again
     QApplication::setActiveWindow(form.get());
@@ -776,11 +775,11 @@ TEST_F(MainWindowShown, GoToDateAndToday)
     // cancelled: nothing moves
     QTest::keyClick(Grid(), Qt::Key_G, Qt::ControlModifier);
     EXPECT_EQ(dialogs.TextAsked.size(), 3u);
-    EXPECT_EQ(SelYear, 2027);
+    EXPECT_EQ(state.SelYear, 2027);
 
     QTest::keyClick(Grid(), Qt::Key_Home, Qt::ControlModifier);
-    EXPECT_EQ(SelYear, 2024);
-    EXPECT_EQ(SelMonth, 12);
+    EXPECT_EQ(state.SelYear, 2024);
+    EXPECT_EQ(state.SelMonth, 12);
     EXPECT_EQ(Grid()->Cells(Grid()->Col(), Grid()->Row()), "13");
     EXPECT_EQ(QApplication::focusWidget(), Grid());
 }
@@ -793,14 +792,14 @@ TEST_F(MainWindowShown, MonthListChoosesByTypingAndMenuHasAccelerators)
     EXPECT_FALSE(months->isEditable());
     months->setFocus();
     QTest::keyClicks(months, QStringLiteral("10"));
-    EXPECT_EQ(SelMonth, 10);
+    EXPECT_EQ(state.SelMonth, 10);
     EXPECT_EQ(months->ItemIndex(), 9);
     QTest::qWait(QApplication::keyboardInputInterval() + 50);
     for (const QString& letter : {QString::fromUtf8("ф"), QString::fromUtf8("е")}) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, letter);
         QCoreApplication::sendEvent(months, &press);
     }
-    EXPECT_EQ(SelMonth, 2);
+    EXPECT_EQ(state.SelMonth, 2);
     EXPECT_EQ(Grid()->Cells(1, 0).isEmpty(), false);
     for (QAction* action : form->Calendar().PopupMenuNotes()->actions())
         if (!action->isSeparator())
@@ -851,7 +850,7 @@ TEST_F(MainWindowShown, GridGrowsWithTheWindowAndThePlaceIsKept)
     ASSERT_TRUE(form->close());
     EXPECT_EQ(platform::ReadTextPreference(dir.Path(), platform::prefs::WindowPlace).split(QLatin1Char(',')).mid(2),
               QStringList({"700", "600"}));
-    form = std::make_unique<TForm1>(nullptr, hiddenTabs);
+    form = std::make_unique<TForm1>(state, nullptr, hiddenTabs);
     EXPECT_EQ(form->size(), QSize(700, 600));
 }
 

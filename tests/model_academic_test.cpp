@@ -268,7 +268,7 @@ TEST_F(AcademicYearTest, DayByDayAgainstReference)
         // Every day of Y+1 through the date lookup, and the calendar model.
         Build(year + 1, first, second);
         for (int32_t m = 1; m <= 12; ++m)
-            for (const TDayDesc& day : ArrYear[m - 1]) {
+            for (const TDayDesc& day : state.ArrYear[m - 1]) {
                 const TCivilDate date{year + 1, m, day.Day};
                 const TAcademicNumber want = RefNumber(first, second, ToSys(date));
                 const TAcademicNumber got = AcademicNumberOf(date.Year, m, day.Day, first, second);
@@ -544,7 +544,7 @@ TEST_F(AcademicYearTest, EveryOutputTellsEveryDayAlike)
             Build(d.Year, first, second);
         builtYear = d.Year;
         const TBuiltYear built{d.Year, first, second};
-        const TMonthColumns columns = ShownMonthColumns(ArrYear, built, d.Month);
+        const TMonthColumns columns = ShownMonthColumns(state.ArrYear, built, d.Month);
         const int k = ColumnOfDay(columns, d.Day);
         ASSERT_GE(k, 0) << Show(d);
         Told grid{-1, -1, 0, 0};
@@ -557,7 +557,7 @@ TEST_F(AcademicYearTest, EveryOutputTellsEveryDayAlike)
         // The year model under it: the same, but for an autumn semester's
         // days in January, which it leaves to the header and the status line.
         const TDayDesc& day = At(d.Month, d.Day);
-        const std::string line = DayStatusLine(ArrYear, built, d.Year, d.Month, d.Day, {});
+        const std::string line = DayStatusLine(state.ArrYear, built, d.Year, d.Month, d.Day, {});
         const Told status = FromStatusLine(line);
         tell(d, "status line", status);
         if (status.startYear < 0)
@@ -609,9 +609,9 @@ TEST_F(AcademicYearTest, EveryOutputTellsEveryDayAlike)
     Build(2026, first, second);
     const TBuiltYear built2026{2026, first, second};
     // 2026 begins on a Thursday: 5 January opens week 2 of the year, 2 February week 6.
-    EXPECT_EQ(DayStatusLine(ArrYear, built2026, 2026, 2, 3, {}),
+    EXPECT_EQ(DayStatusLine(state.ArrYear, built2026, 2026, 2, 3, {}),
               "03.02.2026 — весенний семестр: неделя 1, учебная неделя 1, неделя года 6");
-    EXPECT_EQ(DayStatusLine(ArrYear, built2026, 2026, 1, 5, {}),
+    EXPECT_EQ(DayStatusLine(state.ArrYear, built2026, 2026, 1, 5, {}),
               "05.01.2026 — осенний семестр 2025/26: неделя 15, учебная неделя 2, неделя года 2");
     // The autumn semester's week 19 is cancelled at the dates it would have
     // had, the spring semester's week 1 is live.

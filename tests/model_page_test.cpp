@@ -37,11 +37,11 @@ const std::string PageTest::kBlankRow = " | | | | | | ";
 TEST_F(PageTest, MonthsOutsideTheYearLeaveABlankPage)
 {
     Build(2024);
-    WithSemInfo = 1;
+    state.WithSemInfo = 1;
     for (int m : {0, 13, -1}) {
-        MonthPage(1, 1).Assign("xx");
-        FillMonthPage(m, MonthPage);
-        for (const std::string& row : Rows(MonthPage))
+        state.MonthPage(1, 1).Assign("xx");
+        FillMonthPage(state, m, state.MonthPage);
+        for (const std::string& row : Rows(state.MonthPage))
             EXPECT_EQ(row, kBlankRow) << m;
     }
 }
@@ -51,8 +51,8 @@ TEST_F(PageTest, MonthsOutsideTheYearLeaveABlankPage)
 TEST_F(PageTest, MonthStartingOnSundayWithSemesterRows)
 {
     Build(2024, Sem(1, 9, 17, 1));
-    WithSemInfo = 1;
-    FillMonthPage(9, MonthPage);
+    state.WithSemInfo = 1;
+    FillMonthPage(state, 9, state.MonthPage);
     const std::vector<std::string> expected = {
         "Пн| |2|9|16|23|30",
         "Вт| |3|10|17|24| ",
@@ -64,36 +64,36 @@ TEST_F(PageTest, MonthStartingOnSundayWithSemesterRows)
         "*| |1|2|1|2|1",
         "**| |1|2|3|4|5",
     };
-    EXPECT_EQ(Rows(MonthPage), expected);
+    EXPECT_EQ(Rows(state.MonthPage), expected);
 
-    WithSemInfo = 0;
-    FillMonthPage(9, MonthPage);
-    EXPECT_EQ(Rows(MonthPage)[7], kBlankRow);
-    EXPECT_EQ(Rows(MonthPage)[8], kBlankRow);
+    state.WithSemInfo = 0;
+    FillMonthPage(state, 9, state.MonthPage);
+    EXPECT_EQ(Rows(state.MonthPage)[7], kBlankRow);
+    EXPECT_EQ(Rows(state.MonthPage)[8], kBlankRow);
 }
 
 // February 2021 is a common year's February that begins on a Monday.
 TEST_F(PageTest, FebruaryStartingOnMondayFillsFourColumns)
 {
     Build(2021);
-    WithSemInfo = 1;  // no semester day in it: no "*" rows
-    FillMonthPage(2, MonthPage);
+    state.WithSemInfo = 1;  // no semester day in it: no "*" rows
+    FillMonthPage(state, 2, state.MonthPage);
     const std::vector<std::string> expected = {
         "Пн|1|8|15|22| | ", "Вт|2|9|16|23| | ", "Ср|3|10|17|24| | ", "Чт|4|11|18|25| | ",
         "Пт|5|12|19|26| | ", "Сб|6|13|20|27| | ", "Вс|7|14|21|28| | ", kBlankRow, kBlankRow,
     };
-    EXPECT_EQ(Rows(MonthPage), expected);
+    EXPECT_EQ(Rows(state.MonthPage), expected);
 }
 
 // March 2020 has 31 days and begins on a Sunday: it reaches column 7.
 TEST_F(PageTest, ThirtyOneDaysFromSundayReachColumnSeven)
 {
     Build(2020);
-    FillMonthPage(3, MonthPage);
-    EXPECT_EQ(MonthPage(7, 2).Str(), "1");
-    EXPECT_EQ(MonthPage(1, 3).Str(), "2");
-    EXPECT_EQ(MonthPage(1, 7).Str(), "30");
-    EXPECT_EQ(MonthPage(2, 7).Str(), "31");
+    FillMonthPage(state, 3, state.MonthPage);
+    EXPECT_EQ(state.MonthPage(7, 2).Str(), "1");
+    EXPECT_EQ(state.MonthPage(1, 3).Str(), "2");
+    EXPECT_EQ(state.MonthPage(1, 7).Str(), "30");
+    EXPECT_EQ(state.MonthPage(2, 7).Str(), "31");
 }
 
 // A semester from Wednesday 4 September 2024 (first study week 2) that runs
@@ -101,14 +101,14 @@ TEST_F(PageTest, ThirtyOneDaysFromSundayReachColumnSeven)
 TEST_F(PageTest, SemesterWeeksFollowTheFirstSemesterDayOfEachColumn)
 {
     Build(2024, Sem(4, 9, 17, 2));
-    WithSemInfo = 1;
-    FillMonthPage(9, MonthPage);
-    EXPECT_EQ(Rows(MonthPage)[7], "*| |2|1|2|1|2");
-    EXPECT_EQ(Rows(MonthPage)[8], "**| |1|2|3|4|5");
-    FillMonthPage(10, MonthPage);
+    state.WithSemInfo = 1;
+    FillMonthPage(state, 9, state.MonthPage);
+    EXPECT_EQ(Rows(state.MonthPage)[7], "*| |2|1|2|1|2");
+    EXPECT_EQ(Rows(state.MonthPage)[8], "**| |1|2|3|4|5");
+    FillMonthPage(state, 10, state.MonthPage);
     // 1 October is a Tuesday of semester week 5.
-    EXPECT_EQ(Rows(MonthPage)[7], "*|2|1|2|1|2| ");
-    EXPECT_EQ(Rows(MonthPage)[8], "**|5|6|7|8|9| ");
+    EXPECT_EQ(Rows(state.MonthPage)[7], "*|2|1|2|1|2| ");
+    EXPECT_EQ(Rows(state.MonthPage)[8], "**|5|6|7|8|9| ");
 }
 
 // Every month of 28 years (all layouts of month length and first weekday):
@@ -118,12 +118,12 @@ TEST_F(PageTest, EveryDayStandsInItsWeekdayRowAndWeekColumn)
     for (int32_t y = 2000; y < 2028; ++y) {
         Build(y);
         for (int m = 1; m <= 12; ++m) {
-            FillMonthPage(m, MonthPage);
+            FillMonthPage(state, m, state.MonthPage);
             int col = 2;
             int placed = 0;
-            for (const TDayDesc& day : ArrYear[m - 1]) {
+            for (const TDayDesc& day : state.ArrYear[m - 1]) {
                 const int row = DowRows[day.WeekDay].Row;
-                ASSERT_EQ(MonthPage(row, col).Str(), std::to_string(day.Day)) << y << "-" << m;
+                ASSERT_EQ(state.MonthPage(row, col).Str(), std::to_string(day.Day)) << y << "-" << m;
                 ++placed;
                 if (day.IsSunday)
                     ++col;
@@ -131,7 +131,7 @@ TEST_F(PageTest, EveryDayStandsInItsWeekdayRowAndWeekColumn)
             int filled = 0;
             for (int r = 1; r <= 7; ++r)
                 for (int c = 2; c <= 7; ++c)
-                    filled += MonthPage(r, c).Str() != " ";
+                    filled += state.MonthPage(r, c).Str() != " ";
             ASSERT_EQ(filled, placed) << y << "-" << m;
         }
     }
@@ -158,13 +158,13 @@ TEST_P(MonthColumnsTest, SplitTheMonthAtItsSundays)
 {
     const ColumnsCase& c = GetParam();
     Build(c.year, c.first);
-    const TMonthColumns& columns = MonthColumns(c.month);
+    const TMonthColumns& columns = MonthColumns(state.ArrYear, c.month);
     std::vector<std::array<int32_t, 5>> got;
     for (const TWeekColumn& k : columns)
         got.push_back({k.FirstDay, k.LastDay, k.WeekOfYear, k.SemWeek, k.StudyWeek});
     EXPECT_EQ(got, c.columns);
     // Every day of the month stands in the column that holds it.
-    for (int32_t d = 1; d <= static_cast<int32_t>(ArrYear[c.month - 1].size()); ++d) {
+    for (int32_t d = 1; d <= static_cast<int32_t>(state.ArrYear[c.month - 1].size()); ++d) {
         const int k = ColumnOfDay(columns, d);
         ASSERT_GE(k, 0) << d;
         EXPECT_LE(columns.Columns[k].FirstDay, d);
@@ -233,15 +233,15 @@ TEST_F(PageTest, DayCellTextCarriesTheMarkerForANote)
 TEST_F(PageTest, PagesShowWhatArrYearHolds)
 {
     Build(2024);
-    WithSemInfo = 1;
-    FillMonthPage(10, MonthPage);
-    EXPECT_EQ(Rows(MonthPage)[8], kBlankRow);
-    ArrYear[9][15].SemWeek = 42;  // 16 October 2024, a Wednesday
-    ArrYear[9][15].StudyWeek = 2;
-    FillMonthPage(10, MonthPage);
-    EXPECT_EQ(Rows(MonthPage)[7], "*| | |2| | | ");
-    EXPECT_EQ(Rows(MonthPage)[8], "**| | |42| | | ");
-    EXPECT_EQ(MonthColumns(10).Columns[2].SemWeek, 42);
+    state.WithSemInfo = 1;
+    FillMonthPage(state, 10, state.MonthPage);
+    EXPECT_EQ(Rows(state.MonthPage)[8], kBlankRow);
+    state.ArrYear[9][15].SemWeek = 42;  // 16 October 2024, a Wednesday
+    state.ArrYear[9][15].StudyWeek = 2;
+    FillMonthPage(state, 10, state.MonthPage);
+    EXPECT_EQ(Rows(state.MonthPage)[7], "*| | |2| | | ");
+    EXPECT_EQ(Rows(state.MonthPage)[8], "**| | |42| | | ");
+    EXPECT_EQ(MonthColumns(state.ArrYear, 10).Columns[2].SemWeek, 42);
 }
 
 // A month page laid out from its days by rule, as rows of cells joined by
@@ -320,21 +320,21 @@ TEST_F(PageTest, EveryPageMatchesItsDays)
         for (size_t b = 0; b < std::size(builds); ++b) {
             Build(year, *builds[b].first, *builds[b].second);
             for (const int32_t withInfo : {1, 0, 2}) {
-                WithSemInfo = withInfo;
+                state.WithSemInfo = withInfo;
                 for (int m = 0; m <= 13; ++m) {
-                    FillMonthPage(m, MonthPage);
+                    FillMonthPage(state, m, state.MonthPage);
                     const std::vector<std::string> expected =
-                        m >= 1 && m <= 12 ? PageByRule(ArrYear[m - 1], withInfo > 0)
+                        m >= 1 && m <= 12 ? PageByRule(state.ArrYear[m - 1], withInfo > 0)
                                           : std::vector<std::string>(9, kBlankRow);
-                    ASSERT_EQ(Rows(MonthPage), expected)
+                    ASSERT_EQ(Rows(state.MonthPage), expected)
                         << year << "-" << m << " build " << b << " info " << withInfo;
                 }
             }
             for (int m = 1; m <= 12; ++m) {
                 std::vector<std::array<int32_t, 5>> got;
-                for (const TWeekColumn& k : MonthColumns(m))
+                for (const TWeekColumn& k : MonthColumns(state.ArrYear, m))
                     got.push_back({k.FirstDay, k.LastDay, k.WeekOfYear, k.SemWeek, k.StudyWeek});
-                ASSERT_EQ(got, ColumnsByRule(ArrYear[m - 1])) << year << "-" << m << " build " << b;
+                ASSERT_EQ(got, ColumnsByRule(state.ArrYear[m - 1])) << year << "-" << m << " build " << b;
             }
         }
     }
@@ -345,19 +345,19 @@ TEST_F(PageTest, EveryPageMatchesItsDays)
 TEST_F(PageTest, PagesFollowArrYearWhenItsKindIsMadeAgain)
 {
     Build(2024, Sem(2, 9, 17, 1));
-    WithSemInfo = 1;
-    FillMonthPage(9, MonthPage);
-    const std::vector<std::string> before = Rows(MonthPage);
+    state.WithSemInfo = 1;
+    FillMonthPage(state, 9, state.MonthPage);
+    const std::vector<std::string> before = Rows(state.MonthPage);
     EXPECT_EQ(before[8], "**| |1|2|3|4|5");
 
     TArrYear other;
-    Sem1 = Sem(16, 9, 17, 1);
-    Sem2 = TSemester{};
-    FillYear(IsLeapYear(2024), WeekDayOfNewYear(2024), other);
+    state.Sem1 = Sem(16, 9, 17, 1);
+    state.Sem2 = TSemester{};
+    FillYear(IsLeapYear(2024), WeekDayOfNewYear(2024), state.Sem1, state.Sem2, other);
     EXPECT_EQ(other[8][15].SemWeek, 1);  // 16 September in the other year
-    FillMonthPage(9, MonthPage);
-    EXPECT_EQ(Rows(MonthPage), before);
-    EXPECT_EQ(MonthColumns(9).Columns[2].SemWeek, 2);
+    FillMonthPage(state, 9, state.MonthPage);
+    EXPECT_EQ(Rows(state.MonthPage), before);
+    EXPECT_EQ(MonthColumns(state.ArrYear, 9).Columns[2].SemWeek, 2);
 }
 
 TEST_F(PageTest, CellsKeepTwoCharacters)

@@ -75,7 +75,7 @@ TEST_F(StatusTest, TableOfDays)
     for (const Row& row : kRows) {
         Build(row.year, row.settings->first, row.settings->second);
         const TBuiltYear built{row.year, row.settings->first};
-        EXPECT_EQ(DayStatusText(ArrYear, built, row.year, row.month, row.day), row.text)
+        EXPECT_EQ(DayStatusText(state.ArrYear, built, row.year, row.month, row.day), row.text)
             << row.settings->name << " " << row.year << "-" << row.month << "-" << row.day;
     }
 }
@@ -89,11 +89,11 @@ TEST_F(StatusTest, EveryDayNamesTheSemesterThatNumberedIt)
     for (const Settings* s : {&kDefaults, &kOverlap, &kSpringOnly, &weekendStart}) {
         for (int32_t year : {1582, 2012, 2024, 2027, 2100}) {
             Build(year, s->first, TSemester{});
-            const TArrYear firstAlone = ArrYear;
+            const TArrYear firstAlone = state.ArrYear;
             Build(year, s->first, s->second);
             const TBuiltYear built{year, s->first};
             for (int32_t m = 1; m <= 12; ++m) {
-                for (const TDayDesc& d : ArrYear[static_cast<size_t>(m - 1)]) {
+                for (const TDayDesc& d : state.ArrYear[static_cast<size_t>(m - 1)]) {
                     const bool first = firstAlone[static_cast<size_t>(m - 1)][static_cast<size_t>(d.Day - 1)].SemWeek > 0;
                     const std::string date = DateText(year, m, d.Day);
                     std::string expected;
@@ -104,9 +104,9 @@ TEST_F(StatusTest, EveryDayNamesTheSemesterThatNumberedIt)
                                    std::to_string(d.SemWeek) + ", учебная неделя " +
                                    std::to_string(d.StudyWeek) + ", неделя года " +
                                    std::to_string(d.WeekOfYear);
-                    ASSERT_EQ(DayStatusText(ArrYear, built, year, m, d.Day), expected)
+                    ASSERT_EQ(DayStatusText(state.ArrYear, built, year, m, d.Day), expected)
                         << s->name << " " << date;
-                    ASSERT_EQ(SemesterOfDay(ArrYear, s->first, m, d.Day),
+                    ASSERT_EQ(SemesterOfDay(state.ArrYear, s->first, m, d.Day),
                               d.SemWeek == 0 ? TDaySemester::None
                                              : (first ? TDaySemester::First : TDaySemester::Second));
                 }
@@ -121,18 +121,19 @@ TEST_F(StatusTest, EmptyUnlessTheModelIsTheShownYears)
 {
     Build(2027, kDefaults.first, kDefaults.second);
     TBuiltYear built{2027, kDefaults.first};
-    EXPECT_EQ(DayStatusText(ArrYear, TBuiltYear{}, 2027, 3, 15), "");  // nothing built
+    EXPECT_EQ(DayStatusText(state.ArrYear, TBuiltYear{}, 2027, 3, 15), "");  // nothing built
     for (int32_t refused : {1581, 202, 0, -2027})
-        EXPECT_EQ(DayStatusText(ArrYear, built, refused, 3, 15), "") << refused;
+        EXPECT_EQ(DayStatusText(state.ArrYear, built, refused, 3, 15), "") << refused;
     // a year change rebuilds, and the line follows the new model
     Build(2028, kDefaults.first, kDefaults.second);
-    EXPECT_EQ(DayStatusText(ArrYear, built, 2028, 3, 15), "");  // the record is the old year's
+    EXPECT_EQ(DayStatusText(state.ArrYear, built, 2028, 3, 15), "");  // the record is the old year's
     built.Year = 2028;
-    EXPECT_EQ(DayStatusText(ArrYear, built, 2028, 2, 29), "29.02.2028 — весенний семестр: неделя 5, учебная неделя 1, неделя года 10");
+    EXPECT_EQ(DayStatusText(state.ArrYear, built, 2028, 2, 29),
+              "29.02.2028 — весенний семестр: неделя 5, учебная неделя 1, неделя года 10");
     // the largest year: its date keeps every digit
     Build(INT32_MAX);
     built = {INT32_MAX, {}};
-    EXPECT_EQ(DayStatusText(ArrYear, built, INT32_MAX, 12, 31).substr(0, 16), "31.12.2147483647");
+    EXPECT_EQ(DayStatusText(state.ArrYear, built, INT32_MAX, 12, 31).substr(0, 16), "31.12.2147483647");
 }
 
 // The line as the window shows it: a day's holiday mark comes before the
@@ -176,17 +177,18 @@ TEST_F(StatusTest, HolidayMarksAndTheContinuedAutumnSemester)
         {{2, 30}, ""},
     };
     for (const auto& [date, text] : rows)
-        EXPECT_EQ(DayStatusLine(ArrYear, built, 2027, date.first, date.second, marks), text)
+        EXPECT_EQ(DayStatusLine(state.ArrYear, built, 2027, date.first, date.second, marks), text)
             << date.first << "-" << date.second;
     // Without marks the continuation still stands; ordinary days read as before.
-    EXPECT_EQ(DayStatusLine(ArrYear, built, 2027, 1, 3, {}),
+    EXPECT_EQ(DayStatusLine(state.ArrYear, built, 2027, 1, 3, {}),
               "03.01.2027 — осенний семестр 2026/27: неделя 18, учебная неделя 2, неделя года 1");
     for (int32_t m = 2; m <= 12; ++m)
-        for (const TDayDesc& d : ArrYear[static_cast<size_t>(m - 1)])
-            ASSERT_EQ(DayStatusLine(ArrYear, built, 2027, m, d.Day, {}), DayStatusText(ArrYear, built, 2027, m, d.Day))
+        for (const TDayDesc& d : state.ArrYear[static_cast<size_t>(m - 1)])
+            ASSERT_EQ(DayStatusLine(state.ArrYear, built, 2027, m, d.Day, {}),
+                      DayStatusText(state.ArrYear, built, 2027, m, d.Day))
                 << m << "-" << d.Day;
     // A refused year: nothing, marks or not.
-    EXPECT_EQ(DayStatusLine(ArrYear, built, 2028, 2, 23, marks), "");
+    EXPECT_EQ(DayStatusLine(state.ArrYear, built, 2028, 2, 23, marks), "");
 }
 
 TEST(CellText, DayNumberWithOrWithoutMarker)

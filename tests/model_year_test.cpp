@@ -27,19 +27,19 @@ constexpr auto Sem = MakeSemester;
 TEST_F(YearTest, EveryDayMatchesTheCivilCalendar)
 {
     for (int y = 1582; y <= 2600; ++y) {
-        ASSERT_TRUE(CalcYear(y));
-        ASSERT_EQ(ArrYear.size(), 12u);
+        ASSERT_TRUE(CalcYear(state, y));
+        ASSERT_EQ(state.ArrYear.size(), 12u);
         const chr::sys_days newYear{chr::year{y} / 1 / 1};
         const bool leap = chr::year{y}.is_leap();
-        ASSERT_EQ(ArrYear[1].size(), leap ? 29u : 28u) << y;
+        ASSERT_EQ(state.ArrYear[1].size(), leap ? 29u : 28u) << y;
         int dayOfYear = 0;
         int sundaysBefore = 0;
         for (int m = 1; m <= 12; ++m) {
             const unsigned len = static_cast<unsigned>(
                 (chr::year{y} / chr::month{static_cast<unsigned>(m)} / chr::last).day());
-            ASSERT_EQ(ArrYear[m - 1].size(), len) << y << "-" << m;
+            ASSERT_EQ(state.ArrYear[m - 1].size(), len) << y << "-" << m;
             for (unsigned d = 1; d <= len; ++d) {
-                const TDayDesc& day = ArrYear[m - 1][d - 1];
+                const TDayDesc& day = state.ArrYear[m - 1][d - 1];
                 const chr::sys_days date{chr::year{y} / chr::month{static_cast<unsigned>(m)} / chr::day{d}};
                 const int weekDay = static_cast<int>(chr::weekday{date}.c_encoding()) + 1;
                 ++dayOfYear;
@@ -74,8 +74,8 @@ TEST_F(YearTest, NewYearWeekdaysChainUpToTheLargestYear)
     }
     // The 400-year cycle repeats the weekdays exactly.
     EXPECT_EQ(WeekDayOfNewYear(INT32_MAX - 400), WeekDayOfNewYear(INT32_MAX - 800));
-    ASSERT_TRUE(CalcYear(INT32_MAX));
-    EXPECT_EQ(ArrYear[11][30].DayOfYear, IsLeapYear(INT32_MAX) ? 366 : 365);
+    ASSERT_TRUE(CalcYear(state, INT32_MAX));
+    EXPECT_EQ(state.ArrYear[11][30].DayOfYear, IsLeapYear(INT32_MAX) ? 366 : 365);
 }
 
 TEST_F(YearTest, CenturyYearsFollowTheGregorianRule)
@@ -89,20 +89,20 @@ TEST_F(YearTest, CenturyYearsFollowTheGregorianRule)
     const Case cases[] = {{1582, false, 6}, {1600, true, 7}, {1700, false, 6}, {1900, false, 2},
                           {2000, true, 7},  {2024, true, 2}, {2100, false, 6}, {2101, false, 7}};
     for (const Case& c : cases) {
-        ASSERT_TRUE(CalcYear(c.year));
-        EXPECT_EQ(ArrYear[1].size(), c.leap ? 29u : 28u) << c.year;
+        ASSERT_TRUE(CalcYear(state, c.year));
+        EXPECT_EQ(state.ArrYear[1].size(), c.leap ? 29u : 28u) << c.year;
         EXPECT_EQ(At(1, 1).WeekDay, c.newYearWeekDay) << c.year;
     }
 }
 
 TEST_F(YearTest, YearsBelow1582AreRefusedAndTheModelStays)
 {
-    ASSERT_TRUE(CalcYear(2024));
-    const TArrYear before = ArrYear;
+    ASSERT_TRUE(CalcYear(state, 2024));
+    const TArrYear before = state.ArrYear;
     for (int32_t y : {1581, 0, -4, INT32_MIN}) {
-        EXPECT_FALSE(CalcYear(y)) << y;
-        ASSERT_EQ(ArrYear.size(), before.size());
-        EXPECT_EQ(ArrYear[1].size(), before[1].size());
+        EXPECT_FALSE(CalcYear(state, y)) << y;
+        ASSERT_EQ(state.ArrYear.size(), before.size());
+        EXPECT_EQ(state.ArrYear[1].size(), before[1].size());
         EXPECT_EQ(At(1, 1).WeekDay, before[0][0].WeekDay);
     }
     EXPECT_STREQ(YearTooSmallMessage, "Запрошенный год должен быть\r\nбольше или равен 1582 году.");
@@ -110,7 +110,7 @@ TEST_F(YearTest, YearsBelow1582AreRefusedAndTheModelStays)
 
 TEST_F(YearTest, WeekOfYearRunsToWeek54WhenALeapYearStartsOnSunday)
 {
-    ASSERT_TRUE(CalcYear(2012));
+    ASSERT_TRUE(CalcYear(state, 2012));
     EXPECT_EQ(At(1, 1).WeekDay, 1);
     EXPECT_EQ(At(1, 1).WeekOfYear, 1);
     EXPECT_EQ(At(1, 2).WeekOfYear, 2);
@@ -173,7 +173,7 @@ TEST_P(SemesterMarking, NumbersTheDays)
     }
     if (c.markedDays >= 0) {
         int marked = 0;
-        for (const auto& m : ArrYear)
+        for (const auto& m : state.ArrYear)
             for (const auto& d : m)
                 marked += d.SemWeek > 0 || d.StudyWeek > 0;
         EXPECT_EQ(marked, c.markedDays);
@@ -390,18 +390,18 @@ TEST_F(YearTest, EveryBuildMatchesTheYearByRule)
             TSemester ref1 = *builds[b].first;
             TSemester ref2 = *builds[b].second;
             const TArrYear expected = YearByRule(year, ref1, ref2);
-            Sem1 = *builds[b].first;
-            Sem2 = *builds[b].second;
-            ASSERT_TRUE(CalcYear(year));
-            ASSERT_EQ(ArrYear.size(), 12u);
+            state.Sem1 = *builds[b].first;
+            state.Sem2 = *builds[b].second;
+            ASSERT_TRUE(CalcYear(state, year));
+            ASSERT_EQ(state.ArrYear.size(), 12u);
             for (size_t m = 0; m < 12; ++m) {
-                ASSERT_EQ(ArrYear[m].size(), expected[m].size()) << year << " build " << b;
+                ASSERT_EQ(state.ArrYear[m].size(), expected[m].size()) << year << " build " << b;
                 for (size_t d = 0; d < expected[m].size(); ++d)
-                    ASSERT_TRUE(SameDay(ArrYear[m][d], expected[m][d]))
+                    ASSERT_TRUE(SameDay(state.ArrYear[m][d], expected[m][d]))
                         << year << "-" << m + 1 << "-" << d + 1 << " build " << b;
             }
-            ASSERT_TRUE(SameRecord(Sem1, ref1)) << year << " build " << b;
-            ASSERT_TRUE(SameRecord(Sem2, ref2)) << year << " build " << b;
+            ASSERT_TRUE(SameRecord(state.Sem1, ref1)) << year << " build " << b;
+            ASSERT_TRUE(SameRecord(state.Sem2, ref2)) << year << " build " << b;
         }
     }
 }
@@ -430,23 +430,24 @@ TEST_F(YearTest, ARecordLeftCountingGoesOnFromNewYear)
 TEST_F(YearTest, ABuildOverwritesEveryDay)
 {
     for (const int32_t shift : {0, 1, 2}) {
-        Sem1 = Semester(1, 9, 17, 1);
-        Sem2 = Semester(1, 2, 18, 1);
-        ASSERT_TRUE(CalcYear(2024));
-        for (TArrMonth& month : ArrYear)
+        state.Sem1 = Semester(1, 9, 17, 1);
+        state.Sem2 = Semester(1, 2, 18, 1);
+        ASSERT_TRUE(CalcYear(state, 2024));
+        for (TArrMonth& month : state.ArrYear)
             for (TDayDesc& day : month)
                 day = TDayDesc{-1, -1, -1, -1, 1, 1, -1, -1, -1};
         const TSemester first = Semester(1 + shift, 9, 17, 2);
         const TSemester second = Semester(1, 2, 18, 1);
-        Sem1 = first;
-        Sem2 = second;
-        ASSERT_TRUE(CalcYear(2024));
+        state.Sem1 = first;
+        state.Sem2 = second;
+        ASSERT_TRUE(CalcYear(state, 2024));
         TSemester ref1 = first;
         TSemester ref2 = second;
         const TArrYear expected = YearByRule(2024, ref1, ref2);
         for (size_t m = 0; m < 12; ++m)
             for (size_t d = 0; d < expected[m].size(); ++d)
-                ASSERT_TRUE(SameDay(ArrYear[m][d], expected[m][d])) << m + 1 << "-" << d + 1 << " shift " << shift;
+                ASSERT_TRUE(SameDay(state.ArrYear[m][d], expected[m][d]))
+                    << m + 1 << "-" << d + 1 << " shift " << shift;
     }
 }
 

@@ -165,20 +165,18 @@ class NoteWindow : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetProgramState();
-        ExeDir = platform::ToStd(dir.Path());
+        state.ExeDir = platform::ToStd(dir.Path());
         Select("5", "3", "2025");
     }
-    void TearDown() override { ResetProgramState(); }
 
     void Select(const char* day, const char* month, const char* year)
     {
-        NoteDay = day;
-        NoteMonth = month;
-        NoteYear = year;
-        NoteFileName = NotePath(ExeDir, NoteYear, NoteMonth, NoteDay);
+        state.NoteDay = day;
+        state.NoteMonth = month;
+        state.NoteYear = year;
+        state.NoteFileName = NotePath(state.ExeDir, state.NoteYear, state.NoteMonth, state.NoteDay);
     }
-    QString NoteFile() const { return platform::FromStd(NoteFileName); }
+    QString NoteFile() const { return platform::FromStd(state.NoteFileName); }
     QString NotesDir() const { return dir.File(QStringLiteral("NOTEs")); }
 
     // Shows the window the way the grid does and runs `script` on it.
@@ -190,7 +188,8 @@ protected:
 
     TempProgramDir dir;
     ScriptedDialogs dialogs;
-    TFormNote form;
+    TProgramState state;
+    TFormNote form{state};
 };
 
 TEST_F(NoteWindow, NewNoteSavedUnchangedGivesExactBytes)
@@ -415,7 +414,7 @@ TEST_F(NoteWindow, MemoShowsAtOnceWhatTheFileWillKeep)
 
         Child<QPushButton>(f, "BitBtnSaveNote")->click();
         QString reread;
-        EXPECT_TRUE(platform::ReadNoteFile(platform::FromStd(NoteFileName), reread));
+        EXPECT_TRUE(platform::ReadNoteFile(platform::FromStd(state.NoteFileName), reread));
         EXPECT_EQ(reread, shown);
         EXPECT_FALSE(reread.contains(QLatin1Char('?')));  // no '?' that was not typed
 
@@ -741,10 +740,9 @@ class NoteCommands : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetProgramState();
         platform::SetNowProvider([] { return QDateTime(QDate(2025, 3, 10), QTime(12, 0)); });
-        main = std::make_unique<TForm1>();
-        note = std::make_unique<TFormNote>();
+        main = std::make_unique<TForm1>(state);
+        note = std::make_unique<TFormNote>(state);
         main->SetOtherWindows(nullptr, note.get());
         grid = Child<platform::StringGrid>(*main, "StringGrid1");
         dialogs.Messages.clear();
@@ -755,7 +753,6 @@ protected:
         note.reset();
         main.reset();
         platform::SetNowProvider({});
-        ResetProgramState();
     }
 
     // Makes the cell of `day` current; its column and row.
@@ -789,6 +786,7 @@ protected:
 
     TempProgramDir dir;
     ScriptedDialogs dialogs;
+    TProgramState state;
     std::unique_ptr<TForm1> main;
     std::unique_ptr<TFormNote> note;
     platform::StringGrid* grid = nullptr;
@@ -797,12 +795,12 @@ protected:
 TEST_F(NoteCommands, MakeNotePathDropsTheMarker)
 {
     for (const char* cell : {"5", "5 #"}) {
-        NoteDay = cell;
+        state.NoteDay = cell;
         main->Calendar().MakeNotePath();
-        EXPECT_EQ(NoteDay, "5");
-        EXPECT_EQ(NoteMonth, "3");
-        EXPECT_EQ(NoteYear, "2025");
-        EXPECT_EQ(platform::FromStd(NoteFileName), NoteOf5th());
+        EXPECT_EQ(state.NoteDay, "5");
+        EXPECT_EQ(state.NoteMonth, "3");
+        EXPECT_EQ(state.NoteYear, "2025");
+        EXPECT_EQ(platform::FromStd(state.NoteFileName), NoteOf5th());
     }
 }
 
@@ -837,7 +835,7 @@ TEST_F(NoteCommands, MarkerFollowsTheFileAfterTheWindowCloses)
 TEST_F(NoteCommands, DeleteAsksFirst)
 {
     WriteBytes(NoteOf5th(), QByteArray("note"));
-    main->Calendar().ShowMonth(grid, SelMonth);
+    main->Calendar().ShowMonth(grid, state.SelMonth);
     Current("5");
     ASSERT_EQ(CellText("5"), QStringLiteral("5 #"));
 
@@ -913,7 +911,7 @@ TEST_F(NoteCommands, FailedDeleteNamesTheFileAndTheReason)
             std::printf("%s: not possible here, left out\n", c.name);
             continue;
         }
-        main->Calendar().ShowMonth(grid, SelMonth);
+        main->Calendar().ShowMonth(grid, state.SelMonth);
         Current("5");
         dialogs.Messages.clear();
         dialogs.Answers.push_back(MessageResult::Yes);

@@ -211,7 +211,7 @@ TEST_F(NotesYearTest, FilterFindsTextAnywhereInAnyLetterCase)
 TEST_F(NotesYearTest, EnterOpensTheDaysNoteInTheMainWindow)
 {
     WriteFolder();
-    note_ = std::make_unique<TFormNote>();
+    note_ = std::make_unique<TFormNote>(state);
     Start();
     TFormNotesYear& list = OpenList();
     ShowYearMonth(2028, 1);  // the main window moves on while the list stays
@@ -230,13 +230,13 @@ TEST_F(NotesYearTest, EnterOpensTheDaysNoteInTheMainWindow)
 
     EXPECT_EQ(dialogs_.ModalCount, 1);
     EXPECT_TRUE(memo.contains(QString::fromUtf8("Купить мел для лекции")));
-    EXPECT_EQ(SelYear, 2027);
-    EXPECT_EQ(SelMonth, 3);
+    EXPECT_EQ(state.SelYear, 2027);
+    EXPECT_EQ(state.SelMonth, 3);
     EXPECT_EQ(Child<QLineEdit>(Form(), "EdYear")->text(), QStringLiteral("2027"));
     EXPECT_EQ(Child<platform::ComboBox>(Form(), "CmbBoxRqMonth")->ItemIndex(), 2);
     EXPECT_EQ(Child<QTabWidget>(Form(), "PageControl1")->currentIndex(), 0);
     EXPECT_EQ(Grid().Cells(Grid().Col(), Grid().Row()), QStringLiteral("15 #"));
-    EXPECT_EQ(platform::FromStd(NoteFileName), NotePath("2027-3-15.txt"));
+    EXPECT_EQ(platform::FromStd(state.NoteFileName), NotePath("2027-3-15.txt"));
     EXPECT_TRUE(Child<QLabel>(Form(), "LbDayStatus")->text().startsWith(QStringLiteral("15.03.2027")));
     // the list reads the saved note again, its filter kept
     EXPECT_EQ(Child<QLineEdit>(list, "EdFilter")->text(), QString::fromUtf8("МЕЛ"));
@@ -247,7 +247,7 @@ TEST_F(NotesYearTest, EnterOpensTheDaysNoteInTheMainWindow)
 TEST_F(NotesYearTest, DoubleClickAndKeysOfTheList)
 {
     WriteFolder();
-    note_ = std::make_unique<TFormNote>();
+    note_ = std::make_unique<TFormNote>(state);
     Start();
     TFormNotesYear& list = OpenList();
     QTreeWidget* tree = Child<QTreeWidget>(list, "LstNotes");
@@ -262,7 +262,7 @@ TEST_F(NotesYearTest, DoubleClickAndKeysOfTheList)
     });
     QTest::keyClick(tree, Qt::Key_Return);
     EXPECT_EQ(dialogs_.ModalCount, 1);
-    EXPECT_EQ(SelMonth, 4);
+    EXPECT_EQ(state.SelMonth, 4);
     EXPECT_EQ(Grid().Cells(Grid().Col(), Grid().Row()), QStringLiteral("1 #"));
     dialogs_.Messages.clear();  // the note window's load error
 
@@ -277,7 +277,7 @@ TEST_F(NotesYearTest, DoubleClickAndKeysOfTheList)
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
     EXPECT_EQ(dialogs_.ModalCount, 2);
-    EXPECT_EQ(SelMonth, 12);
+    EXPECT_EQ(state.SelMonth, 12);
     EXPECT_EQ(QPoint(Grid().Col(), Grid().Row()), QPoint(5, 5));
     EXPECT_EQ(Grid().Cells(5, 5), QStringLiteral("31 #"));
     EXPECT_TRUE(dialogs_.Messages.empty());
@@ -320,7 +320,7 @@ TEST_F(NotesYearTest, NoNotesFolderAndARefusedYear)
 
     WriteFolder();
     // A year being typed ("202") is no year shown: the list stays on the grid's year.
-    const int32_t shown = SelYear;
+    const int32_t shown = state.SelYear;
     Child<QLineEdit>(Form(), "EdYear")->setText(QStringLiteral("202"));
     Form().Calendar().PUMenuNotesYear()->trigger();
     EXPECT_EQ(list.windowTitle(), QString::fromUtf8("Заметки года ") + QString::number(shown));

@@ -38,7 +38,7 @@ protected:
     void WriteNote(int year, int month, int day, const QString& text)
     {
         const QString path = QString::fromStdString(NotePath(
-            ExeDir, std::to_string(year), std::to_string(month), std::to_string(day)));
+            state.ExeDir, std::to_string(year), std::to_string(month), std::to_string(day)));
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
         WriteFile(path, platform::NoteBytesFromText(text));
     }

@@ -123,14 +123,13 @@ class PrintTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetProgramState();
         platform::SetNowProvider([] { return QDateTime(QDate(2025, 3, 5), QTime(10, 0)); });
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<TForm1>(state);
         Child<QLineEdit>(*form, "EdYear")->setText(QStringLiteral("2025"));
         dialogs.PdfPath = dir.File(QStringLiteral("year.pdf"));
         platform::DefaultPrinter().Canvas().SetRecorder(&ops);
         // The page as it is without holiday marks; the marks are tested below.
-        ASSERT_TRUE(platform::WriteBoolPreference(QString::fromStdString(ExeDir),
+        ASSERT_TRUE(platform::WriteBoolPreference(QString::fromStdString(state.ExeDir),
                                                   platform::prefs::HolidayMarking, false));
     }
 
@@ -139,7 +138,6 @@ protected:
         platform::DefaultPrinter().Canvas().SetRecorder(nullptr);
         form.reset();
         platform::SetNowProvider({});
-        ResetProgramState();
     }
 
     void Click(bool semesterInfo, int styleIndex)
@@ -151,6 +149,7 @@ protected:
 
     TempProgramDir dir;
     ScriptedDialogs dialogs;
+    TProgramState state;
     std::unique_ptr<TForm1> form;
     std::vector<CanvasOp> ops;
 };
@@ -236,7 +235,7 @@ TEST_P(PrintTitle, TitleAndBlocksStandWhereTheMeasuredSizesPutThem)
     // Nine rows of seven cells per block, the blanks included, and no legend.
     EXPECT_EQ(texts.size(), 1u + 12u * (1u + 63u));
     EXPECT_EQ(TextOp(ops, QStringLiteral("*  - Номер учебной недели")), nullptr);
-    EXPECT_EQ(WithSemInfo, 0);
+    EXPECT_EQ(state.WithSemInfo, 0);
 }
 
 std::string YearEditName(const testing::TestParamInfo<const char*>& info)
@@ -251,7 +250,7 @@ TEST_F(PrintTest, LegendStandsBelowTheLastBlockRowWithSemesterInformation)
 {
     Click(true, 2);
     ASSERT_TRUE(dialogs.Messages.empty()) << dialogs.Texts().join(QStringLiteral("; ")).toStdString();
-    EXPECT_EQ(WithSemInfo, 1);
+    EXPECT_EQ(state.WithSemInfo, 1);
     const Metrics m = Measure(QStringLiteral("2025 ГОД"));
 
     const int legendTop = m.blockTop(12) + m.blockHeight() + 100;
@@ -339,7 +338,7 @@ TEST_F(PrintTest, CancelledDialogPrintsNothingButKeepsTheContentChoice)
     dialogs.PrintAnswers = {false};
     Click(true, 1);
     EXPECT_EQ(dialogs.PrintCount, 1);
-    EXPECT_EQ(WithSemInfo, 1);
+    EXPECT_EQ(state.WithSemInfo, 1);
     EXPECT_TRUE(ops.empty());
     EXPECT_FALSE(QFile::exists(dialogs.PdfPath));
     EXPECT_TRUE(dialogs.Messages.empty());
@@ -407,7 +406,7 @@ protected:
     void SetUp() override
     {
         PrintTest::SetUp();
-        ASSERT_TRUE(platform::WriteBoolPreference(QString::fromStdString(ExeDir),
+        ASSERT_TRUE(platform::WriteBoolPreference(QString::fromStdString(state.ExeDir),
                                                   platform::prefs::HolidayMarking, true));
     }
 
@@ -484,7 +483,7 @@ TEST_F(PrintHolidays, HolidaysAndMovedDaysOffOf2025AreBoldWorkingDaysPlain)
     EXPECT_TRUE(Fonts(dialogs.PdfPath).contains(QStringLiteral("Bold")));
 
     // Marking turned off: the same page has no bold face and no holiday line.
-    ASSERT_TRUE(platform::WriteBoolPreference(QString::fromStdString(ExeDir),
+    ASSERT_TRUE(platform::WriteBoolPreference(QString::fromStdString(state.ExeDir),
                                               platform::prefs::HolidayMarking, false));
     dialogs.PdfPath = dir.File(QStringLiteral("off.pdf"));
     Click(true, 1);

@@ -140,7 +140,7 @@ class SettingsTest : public MainFormTest {};
 TEST_F(SettingsTest, StartUpUsesTheFileBesideTheProgram)
 {
     Start();
-    EXPECT_EQ(QString::fromStdString(IniFileName), IniPath());
+    EXPECT_EQ(QString::fromStdString(state.IniFileName), IniPath());
 }
 
 // ---------------------------------------------------------------- loading
@@ -172,8 +172,8 @@ TEST_P(SettingsLoadTest, LoadsIntoTheControlsAndTakesThemOver)
         TForm1& form = Restart(tabs);
         if (tabs == FormContent::OnFirstShow)
             EXPECT_EQ(form.Semesters().HasContent(), c.warning != nullptr || c.notANumber);
-        EXPECT_EQ(RecordOf(Sem1), c.sem1);
-        EXPECT_EQ(RecordOf(Sem2), c.sem2);
+        EXPECT_EQ(RecordOf(state.Sem1), c.sem1);
+        EXPECT_EQ(RecordOf(state.Sem2), c.sem2);
 
         QStringList expected;
         if (c.warning)
@@ -235,8 +235,8 @@ TEST_F(SettingsTest, NoFileKeepsTheDefaultsSilently)
     TForm1& form = Start();
     EXPECT_EQ(ControlsOf(form).edits, kDefaultControls.edits);
     EXPECT_EQ(ControlsOf(form).items, kDefaultControls.items);
-    EXPECT_EQ(RecordOf(Sem1), kDefaultSem1);
-    EXPECT_EQ(RecordOf(Sem2), kDefaultSem2);
+    EXPECT_EQ(RecordOf(state.Sem1), kDefaultSem1);
+    EXPECT_EQ(RecordOf(state.Sem2), kDefaultSem2);
     EXPECT_TRUE(Messages().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(IniPath()));
 }
@@ -251,7 +251,7 @@ TEST_F(SettingsTest, HugeFileIsALoadingProblem)
     EXPECT_EQ(Messages(), QStringList({LoadWarning(IniPath(), QStringLiteral("файл не читается"))}));
     EXPECT_EQ(Child<QTabWidget>(form, "PageControl1")->currentWidget(), Child<QWidget>(form, "TabSheet3"));
     EXPECT_EQ(ControlsOf(form).edits, kDefaultControls.edits);
-    EXPECT_EQ(RecordOf(Sem1), kDefaultSem1);
+    EXPECT_EQ(RecordOf(state.Sem1), kDefaultSem1);
 }
 
 TEST_F(SettingsTest, LoadsBeforeTheFirstYearIsBuilt)
@@ -274,8 +274,8 @@ TEST_F(SettingsTest, SavingTheDefaultsWritesEightLinesAndComesBack)
     Restart();
     EXPECT_EQ(ControlsOf(Form()).edits, kDefaultControls.edits);
     EXPECT_EQ(ControlsOf(Form()).items, kDefaultControls.items);
-    EXPECT_EQ(RecordOf(Sem1), kDefaultSem1);
-    EXPECT_EQ(RecordOf(Sem2), kDefaultSem2);
+    EXPECT_EQ(RecordOf(state.Sem1), kDefaultSem1);
+    EXPECT_EQ(RecordOf(state.Sem2), kDefaultSem2);
     EXPECT_EQ(Messages(), QStringList({kSaved}));
 }
 
@@ -294,12 +294,12 @@ TEST_F(SettingsTest, SavesWhatTheControlsHoldAndReadsItBack)
     EXPECT_EQ(Messages(), QStringList({kSaved}));
     // the edits took the written form
     EXPECT_EQ(ControlsOf(form).edits, QStringList({"5", "10", "29", "2"}));
-    EXPECT_EQ(RecordOf(Sem1), std::vector<int>({5, 10, 19, 2, 2, 1}));
+    EXPECT_EQ(RecordOf(state.Sem1), std::vector<int>({5, 10, 19, 2, 2, 1}));
 
     Restart();
     EXPECT_EQ(Messages(), QStringList({kSaved}));  // no warning at the next start
     EXPECT_EQ(ControlsOf(Form()).edits, QStringList({"5", "10", "29", "2"}));
-    EXPECT_EQ(RecordOf(Sem1), std::vector<int>({5, 10, 19, 2, 2, 1}));
+    EXPECT_EQ(RecordOf(state.Sem1), std::vector<int>({5, 10, 19, 2, 2, 1}));
 }
 
 // What the next start would refuse is not saved: the file stays as it was
@@ -367,7 +367,7 @@ TEST_F(SettingsTest, SavingWhileAnEditHoldsLettersWritesNothing)
         EXPECT_EQ(Messages(), QStringList({kNotANumber}));
         EXPECT_EQ(edit->text(), "1.9");
         EXPECT_TRUE(IsPink(edit));
-        EXPECT_EQ(RecordOf(firstSemester ? Sem1 : Sem2), kZeroSem);
+        EXPECT_EQ(RecordOf(firstSemester ? state.Sem1 : state.Sem2), kZeroSem);
         dialogs_.Messages.clear();
     }
 }
@@ -379,7 +379,7 @@ TEST_F(SettingsTest, SavingRenumbersTheGridAtOnce)
     Child<platform::ComboBox>(form, "CmbBoxSem1BWeek")->SetItemIndex(1);
     form.Semesters().SpdButSaveIniClick();
     EXPECT_EQ(GridRow(0), QStringList({"", "2", "1", "2", "1", "2"}));
-    EXPECT_EQ(Sem1.FirstWeek, 2);
+    EXPECT_EQ(state.Sem1.FirstWeek, 2);
     EXPECT_EQ(Messages(), QStringList{kSaved});
     // the same numbering a year change gives
     form.EdYearChange();
@@ -482,7 +482,7 @@ TEST_P(SettingsReadOnlyTest, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(QDir(QFileInfo(ini).path()).entryList(QDir::Files | QDir::Hidden), QStringList({"godnik.ini"}));
     // the controls are not read back; the records hold what the save took over
     EXPECT_EQ(Child<QLineEdit>(form, "EdSem1BDay")->text(), "12");
-    EXPECT_EQ(RecordOf(Sem1), std::vector<int>({12, 9, 17, 2, 0, 1}));
+    EXPECT_EQ(RecordOf(state.Sem1), std::vector<int>({12, 9, 17, 2, 0, 1}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, SettingsReadOnlyTest, ::testing::Values(false, true),

@@ -258,7 +258,7 @@ TEST_F(SyncTabTest, SavesDeletesAndStartUpSync)
 {
     Start();
     Connect();
-    TFormNote note(nullptr, FormContent::OnFirstShow);
+    TFormNote note(state, nullptr, FormContent::OnFirstShow);
     Form().SetOtherWindows(nullptr, &note);
     // Today (10 September 2024) is the grid's current day; its note is saved.
     WaitSync([&] {

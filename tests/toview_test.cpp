@@ -127,18 +127,16 @@ class ToViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetProgramState();
-        SelYear = 2024;
-        Sem1 = TSemester{1, 9, 18, 1, 1, 0, 0, 0, 0, 0};
-        Sem2 = TSemester{9, 2, 18, 1, 1, 0, 0, 0, 0, 0};
-        ASSERT_TRUE(CalcYear(2024));
-        WithSemInfo = 1;
+        state.SelYear = 2024;
+        state.Sem1 = TSemester{1, 9, 18, 1, 1, 0, 0, 0, 0, 0};
+        state.Sem2 = TSemester{9, 2, 18, 1, 1, 0, 0, 0, 0, 0};
+        ASSERT_TRUE(CalcYear(state, 2024));
+        state.WithSemInfo = 1;
         savedPalette_ = QApplication::palette();
     }
     void TearDown() override
     {
         QApplication::setPalette(savedPalette_);
-        ResetProgramState();
     }
 
     // Draws the window's picture as a showing does, recording the calls.
@@ -166,13 +164,14 @@ protected:
     std::vector<CanvasOp> ops;
     ScriptedDialogs dialogs;
     QPalette savedPalette_;
+    TProgramState state;
 };
 
 // ---------------------------------------------------------------- window
 
 TEST_F(ToViewTest, WindowStartsWithItsTextsListsAndColours)
 {
-    TToViewForm1 form;
+    TToViewForm1 form{state};
     EXPECT_EQ(form.windowTitle(),
               QStringLiteral(" Подготовка изображения для сохранения в файл формата  *.jpg"));
     const std::vector<std::pair<QWidget*, const char*>> hints = {
@@ -212,7 +211,7 @@ TEST_F(ToViewTest, WindowStartsWithItsTextsListsAndColours)
 
 TEST_F(ToViewTest, PictureHasTheSizeAndBackgroundAndTwelveBlocksOfNineRows)
 {
-    TToViewForm1 form;
+    TToViewForm1 form{state};
     UseColors(form);
     const QImage& pic = Show(form);
     ASSERT_EQ(pic.size(), QSize(900, 1420));
@@ -239,7 +238,7 @@ TEST_F(ToViewTest, PictureHasTheSizeAndBackgroundAndTwelveBlocksOfNineRows)
 
 TEST_F(ToViewTest, DoubleFrameLeavesOnePixelOfBackgroundBetweenCellsSingleFrameNone)
 {
-    TToViewForm1 form;
+    TToViewForm1 form{state};
     UseColors(form);
 
     // Single frame: neighbours share their line; no background inside the grid.
@@ -303,7 +302,7 @@ class EmphasisTest : public ToViewTest, public ::testing::WithParamInterface<Emp
 TEST_P(EmphasisTest, RowsGetTheirColourAndWeight)
 {
     const EmphasisCase c = GetParam();
-    TToViewForm1 form;
+    TToViewForm1 form{state};
     Child<platform::StaticText>(form, "StTxtWday")->SetColor(QColor(0, 0, 160));
     Show(form);
     Child<platform::ComboBox>(form, "CmbBoxBolds")->SetItemIndex(c.Mode);
@@ -330,8 +329,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, EmphasisTest,
 
 TEST_F(ToViewTest, WithoutEmphasisItemRowsKeepTheMonthTitleFontAndTheNextTitleIsBold)
 {
-    WithSemInfo = 0;  // no legend, which would set the style back to regular
-    TToViewForm1 form;
+    state.WithSemInfo = 0;  // no legend, which would set the style back to regular
+    TToViewForm1 form{state};
     Child<platform::StaticText>(form, "StTxtText")->SetColor(QColor(0, 100, 0));
     Show(form);
     EXPECT_FALSE(FirstText(ops).FontBold);  // the first drawing: regular
@@ -350,7 +349,7 @@ TEST_F(ToViewTest, WithoutEmphasisItemRowsKeepTheMonthTitleFontAndTheNextTitleIs
 
 TEST_F(ToViewTest, WeekendRowsAreRed190AfterEveryShowingOtherChoicesStay)
 {
-    TToViewForm1 form;
+    TToViewForm1 form{state};
     UseColors(form);
     Child<platform::ComboBox>(form, "CmbBoxBolds")->SetItemIndex(1);  // bold weekends: solid strokes to look at
     const QColor blue(0, 0, 230), green(0, 150, 0);
@@ -395,7 +394,7 @@ TEST_F(ToViewTest, ColourDialogOpensOnTheSwatchColourCancelChangesNothing)
     palette.setColor(QPalette::Base, QColor(250, 250, 240));
     palette.setColor(QPalette::ButtonText, QColor(0, 120, 0));
     QApplication::setPalette(palette);
-    TToViewForm1 form;
+    TToViewForm1 form{state};
     Show(form);
     const QColor blue(10, 20, 200);
     dialogs.ColorAnswers = {blue, QColor(), QColor(200, 0, 200), QColor()};
@@ -423,10 +422,10 @@ TEST_F(ToViewTest, ColourDialogOpensOnTheSwatchColourCancelChangesNothing)
 TEST_F(ToViewTest, ChosenColoursComeBackInANewWindowUndoForgetsThem)
 {
     QTemporaryDir data;
-    ExeDir = platform::ToStd(data.path());
+    state.ExeDir = platform::ToStd(data.path());
     const QColor blue(10, 20, 200), green(0, 150, 0), violet(120, 0, 160);
     {
-        TToViewForm1 form;
+        TToViewForm1 form{state};
         Show(form);
         dialogs.ColorAnswers = {blue, green, violet};
         emit Child<platform::StaticText>(form, "StTxtFon")->Click();
@@ -436,7 +435,7 @@ TEST_F(ToViewTest, ChosenColoursComeBackInANewWindowUndoForgetsThem)
     EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("godnik.ini"))));
     EXPECT_EQ(platform::ReadColourPreference(data.path(), QStringLiteral("picture/StTxtFon"), QColor()), blue);
 
-    TToViewForm1 again;
+    TToViewForm1 again{state};
     // Read at the first showing: the window is made before the data folder is known.
     Show(again);
     EXPECT_EQ(Child<platform::StaticText>(again, "StTxtFon")->Color(), blue);
@@ -449,7 +448,7 @@ TEST_F(ToViewTest, ChosenColoursComeBackInANewWindowUndoForgetsThem)
     EXPECT_EQ(Child<platform::StaticText>(again, "StTxtFDay")->Color(), violet);
 
     Redraw(again, &TToViewForm1::SpButUnDoColorsClick);
-    TToViewForm1 afterUndo;
+    TToViewForm1 afterUndo{state};
     Show(afterUndo);
     EXPECT_TRUE(Child<platform::StaticText>(afterUndo, "StTxtFon")->IsSystemColor());
     EXPECT_TRUE(Child<platform::StaticText>(afterUndo, "StTxtWday")->IsSystemColor());
@@ -460,14 +459,14 @@ TEST_F(ToViewTest, ChosenColoursComeBackInANewWindowUndoForgetsThem)
 // for bit, also when the preferences file holds other settings.
 TEST_F(ToViewTest, WithoutKeptColoursThePictureIsUnchanged)
 {
-    TToViewForm1 plain;
+    TToViewForm1 plain{state};
     const QImage expected = Show(plain).copy();
     QTemporaryDir empty;
     QTemporaryDir others;
     ASSERT_TRUE(platform::WriteBoolPreference(others.path(), platform::prefs::HolidayMarking, false));
     for (const QTemporaryDir* data : {&empty, &others}) {
-        ExeDir = platform::ToStd(data->path());
-        TToViewForm1 form;
+        state.ExeDir = platform::ToStd(data->path());
+        TToViewForm1 form{state};
         EXPECT_EQ(Show(form), expected);
         for (const char* name : {"StTxtFon", "StTxtField", "StTxtWday", "StTxtText"})
             EXPECT_TRUE(Child<platform::StaticText>(form, name)->IsSystemColor()) << name;
@@ -482,7 +481,7 @@ TEST_F(ToViewTest, UndoSetsSystemColoursResolvedWhenDrawing)
     palette.setColor(QPalette::ButtonText, QColor(0, 120, 0));
     QApplication::setPalette(palette);
 
-    TToViewForm1 form;
+    TToViewForm1 form{state};
     EXPECT_EQ(Child<platform::StaticText>(form, "StTxtWday")->Color(), QColor(0, 0, 200));  // tooltip text at start
     EXPECT_EQ(Child<platform::StaticText>(form, "StTxtText")->Color(), QColor(0, 120, 0));
     Show(form);
@@ -516,20 +515,21 @@ TEST_P(LegendTest, LegendAndSemesterRowsOnlyWithSemesterInformation)
 {
     const bool withInfo = GetParam();
     TempProgramDir dir;
-    TForm1 main;
-    TToViewForm1 form;
+    TForm1 main{state};
+    TToViewForm1 form{state};
     main.SetOtherWindows(&form, nullptr);
     // The picture without holiday marks; the marks are tested on their own.
-    ASSERT_TRUE(platform::WriteBoolPreference(QString::fromStdString(ExeDir), platform::prefs::HolidayMarking, false));
-    SelYear = 2024;
-    ASSERT_TRUE(CalcYear(2024));
+    ASSERT_TRUE(
+        platform::WriteBoolPreference(QString::fromStdString(state.ExeDir), platform::prefs::HolidayMarking, false));
+    state.SelYear = 2024;
+    ASSERT_TRUE(CalcYear(state, 2024));
     UseColors(form);
     (withInfo ? Child<QRadioButton>(main, "RdButPrint2") : Child<QRadioButton>(main, "RdButPrint1"))->setChecked(true);
     Child<platform::Image>(form, "Image1")->Canvas().SetRecorder(&ops);
     bool shown = false;
     dialogs.ModalScripts.push_back([&](QWidget* w) {
         shown = w == &form && w->isVisible();
-        EXPECT_EQ(WithSemInfo, withInfo ? 1 : 0);
+        EXPECT_EQ(state.WithSemInfo, withInfo ? 1 : 0);
         const QImage& pic = Child<platform::Image>(form, "Image1")->Picture();
         const DrawnBlock dec = FindBlock(ops, 12);
         ASSERT_EQ(dec.Cells.size(), 63u);
@@ -558,14 +558,15 @@ INSTANTIATE_TEST_SUITE_P(Content, LegendTest, ::testing::Bool());
 TEST_F(ToViewTest, PictureAndPrintedPageAreTheSameDrawing)
 {
     TempProgramDir dir;
-    TForm1 main;
-    TToViewForm1 form;
-    ASSERT_TRUE(platform::WriteBoolPreference(QString::fromStdString(ExeDir), platform::prefs::HolidayMarking, false));
-    Sem1 = TSemester{1, 9, 18, 1, 1, 0, 0, 0, 0, 0};
-    Sem2 = TSemester{9, 2, 18, 1, 1, 0, 0, 0, 0, 0};
-    ASSERT_TRUE(CalcYear(2024));
-    SelYear = 2024;
-    WithSemInfo = 1;
+    TForm1 main{state};
+    TToViewForm1 form{state};
+    ASSERT_TRUE(
+        platform::WriteBoolPreference(QString::fromStdString(state.ExeDir), platform::prefs::HolidayMarking, false));
+    state.Sem1 = TSemester{1, 9, 18, 1, 1, 0, 0, 0, 0, 0};
+    state.Sem2 = TSemester{9, 2, 18, 1, 1, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(CalcYear(state, 2024));
+    state.SelYear = 2024;
+    state.WithSemInfo = 1;
 
     const QImage& pic = Show(form);
     ASSERT_FALSE(pic.isNull());
@@ -626,7 +627,7 @@ TEST_P(TargetNameTest, WritesTheFileTheNameRulesGive)
     const TargetCase c = GetParam();
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("my.dir")));
-    TToViewForm1 form;
+    TToViewForm1 form{state};
     Show(form);
     const QString typed = dir.filePath(QString::fromUtf8(c.Typed));
     const QString expected = c.Written ? dir.filePath(QString::fromUtf8(c.Written)) : QString();
@@ -723,7 +724,7 @@ TEST_F(ToViewTest, JpegIsColourBaselineQuality100AndReplacesTheOldFile)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("an older file");
     }
-    TToViewForm1 form;
+    TToViewForm1 form{state};
     UseColors(form);
     Child<platform::ComboBox>(form, "CmbBoxBolds")->SetItemIndex(1);
     Show(form);
@@ -783,11 +784,11 @@ TEST_F(ToViewTest, JpegIsColourBaselineQuality100AndReplacesTheOldFile)
 TEST_F(ToViewTest, HolidaysOfTheYearAreInTheHolidayColourInTheSavedJpeg)
 {
     TempProgramDir dir;
-    TForm1 main;
-    TToViewForm1 form;
+    TForm1 main{state};
+    TToViewForm1 form{state};
     main.SetOtherWindows(&form, nullptr);
     Child<QLineEdit>(main, "EdYear")->setText(QStringLiteral("2025"));
-    ASSERT_EQ(SelYear, 2025);
+    ASSERT_EQ(state.SelYear, 2025);
     // Black numbers, blue weekends, on white.
     const QColor blue(0, 0, 255);
     Child<platform::StaticText>(form, "StTxtFon")->SetColor(Qt::white);
@@ -908,7 +909,7 @@ TEST_F(ToViewTest, WriteFailureIsShownByTheSaveButtonAndKeepsTheWindowAndTheFile
         QFile notAFolder(dir.filePath(QStringLiteral("plain")));
         ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
     }
-    TToViewForm1 form;
+    TToViewForm1 form{state};
     Show(form);
 
     // Straight calls: the failure names the file and gives the system's reason.

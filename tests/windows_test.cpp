@@ -55,11 +55,10 @@ class Windows : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetProgramState();
         platform::SetNowProvider([] { return QDateTime(QDate(2024, 12, 13), QTime(10, 0)); });
-        main = std::make_unique<TForm1>();
-        view = std::make_unique<TToViewForm1>();
-        note = std::make_unique<TFormNote>();
+        main = std::make_unique<TForm1>(state);
+        view = std::make_unique<TToViewForm1>(state);
+        note = std::make_unique<TFormNote>(state);
         main->SetOtherWindows(view.get(), note.get());
     }
     void TearDown() override
@@ -68,10 +67,10 @@ protected:
         view.reset();
         main.reset();
         platform::SetNowProvider({});
-        ResetProgramState();
     }
 
     TempProgramDir dir;
+    TProgramState state;
     std::unique_ptr<TForm1> main;
     std::unique_ptr<TToViewForm1> view;
     std::unique_ptr<TFormNote> note;
@@ -146,8 +145,8 @@ void PrintTo(const Look& look, std::ostream* os)
 // they look as a window made at once, and their showing has run.
 TEST_F(Windows, HiddenWindowsMakeTheirWidgetsOnFirstShow)
 {
-    TToViewForm1 lateView(nullptr, FormContent::OnFirstShow);
-    TFormNote lateNote(nullptr, FormContent::OnFirstShow);
+    TToViewForm1 lateView(state, nullptr, FormContent::OnFirstShow);
+    TFormNote lateNote(state, nullptr, FormContent::OnFirstShow);
     for (QWidget* late : {static_cast<QWidget*>(&lateView), static_cast<QWidget*>(&lateNote)})
         EXPECT_TRUE(late->findChildren<QWidget*>().isEmpty());
     EXPECT_FALSE(lateView.HasContent());
@@ -488,11 +487,11 @@ protected:
     void SetUp() override
     {
         Windows::SetUp();
-        ExeDir = platform::ToStd(dir.Path());
-        NoteDay = "5";
-        NoteMonth = "3";
-        NoteYear = "2025";
-        NoteFileName = NotePath(ExeDir, NoteYear, NoteMonth, NoteDay);
+        state.ExeDir = platform::ToStd(dir.Path());
+        state.NoteDay = "5";
+        state.NoteMonth = "3";
+        state.NoteYear = "2025";
+        state.NoteFileName = NotePath(state.ExeDir, state.NoteYear, state.NoteMonth, state.NoteDay);
     }
     // Shows the note window active, as the grid's command does.
     void Open()
@@ -501,7 +500,7 @@ protected:
         QApplication::setActiveWindow(note.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(note.get()));
     }
-    QString NoteFile() const { return platform::FromStd(NoteFileName); }
+    QString NoteFile() const { return platform::FromStd(state.NoteFileName); }
 
     ScriptedDialogs dialogs;
 };

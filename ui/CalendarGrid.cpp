@@ -47,7 +47,7 @@ void TCalendarTab::ClearGrid(platform::StringGrid* grid)
 
 void TCalendarTab::ShowMonth(platform::StringGrid* grid, int32_t month)
 {
-    const bool today = NowYear == SelYear && NowMonth == SelMonth;
+    const bool today = state_->NowYear == state_->SelYear && state_->NowMonth == state_->SelMonth;
     int focusCol = grid->ColCount() - 1;
     int focusRow = grid->RowCount() - 1;
     LoadHolidayDays();
@@ -59,36 +59,36 @@ void TCalendarTab::ShowMonth(platform::StringGrid* grid, int32_t month)
     grid->SetCells(0, 0, QStringLiteral("Д\\№"));
     // Callers pass SelMonth of a built year; anything else shows no days.
     static const TArrMonth kNoDays;
-    const TArrMonth& days = (month >= 1 && month <= 12 && ArrYear.size() == 12)
-                                ? ArrYear[static_cast<size_t>(month - 1)]
+    const TArrMonth& days = (month >= 1 && month <= 12 && state_->ArrYear.size() == 12)
+                                ? state_->ArrYear[static_cast<size_t>(month - 1)]
                                 : kNoDays;
 
     // The note paths of the shown month: its year and month part.
-    const std::string year = IntToStr(SelYear);
-    const std::string monthText = IntToStr(SelMonth);
+    const std::string year = IntToStr(state_->SelYear);
+    const std::string monthText = IntToStr(state_->SelMonth);
     // Grid column 1 holds the month's first week column.  The header numbers
     // a column as the status line numbers its days, a January week of a
     // running autumn semester included.
-    const TMonthColumns columns = ShownMonthColumns(ArrYear, builtYear_, month);
+    const TMonthColumns columns = ShownMonthColumns(state_->ArrYear, builtYear_, month);
     int col = 1;
     for (const TWeekColumn& column : columns) {
         for (int32_t d = column.FirstDay; d <= column.LastDay; ++d) {
             const TDayDesc& day = days[static_cast<size_t>(d - 1)];
             const int row = Number(RowOf(WeekDayOf(day)));
             const std::string dayText = IntToStr(day.Day);
-            const std::string path = NotePath(ExeDir, year, monthText, dayText);
+            const std::string path = NotePath(state_->ExeDir, year, monthText, dayText);
             const bool hasNote = platform::FileExists(QString::fromStdString(path));
             if (col < grid->ColCount()) {
                 grid->SetCells(col, row, QString::fromStdString(DayCellText(dayText, hasNote)));
                 MarkHolidayCell(grid, col, row, day);
             }
-            if (today && day.Day == NowDay) {
+            if (today && day.Day == state_->NowDay) {
                 focusCol = col;
                 focusRow = row;
             }
         }
         int32_t number = 0;
-        if (col < grid->ColCount() && ColumnNumber(column, static_cast<WeekNumbering>(ShowMode), number))
+        if (col < grid->ColCount() && ColumnNumber(column, static_cast<WeekNumbering>(state_->ShowMode), number))
             grid->SetCells(col, 0, QString::number(number));
         ++col;
     }
@@ -100,7 +100,7 @@ void TCalendarTab::ShowMonth(platform::StringGrid* grid, int32_t month)
     if (grid == ui->StringGrid1)
         UpdateDayStatus();  // the cell may stay where it was while its day changed
     if (grid == ui->StringGrid1)
-        emit MonthShown(SelYear, SelMonth);
+        emit MonthShown(state_->SelYear, state_->SelMonth);
 }
 
 void TCalendarTab::SetMonth(int32_t year, int32_t month, platform::StringGrid* grid)
@@ -113,9 +113,9 @@ void TCalendarTab::SetMonth(int32_t year, int32_t month, platform::StringGrid* g
         return;
     }
     // The status line and the header name the semesters of this build.
-    const TSemester first = Sem1;
-    const TSemester second = Sem2;
-    if (CalcYear(year)) {
+    const TSemester first = state_->Sem1;
+    const TSemester second = state_->Sem2;
+    if (CalcYear(*state_, year)) {
         builtYear_ = {year, first, second};
     } else {
         ClearGrid(grid);
@@ -123,14 +123,14 @@ void TCalendarTab::SetMonth(int32_t year, int32_t month, platform::StringGrid* g
                                  platform::MessageButtons::Ok);
     }
     // A rebuilt year shows the study weeks, whatever radio button is checked.
-    ShowMode = static_cast<int32_t>(WeekNumbering::Study);
+    state_->ShowMode = static_cast<int32_t>(WeekNumbering::Study);
     ShowMonth(grid, month);
 }
 
 void TCalendarTab::LoadHolidayDays()
 {
     QString warning;
-    holidayDays_ = ShownHolidayDays(builtYear_.Year, &warning);
+    holidayDays_ = ShownHolidayDays(*state_, builtYear_.Year, &warning);
     // The marks of the year the grid holds.  A redraw asks again (the file
     // is parsed only when it changed on disk); its warning was said the
     // first time.
@@ -144,16 +144,16 @@ void TCalendarTab::LoadHolidayDays()
 void TCalendarTab::LoadLessons()
 {
     lessons_.reset();
-    if (builtYear_.Year != SelYear || SelYear < LowestYear)
+    if (builtYear_.Year != state_->SelYear || state_->SelYear < LowestYear)
         return;
     // A month lies wholly in one academic year: September to August.
-    const int32_t startYear = AcademicYearOfShown(SelYear, SelMonth);
+    const int32_t startYear = AcademicYearOfShown(state_->SelYear, state_->SelMonth);
     if (startYear > HighestAcademicYear)
         return;
-    const QString dataDir = QString::fromStdString(ExeDir);
+    const QString dataDir = QString::fromStdString(state_->ExeDir);
     if (!platform::TimetableFilesExist(dataDir, startYear))
         return;  // no timetable: the status line as it always was
-    LessonsYear year = LoadLessonsYear(startYear, Sem1, Sem2, dataDir, HolidayMarkingOn());
+    LessonsYear year = LoadLessonsYear(startYear, state_->Sem1, state_->Sem2, dataDir, HolidayMarkingOn(*state_));
     if (!year.Timetable) {
         // Said once, as a holiday file's warning is; the day then names no lessons.
         if (!holidayWarningsShown_.contains(year.TimetableError)) {
@@ -174,13 +174,14 @@ TDaySemester TCalendarTab::CurrentSemester() const
     const int32_t day = DayOfCellText(platform::ToStd(grid->Cells(grid->Col(), grid->Row())));
     if (day < 1)
         return TDaySemester::First;
-    const TLessonDay lessonDay = LessonDayOf({SelYear, SelMonth, day}, *lessons_->Timetable, lessons_->Calendar);
+    const TLessonDay lessonDay =
+        LessonDayOf({state_->SelYear, state_->SelMonth, day}, *lessons_->Timetable, lessons_->Calendar);
     return lessonDay.Number.Semester == TDaySemester::Second ? TDaySemester::Second : TDaySemester::First;
 }
 
 void TCalendarTab::MarkHolidayCell(platform::StringGrid* grid, int col, int row, const TDayDesc& day)
 {
-    const std::optional<THolidayDay> mark = HolidayDayOf(holidayDays_, SelMonth, day.Day);
+    const std::optional<THolidayDay> mark = HolidayDayOf(holidayDays_, state_->SelMonth, day.Day);
     QTableWidgetItem* item = grid->item(row, col);
     if (!mark || !item)
         return;
@@ -201,9 +202,10 @@ void TCalendarTab::UpdateDayStatus()
 {
     platform::StringGrid* grid = ui->StringGrid1;
     const int32_t day = DayOfCellText(platform::ToStd(grid->Cells(grid->Col(), grid->Row())));
-    QString text = QString::fromStdString(DayStatusLine(ArrYear, builtYear_, SelYear, SelMonth, day, holidayDays_));
+    QString text = QString::fromStdString(
+        DayStatusLine(state_->ArrYear, builtYear_, state_->SelYear, state_->SelMonth, day, holidayDays_));
     // The day's lessons, one a line, under the status.
     if (lessons_ && day >= 1)
-        text += DayLessonsText(*lessons_->Timetable, lessons_->Calendar, {SelYear, SelMonth, day});
+        text += DayLessonsText(*lessons_->Timetable, lessons_->Calendar, {state_->SelYear, state_->SelMonth, day});
     emit DayStatusChanged(text);
 }

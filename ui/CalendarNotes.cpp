@@ -22,20 +22,20 @@ const char* const kDeleteError = "Ошибка удаления файла за�
 
 // The cell text of the note commands' day: its number, with the marker
 // when it has a note.
-QString DayCellText()
+QString DayCellText(const TProgramState& state)
 {
-    const bool hasNote = platform::FileExists(platform::FromStd(NoteFileName));
-    return platform::FromStd(::DayCellText(NoteDay, hasNote));
+    const bool hasNote = platform::FileExists(platform::FromStd(state.NoteFileName));
+    return platform::FromStd(::DayCellText(state.NoteDay, hasNote));
 }
 
 }  // namespace
 
 void TCalendarTab::MakeNotePath()
 {
-    NoteDay.resize(DayOfNoteCell(NoteDay).size());  // the marker goes
-    NoteMonth = IntToStr(SelMonth);
-    NoteYear = IntToStr(SelYear);
-    NoteFileName = NotePath(ExeDir, NoteYear, NoteMonth, NoteDay);
+    state_->NoteDay.resize(DayOfNoteCell(state_->NoteDay).size());  // the marker goes
+    state_->NoteMonth = IntToStr(state_->SelMonth);
+    state_->NoteYear = IntToStr(state_->SelYear);
+    state_->NoteFileName = NotePath(state_->ExeDir, state_->NoteYear, state_->NoteMonth, state_->NoteDay);
 }
 
 // Takes the grid's current cell as the day of the note commands: its text
@@ -45,8 +45,8 @@ bool TCalendarTab::TakeCurrentDay(int& col, int& row)
     platform::StringGrid* grid = ui->StringGrid1;
     col = grid->Col();
     row = grid->Row();
-    NoteDay = platform::ToStd(grid->Cells(col, row));
-    if (NoteDay.empty())
+    state_->NoteDay = platform::ToStd(grid->Cells(col, row));
+    if (state_->NoteDay.empty())
         return false;
     MakeNotePath();
     return true;
@@ -68,7 +68,7 @@ void TCalendarTab::PUMenuOpenClick()
         return;
     if (noteWindow_)
         platform::Dialogs().ShowModal(noteWindow_);
-    ui->StringGrid1->SetCells(col, row, DayCellText());
+    ui->StringGrid1->SetCells(col, row, DayCellText(*state_));
 }
 
 void TCalendarTab::PUMenuDeleteClick()
@@ -77,7 +77,7 @@ void TCalendarTab::PUMenuDeleteClick()
     int row = 0;
     if (!TakeCurrentDay(col, row))
         return;
-    const QString path = platform::FromStd(NoteFileName);
+    const QString path = platform::FromStd(state_->NoteFileName);
     const QString question = QString::fromUtf8(kDeleteQuestion) + path + QStringLiteral("\r\n") +
                              QString::fromUtf8(kDeleteGoOn);
     // Enter answers No: a note is deleted only by choosing Yes.
@@ -91,7 +91,7 @@ void TCalendarTab::PUMenuDeleteClick()
     if (existed && !platform::RemoveFile(path, &reason))
         platform::ShowMessageBox(QString::fromUtf8(kDeleteError) + path + QStringLiteral("\r\n") + reason,
                                  platform::MessageKind::Error, platform::MessageButtons::Ok);
-    ui->StringGrid1->SetCells(col, row, DayCellText());
+    ui->StringGrid1->SetCells(col, row, DayCellText(*state_));
     if (existed && !platform::FileExists(path))
         emit NoteDeleted();
 }
@@ -100,20 +100,20 @@ void TCalendarTab::PUMenuNotesYearClick()
 {
     if (!formNotesYear_) {
         // Beside the main window, and closed with it.
-        formNotesYear_ = new TFormNotesYear(window());
+        formNotesYear_ = new TFormNotesYear(*state_, window());
         connect(formNotesYear_, &TFormNotesYear::DayChosen, this, &TCalendarTab::DayChosen);
     }
-    formNotesYear_->ShowYear(SelYear);
+    formNotesYear_->ShowYear(state_->SelYear);
 }
 
 void TCalendarTab::RefreshNoteMarks()
 {
-    if (builtYear_.Year != SelYear || ArrYear.size() != 12)
+    if (builtYear_.Year != state_->SelYear || state_->ArrYear.size() != 12)
         return;  // no year shown
     platform::StringGrid* grid = ui->StringGrid1;
     const int col = grid->Col();
     const int row = grid->Row();
-    ShowMonth(grid, SelMonth);
+    ShowMonth(grid, state_->SelMonth);
     grid->SetCurrentCell(col, row);
     UpdateDayStatus();
 }

@@ -133,25 +133,25 @@ void TCalendarTab::SelectMonth(int32_t month)
 
 void TCalendarTab::CmbBoxRqMonthClick()
 {
-    SelMonth = ui->CmbBoxRqMonth->ItemIndex() + 1;
+    state_->SelMonth = ui->CmbBoxRqMonth->ItemIndex() + 1;
     ClearGrid(ui->StringGrid1);
-    ShowMonth(ui->StringGrid1, SelMonth);
+    ShowMonth(ui->StringGrid1, state_->SelMonth);
 }
 
 void TCalendarTab::RdButShow1Click()
 {
-    ShowMode = static_cast<int32_t>(WeekNumbering::OfYear);
-    ShowMonth(ui->StringGrid1, SelMonth);
+    state_->ShowMode = static_cast<int32_t>(WeekNumbering::OfYear);
+    ShowMonth(ui->StringGrid1, state_->SelMonth);
 }
 
 void TCalendarTab::RdButShow2Click()
 {
-    ShowMode = static_cast<int32_t>(WeekNumbering::InSemester);
-    ShowMonth(ui->StringGrid1, SelMonth);
+    state_->ShowMode = static_cast<int32_t>(WeekNumbering::InSemester);
+    ShowMonth(ui->StringGrid1, state_->SelMonth);
 }
 
 void TCalendarTab::RdButShow3Click()
 {
-    ShowMode = static_cast<int32_t>(WeekNumbering::Study);
-    ShowMonth(ui->StringGrid1, SelMonth);
+    state_->ShowMode = static_cast<int32_t>(WeekNumbering::Study);
+    ShowMonth(ui->StringGrid1, state_->SelMonth);
 }

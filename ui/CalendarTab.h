@@ -47,6 +47,7 @@ class QAction;
 class QMenu;
 class TFormNote;
 class TFormNotesYear;
+struct TProgramState;
 
 // The month (1 .. 12) that typing `typed` into the month list chooses: its
 // number ("3", "03", "10"), or the first letters of its name ("ма" for
@@ -58,6 +59,10 @@ class TCalendarTab : public QWidget {
 public:
     explicit TCalendarTab(QWidget* parent = nullptr);
     ~TCalendarTab() override;
+
+    // The program state the tab shows and changes; the main window sets it
+    // right after making the tab, before the tab is used.
+    void SetProgramState(TProgramState& state) { state_ = &state; }
 
     // The note window the open command shows; none: the command only
     // refreshes the cell.
@@ -135,6 +140,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    TProgramState* state_ = nullptr;
     std::unique_ptr<Ui::TCalendarTab> ui;
     QMenu* popupMenuNotes_ = nullptr;
     QAction* puMenuOpen_ = nullptr;

@@ -6,16 +6,16 @@
 #include "model/MainData.h"
 #include "platform/Preferences.h"
 
-bool HolidayMarkingOn()
+bool HolidayMarkingOn(const TProgramState& state)
 {
-    return platform::HolidayMarkingOn(QString::fromStdString(ExeDir));
+    return platform::HolidayMarkingOn(QString::fromStdString(state.ExeDir));
 }
 
-std::vector<THolidayDay> ShownHolidayDays(int32_t year, QString* warning)
+std::vector<THolidayDay> ShownHolidayDays(const TProgramState& state, int32_t year, QString* warning)
 {
-    if (!HolidayMarkingOn() || year < kFirstRulesYear)
+    if (!HolidayMarkingOn(state) || year < kFirstRulesYear)
         return {};
-    const platform::HolidaySource source = platform::LoadHolidayCalendar(QString::fromStdString(ExeDir), year);
+    const platform::HolidaySource source = platform::LoadHolidayCalendar(QString::fromStdString(state.ExeDir), year);
     if (warning)
         *warning = source.Warning;
     return HolidayDaysOfYear(year, source.Calendar ? &*source.Calendar : nullptr);

@@ -15,16 +15,18 @@
 
 #include "model/Holidays.h"
 
+struct TProgramState;
+
 // The colour of a holiday's and a moved day off's day number.
 inline const QColor HolidayColour{0xd0, 0x00, 0x00};
 
-// True unless the user turned the marking off.
-bool HolidayMarkingOn();
+// True unless the user turned the marking off (in the data folder of `state`).
+bool HolidayMarkingOn(const TProgramState& state);
 
 // The marked days of `year` in date order; empty with marking off.  A file
 // that could not be used leaves its warning in *warning (may be null) and
 // the year marked by the rules alone.
-std::vector<THolidayDay> ShownHolidayDays(int32_t year, QString* warning = nullptr);
+std::vector<THolidayDay> ShownHolidayDays(const TProgramState& state, int32_t year, QString* warning = nullptr);
 
 // A day whose number is drawn in the holiday colour: a holiday or a moved
 // day off.

@@ -70,10 +70,13 @@ int MsecsToNextMidnight(const QDateTime& now)
     return static_cast<int>(std::clamp<qint64>(wait, 1, 26 * 3600 * 1000));
 }
 
-TForm1::TForm1(QWidget* parent, FormContent hiddenTabs) : QWidget(parent)
+TForm1::TForm1(TProgramState& state, QWidget* parent, FormContent hiddenTabs) : QWidget(parent), state_(state)
 {
     ui = std::make_unique<Ui::TForm1>();
     ui->setupUi(this);
+    Calendar().SetProgramState(state_);
+    Semesters().SetProgramState(state_);
+    Outputs().SetProgramState(state_);
     if (hiddenTabs == FormContent::Now) {
         Clock().EnsureContent();
         Semesters().EnsureContent();
@@ -164,8 +167,8 @@ void TForm1::ConnectHandlers()
         // The saved semesters, or the file's again after unsaved values were
         // dropped, number the grid at once, as a year change would number
         // it; a year too small to be built has nothing to renumber.
-        if (SelYear >= LowestYear)
-            Calendar().SetMonth(SelYear, SelMonth, Calendar().Grid());
+        if (state_.SelYear >= LowestYear)
+            Calendar().SetMonth(state_.SelYear, state_.SelMonth, Calendar().Grid());
     };
     connect(&Semesters(), &TSemestersTab::Saved, this, renumber);
     connect(&Semesters(), &TSemestersTab::Restored, this, renumber);
@@ -182,7 +185,7 @@ void TForm1::ConnectHandlers()
     });
     connect(&Semesters(), &TSemestersTab::HolidayMarkingChanged, this, [this] {
         // The grid and the status line show the days with or without marks.
-        Calendar().ShowMonth(Calendar().Grid(), SelMonth);
+        Calendar().ShowMonth(Calendar().Grid(), state_.SelMonth);
     });
     Outputs().SetYearText([this] { return ui->EdYear->text(); });
     // The note sync follows the note commands; its changes redraw the markers.
@@ -226,27 +229,27 @@ void TForm1::FormCreate()
     // The program folder: notes and settings live beside the program, or in
     // the user's data folder when the program's folder is not the user's to
     // write (a system-wide install).
-    ExeDir = platform::DataFolder().toStdString();
+    state_.ExeDir = platform::DataFolder().toStdString();
     // Hints everywhere, also over inactive windows.
     setAttribute(Qt::WA_AlwaysShowToolTips, true);
     // Today: the year, the month and the day the window opens on.
     const QDate today = platform::Now().date();
-    NowYear = today.year();
-    SelYear = NowYear;
-    ui->Label1->setVisible(ShowsLeapLabel(SelYear));
-    NowMonth = today.month();
-    SelMonth = NowMonth;
-    NowDay = today.day();
+    state_.NowYear = today.year();
+    state_.SelYear = state_.NowYear;
+    ui->Label1->setVisible(ShowsLeapLabel(state_.SelYear));
+    state_.NowMonth = today.month();
+    state_.SelMonth = state_.NowMonth;
+    state_.NowDay = today.day();
     // The month list, then its handler: setting the first value must not
     // rebuild a year that is not made yet.
-    Calendar().FillMonthList(SelMonth);
+    Calendar().FillMonthList(state_.SelMonth);
     Calendar().ConnectMonthList();
     // The year edit likewise: its handler builds the year on every change.
-    ui->EdYear->setText(QString::number(SelYear));
+    ui->EdYear->setText(QString::number(state_.SelYear));
     connect(ui->EdYear, &QLineEdit::textChanged, this, &TForm1::EdYearChange);
     connect(ui->EdYear, &QLineEdit::returnPressed, this, &TForm1::EdYearCommit);
     // The semesters from the settings file, then the year and its month.
-    IniFileName = GetIniFileName().toStdString();
+    state_.IniFileName = GetIniFileName().toStdString();
     Semesters().LoadSemesters();
     Semesters().LoadHolidayMarking();
     Calendar().SetMonth(today.year(), today.month(), Calendar().Grid());
@@ -255,7 +258,7 @@ void TForm1::FormCreate()
     Clock().SetupClock(clockSize.width(), clockSize.height());
     RestoreWindowPlace();
     // The notes sync with the stored account, if any, in the background.
-    Sync().SetDataFolder(QString::fromStdString(ExeDir));
+    Sync().SetDataFolder(QString::fromStdString(state_.ExeDir));
     Sync().SyncNow();
 }
 
@@ -283,9 +286,9 @@ void TForm1::EdYearChange()
     MarkEditProblem(ui->EdYear, problem);
     if (!problem.isEmpty())
         return;
-    SelYear = typed;
+    state_.SelYear = typed;
     Semesters().ReadSemesters();
-    Calendar().SetMonth(SelYear, SelMonth, Calendar().Grid());
+    Calendar().SetMonth(state_.SelYear, state_.SelMonth, Calendar().Grid());
 }
 
 void TForm1::EdYearCommit()
@@ -310,7 +313,7 @@ void TForm1::EdYearStep(int delta)
     // From the year in the edit, or from the last one taken when the text is
     // no number.  A step never goes below the first year that can be built
     // (nor past the 32-bit range), so stepping never raises the year box.
-    int32_t year = SelYear;
+    int32_t year = state_.SelYear;
     StrToInt32(ui->EdYear->text().toStdString(), year);
     const int64_t wanted = int64_t{year} + delta;  // [INT32_MIN - 10, INT32_MAX + 10]
     const auto next = static_cast<int32_t>(
@@ -403,7 +406,7 @@ void TForm1::RestoreWindowPlace()
     // "x,y,width,height" of the window's frame and its inside; a place off
     // every screen (a monitor gone) is not taken.
     const QStringList parts =
-        platform::ReadTextPreference(QString::fromStdString(ExeDir), platform::prefs::WindowPlace)
+        platform::ReadTextPreference(QString::fromStdString(state_.ExeDir), platform::prefs::WindowPlace)
             .split(QLatin1Char(','));
     if (parts.size() != 4)
         return;
@@ -429,7 +432,7 @@ void TForm1::SaveWindowPlace()
     const QRect normal = (isMaximized() || isMinimized()) ? normalGeometry() : QRect(pos(), size());
     if (!normal.isValid())
         return;
-    const QString dataDir = QString::fromStdString(ExeDir);
+    const QString dataDir = QString::fromStdString(state_.ExeDir);
     // The data folder may not exist before the first save.
     if (!platform::FolderExists(dataDir) && !platform::CreateFolderPath(dataDir))
         return;
@@ -459,26 +462,27 @@ bool TForm1::ShowDay(int32_t year, int32_t month, int32_t day)
         return false;
     TCalendarTab& calendar = Calendar();
     ui->PageControl1->setCurrentWidget(ui->TabSheet1);
-    if (year != SelYear || calendar.BuiltYear().Year != year) {
+    if (year != state_.SelYear || calendar.BuiltYear().Year != year) {
         // The year edit's handler builds the year and shows SelMonth.
         calendar.SelectMonth(month);
-        SelMonth = month;
+        state_.SelMonth = month;
         const QString text = QString::number(year);
         if (ui->EdYear->text() == text)
             EdYearChange();
         else
             ui->EdYear->setText(text);
-    } else if (month != SelMonth) {
+    } else if (month != state_.SelMonth) {
         calendar.SelectMonth(month);
         calendar.CmbBoxRqMonthClick();
     }
-    if (calendar.BuiltYear().Year != year || SelYear != year || SelMonth != month || ArrYear.size() != 12)
+    if (calendar.BuiltYear().Year != year || state_.SelYear != year || state_.SelMonth != month ||
+        state_.ArrYear.size() != 12)
         return false;  // the year could not be shown
-    const TArrMonth& days = ArrYear[static_cast<size_t>(month - 1)];
+    const TArrMonth& days = state_.ArrYear[static_cast<size_t>(month - 1)];
     if (static_cast<size_t>(day) > days.size())
         return false;
     // The day's cell: the column of its week, the row of its weekday.
-    const int col = 1 + ColumnOfDay(MonthColumns(month), day);  // [1, 6]
+    const int col = 1 + ColumnOfDay(MonthColumns(state_.ArrYear, month), day);  // [1, 6]
     const TDayDesc& target = days[static_cast<size_t>(day - 1)];
     calendar.Grid()->SetCurrentCell(col, Number(RowOf(WeekDayOf(target))));
     return true;
@@ -523,8 +527,8 @@ void TForm1::GoToDate()
         day = 1;
     const QString initial = QStringLiteral("%1.%2.%3")
                                 .arg(day, 2, 10, QLatin1Char('0'))
-                                .arg(SelMonth, 2, 10, QLatin1Char('0'))
-                                .arg(SelYear);
+                                .arg(state_.SelMonth, 2, 10, QLatin1Char('0'))
+                                .arg(state_.SelYear);
     std::optional<QString> typed = platform::Dialogs().AskText(
         this, QString::fromUtf8(kGoToCaption), QString::fromUtf8(kGoToLabel), initial);
     while (typed) {
@@ -545,9 +549,10 @@ void TForm1::ShowTeachingDays()
 {
     if (!teachingDays_)
         teachingDays_ = new TTeachingDaysWindow(this);
-    const QString dataDir = QString::fromStdString(ExeDir);
+    const QString dataDir = QString::fromStdString(state_.ExeDir);
     const bool marking = platform::HolidayMarkingOn(dataDir);
-    teachingDays_->ShowYear(AcademicYearOfShown(SelYear, SelMonth), Sem1, Sem2, dataDir, marking);
+    teachingDays_->ShowYear(AcademicYearOfShown(state_.SelYear, state_.SelMonth), state_.Sem1, state_.Sem2, dataDir,
+                            marking);
 }
 
 void TForm1::ShowTimetable()
@@ -556,23 +561,25 @@ void TForm1::ShowTimetable()
         timetable_ = new TTimetableWindow(this);
         // A saved timetable shows in the status line at once.
         connect(timetable_, &TTimetableWindow::Saved, this, [this] {
-            if (SelYear >= LowestYear)
-                Calendar().ShowMonth(Calendar().Grid(), SelMonth);
+            if (state_.SelYear >= LowestYear)
+                Calendar().ShowMonth(Calendar().Grid(), state_.SelMonth);
         });
     }
-    const QString dataDir = QString::fromStdString(ExeDir);
+    const QString dataDir = QString::fromStdString(state_.ExeDir);
     const bool marking = platform::ReadBoolPreference(dataDir, platform::prefs::HolidayMarking, true);
-    const int32_t startYear = AcademicYearOfShown(SelYear, SelMonth);
-    timetable_->ShowYear(startYear, dataDir, LoadTeachingCalendar(startYear, Sem1, Sem2, dataDir, marking));
+    const int32_t startYear = AcademicYearOfShown(state_.SelYear, state_.SelMonth);
+    timetable_->ShowYear(startYear, dataDir,
+                         LoadTeachingCalendar(startYear, state_.Sem1, state_.Sem2, dataDir, marking));
 }
 
 void TForm1::ShowSemesterLessons(TDaySemester semester)
 {
     if (!semesterLessons_)
         semesterLessons_ = new TSemesterLessonsWindow(this);
-    const QString dataDir = QString::fromStdString(ExeDir);
+    const QString dataDir = QString::fromStdString(state_.ExeDir);
     const bool marking = platform::ReadBoolPreference(dataDir, platform::prefs::HolidayMarking, true);
-    semesterLessons_->ShowYear(LoadLessonsYear(AcademicYearOfShown(SelYear, SelMonth), Sem1, Sem2, dataDir, marking),
+    semesterLessons_->ShowYear(LoadLessonsYear(AcademicYearOfShown(state_.SelYear, state_.SelMonth), state_.Sem1,
+                                               state_.Sem2, dataDir, marking),
                                semester);
 }
 

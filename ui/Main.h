@@ -15,15 +15,16 @@
 //                 the workbook (export/ToExcel) and the calendar file
 //   SyncTab       the note sync's account and indicator; a sync runs at
 //                 start-up and after a note is saved or deleted
-// TForm1 makes the program state at creation (FormCreate), handles the year
-// edit and the timer, and routes what crosses tabs: a year change rebuilds
-// the calendar tab's grid from the semester tab's controls, a save of the
-// semesters renumbers the grid, a settings file that cannot be loaded shows
-// the semester tab, the grid's current day fills the status line.  It keeps
-// no data of its own: everything it shows comes from the program state of
-// MainData.  The image export window and the note window are made by the
-// program's start (app/main.cpp) and handed to the window with
-// SetOtherWindows.
+// TForm1 fills in the program state at creation (FormCreate; the program's
+// start makes the object and hands it to the window, which hands it to its
+// tabs), handles the year edit and the timer, and routes what crosses tabs:
+// a year change rebuilds the calendar tab's grid from the semester tab's
+// controls, a save of the semesters renumbers the grid, a settings file that
+// cannot be loaded shows the semester tab, the grid's current day fills the
+// status line.  It keeps no data of its own: everything it shows comes from
+// the program state (model/ProgramState).  The image export window and the
+// note window are made by the program's start (app/main.cpp) and handed to
+// the window with SetOtherWindows.
 //
 // The calendar tab is the one the window opens on; the other tabs make
 // their widgets at once or on their first showing, as the window is asked
@@ -55,6 +56,7 @@ class TSemesterLessonsWindow;
 class TTeachingDaysWindow;
 class TTimetableWindow;
 class TToViewForm1;
+struct TProgramState;
 
 // Milliseconds from `now` to the first moment of the next local day, in
 // [1, 26 h]: the wait of the date caption's timer.
@@ -72,8 +74,10 @@ std::optional<TDayMonthYear> ParseDayText(const QString& text);
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    // `hiddenTabs`: when the tabs other than the calendar make their widgets.
-    explicit TForm1(QWidget* parent = nullptr, FormContent hiddenTabs = FormContent::Now);
+    // `state`: the program state the window and its tabs show and change,
+    // which outlives the window.  `hiddenTabs`: when the tabs other than the
+    // calendar make their widgets.
+    explicit TForm1(TProgramState& state, QWidget* parent = nullptr, FormContent hiddenTabs = FormContent::Now);
     ~TForm1() override;
 
     // The windows the picture and the note commands show.
@@ -138,6 +142,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    TProgramState& state_;
     std::unique_ptr<Ui::TForm1> ui;
     int yearWheel_ = 0;  // wheel turn not yet taken as a step, in eighths of a degree
     TTeachingDaysWindow* teachingDays_ = nullptr;  // a child window, closed with this one

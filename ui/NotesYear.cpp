@@ -65,7 +65,8 @@ QByteArray SearchBytes(const QByteArray& bytes)
 
 }  // namespace
 
-TFormNotesYear::TFormNotesYear(QWidget* parent) : QWidget(parent, Qt::Window)
+TFormNotesYear::TFormNotesYear(const TProgramState& state, QWidget* parent)
+    : QWidget(parent, Qt::Window), state_(state)
 {
     ui = std::make_unique<Ui::TFormNotesYear>();
     ui->setupUi(this);
@@ -144,12 +145,12 @@ void TFormNotesYear::ReadNotes()
     // A year the calendar cannot build has no days to list.
     if (year_ >= LowestYear) {
         const std::string yearText = IntToStr(year_);
-        const std::vector<THolidayDay> holidays = ShownHolidayDays(year_);
+        const std::vector<THolidayDay> holidays = ShownHolidayDays(state_, year_);
         for (int32_t m = 1; m <= 12; ++m) {
             const std::string monthText = IntToStr(m);
             for (int32_t d = 1; d <= DaysInMonth(year_, m); ++d) {
                 const QString path =
-                    QString::fromStdString(NotePath(ExeDir, yearText, monthText, IntToStr(d)));
+                    QString::fromStdString(NotePath(state_.ExeDir, yearText, monthText, IntToStr(d)));
                 QByteArray bytes;
                 const platform::ListedNote found = platform::ReadListedNoteBytes(path, bytes);
                 if (found == platform::ListedNote::Missing)

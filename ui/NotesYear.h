@@ -26,11 +26,14 @@
 namespace Ui {
 class TFormNotesYear;
 }
+struct TProgramState;
 
 class TFormNotesYear : public QWidget {
     Q_OBJECT
 public:
-    explicit TFormNotesYear(QWidget* parent = nullptr);
+    // `state`: the program state whose data folder holds the notes; it
+    // outlives the window.
+    explicit TFormNotesYear(const TProgramState& state, QWidget* parent = nullptr);
     ~TFormNotesYear() override;
 
     // Lists the notes of `year` with an empty filter and shows the window,
@@ -57,6 +60,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    const TProgramState& state_;
     // The widgets of NotesYear.ui.
     std::unique_ptr<Ui::TFormNotesYear> ui;
 

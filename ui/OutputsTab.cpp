@@ -94,19 +94,19 @@ const char* PluralForm(int32_t n, const char* one, const char* few, const char* 
     return many;
 }
 
-// Asks where to write the calendar `kind` of SelYear, with a default name,
-// and gives the name ending in ".ics"; nothing when the year has no file or
-// the user cancelled.
-std::optional<QString> AskIcsTarget(QWidget* parent, const QString& defaultName)
+// Asks where to write a calendar file of `year` (SelYear), with a default
+// name, and gives the name ending in ".ics"; nothing when the year has no
+// file or the user cancelled.
+std::optional<QString> AskIcsTarget(QWidget* parent, int32_t year, const QString& defaultName)
 {
     // The model is that of SelYear only when the builder took the year; the
     // file's dates have four-digit years.
-    if (SelYear < LowestYear) {
+    if (year < LowestYear) {
         platform::ShowMessageBox(QString::fromUtf8(YearTooSmallMessage), platform::MessageKind::Information,
                                  platform::MessageButtons::Ok);
         return std::nullopt;
     }
-    if (SelYear > HighestCalendarFileYear) {
+    if (year > HighestCalendarFileYear) {
         platform::ShowMessageBox(QString::fromUtf8(kIcsYearTooLarge), platform::MessageKind::Information,
                                  platform::MessageButtons::Ok);
         return std::nullopt;
@@ -139,9 +139,12 @@ void ReportIcsWrite(const QString& target, int32_t written, const QString& reaso
 
 }  // namespace
 
-TOutputsTab::TOutputsTab(QWidget* parent) : TFormWithContent(parent)
+TOutputsTab::TOutputsTab(QWidget* parent) : TFormWithContent(parent) {}
+
+void TOutputsTab::SetProgramState(TProgramState& state)
 {
-    SetShownMonth(SelYear, SelMonth);
+    state_ = &state;
+    SetShownMonth(state_->SelYear, state_->SelMonth);
 }
 
 void TOutputsTab::BuildContent()
@@ -189,9 +192,9 @@ TOutputsTab::~TOutputsTab() = default;
 void TOutputsTab::TakeContentsChoice()
 {
     EnsureContent();  // the choice is the radio buttons'
-    WithSemInfo = 0;
+    state_->WithSemInfo = 0;
     if (ui->RdButPrint2->isChecked())
-        WithSemInfo = 1;
+        state_->WithSemInfo = 1;
 }
 
 // ---------------------------------------------------------------- printout
@@ -219,8 +222,8 @@ platform::Result TOutputsTab::PrintYear(PrintStyle style, const QString& title)
     if (platform::Result started = printer.BeginDoc(); !started)
         return started;
     PrintLook look;
-    look.Holidays = ShownHolidayDays(SelYear);  // none with marking off: the page as before holidays
-    DrawYearLayout(canvas, title, PrintGeometry(style, printer.PageWidth()), look);
+    look.Holidays = ShownHolidayDays(*state_, state_->SelYear);  // none with marking off: the page as before holidays
+    DrawYearLayout(canvas, *state_, title, PrintGeometry(style, printer.PageWidth()), look);
     return printer.EndDoc();
 }
 
@@ -230,7 +233,7 @@ void TOutputsTab::SpeedButton1Click()
 {
     TakeContentsChoice();
     if (imageWindow_) {
-        imageWindow_->SetHolidayMarks(ShownHolidayDays(SelYear));
+        imageWindow_->SetHolidayMarks(ShownHolidayDays(*state_, state_->SelYear));
         platform::Dialogs().ShowModal(imageWindow_);  // the modal result is not used
     }
 }
@@ -239,7 +242,7 @@ void TOutputsTab::SpButExcelClick()
 {
     TakeContentsChoice();
     // Its failures are reported by the export itself.
-    const std::optional<TWorkbookWritten> written = ExportToExcel();
+    const std::optional<TWorkbookWritten> written = ExportToExcel(*state_);
     if (!written)
         return;
     if (written->NoApplication) {
@@ -256,27 +259,29 @@ void TOutputsTab::SpButExcelClick()
 void TOutputsTab::SpButIcsClick()
 {
     const std::optional<QString> target =
-        AskIcsTarget(window(), QStringLiteral("Семестры %1.ics").arg(SelYear));
+        AskIcsTarget(window(), state_->SelYear, QStringLiteral("Семестры %1.ics").arg(state_->SelYear));
     if (!target)
         return;
     QString reason;
-    const int32_t written = ics::WriteSemesterWeeksCalendar(*target, SelYear, Sem1, Sem2, &reason);
+    const int32_t written =
+        ics::WriteSemesterWeeksCalendar(*target, state_->SelYear, state_->Sem1, state_->Sem2, &reason);
     ReportIcsWrite(*target, written, reason, "Записана %1 неделя", "Записаны %1 недели", "Записано %1 недель");
 }
 
 void TOutputsTab::IcsHolidaysClick()
 {
     const std::optional<QString> target =
-        AskIcsTarget(window(), QStringLiteral("Праздники %1.ics").arg(SelYear));
+        AskIcsTarget(window(), state_->SelYear, QStringLiteral("Праздники %1.ics").arg(state_->SelYear));
     if (!target)
         return;
     // The holidays as the grid marks them: the data folder's file for the
     // year, else the shipped one, else the rules alone.
-    const platform::HolidaySource source = platform::LoadHolidayCalendar(QString::fromStdString(ExeDir), SelYear);
+    const platform::HolidaySource source =
+        platform::LoadHolidayCalendar(QString::fromStdString(state_->ExeDir), state_->SelYear);
     if (!source.Warning.isEmpty())
         platform::ShowMessageBox(source.Warning, platform::MessageKind::Warning, platform::MessageButtons::Ok);
     QString reason;
-    const int32_t written = ics::WriteHolidaysCalendar(*target, SelYear,
+    const int32_t written = ics::WriteHolidaysCalendar(*target, state_->SelYear,
                                                        source.Calendar ? &*source.Calendar : nullptr, &reason);
     ReportIcsWrite(*target, written, reason, "Записан %1 день", "Записаны %1 дня", "Записано %1 дней");
 }
@@ -284,15 +289,15 @@ void TOutputsTab::IcsHolidaysClick()
 void TOutputsTab::IcsLessonsClick()
 {
     const std::optional<QString> target =
-        AskIcsTarget(window(), QStringLiteral("Занятия %1.ics").arg(SelYear));
+        AskIcsTarget(window(), state_->SelYear, QStringLiteral("Занятия %1.ics").arg(state_->SelYear));
     if (!target)
         return;
-    const QString dataDir = QString::fromStdString(ExeDir);
+    const QString dataDir = QString::fromStdString(state_->ExeDir);
     std::vector<ics::LessonsSource> sources;
-    for (const int32_t startYear : ics::LessonsAcademicYears(SelYear)) {
+    for (const int32_t startYear : ics::LessonsAcademicYears(state_->SelYear)) {
         if (startYear < LowestAcademicYear || startYear > HighestAcademicYear)
             continue;
-        LessonsYear year = LoadLessonsYear(startYear, Sem1, Sem2, dataDir, HolidayMarkingOn());
+        LessonsYear year = LoadLessonsYear(startYear, state_->Sem1, state_->Sem2, dataDir, HolidayMarkingOn(*state_));
         // A timetable that cannot be read writes nothing: a calendar without
         // its lessons would cancel them in the user's calendar.
         if (!year.Timetable) {
@@ -304,7 +309,7 @@ void TOutputsTab::IcsLessonsClick()
         sources.push_back({std::move(*year.Timetable), std::move(year.Calendar)});
     }
     int32_t lessons = 0;
-    const QByteArray bytes = ics::LessonsCalendar(SelYear, sources, QTimeZone::systemTimeZone(),
+    const QByteArray bytes = ics::LessonsCalendar(state_->SelYear, sources, QTimeZone::systemTimeZone(),
                                                   platform::Now().toUTC(), &lessons);
     const platform::WriteResult written = platform::WriteWholeFile(*target, bytes);
     ReportIcsWrite(*target, written ? lessons : -1, written.Reason(), "Записано %1 занятие",
@@ -335,10 +340,11 @@ void TOutputsTab::ShowPlannerRow()
 
 void TOutputsTab::SpButPlannerClick()
 {
-    const QString dataDir = QString::fromStdString(ExeDir);
+    const QString dataDir = QString::fromStdString(state_->ExeDir);
     const bool marking = platform::HolidayMarkingOn(dataDir);
     QStringList warnings;
-    const WallPlannerContent content = LoadWallPlanner(plannerYear_, dataDir, Sem1, Sem2, marking, &warnings);
+    const WallPlannerContent content =
+        LoadWallPlanner(plannerYear_, dataDir, state_->Sem1, state_->Sem2, marking, &warnings);
     const PlannerOutcome outcome = PrintAcademicYear(window(), content);
     if (!outcome.Ok && outcome.Error.isEmpty())
         return;  // the print dialog was cancelled

@@ -24,6 +24,7 @@ namespace Ui {
 class TOutputsTab;
 }
 class TToViewForm1;
+struct TProgramState;
 
 // Cell frames of the year printout, the item index of CmbBoxPrintStyle; any
 // other value prints no frames.
@@ -38,6 +39,11 @@ class TOutputsTab : public TFormWithContent {
 public:
     explicit TOutputsTab(QWidget* parent = nullptr);
     ~TOutputsTab() override;
+
+    // The program state the tab shows and changes; the main window sets it
+    // right after making the tab, before the tab is used.  The planner row
+    // starts at the state's shown month.
+    void SetProgramState(TProgramState& state);
 
     // The image export window the picture command shows; none: the command
     // only takes the contents choice.
@@ -79,6 +85,7 @@ protected:
     void BuildContent() override;
 
 private:
+    TProgramState* state_ = nullptr;
     std::unique_ptr<Ui::TOutputsTab> ui;
     TToViewForm1* imageWindow_ = nullptr;
     std::function<QString()> yearText_;

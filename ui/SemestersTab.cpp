@@ -185,17 +185,17 @@ bool TSemestersTab::ReadSemesters()
         TSemester first;
         TSemester second;
         if (TakeOverFields(fields_[0], first) && TakeOverFields(fields_[1], second)) {
-            Sem1 = first;
-            Sem2 = second;
+            state_->Sem1 = first;
+            state_->Sem2 = second;
             return true;
         }
         MakeContent();
     }
     // Both semesters, the second also when the first fails.
     const bool first =
-        TakeOver(ui->EdSem1BDay, ui->EdSem1BMonth, ui->CmbBoxSem1LMonth, ui->CmbBoxSem1BWeek, Sem1);
+        TakeOver(ui->EdSem1BDay, ui->EdSem1BMonth, ui->CmbBoxSem1LMonth, ui->CmbBoxSem1BWeek, state_->Sem1);
     const bool second =
-        TakeOver(ui->EdSem2BDay, ui->EdSem2BMonth, ui->CmbBoxSem2LMonth, ui->CmbBoxSem2BWeek, Sem2);
+        TakeOver(ui->EdSem2BDay, ui->EdSem2BMonth, ui->CmbBoxSem2LMonth, ui->CmbBoxSem2BWeek, state_->Sem2);
     return first && second;
 }
 
@@ -207,7 +207,7 @@ void TSemestersTab::LoadSemesters()
     ApplySettingsLines(DefaultSettingsLines(), values);
     snapshot_.reset();
     platform::FileSnapshot loaded;
-    const std::optional<std::vector<std::string>> lines = platform::ReadSettingsFile(IniFileName, loaded);
+    const std::optional<std::vector<std::string>> lines = platform::ReadSettingsFile(state_->IniFileName, loaded);
     if (lines)
         snapshot_ = loaded;
     // A file that is there must say what the semesters are, all of it: one
@@ -216,7 +216,7 @@ void TSemestersTab::LoadSemesters()
     std::optional<SettingsProblem> problem;
     if (!lines)
         problem = SettingsProblem{0, kUnreadable};
-    else if (platform::FileExists(QString::fromStdString(IniFileName)))
+    else if (platform::FileExists(QString::fromStdString(state_->IniFileName)))
         problem = CheckSettingsLines(*lines);
     if (!problem)
         ApplySettingsLines(*lines, values);
@@ -224,7 +224,7 @@ void TSemestersTab::LoadSemesters()
         ShowFields();
     if (problem) {
         emit LoadFailed();
-        platform::ShowMessageBox(QString::fromUtf8(kLoadProblem) + QString::fromStdString(IniFileName) +
+        platform::ShowMessageBox(QString::fromUtf8(kLoadProblem) + QString::fromStdString(state_->IniFileName) +
                                      QStringLiteral("\r\n") +
                                      QString::fromStdString(SettingsProblemText(*problem)) +
                                      QString::fromUtf8(kLoadAdvice),
@@ -238,13 +238,13 @@ void TSemestersTab::LoadHolidayMarking()
     if (!HasContent())
         return;  // the list shows the setting when it is made
     const QSignalBlocker quiet(ui->CmbBoxHolidays);
-    ui->CmbBoxHolidays->setCurrentIndex(HolidayMarkingOn() ? 0 : 1);
+    ui->CmbBoxHolidays->setCurrentIndex(HolidayMarkingOn(*state_) ? 0 : 1);
 }
 
 void TSemestersTab::CmbBoxHolidaysChange()
 {
     const bool on = ui->CmbBoxHolidays->currentIndex() == 0;
-    const QString dataDir = QString::fromStdString(ExeDir);
+    const QString dataDir = QString::fromStdString(state_->ExeDir);
     // The data folder may not exist before the first save.
     if (!platform::FolderExists(dataDir))
         platform::CreateFolderPath(dataDir);
@@ -270,8 +270,8 @@ void TSemestersTab::SpdButSaveIniClick()
     if (!ReadSemesters())
         return;
     std::vector<std::string> lines;
-    AddSemester(lines, Sem1);
-    AddSemester(lines, Sem2);
+    AddSemester(lines, state_->Sem1);
+    AddSemester(lines, state_->Sem2);
     // A file the program would refuse at the next start is not written: the
     // same check as loading, so that what is saved is what comes back.
     if (const std::optional<SettingsProblem> problem = CheckSettingsLines(lines)) {
@@ -285,7 +285,7 @@ void TSemestersTab::SpdButSaveIniClick()
     const std::string bytes = platform::SettingsFileBytes(lines);
 
     // All or nothing: a failed save leaves the previous file as it was.
-    const QString fileName = QString::fromStdString(IniFileName);
+    const QString fileName = QString::fromStdString(state_->IniFileName);
     // The user's data folder may not exist before the first save.
     const QString folder = QFileInfo(fileName).absolutePath();
     if (!platform::FolderExists(folder))
@@ -308,8 +308,8 @@ void TSemestersTab::SpdButSaveIniClick()
     // Settings under which an autumn semester runs into the spring one are
     // saved as they are, and the message says what that does to the weeks,
     // from the academic year that ends in the shown year on.
-    const int32_t shownYear = SelYear >= LowestYear ? SelYear : NowYear;
-    const std::string overlap = SemesterOverlapText(shownYear - 1, Sem1, Sem2);
+    const int32_t shownYear = state_->SelYear >= LowestYear ? state_->SelYear : state_->NowYear;
+    const std::string overlap = SemesterOverlapText(shownYear - 1, state_->Sem1, state_->Sem2);
     const QString overlapText =
         overlap.empty() ? QString() : QStringLiteral("\r\n\r\n") + QString::fromStdString(overlap);
     if (written.Unconfirmed())

@@ -39,6 +39,10 @@ public:
     explicit TSemestersTab(QWidget* parent = nullptr);
     ~TSemestersTab() override;
 
+    // The program state the tab shows and changes; the main window sets it
+    // right after making the tab, before the tab is used.
+    void SetProgramState(TProgramState& state) { state_ = &state; }
+
     // Takes the controls over into Sem1 and Sem2; false when an edit does
     // not convert (it has shown its message), which leaves that record zero.
     bool ReadSemesters();
@@ -83,6 +87,7 @@ public:
     };
 
 private:
+    TProgramState* state_ = nullptr;
     std::unique_ptr<Ui::TSemestersTab> ui;
     // The controls' values as loading left them; the controls themselves
     // once they are made.

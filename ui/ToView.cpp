@@ -44,7 +44,8 @@ enum Frame { SharedLines = 0, OwnFrames = 1 };
 
 }  // namespace
 
-TToViewForm1::TToViewForm1(QWidget* parent, FormContent content) : TFormWithContent(parent, Qt::Window)
+TToViewForm1::TToViewForm1(TProgramState& state, QWidget* parent, FormContent content)
+    : TFormWithContent(parent, Qt::Window), state_(state)
 {
     move(212, 135);  // the form file keeps only the size of a window
     if (content == FormContent::Now)
@@ -116,7 +117,7 @@ void TToViewForm1::FormShow()
 void TToViewForm1::RedrawImage()
 {
     FillBackground(ui->Image1, ui->StTxtFon->Color());
-    DrawYear(ui->Image1, QString::number(SelYear) + QString::fromUtf8(YearTitleSuffix));
+    DrawYear(ui->Image1, QString::number(state_.SelYear) + QString::fromUtf8(YearTitleSuffix));
     ui->Image1->update();
 }
 
@@ -197,7 +198,7 @@ void TToViewForm1::DrawYear(platform::Image* image, const QString& title)
     g.FontName = QStringLiteral("Arial");
     PictureLook look(*this, *ui);
     look.Holidays = holidayMarks_;
-    DrawYearLayout(image->Canvas(), title, g, look);
+    DrawYearLayout(image->Canvas(), state_, title, g, look);
 }
 
 void TToViewForm1::SetRowFont(platform::Canvas& canvas, int row, int mode)
@@ -231,9 +232,9 @@ void TToViewForm1::PickColor(platform::StaticText* swatch)
 
 namespace {
 
-QString DataFolder()
+QString DataFolder(const TProgramState& state)
 {
-    return QString::fromStdString(ExeDir);
+    return QString::fromStdString(state.ExeDir);
 }
 
 QString ColourKey(const platform::StaticText* swatch)
@@ -246,23 +247,24 @@ QString ColourKey(const platform::StaticText* swatch)
 void TToViewForm1::ReadKeptColours()
 {
     weekendColour_ = kWeekendRed;
-    if (DataFolder().isEmpty())
+    if (DataFolder(state_).isEmpty())
         return;
     // A swatch with no kept colour keeps its system colour, which follows
     // the palette.
     for (platform::StaticText* swatch : {ui->StTxtFon, ui->StTxtField, ui->StTxtWday, ui->StTxtText}) {
-        if (const QColor c = platform::ReadColourPreference(DataFolder(), ColourKey(swatch), QColor()); c.isValid())
+        if (const QColor c = platform::ReadColourPreference(DataFolder(state_), ColourKey(swatch), QColor());
+            c.isValid())
             swatch->SetColor(c);
     }
-    weekendColour_ = platform::ReadColourPreference(DataFolder(), ColourKey(ui->StTxtFDay), kWeekendRed);
+    weekendColour_ = platform::ReadColourPreference(DataFolder(state_), ColourKey(ui->StTxtFDay), kWeekendRed);
 }
 
 void TToViewForm1::KeepColour(platform::StaticText* swatch)
 {
     // The colour is in use for this run in any case; a preferences file that
     // cannot be written only loses it for the next run, so no message.
-    if (DataFolder().isEmpty() ||
-        !platform::WriteColourPreference(DataFolder(), ColourKey(swatch), swatch->Color()))
+    if (DataFolder(state_).isEmpty() ||
+        !platform::WriteColourPreference(DataFolder(state_), ColourKey(swatch), swatch->Color()))
         return;
     if (swatch == ui->StTxtFDay)
         weekendColour_ = swatch->Color();
@@ -271,11 +273,11 @@ void TToViewForm1::KeepColour(platform::StaticText* swatch)
 void TToViewForm1::ForgetKeptColours()
 {
     weekendColour_ = kWeekendRed;
-    if (DataFolder().isEmpty())
+    if (DataFolder(state_).isEmpty())
         return;
     for (const platform::StaticText* swatch :
          {ui->StTxtFon, ui->StTxtField, ui->StTxtWday, ui->StTxtFDay, ui->StTxtText})
-        (void)platform::RemovePreference(DataFolder(), ColourKey(swatch));
+        (void)platform::RemovePreference(DataFolder(state_), ColourKey(swatch));
 }
 
 void TToViewForm1::StTxtFonClick() { PickColor(ui->StTxtFon); }

@@ -33,6 +33,7 @@
 namespace Ui {
 class TToViewForm1;
 }
+struct TProgramState;
 
 namespace platform {
 class Canvas;
@@ -43,7 +44,9 @@ class StaticText;
 class TToViewForm1 : public TFormWithContent {
     Q_OBJECT
 public:
-    explicit TToViewForm1(QWidget* parent = nullptr, FormContent content = FormContent::Now);
+    // `state`: the program state whose year the picture shows; it outlives
+    // the window.
+    explicit TToViewForm1(TProgramState& state, QWidget* parent = nullptr, FormContent content = FormContent::Now);
     ~TToViewForm1() override;
 
     // The days the picture marks as holidays from its next drawing on: the
@@ -76,6 +79,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    TProgramState& state_;
     // The widgets of ToView.ui.
     std::unique_ptr<Ui::TToViewForm1> ui;
 

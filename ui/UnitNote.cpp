@@ -88,7 +88,8 @@ QStringList NoteLines(const QString& text)
 
 }  // namespace
 
-TFormNote::TFormNote(QWidget* parent, FormContent content) : TFormWithContent(parent, Qt::Window)
+TFormNote::TFormNote(TProgramState& state, QWidget* parent, FormContent content)
+    : TFormWithContent(parent, Qt::Window), state_(state)
 {
     // A sizeable window with minimize, maximize and close boxes; closing it
     // asks about a changed text (closeEvent).
@@ -145,7 +146,7 @@ void TFormNote::FormShow()
     loadFailed_ = false;
     zeroByteAfter_.reset();
     snapshot_ = platform::FileSnapshot::Absent();
-    const QString path = platform::FromStd(NoteFileName);
+    const QString path = platform::FromStd(state_.NoteFileName);
     const bool exists = platform::FileExists(path) || platform::FolderExists(path);
     if (exists) {
         if (const std::optional<platform::LoadedNote> note = platform::LoadNoteFile(path)) {
@@ -164,7 +165,7 @@ void TFormNote::FormShow()
                       QString::fromUtf8(kLoadAdvice));
         }
     } else {
-        const QString heading = platform::FromStd(NewNoteHeading(NoteDay, NoteMonth, NoteYear));
+        const QString heading = platform::FromStd(NewNoteHeading(state_.NoteDay, state_.NoteMonth, state_.NoteYear));
         ui->MemoNote->SetNoteText(heading + QLatin1Char('\n') + Rule() + QLatin1Char('\n') +
                                   QLatin1Char('\n'));
     }
@@ -237,7 +238,7 @@ bool TFormNote::SaveNote()
 {
     // A save that fails leaves the note file as it was and the window open
     // with the text, so the user can try again or copy the text elsewhere.
-    const QString path = platform::FromStd(NoteFileName);
+    const QString path = platform::FromStd(state_.NoteFileName);
     if ((loadFailed_ || zeroByteAfter_) && (platform::FileExists(path) || platform::FolderExists(path))) {
         // The memo does not hold all of that note, so saving would lose it.
         ShowError(QString::fromUtf8(kSaveError) + path + QStringLiteral("\r\n") +
@@ -248,7 +249,7 @@ bool TFormNote::SaveNote()
         change != platform::FileChange::Unchanged && !ConfirmReplacingChange(path, change))
         return false;
     const QString folder =
-        platform::FromStd(ExeDir) + QLatin1Char(PathDelim) + QString::fromUtf8(NotesFolderName);
+        platform::FromStd(state_.ExeDir) + QLatin1Char(PathDelim) + QString::fromUtf8(NotesFolderName);
     if (!platform::FolderExists(folder) && !platform::CreateFolderPath(folder)) {
         ShowError(QString::fromUtf8(kFolderError) + folder);
         return false;

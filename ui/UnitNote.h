@@ -36,11 +36,14 @@
 namespace Ui {
 class TFormNote;
 }
+struct TProgramState;
 
 class TFormNote : public TFormWithContent {
     Q_OBJECT
 public:
-    explicit TFormNote(QWidget* parent = nullptr, FormContent content = FormContent::Now);
+    // `state`: the program state whose note day (NoteDay .. NoteFileName)
+    // the window shows; it outlives the window.
+    explicit TFormNote(TProgramState& state, QWidget* parent = nullptr, FormContent content = FormContent::Now);
     ~TFormNote() override;
 
     void FormShow();
@@ -69,6 +72,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    TProgramState& state_;
     // The widgets of UnitNote.ui.
     std::unique_ptr<Ui::TFormNote> ui;
 

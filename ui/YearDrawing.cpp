@@ -32,8 +32,8 @@ bool IsMarkedCell(const YearLook& look, int32_t month, int row, const QString& t
 
 }  // namespace
 
-std::pair<int, int> DrawMonthBlock(platform::Canvas& canvas, const QString& title, int left, int top,
-                                   const YearGeometry& g, YearLook& look, int32_t month)
+std::pair<int, int> DrawMonthBlock(platform::Canvas& canvas, const TMonthPage& page, const QString& title, int left,
+                                   int top, const YearGeometry& g, YearLook& look, int32_t month)
 {
     canvas.SetBrushStyle(platform::BrushStyle::Clear);
     // The cell size comes from the font in effect on entry, which is what
@@ -52,7 +52,7 @@ std::pair<int, int> DrawMonthBlock(platform::Canvas& canvas, const QString& titl
         for (int c = 1; c <= PageColumns; ++c) {
             if (g.Framed)
                 canvas.Rectangle(x, y, x + cellWidth + g.FrameGrowth, y + rowHeight + g.FrameGrowth);
-            const QString text = CellText(MonthPage(r, c));
+            const QString text = CellText(page(r, c));
             const bool marked = c >= PageFirstWeekColumn && IsMarkedCell(look, month, r, text);
             if (marked)
                 look.HolidayDay(canvas);
@@ -67,7 +67,7 @@ std::pair<int, int> DrawMonthBlock(platform::Canvas& canvas, const QString& titl
     return {left + PageColumns * cellWidth, y};
 }
 
-void DrawYearLayout(platform::Canvas& canvas, const QString& title, const YearGeometry& g,
+void DrawYearLayout(platform::Canvas& canvas, TProgramState& state, const QString& title, const YearGeometry& g,
                     YearLook& look)
 {
     canvas.SetFontName(g.FontName);
@@ -83,16 +83,16 @@ void DrawYearLayout(platform::Canvas& canvas, const QString& title, const YearGe
         int bottom = y;
         for (int column = 1; column <= YearBlockColumns; ++column) {
             const int32_t month = MonthOfBlock(row, column);
-            FillMonthPage(month, MonthPage);
-            const auto [right, blockBottom] =
-                DrawMonthBlock(canvas, QString::fromUtf8(MonthDescs[month].Name), x, y, g, look, month);
+            FillMonthPage(state, month, state.MonthPage);
+            const auto [right, blockBottom] = DrawMonthBlock(
+                canvas, state.MonthPage, QString::fromUtf8(MonthDescs[month].Name), x, y, g, look, month);
             x = right + g.Gap;
             bottom = blockBottom;
         }
         y = bottom + g.Gap;
     }
 
-    if (YearHasLegend()) {
+    if (YearHasLegend(state)) {
         look.Legend(canvas);
         const int lineStep = canvas.TextHeight(QStringLiteral("1")) + g.LegendLineGap;
         canvas.TextOut(g.Margin, y, QString::fromUtf8(YearLegendLine1));

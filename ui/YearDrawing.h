@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "model/Holidays.h"
+#include "model/ProgramState.h"
 
 namespace platform {
 class Canvas;
@@ -93,13 +94,14 @@ inline constexpr int YearTextPoints = 10;
 // A cell's text stands a quarter of the cell width in and this far down.
 inline constexpr int CellTextTop = 10;
 
-// Draws the whole year layout titled `title`.
-void DrawYearLayout(platform::Canvas& canvas, const QString& title, const YearGeometry& geometry,
+// Draws the whole year layout of the year in `state` titled `title`; the
+// months are laid out one by one in state.MonthPage.
+void DrawYearLayout(platform::Canvas& canvas, TProgramState& state, const QString& title, const YearGeometry& geometry,
                     YearLook& look);
 
-// Draws one month block from the current MonthPage with its top-left corner
+// Draws one month block from `page` with its top-left corner
 // at (left, top); returns the x just right of its last column and the y just
 // below its last row.  `month` (1 .. 12) finds the block's days in
 // look.Holidays; 0 marks none.
-std::pair<int, int> DrawMonthBlock(platform::Canvas& canvas, const QString& title, int left, int top,
-                                   const YearGeometry& geometry, YearLook& look, int32_t month = 0);
+std::pair<int, int> DrawMonthBlock(platform::Canvas& canvas, const TMonthPage& page, const QString& title, int left,
+                                   int top, const YearGeometry& geometry, YearLook& look, int32_t month = 0);

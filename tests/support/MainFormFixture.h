@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A main window built as at start-up, in a temporary program folder, with a
-// fixed today and scripted message boxes.  The program state is reset around
-// each test.
+// fixed today and scripted message boxes.  Each test has a program state
+// of its own.
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,6 @@ class MainFormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetProgramState();
         SetToday(QDate(2024, 9, 10));
     }
 
@@ -32,7 +31,6 @@ protected:
     {
         form_.reset();
         platform::SetNowProvider({});
-        ResetProgramState();
     }
 
     static void SetToday(const QDate& date)
@@ -45,7 +43,7 @@ protected:
     TForm1& Start(FormContent hiddenTabs = FormContent::Now)
     {
         form_.reset();
-        form_ = std::make_unique<TForm1>(nullptr, hiddenTabs);
+        form_ = std::make_unique<TForm1>(state, nullptr, hiddenTabs);
         return *form_;
     }
 
@@ -53,7 +51,7 @@ protected:
     TForm1& Restart(FormContent hiddenTabs = FormContent::Now)
     {
         form_.reset();
-        ResetProgramState();
+        state = TProgramState{};
         return Start(hiddenTabs);
     }
 
@@ -108,6 +106,7 @@ protected:
     }
 
     TempProgramDir dir_;
+    TProgramState state;  // the run's program state, which the window fills in
     ScriptedDialogs dialogs_;
     std::unique_ptr<TForm1> form_;
 };

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A fixture for the calendar model: the program state reset around every
+// A fixture for the calendar model: a program state of its own for every
 // test, semesters made from their four numbers, a year built as the windows
 // build it (fresh semester records, running fields zero).
 #include <gtest/gtest.h>
@@ -89,15 +89,14 @@ private:
 
 class ModelTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetProgramState(); }
-    void TearDown() override { ResetProgramState(); }
-
-    static void Build(int32_t year, TSemester first = {}, TSemester second = {})
+    void Build(int32_t year, TSemester first = {}, TSemester second = {})
     {
-        Sem1 = first;
-        Sem2 = second;
-        ASSERT_TRUE(CalcYear(year));
+        state.Sem1 = first;
+        state.Sem2 = second;
+        ASSERT_TRUE(CalcYear(state, year));
     }
 
-    static const TDayDesc& At(int month, int day) { return ArrYear[month - 1][day - 1]; }
+    const TDayDesc& At(int month, int day) const { return state.ArrYear[month - 1][day - 1]; }
+
+    TProgramState state;
 };
