@@ -204,7 +204,7 @@ QString ReadSettings(const QString& fileName, TSemester& sem1, TSemester& sem2)
 int WriteTimetableOutput(const TProgramState& state, bool lessons, const QString& file, int32_t year,
                          const QString& dataDir, QTextStream& out, QTextStream& err)
 {
-    const bool mark = platform::ReadBoolPreference(dataDir, platform::prefs::HolidayMarking, true);
+    const bool mark = platform::HolidayMarkingOn(dataDir);
     const std::vector<int32_t> years = lessons ? ics::LessonsAcademicYears(year) : std::vector<int32_t>{year};
     std::vector<ics::LessonsSource> sources;
     QStringList warnings;
@@ -313,14 +313,15 @@ int RunCommandLine(const QStringList& allArgs, QTextStream& out, QTextStream& er
         const auto lessons = [dataDir](bool withNotes, std::vector<platform::DavResource>& objects,
                                        QStringList& warnings, QString& reason) {
             // The semesters as the window has them.
-            TSemester first = Sem1;
-            TSemester second = Sem2;
+            const TProgramState defaults;
+            TSemester first = defaults.Sem1;
+            TSemester second = defaults.Sem2;
             const QString iniFileName = GetIniFileName();
             if (const QString why = ReadSettings(iniFileName, first, second); !why.isEmpty()) {
                 reason = QStringLiteral("файл параметров семестров повреждён: %1: %2").arg(iniFileName, why);
                 return false;
             }
-            const bool mark = platform::ReadBoolPreference(dataDir, platform::prefs::HolidayMarking, true);
+            const bool mark = platform::HolidayMarkingOn(dataDir);
             ics::PhoneCalendar calendar = ics::PhoneCalendarObjects(dataDir, first, second, mark, withNotes,
                                                                     QTimeZone::systemTimeZone(),
                                                                     QDateTime::currentDateTimeUtc());

@@ -77,6 +77,7 @@ TForm1::TForm1(TProgramState& state, QWidget* parent, FormContent hiddenTabs) : 
     Calendar().SetProgramState(state_);
     Semesters().SetProgramState(state_);
     Outputs().SetProgramState(state_);
+    Sync().SetProgramState(state_);
     if (hiddenTabs == FormContent::Now) {
         Clock().EnsureContent();
         Semesters().EnsureContent();
@@ -566,7 +567,7 @@ void TForm1::ShowTimetable()
         });
     }
     const QString dataDir = QString::fromStdString(state_.ExeDir);
-    const bool marking = platform::ReadBoolPreference(dataDir, platform::prefs::HolidayMarking, true);
+    const bool marking = platform::HolidayMarkingOn(dataDir);
     const int32_t startYear = AcademicYearOfShown(state_.SelYear, state_.SelMonth);
     timetable_->ShowYear(startYear, dataDir,
                          LoadTeachingCalendar(startYear, state_.Sem1, state_.Sem2, dataDir, marking));
@@ -577,7 +578,7 @@ void TForm1::ShowSemesterLessons(TDaySemester semester)
     if (!semesterLessons_)
         semesterLessons_ = new TSemesterLessonsWindow(this);
     const QString dataDir = QString::fromStdString(state_.ExeDir);
-    const bool marking = platform::ReadBoolPreference(dataDir, platform::prefs::HolidayMarking, true);
+    const bool marking = platform::HolidayMarkingOn(dataDir);
     semesterLessons_->ShowYear(LoadLessonsYear(AcademicYearOfShown(state_.SelYear, state_.SelMonth), state_.Sem1,
                                                state_.Sem2, dataDir, marking),
                                semester);

@@ -461,7 +461,8 @@ void TSyncTab::Publish(const platform::DavAccount& account, bool keep, std::func
         return;
     }
     const notesync::StoredLessonsCalendar lessons{url, LessonsNotes(keep)};
-    ics::PhoneCalendar calendar = ics::PhoneCalendarObjects(dataFolder_, Sem1, Sem2, HolidayMarkingOn(), lessons.Notes,
+    ics::PhoneCalendar calendar = ics::PhoneCalendarObjects(dataFolder_, programState_->Sem1, programState_->Sem2,
+                                                            HolidayMarkingOn(*programState_), lessons.Notes,
                                                             QTimeZone::systemTimeZone(), platform::Now().toUTC());
     if (!calendar.Error.isEmpty()) {
         ShowLessons(QStringLiteral("календарь занятий не обновлён %1: %2").arg(Clock(), calendar.Error));

@@ -48,6 +48,8 @@ namespace notesync {
 struct SyncReport;
 }
 
+struct TProgramState;
+
 class TSyncTab : public TFormWithContent {
     Q_OBJECT
 public:
@@ -57,6 +59,9 @@ public:
     // The data folder whose notes are synced; fills the fields from its
     // preferences.
     void SetDataFolder(const QString& dataFolder);
+    // The semesters and the holiday marking the lessons calendar is built
+    // from: the program's state, as the other tabs have it.
+    void SetProgramState(const TProgramState& state) { programState_ = &state; }
     // The request timeout of the transport (ms).
     void SetTimeout(int ms) { timeoutMs_ = ms; }
 
@@ -85,6 +90,7 @@ private:
     using AccountDone = std::function<void(const platform::DavAccount&, const QString& failure)>;
 
     std::unique_ptr<Ui::TSyncTab> ui;
+    const TProgramState* programState_ = nullptr;
     QString dataFolder_;
     int timeoutMs_ = 30000;
     bool busy_ = false;
