@@ -59,6 +59,7 @@ fail() {
     if kill -0 "$pid" 2>/dev/null; then echo "the program is running" >&2
     else echo "the program has ended" >&2; fi
   fi
+  if [ -n "${wm:-}" ] && ! kill -0 "$wm" 2>/dev/null; then echo "openbox has ended" >&2; fi
   echo "windows on the screen:" >&2
   for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
     echo "  $w: $(xdotool getwindowname "$w" 2>/dev/null)" >&2
