@@ -21,9 +21,18 @@
 //   menu windows        Enter on a command of the grid's context menu, to
 //                       the first damage of the window it opens:
 //                       "Заметки года…", the day's note ("Открыть
-//                       заметку") and "Учебные дни семестра…", in this
-//                       order, each the first opening of the run and a
-//                       reopening;
+//                       заметку"), "Учебные дни семестра…" and "Занятия
+//                       семестра…", in this order, each the first opening
+//                       of the run and a reopening; and a key typed as soon
+//                       as the window has drawn (a letter into the notes'
+//                       filter, Up in the note, Tab in the tables), to the
+//                       last damage of the window before it is quiet for
+//                       150 ms: all it draws in answer, with whatever of
+//                       the opening was still to come;
+//   timetable window    a click on the timetable button of the output tab,
+//                       to the first damage of "Расписание", the first
+//                       opening and a reopening, and a key (Tab) after it,
+//                       the same;
 //   start-up            fork to the MapNotify of the first top-level window,
 //                       against the bare window;
 //   idle                processor time per second of a program left alone
@@ -48,7 +57,7 @@
 // tab bar (three steps from the first tab).  The page's origin is read from
 // the damage of a year change, which redraws the whole grid: the damaged
 // rectangle of the grid's size is the grid.  The export button is at
-// (16, 216) 25x25 in the page.
+// (16, 216) 25x25 in the page, the timetable button at (269, 280) 25x25.
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -407,7 +416,7 @@ private:
 };
 
 constexpr uint32_t kUp = 0xff52, kDown = 0xff54, kLeft = 0xff51, kRight = 0xff53, kReturn = 0xff0d,
-                   kEscape = 0xff1b;
+                   kEscape = 0xff1b, kTab = 0xff09, kLetterE = 0x65;
 
 // ---------------------------------------------------------------- the programs
 
@@ -537,6 +546,7 @@ struct Layout {
     static constexpr int kGridLeft = 8, kGridTop = 46, kGridW = 289, kGridH = 192;  // in the page
     static constexpr int kGridX = kGridLeft + kGridW / 2, kGridY = kGridTop + kGridH / 2;
     static constexpr int kExportX = 16 + 12, kExportY = 216 + 12;
+    static constexpr int kTimetableX = 269 + 12, kTimetableY = 280 + 12;
 };
 
 class Bench {
@@ -553,6 +563,11 @@ public:
     Series NoteFirst{"a day's note, first opening", {}}, NoteAgain{"a day's note, reopening", {}};
     Series NotesFirst{"notes of the year, first opening", {}}, NotesAgain{"notes of the year, reopening", {}};
     Series TeachingFirst{"teaching days, first opening", {}}, TeachingAgain{"teaching days, reopening", {}};
+    Series LessonsFirst{"semester's lessons, first opening", {}}, LessonsAgain{"semester's lessons, reopening", {}};
+    Series TimetableFirst{"timetable, first opening", {}}, TimetableAgain{"timetable, reopening", {}};
+    Series NotesKey{"  key right after first opening", {}}, NoteKey{"  key right after first opening", {}};
+    Series TeachingKey{"  key right after first opening", {}}, LessonsKey{"  key right after first opening", {}};
+    Series TimetableKey{"  key right after first opening", {}};
     int Failures = 0;
 
     // One round; `measured` false warms the caches.
@@ -645,16 +660,26 @@ private:
     // notes of the year stay first, as in the figures measured before.
     void MenuWindows(const Program& p, int gridX, int gridY, bool measured)
     {
-        MenuWindow(p, gridX, gridY, kUp, 5, NotesFirst, NotesAgain, measured);
-        MenuWindow(p, gridX, gridY, kDown, 1, NoteFirst, NoteAgain, measured);
-        MenuWindow(p, gridX, gridY, kUp, 4, TeachingFirst, TeachingAgain, measured);
+        MenuWindow(p, gridX, gridY, kUp, 5, {NotesFirst, NotesAgain, NotesKey, kLetterE}, measured);
+        MenuWindow(p, gridX, gridY, kDown, 1, {NoteFirst, NoteAgain, NoteKey, kUp}, measured);
+        MenuWindow(p, gridX, gridY, kUp, 4, {TeachingFirst, TeachingAgain, TeachingKey, kTab}, measured);
+        MenuWindow(p, gridX, gridY, kUp, 3, {LessonsFirst, LessonsAgain, LessonsKey, kTab}, measured);
     }
+
+    // Where the figures of a window go, and the key typed at its first
+    // opening.
+    struct Opening {
+        Series& First;
+        Series& Again;
+        Series& Key;
+        uint32_t KeyTyped;
+    };
 
     // Opens a window from the grid's context menu, twice: the command is
     // `steps` presses of `key` from none chosen; the time runs from its
     // Enter to the window's first damage.  Esc closes the window.
-    void MenuWindow(const Program& p, int gridX, int gridY, uint32_t key, int steps, Series& first,
-                    Series& again, bool measured)
+    void MenuWindow(const Program& p, int gridX, int gridY, uint32_t key, int steps, const Opening& o,
+                    bool measured)
     {
         for (int n = 0; n < 2; ++n) {
             X.Click(gridX, gridY, 3);
@@ -676,30 +701,50 @@ private:
                 X.Send();
                 Settle(X, 100);
             }
-            // Damage of the main window (where the menu was) does not count.
-            X.OnlyFrom(0);
             X.Key(kReturn);
-            const auto sent = X.Send();
-            std::optional<double> ms;
-            xcb_window_t window = 0;
-            while (!ms && MsSince(sent) < 5000) {
-                const Display::Seen s = X.Next(5000 - MsSince(sent));
-                if (s.Mapped && !s.Override && *s.Mapped != p.Window) {
-                    window = *s.Mapped;
-                    X.OnlyFrom(window);
-                }
-                if (window && s.Damage)
-                    ms = MsSince(sent);
-            }
-            // A window maps before it draws, so its first damage comes
-            // after its MapNotify.
-            Record(n == 0 ? first : again, ms, measured);
-            Settle(X, 200);
-            X.Key(kEscape);  // closes the window
-            X.Send();
-            X.OnlyFrom(p.Window);
-            Settle(X, 200);
+            OpenWindow(p, n == 0 ? o.First : o.Again, n == 0 ? &o : nullptr, measured);
         }
+    }
+
+    // Sends the queued input that opens a window and times it to the new
+    // window's first damage; with `o`, types its key at once and times the
+    // answer.  Esc closes the window then.
+    void OpenWindow(const Program& p, Series& series, const Opening* o, bool measured)
+    {
+        // Damage of the main window (where the menu was) does not count.
+        X.OnlyFrom(0);
+        const auto sent = X.Send();
+        std::optional<double> ms;
+        xcb_window_t window = 0;
+        while (!ms && MsSince(sent) < 5000) {
+            const Display::Seen s = X.Next(5000 - MsSince(sent));
+            if (s.Mapped && !s.Override && *s.Mapped != p.Window) {
+                window = *s.Mapped;
+                X.OnlyFrom(window);
+            }
+            if (window && s.Damage)
+                ms = MsSince(sent);
+        }
+        // A window maps before it draws, so its first damage comes
+        // after its MapNotify.
+        Record(series, ms, measured);
+        if (ms && o) {
+            X.Key(o->KeyTyped);
+            const auto typed = X.Send();
+            std::optional<double> last;
+            auto quiet = Clock::now();
+            while (MsSince(quiet) < 150 && MsSince(typed) < 5000)
+                if (X.Next(150 - MsSince(quiet)).Damage) {
+                    last = MsSince(typed);
+                    quiet = Clock::now();
+                }
+            Record(o->Key, last, measured);
+        }
+        Settle(X, 200);
+        X.Key(kEscape);  // closes the window
+        X.Send();
+        X.OnlyFrom(p.Window);
+        Settle(X, 200);
     }
 
     // Runs the reference writer once; its start-to-exit time.
@@ -788,6 +833,13 @@ private:
             if (!Writer.empty() && (round + k) % 2 == 1)
                 Record(WriterRef, ReferenceWriter(), measured);
         }
+        // The timetable, from its button on the same tab.
+        for (int n = 0; n < 2; ++n) {
+            X.Click(p.Frame.X + PageX + Scaled(p, Layout::kTimetableX),
+                    p.Frame.Y + PageY + Scaled(p, Layout::kTimetableY));
+            const Opening o{TimetableFirst, TimetableAgain, TimetableKey, kTab};
+            OpenWindow(p, n == 0 ? TimetableFirst : TimetableAgain, n == 0 ? &o : nullptr, measured);
+        }
     }
 
     // The page's origin in the window: a year change redraws the whole grid,
@@ -830,8 +882,8 @@ int main(int argc, char** argv)
     const int rounds = std::max(3, args.size() > 2 ? std::atoi(args[2].c_str()) : 9);
     if (!b.X.Open())
         return 2;
-    if (!b.X.HasKeys({kUp, kDown, kLeft, kRight, kReturn, kEscape})) {
-        std::fprintf(stderr, "latency_bench: the keyboard map lacks arrow keys\n");
+    if (!b.X.HasKeys({kUp, kDown, kLeft, kRight, kReturn, kEscape, kTab, kLetterE})) {
+        std::fprintf(stderr, "latency_bench: the keyboard map lacks arrow keys, Tab or E\n");
         return 2;
     }
 
@@ -886,12 +938,10 @@ int main(int argc, char** argv)
 
     Print(b.Grid, nullptr);
     Print(b.Year, &b.Grid);
-    Print(b.NotesFirst, &b.Grid);
-    Print(b.NotesAgain, &b.Grid);
-    Print(b.NoteFirst, &b.Grid);
-    Print(b.NoteAgain, &b.Grid);
-    Print(b.TeachingFirst, &b.Grid);
-    Print(b.TeachingAgain, &b.Grid);
+    for (const Series* s : {&b.NotesFirst, &b.NotesKey, &b.NotesAgain, &b.NoteFirst, &b.NoteKey, &b.NoteAgain,
+                            &b.TeachingFirst, &b.TeachingKey, &b.TeachingAgain, &b.LessonsFirst, &b.LessonsKey,
+                            &b.LessonsAgain, &b.TimetableFirst, &b.TimetableKey, &b.TimetableAgain})
+        Print(*s, &b.Grid);
     Print(b.WriterRef, nullptr);
     Print(b.Export, b.Writer.empty() ? nullptr : &b.WriterRef);
     Print(b.ExportAgain, b.Writer.empty() ? nullptr : &b.WriterRef);
