@@ -24,12 +24,12 @@
 //                       заметку"), "Учебные дни семестра…" and "Занятия
 //                       семестра…", in this order, each the first opening
 //                       of the run and a reopening; and a key typed as soon
-//                       as the window has drawn (a letter into the notes'
-//                       filter, Up in the note, Tab in the tables), to the
-//                       window's next damage (when drawing left of the
-//                       opening, such as the filter's clear button, comes
-//                       first, the figure is the time to it: the least the
-//                       key waited);
+//                       as the window has drawn (Down in the notes' filter,
+//                       which moves through the list, Up in the note, Tab
+//                       in the tables: keys that start no animation), to
+//                       the window's last damage before it is quiet for
+//                       30 ms, so that drawing left of the opening (the
+//                       filter's clear button) does not pass for the answer;
 //   timetable window    a click on the timetable button of the output tab,
 //                       to the first damage of "Расписание", the first
 //                       opening and a reopening, and a key (Tab) after it,
@@ -428,7 +428,10 @@ private:
 };
 
 constexpr uint32_t kUp = 0xff52, kDown = 0xff54, kLeft = 0xff51, kRight = 0xff53, kReturn = 0xff0d,
-                   kEscape = 0xff1b, kTab = 0xff09, kLetterE = 0x65;
+                   kEscape = 0xff1b, kTab = 0xff09;
+// The quiet after a key that ends its answer: longer than a frame, shorter
+// than a text cursor's blink.
+constexpr double kKeyQuietMs = 30;
 
 // ---------------------------------------------------------------- the programs
 
@@ -676,7 +679,7 @@ private:
     // notes of the year stay first, as in the figures measured before.
     void MenuWindows(const Program& p, int gridX, int gridY, bool measured)
     {
-        MenuWindow(p, gridX, gridY, kUp, 5, {NotesFirst, NotesAgain, NotesKey, kLetterE}, measured);
+        MenuWindow(p, gridX, gridY, kUp, 5, {NotesFirst, NotesAgain, NotesKey, kDown}, measured);
         MenuWindow(p, gridX, gridY, kDown, 1, {NoteFirst, NoteAgain, NoteKey, kUp}, measured);
         MenuWindow(p, gridX, gridY, kUp, 4, {TeachingFirst, TeachingAgain, TeachingKey, kTab}, measured);
         MenuWindow(p, gridX, gridY, kUp, 3, {LessonsFirst, LessonsAgain, LessonsKey, kTab}, measured);
@@ -747,7 +750,15 @@ private:
         Record(series, ms, measured);
         if (ms && o) {
             X.Key(o->KeyTyped);
-            Record(o->Key, ToFirstDamage(X), measured);
+            const auto typed = X.Send();
+            std::optional<double> last;
+            auto quiet = Clock::now();
+            while (MsSince(quiet) < kKeyQuietMs && MsSince(typed) < 5000)
+                if (X.Next(kKeyQuietMs - MsSince(quiet)).Damage) {
+                    last = MsSince(typed);
+                    quiet = Clock::now();
+                }
+            Record(o->Key, last, measured);
         }
         Settle(X, 200);
         X.Key(kEscape);  // closes the window
@@ -891,8 +902,8 @@ int main(int argc, char** argv)
     const int rounds = std::max(3, args.size() > 2 ? std::atoi(args[2].c_str()) : 9);
     if (!b.X.Open())
         return 2;
-    if (!b.X.HasKeys({kUp, kDown, kLeft, kRight, kReturn, kEscape, kTab, kLetterE})) {
-        std::fprintf(stderr, "latency_bench: the keyboard map lacks arrow keys, Tab or E\n");
+    if (!b.X.HasKeys({kUp, kDown, kLeft, kRight, kReturn, kEscape, kTab})) {
+        std::fprintf(stderr, "latency_bench: the keyboard map lacks arrow keys or Tab\n");
         return 2;
     }
 
