@@ -17,6 +17,7 @@
 #include "platform/Environment.h"
 #include "platform/Files.h"
 #include "platform/Fonts.h"
+#include "platform/Icons.h"
 #include "ui/Main.h"
 #include "model/MainData.h"
 #include "platform/SingleInstance.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv)
     // The desktop's spreadsheet application is wanted at the first workbook
     // export; ask for it once the window is up.
     spreadsheet::LookUpApplicationAtIdle();
+    platform::ReadIconThemeAtIdle(1000);
 
     // One main window per data folder: a second start asks the first to
     // come forward and ends, so that two windows never save over each

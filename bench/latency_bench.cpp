@@ -21,9 +21,19 @@
 //   menu windows        Enter on a command of the grid's context menu, to
 //                       the first damage of the window it opens:
 //                       "Заметки года…", the day's note ("Открыть
-//                       заметку") and "Учебные дни семестра…", in this
-//                       order, each the first opening of the run and a
-//                       reopening;
+//                       заметку"), "Учебные дни семестра…" and "Занятия
+//                       семестра…", in this order, each the first opening
+//                       of the run and a reopening; and a key typed as soon
+//                       as the window has drawn (Down in the notes' filter,
+//                       which moves through the list, Up in the note, Tab
+//                       in the tables: keys that start no animation), to
+//                       the window's last damage before it is quiet for
+//                       30 ms, so that drawing left of the opening (the
+//                       filter's clear button) does not pass for the answer;
+//   timetable window    a click on the timetable button of the output tab,
+//                       to the first damage of "Расписание", the first
+//                       opening and a reopening, and a key (Tab) after it,
+//                       the same;
 //   start-up            fork to the MapNotify of the first top-level window,
 //                       against the bare window;
 //   idle                processor time per second of a program left alone
@@ -39,16 +49,19 @@
 // xdg-mime answers, and an xdg-open of its own first on PATH that opens
 // nothing.
 //
-// Where the controls are: the main window has a fixed layout (ui/Main.ui),
-// so points are taken from it, relative to the window's origin and scaled by
-// its width over 359 (the form's width).  The year field is at (16, 24)
+// Where the controls are: the main window (ui/Main.ui) keeps its controls'
+// places from its top left corner and widens the grid with the window, as
+// wide as the tabs' captions need.  So points are taken from the form,
+// relative to the window's origin, unscaled.  The year field is at (16, 24)
 // 73x21; the tab control at (8, 56), its tabs along its top edge; the grid
-// at (8, 46) 289x192 in a page, so its middle is a day cell whatever the
+// at (8, 46) in a page, 192 high and at least 289 wide, so the window's
+// middle column at the grid's middle height is a day cell whatever the
 // height of the tab bar.  The output tab is reached with the wheel over the
 // tab bar (three steps from the first tab).  The page's origin is read from
 // the damage of a year change, which redraws the whole grid: the damaged
-// rectangle of the grid's size is the grid.  The export button is at
-// (16, 216) 25x25 in the page.
+// rectangle of the grid's height and width is the grid; when the whole
+// window is redrawn instead, it is taken below a tab bar of 23 pixels.  The export button is at
+// (16, 216) 25x25 in the page, the timetable button at (269, 280) 25x25.
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -319,6 +332,14 @@ public:
         xcb_test_fake_input(c_, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_test_fake_input(c_, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     }
+    // Gives `window` the keyboard, as a window manager would on a click:
+    // without one, the window started last keeps the X focus, and once it
+    // is gone the calendar would not know it is active.
+    void Focus(xcb_window_t window)
+    {
+        xcb_set_input_focus(c_, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+        xcb_flush(c_);
+    }
     void Click(int x, int y, uint8_t button = 1)
     {
         Move(x, y);
@@ -407,7 +428,10 @@ private:
 };
 
 constexpr uint32_t kUp = 0xff52, kDown = 0xff54, kLeft = 0xff51, kRight = 0xff53, kReturn = 0xff0d,
-                   kEscape = 0xff1b;
+                   kEscape = 0xff1b, kTab = 0xff09;
+// The quiet after a key that ends its answer: longer than a frame, shorter
+// than a text cursor's blink.
+constexpr double kKeyQuietMs = 30;
 
 // ---------------------------------------------------------------- the programs
 
@@ -531,12 +555,12 @@ void Print(const Series& s, const Series* reference, const char* unit = "ms")
 
 struct Layout {
     // Points of the form (ui/Main.ui), in the form's units.
-    static constexpr int kFormWidth = 359;
     static constexpr int kYearX = 16 + 36, kYearY = 24 + 10;
     static constexpr int kTabsX = 8, kTabsY = 56;
     static constexpr int kGridLeft = 8, kGridTop = 46, kGridW = 289, kGridH = 192;  // in the page
-    static constexpr int kGridX = kGridLeft + kGridW / 2, kGridY = kGridTop + kGridH / 2;
+    static constexpr int kGridY = kGridTop + kGridH / 2, kCellW = kGridW / 6;
     static constexpr int kExportX = 16 + 12, kExportY = 216 + 12;
+    static constexpr int kTimetableX = 269 + 12, kTimetableY = 280 + 12;
 };
 
 class Bench {
@@ -553,6 +577,11 @@ public:
     Series NoteFirst{"a day's note, first opening", {}}, NoteAgain{"a day's note, reopening", {}};
     Series NotesFirst{"notes of the year, first opening", {}}, NotesAgain{"notes of the year, reopening", {}};
     Series TeachingFirst{"teaching days, first opening", {}}, TeachingAgain{"teaching days, reopening", {}};
+    Series LessonsFirst{"semester's lessons, first opening", {}}, LessonsAgain{"semester's lessons, reopening", {}};
+    Series TimetableFirst{"timetable, first opening", {}}, TimetableAgain{"timetable, reopening", {}};
+    Series NotesKey{"  key right after first opening", {}}, NoteKey{"  key right after first opening", {}};
+    Series TeachingKey{"  key right after first opening", {}}, LessonsKey{"  key right after first opening", {}};
+    Series TimetableKey{"  key right after first opening", {}};
     int Failures = 0;
 
     // One round; `measured` false warms the caches.
@@ -586,21 +615,23 @@ public:
         Stop(bare);
         X.WatchProcess(godnik.Pid);
         X.OnlyFrom(godnik.Window);
+        X.Focus(godnik.Window);
+        Settle(X);
         Actions(godnik, round, measured);
         Stop(godnik);
         return true;
     }
 
 private:
-    int Px(const Program& p, int x) const { return p.Frame.X + x * p.Frame.W / Layout::kFormWidth; }
-    int Py(const Program& p, int y) const { return p.Frame.Y + y * p.Frame.W / Layout::kFormWidth; }
-    int Scaled(const Program& p, int v) const { return v * p.Frame.W / Layout::kFormWidth; }
+    int Px(const Program& p, int x) const { return p.Frame.X + x; }
+    int Py(const Program& p, int y) const { return p.Frame.Y + y; }
 
     void Record(Series& s, std::optional<double> ms, bool measured)
     {
-        if (!ms)
+        if (!ms) {
             ++Failures;
-        else if (measured)
+            std::fprintf(stderr, "latency_bench: no answer: %s\n", s.Name.c_str());
+        } else if (measured)
             s.Values.push_back(*ms);
     }
 
@@ -608,7 +639,7 @@ private:
     {
         PageFound = false;
         // The grid's middle, below the tab bar whatever its height.
-        const int gridX = Px(p, Layout::kTabsX + Layout::kGridX);
+        const int gridX = p.Frame.X + p.Frame.W / 2;
         const int gridY = Py(p, Layout::kTabsY + 24 + Layout::kGridY);
         for (int i = 0; i < 4; ++i) {
             for (int k = 0; k < 2; ++k) {
@@ -621,9 +652,12 @@ private:
                     std::vector<Rect> rects;
                     Record(Year, ToFirstDamage(X, &rects), measured);
                     Settle(X, 150, 3000, &rects);
-                    FindPage(p, rects);
+                    FindPage(rects);
                 } else {
-                    X.Click(gridX, gridY);
+                    // Two clicks in a row on one cell would be a double
+                    // click, which opens the day's note: every other one
+                    // goes to the cell on the left.
+                    X.Click(gridX - (i % 2) * Layout::kCellW, gridY);
                     X.Send();
                     Settle(X);
                     X.Key(i % 2 ? kRight : kLeft);
@@ -645,16 +679,26 @@ private:
     // notes of the year stay first, as in the figures measured before.
     void MenuWindows(const Program& p, int gridX, int gridY, bool measured)
     {
-        MenuWindow(p, gridX, gridY, kUp, 5, NotesFirst, NotesAgain, measured);
-        MenuWindow(p, gridX, gridY, kDown, 1, NoteFirst, NoteAgain, measured);
-        MenuWindow(p, gridX, gridY, kUp, 4, TeachingFirst, TeachingAgain, measured);
+        MenuWindow(p, gridX, gridY, kUp, 5, {NotesFirst, NotesAgain, NotesKey, kDown}, measured);
+        MenuWindow(p, gridX, gridY, kDown, 1, {NoteFirst, NoteAgain, NoteKey, kUp}, measured);
+        MenuWindow(p, gridX, gridY, kUp, 4, {TeachingFirst, TeachingAgain, TeachingKey, kTab}, measured);
+        MenuWindow(p, gridX, gridY, kUp, 3, {LessonsFirst, LessonsAgain, LessonsKey, kTab}, measured);
     }
+
+    // Where the figures of a window go, and the key typed at its first
+    // opening.
+    struct Opening {
+        Series& First;
+        Series& Again;
+        Series& Key;
+        uint32_t KeyTyped;
+    };
 
     // Opens a window from the grid's context menu, twice: the command is
     // `steps` presses of `key` from none chosen; the time runs from its
     // Enter to the window's first damage.  Esc closes the window.
-    void MenuWindow(const Program& p, int gridX, int gridY, uint32_t key, int steps, Series& first,
-                    Series& again, bool measured)
+    void MenuWindow(const Program& p, int gridX, int gridY, uint32_t key, int steps, const Opening& o,
+                    bool measured)
     {
         for (int n = 0; n < 2; ++n) {
             X.Click(gridX, gridY, 3);
@@ -668,6 +712,7 @@ private:
             }
             if (!menu) {
                 ++Failures;
+                std::fprintf(stderr, "latency_bench: no context menu for: %s\n", o.First.Name.c_str());
                 return;
             }
             Settle(X, 100);
@@ -676,30 +721,50 @@ private:
                 X.Send();
                 Settle(X, 100);
             }
-            // Damage of the main window (where the menu was) does not count.
-            X.OnlyFrom(0);
             X.Key(kReturn);
-            const auto sent = X.Send();
-            std::optional<double> ms;
-            xcb_window_t window = 0;
-            while (!ms && MsSince(sent) < 5000) {
-                const Display::Seen s = X.Next(5000 - MsSince(sent));
-                if (s.Mapped && !s.Override && *s.Mapped != p.Window) {
-                    window = *s.Mapped;
-                    X.OnlyFrom(window);
-                }
-                if (window && s.Damage)
-                    ms = MsSince(sent);
-            }
-            // A window maps before it draws, so its first damage comes
-            // after its MapNotify.
-            Record(n == 0 ? first : again, ms, measured);
-            Settle(X, 200);
-            X.Key(kEscape);  // closes the window
-            X.Send();
-            X.OnlyFrom(p.Window);
-            Settle(X, 200);
+            OpenWindow(p, n == 0 ? o.First : o.Again, n == 0 ? &o : nullptr, measured);
         }
+    }
+
+    // Sends the queued input that opens a window and times it to the new
+    // window's first damage; with `o`, types its key at once and times the
+    // answer.  Esc closes the window then.
+    void OpenWindow(const Program& p, Series& series, const Opening* o, bool measured)
+    {
+        // Damage of the main window (where the menu was) does not count.
+        X.OnlyFrom(0);
+        const auto sent = X.Send();
+        std::optional<double> ms;
+        xcb_window_t window = 0;
+        while (!ms && MsSince(sent) < 5000) {
+            const Display::Seen s = X.Next(5000 - MsSince(sent));
+            if (s.Mapped && !s.Override && *s.Mapped != p.Window) {
+                window = *s.Mapped;
+                X.OnlyFrom(window);
+            }
+            if (window && s.Damage)
+                ms = MsSince(sent);
+        }
+        // A window maps before it draws, so its first damage comes
+        // after its MapNotify.
+        Record(series, ms, measured);
+        if (ms && o) {
+            X.Key(o->KeyTyped);
+            const auto typed = X.Send();
+            std::optional<double> last;
+            auto quiet = Clock::now();
+            while (MsSince(quiet) < kKeyQuietMs && MsSince(typed) < 5000)
+                if (X.Next(kKeyQuietMs - MsSince(quiet)).Damage) {
+                    last = MsSince(typed);
+                    quiet = Clock::now();
+                }
+            Record(o->Key, last, measured);
+        }
+        Settle(X, 200);
+        X.Key(kEscape);  // closes the window
+        X.Send();
+        X.OnlyFrom(p.Window);
+        Settle(X, 200);
     }
 
     // Runs the reference writer once; its start-to-exit time.
@@ -768,9 +833,10 @@ private:
     void Exports(const Program& p, int round, bool measured)
     {
         if (!PageFound) {
-            std::fprintf(stderr, "latency_bench: the grid was not seen redrawn whole; no export\n");
-            ++Failures;
-            return;
+            // The window redrew as a whole: the page is where the tab bar
+            // of the default style (23 pixels at the form's font) ends.
+            PageX = Layout::kTabsX + 2;
+            PageY = Layout::kTabsY + 23;
         }
         // To the output tab: the wheel over the first tab, one tab a step.
         X.Move(Px(p, Layout::kTabsX + 20), Py(p, Layout::kTabsY + 8));
@@ -779,8 +845,8 @@ private:
             X.Send();
             Settle(X);
         }
-        const int buttonX = p.Frame.X + PageX + Scaled(p, Layout::kExportX);
-        const int buttonY = p.Frame.Y + PageY + Scaled(p, Layout::kExportY);
+        const int buttonX = p.Frame.X + PageX + Layout::kExportX;
+        const int buttonY = p.Frame.Y + PageY + Layout::kExportY;
         for (int k = 0; k < 2; ++k) {
             if (!Writer.empty() && (round + k) % 2 == 0)
                 Record(WriterRef, ReferenceWriter(), measured);
@@ -788,18 +854,24 @@ private:
             if (!Writer.empty() && (round + k) % 2 == 1)
                 Record(WriterRef, ReferenceWriter(), measured);
         }
+        // The timetable, from its button on the same tab.
+        for (int n = 0; n < 2; ++n) {
+            X.Click(p.Frame.X + PageX + Layout::kTimetableX, p.Frame.Y + PageY + Layout::kTimetableY);
+            const Opening o{TimetableFirst, TimetableAgain, TimetableKey, kTab};
+            OpenWindow(p, n == 0 ? TimetableFirst : TimetableAgain, n == 0 ? &o : nullptr, measured);
+        }
     }
 
     // The page's origin in the window: a year change redraws the whole grid,
-    // whose rectangle is known in the page.
-    void FindPage(const Program& p, const std::vector<Rect>& rects)
+    // whose top left corner is known in the page.
+    void FindPage(const std::vector<Rect>& rects)
     {
-        // Its frame may be left out: a pixel or two less on each side.
-        const int w = Scaled(p, Layout::kGridW), h = Scaled(p, Layout::kGridH);
+        // Its frame may be left out: a pixel or two less on each side, which
+        // the buttons' 25 pixels absorb.
         for (const Rect& r : rects)
-            if (std::abs(r.W - w) <= 4 && std::abs(r.H - h) <= 4) {
-                PageX = r.X + r.W / 2 - Scaled(p, Layout::kGridX);
-                PageY = r.Y + r.H / 2 - Scaled(p, Layout::kGridY);
+            if (r.W >= Layout::kGridW - 4 && std::abs(r.H - Layout::kGridH) <= 4) {
+                PageX = r.X - Layout::kGridLeft;
+                PageY = r.Y - Layout::kGridTop;
                 PageFound = true;
             }
     }
@@ -830,8 +902,8 @@ int main(int argc, char** argv)
     const int rounds = std::max(3, args.size() > 2 ? std::atoi(args[2].c_str()) : 9);
     if (!b.X.Open())
         return 2;
-    if (!b.X.HasKeys({kUp, kDown, kLeft, kRight, kReturn, kEscape})) {
-        std::fprintf(stderr, "latency_bench: the keyboard map lacks arrow keys\n");
+    if (!b.X.HasKeys({kUp, kDown, kLeft, kRight, kReturn, kEscape, kTab})) {
+        std::fprintf(stderr, "latency_bench: the keyboard map lacks arrow keys or Tab\n");
         return 2;
     }
 
@@ -886,12 +958,10 @@ int main(int argc, char** argv)
 
     Print(b.Grid, nullptr);
     Print(b.Year, &b.Grid);
-    Print(b.NotesFirst, &b.Grid);
-    Print(b.NotesAgain, &b.Grid);
-    Print(b.NoteFirst, &b.Grid);
-    Print(b.NoteAgain, &b.Grid);
-    Print(b.TeachingFirst, &b.Grid);
-    Print(b.TeachingAgain, &b.Grid);
+    for (const Series* s : {&b.NotesFirst, &b.NotesKey, &b.NotesAgain, &b.NoteFirst, &b.NoteKey, &b.NoteAgain,
+                            &b.TeachingFirst, &b.TeachingKey, &b.TeachingAgain, &b.LessonsFirst, &b.LessonsKey,
+                            &b.LessonsAgain, &b.TimetableFirst, &b.TimetableKey, &b.TimetableAgain})
+        Print(*s, &b.Grid);
     Print(b.WriterRef, nullptr);
     Print(b.Export, b.Writer.empty() ? nullptr : &b.WriterRef);
     Print(b.ExportAgain, b.Writer.empty() ? nullptr : &b.WriterRef);

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Icons.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
+#include <QTimer>
 
 // The pictures are linked in from a static library: register them before use.
 static void InitPictures()
@@ -45,6 +47,20 @@ QIcon ButtonIcon(const char* name)
 {
     InitPictures();
     return QIcon(Picture(QStringLiteral(":/icons/%1.png").arg(QString::fromLatin1(name))));
+}
+
+void ReadIconThemeAtIdle(int delayMs)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QTimer::singleShot(0, app, [app, delayMs] {
+        QTimer::singleShot(delayMs, app, [] {
+            // The name of the line edits' clear button: the lookup reads the
+            // theme's index and the ones it inherits, hicolor last.
+            (void)QIcon::hasThemeIcon(QStringLiteral("edit-clear"));
+        });
+    });
 }
 
 }  // namespace platform

@@ -23,7 +23,7 @@ if [ "${1:-}" = "--package" ]; then
 fi
 if [ "${1:-}" = "--tests" ]; then
   packages+=("${package_tools[@]}" lintian desktop-file-utils appstream appstream-util
-    libgtest-dev libbenchmark-dev clang libclang-rt-dev xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick poppler-utils python3 python3-openpyxl
+    libgtest-dev libbenchmark-dev clang libclang-rt-dev xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick valgrind poppler-utils python3 python3-openpyxl
     khal python3-icalendar libxcb1-dev libxcb-xtest0-dev libxcb-damage0-dev radicale xandikos python3-caldav openssl strace
     openbox locales)
 fi

@@ -176,7 +176,6 @@ TSemesterLessonsWindow::TSemesterLessonsWindow(QWidget* parent) : QWidget(parent
         table->setEditTriggers(QAbstractItemView::NoEditTriggers);
         table->setSelectionMode(QAbstractItemView::SingleSelection);
         table->setSelectionBehavior(QAbstractItemView::SelectRows);
-        table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
         table->horizontalHeader()->setStretchLastSection(false);
         connect(table, &QTableWidget::currentCellChanged, this, &TSemesterLessonsWindow::ShowDetail);
     }
@@ -226,13 +225,17 @@ void TSemesterLessonsWindow::SetShownSemester(TDaySemester semester)
 void TSemesterLessonsWindow::FillTable(QTableWidget* table, const TLessonSummary& summary)
 {
     const int rows = static_cast<int>(summary.Rows.size());
+    // The columns' widths follow their contents; measured once the table
+    // is full, not again after every heading and cell.
+    QHeaderView* heads = table->horizontalHeader();
+    heads->setSectionResizeMode(QHeaderView::Interactive);
     table->clear();
     table->setRowCount(rows + 1);
     table->setColumnCount(5);
-    QStringList heads;
+    QStringList labels;
     for (const char* head : kHeads)
-        heads << QString::fromUtf8(head);
-    table->setHorizontalHeaderLabels(heads);
+        labels << QString::fromUtf8(head);
+    table->setHorizontalHeaderLabels(labels);
     const auto put = [&](int r, int c, const QString& text, bool number, bool bold) {
         auto* item = new QTableWidgetItem(text);
         if (number)
@@ -258,6 +261,7 @@ void TSemesterLessonsWindow::FillTable(QTableWidget* table, const TLessonSummary
     put(rows, 2, QString(), false, true);
     put(rows, 3, QString::number(summary.Count), true, true);
     put(rows, 4, QString::number(summary.Hours), true, true);
+    heads->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->setCurrentCell(0, 0);
 }
 

@@ -94,7 +94,6 @@ TTeachingDaysWindow::TTeachingDaysWindow(QWidget* parent) : QWidget(parent, Qt::
         table->setEditTriggers(QAbstractItemView::NoEditTriggers);
         table->setSelectionMode(QAbstractItemView::SingleSelection);
         table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-        table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
         connect(table, &QTableWidget::currentCellChanged, this, &TTeachingDaysWindow::ShowDetail);
     }
     connect(ui->TabSemesters, &QTabWidget::currentChanged, this, &TTeachingDaysWindow::ShowDetail);
@@ -137,6 +136,10 @@ void TTeachingDaysWindow::SetYear(int32_t startYear, const TSemester& first, con
 void TTeachingDaysWindow::FillTable(QTableWidget* table, const TTeachingTable& data)
 {
     const int rows = static_cast<int>(data.Rows.size());
+    // The rows' heights follow their contents; measured once the table is
+    // full, not again after every label and cell.
+    QHeaderView* rowHeads = table->verticalHeader();
+    rowHeads->setSectionResizeMode(QHeaderView::Interactive);
     table->clear();
     table->setRowCount(rows + 1);
     table->setColumnCount(3);
@@ -167,6 +170,7 @@ void TTeachingDaysWindow::FillTable(QTableWidget* table, const TTeachingTable& d
             }
             table->setItem(r, c, item);
         }
+    rowHeads->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->setCurrentCell(0, 0);
 }
 
