@@ -207,11 +207,11 @@ void TOutputsTab::SpdButPrintYearClick()
     // Any other item index, -1 for a typed text included, prints no frames.
     const auto style = static_cast<PrintStyle>(ui->CmbBoxPrintStyle->ItemIndex());
     const QString title = (yearText_ ? yearText_() : QString()) + QString::fromUtf8(YearTitleSuffix);
-    if (const platform::Result printed = PrintYear(style, title); !printed)
+    if (const platform::Result<> printed = PrintYear(style, title); !printed)
         platform::ShowFailure(printed.Text());
 }
 
-platform::Result TOutputsTab::PrintYear(PrintStyle style, const QString& title)
+platform::Result<> TOutputsTab::PrintYear(PrintStyle style, const QString& title)
 {
     platform::Printer& printer = platform::DefaultPrinter();
     platform::Canvas& canvas = printer.Canvas();
@@ -219,7 +219,7 @@ platform::Result TOutputsTab::PrintYear(PrintStyle style, const QString& title)
     canvas.SetPenWidth(kPenWidth);
     canvas.SetBrushStyle(platform::BrushStyle::Clear);
 
-    if (platform::Result started = printer.BeginDoc(); !started)
+    if (platform::Result<> started = printer.BeginDoc(); !started)
         return started;
     PrintLook look;
     look.Holidays = ShownHolidayDays(*state_, state_->SelYear);  // none with marking off: the page as before holidays

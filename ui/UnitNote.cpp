@@ -294,7 +294,7 @@ void TFormNote::BitBtnPrintNoneClick()
     const int top = 5 * canvas.TextHeight(QStringLiteral("1")) + 100;
     const int left = 4 * canvas.TextWidth(QStringLiteral("W"));
 
-    if (const platform::Result started = printer.BeginDoc(); !started) {
+    if (const platform::Result<> started = printer.BeginDoc(); !started) {
         platform::ShowFailure(started.Text());
         return;
     }
@@ -311,7 +311,7 @@ void TFormNote::BitBtnPrintNoneClick()
             canvas.TextOut(left, y, Rule());
             y += advance;
             canvas.TextOut(left, y, QString::fromUtf8(kPageLabel) + QString::number(page));
-            if (const platform::Result paged = printer.NewPage(); !paged) {
+            if (const platform::Result<> paged = printer.NewPage(); !paged) {
                 printer.Abort();  // an unfinished note is not sent
                 platform::ShowFailure(paged.Text());
                 return;
@@ -320,6 +320,6 @@ void TFormNote::BitBtnPrintNoneClick()
             y = top;
         }
     }
-    if (const platform::Result ended = printer.EndDoc(); !ended)
+    if (const platform::Result<> ended = printer.EndDoc(); !ended)
         platform::ShowFailure(ended.Text());
 }
