@@ -86,7 +86,7 @@ const std::vector<Writer>& Writers()
          [](const QString& folder, const QString&, QString& reason) {
              const auto saved = spreadsheet::SaveNewFile(folder, QStringLiteral("Книга"), QByteArray(20000, 'w'));
              if (!saved.Ok())
-                 reason = saved.Error().Text;
+                 reason = saved.Text();
              return saved.Ok();
          }},
     };
