@@ -17,6 +17,12 @@
 namespace platform {
 
 struct Failure {
+    Failure() = default;
+    Failure(QString what, QString reason, int code = 0, QString message = {})
+        : What(std::move(what)), Reason(std::move(reason)), Code(code), Message(std::move(message))
+    {
+    }
+
     QString What;     // the file's path or the server's URL; may be empty
     QString Reason;   // why, as the system, the server or the program says it
     int Code = 0;     // the errno value, 0 when there is none
