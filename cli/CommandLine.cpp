@@ -248,9 +248,9 @@ int WriteTimetableOutput(const TProgramState& state, bool lessons, const QString
         err.flush();
         return kFailed;
     }
-    const platform::WriteResult written = platform::WriteWholeFile(file, bytes);
+    const platform::Result<platform::Written> written = platform::WriteWholeFile(file, bytes);
     if (!written) {
-        err << "godnik: не удалось записать файл: " << file << ": " << written.Reason() << '\n';
+        err << "godnik: не удалось записать файл: " << file << ": " << written.Error().Reason << '\n';
         err.flush();
         return kFailed;
     }

@@ -775,11 +775,11 @@ PlannerOutcome WriteAcademicYearPdf(const QString& path, int32_t startYear, cons
         out.Error = QStringLiteral("%1: документ PDF не составлен").arg(path);
         return out;
     }
-    if (const platform::WriteResult written = platform::WriteWholeFile(path, bytes); !written) {
-        out.Error = QStringLiteral("%1: файл не записан: %2").arg(path, written.Reason());
+    if (const platform::Result<platform::Written> written = platform::WriteWholeFile(path, bytes); !written) {
+        out.Error = QStringLiteral("%1: файл не записан: %2").arg(path, written.Error().Reason);
         return out;
-    } else if (written.Unconfirmed()) {
-        out.Warnings << QStringLiteral("%1: диск не подтвердил запись: %2").arg(path, written.Reason());
+    } else if (written.Value().Unconfirmed) {
+        out.Warnings << QStringLiteral("%1: диск не подтвердил запись: %2").arg(path, written.Value().Warning.Reason);
     }
     out.Ok = true;
     return out;

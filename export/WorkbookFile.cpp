@@ -215,13 +215,13 @@ Result<QString> SaveNewFile(const QString& folder, const QString& title, const Q
                                .arg(folder, platform::SystemErrorText(error))};
         }
         ::close(fd);
-        const platform::WriteResult written = platform::WriteWholeFile(path, bytes);
+        const platform::Result<platform::Written> written = platform::WriteWholeFile(path, bytes);
         if (written)
             return path;
-        const int code = written.Code();
+        const int code = written.Error().Code;
         ::unlink(QFile::encodeName(path).constData());  // the empty file is ours
-        return Failure{path, written.Reason(), code,
-                       QStringLiteral("Cannot write the workbook into the folder %1: %2").arg(folder, written.Reason())};
+        return Failure{path, written.Error().Reason, code,
+                       QStringLiteral("Cannot write the workbook into the folder %1: %2").arg(folder, written.Error().Reason)};
     }
     return Failure{folder, platform::SystemErrorText(EEXIST), EEXIST,
                    QStringLiteral("%1 has no free name for %2.xlsx").arg(folder, name)};

@@ -135,9 +135,9 @@ QString NativePath(const QString& path)
 // on device", "Permission denied").
 Result<> WriteFile(const QString& path, const QByteArray& data)
 {
-    if (const WriteResult written = WriteWholeFile(path, data); !written)
-        return Failure{path, written.Reason(), written.Code(),
-                       QStringLiteral("Cannot create file \"%1\". %2").arg(NativePath(path), written.Reason())};
+    if (const Result<Written> written = WriteWholeFile(path, data); !written)
+        return Failure{path, written.Error().Reason, written.Error().Code,
+                       QStringLiteral("Cannot create file \"%1\". %2").arg(NativePath(path), written.Error().Reason)};
     return {};
 }
 

@@ -43,8 +43,8 @@ KeyringResult FileStore(const QString& path, Op op, const QString& key, const QS
     case Op::Write: store.insert(key, password); break;
     case Op::Delete: store.remove(key); break;
     }
-    if (const WriteResult written = WriteWholeFile(path, QJsonDocument(store).toJson()); !written)
-        return {KeyringResult::Kind::Failed, {}, QStringLiteral("не записано хранилище паролей %1: %2").arg(path, written.Reason())};
+    if (const Result<Written> written = WriteWholeFile(path, QJsonDocument(store).toJson()); !written)
+        return {KeyringResult::Kind::Failed, {}, QStringLiteral("не записано хранилище паролей %1: %2").arg(path, written.Error().Reason)};
     ::chmod(QFile::encodeName(path).constData(), S_IRUSR | S_IWUSR);
     return {};
 }

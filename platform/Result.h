@@ -59,7 +59,12 @@ public:
     explicit operator bool() const { return Ok(); }
     const T& Value() const { return std::get<0>(v_); }
     T& Value() { return std::get<0>(v_); }
-    const Failure& Error() const { return std::get<1>(v_); }
+    // Empty when done.
+    const Failure& Error() const
+    {
+        static const Failure kNone;
+        return Ok() ? kNone : std::get<1>(v_);
+    }
     // The failure's text for the user; empty when done.
     QString Text() const { return Ok() ? QString() : Error().Text(); }
 

@@ -311,8 +311,8 @@ void TOutputsTab::IcsLessonsClick()
     int32_t lessons = 0;
     const QByteArray bytes = ics::LessonsCalendar(state_->SelYear, sources, QTimeZone::systemTimeZone(),
                                                   platform::Now().toUTC(), &lessons);
-    const platform::WriteResult written = platform::WriteWholeFile(*target, bytes);
-    ReportIcsWrite(*target, written ? lessons : -1, written.Reason(), "Записано %1 занятие",
+    const platform::Result<platform::Written> written = platform::WriteWholeFile(*target, bytes);
+    ReportIcsWrite(*target, written ? lessons : -1, written.Error().Reason, "Записано %1 занятие",
                    "Записаны %1 занятия", "Записано %1 занятий");
 }
 

@@ -255,16 +255,16 @@ bool TFormNote::SaveNote()
         return false;
     }
     const QString text = MemoText();
-    const platform::WriteResult written = platform::WriteNoteFile(path, text);
+    const platform::Result<platform::Written> written = platform::WriteNoteFile(path, text);
     if (!written) {
-        ShowError(QString::fromUtf8(kSaveError) + path + QStringLiteral("\r\n") + written.Reason());
+        ShowError(QString::fromUtf8(kSaveError) + path + QStringLiteral("\r\n") + written.Error().Reason);
         return false;
     }
     // The file holds the memo's text now, confirmed by the disk or not.
     snapshot_ = platform::FileSnapshot::Loaded(platform::NoteBytesFromText(text));
     shownText_ = text;
-    if (written.Unconfirmed())
-        ShowWarning(QString::fromUtf8(kUnconfirmed) + path + QStringLiteral("\r\n") + written.Reason());
+    if (written.Value().Unconfirmed)
+        ShowWarning(QString::fromUtf8(kUnconfirmed) + path + QStringLiteral("\r\n") + written.Value().Warning.Reason);
     emit NoteSaved();
     return true;
 }

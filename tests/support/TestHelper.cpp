@@ -47,12 +47,12 @@ int Instance(const QString& folder)
 
 int Save(const QString& path, const QString& text)
 {
-    const platform::WriteResult written = platform::WriteWholeFile(path, text.toUtf8());
+    const platform::Result<platform::Written> written = platform::WriteWholeFile(path, text.toUtf8());
     if (!written) {
-        Say(QStringLiteral("failed: ") + written.Reason());
+        Say(QStringLiteral("failed: ") + written.Error().Reason);
         return 1;
     }
-    Say(written.Unconfirmed() ? QStringLiteral("saved, unconfirmed: ") + written.Reason()
+    Say(written.Value().Unconfirmed ? QStringLiteral("saved, unconfirmed: ") + written.Value().Warning.Reason
                               : QStringLiteral("saved"));
     return 0;
 }
