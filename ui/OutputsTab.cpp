@@ -345,13 +345,13 @@ void TOutputsTab::SpButPlannerClick()
     QStringList warnings;
     const WallPlannerContent content =
         LoadWallPlanner(plannerYear_, dataDir, state_->Sem1, state_->Sem2, marking, &warnings);
-    const PlannerOutcome outcome = PrintAcademicYear(window(), content);
-    if (!outcome.Ok && outcome.Error.isEmpty())
-        return;  // the print dialog was cancelled
-    if (!outcome.Ok) {
-        platform::ShowMessageBox(outcome.Error, platform::MessageKind::Error, platform::MessageButtons::Ok);
+    const platform::Result<bool> printed = PrintAcademicYear(window(), content);
+    if (!printed) {
+        platform::ShowMessageBox(printed.Text(), platform::MessageKind::Error, platform::MessageButtons::Ok);
         return;
     }
+    if (!printed.Value())
+        return;  // the print dialog was cancelled
     // Holiday files that could not be used: the page went without their marks.
     if (!warnings.isEmpty())
         platform::ShowMessageBox(warnings.join(QStringLiteral("\r\n")), platform::MessageKind::Warning,
