@@ -238,6 +238,7 @@ TEST(Files, ProtectedFilesAndFoldersAreLeftAlone)
     const platform::Result<platform::Written> written = platform::WriteWholeFile(file, "new");
     EXPECT_FALSE(written);
     EXPECT_EQ(written.Error().Code, EACCES);
+    EXPECT_EQ(written.Error().What, file);  // the failure names the file
     reason = written.Error().Reason;
     EXPECT_EQ(reason, platform::SystemErrorText(EACCES));
     EXPECT_FALSE(platform::RemoveFile(file, &reason));
