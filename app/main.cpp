@@ -91,16 +91,17 @@ int main(int argc, char** argv)
     if (!platform::FolderExists(dataFolder))
         platform::CreateFolderPath(dataFolder);
     platform::SingleInstance instance;
-    const platform::SingleInstance::Result role = instance.Start(dataFolder);
-    if (role.Kind == platform::SingleInstance::Role::Second) {
-        if (!role.Reason.isEmpty())
-            qWarning("the running copy could not be reached: %s", qPrintable(role.Reason));
+    QString unreached;
+    const platform::Result<platform::SingleInstance::Role> role = instance.Start(dataFolder, &unreached);
+    if (role && role.Value() == platform::SingleInstance::Role::Second) {
+        if (!unreached.isEmpty())
+            qWarning("the running copy could not be reached: %s", qPrintable(unreached));
         return 0;
     }
-    if (role.Kind == platform::SingleInstance::Role::Unlocked)
+    if (!role)
         qWarning("no lock in the data folder, another copy may save over this one: %s",
-                 qPrintable(role.Reason));
-    const bool unlocked = role.Kind == platform::SingleInstance::Role::Unlocked;
+                 qPrintable(role.Text()));
+    const bool unlocked = !role;
     // The one program state of the run, shared by the windows; the main
     // window fills it in at its creation.  The hidden tabs and windows make
     // their widgets when first shown.
@@ -128,7 +129,7 @@ int main(int argc, char** argv)
     mainWindow.show();
     if (unlocked) {
         // Said where the user looks, once the window is there.
-        QTimer::singleShot(0, &mainWindow, [reason = role.Reason] {
+        QTimer::singleShot(0, &mainWindow, [reason = role.Text()] {
             platform::ShowMessageBox(
                 QStringLiteral("Другая копия программы может сохранить свои заметки и параметры поверх "
                                "этих: папку данных не удалось занять.\r\n") +

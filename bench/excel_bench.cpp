@@ -44,11 +44,11 @@ void BM_ExportToExcel(benchmark::State& state)
     int64_t bytes = 0;
     int64_t opened = 0;
     spreadsheet::SetDesktop({[] { return QStringLiteral("bench.desktop"); },
-                             [&](const QString& file) -> std::optional<spreadsheet::Failure> {
+                             [&](const QString& file) -> platform::Result<> {
                                  bytes += QFileInfo(file).size();
                                  ++opened;
                                  QFile::remove(file);
-                                 return std::nullopt;
+                                 return {};
                              }});
     for (auto _ : state)
         ExportToExcel(programState);

@@ -248,9 +248,9 @@ int WriteTimetableOutput(const TProgramState& state, bool lessons, const QString
         err.flush();
         return kFailed;
     }
-    const platform::WriteResult written = platform::WriteWholeFile(file, bytes);
+    const platform::Result<platform::Written> written = platform::WriteWholeFile(file, bytes);
     if (!written) {
-        err << "godnik: не удалось записать файл: " << file << ": " << written.Reason() << '\n';
+        err << "godnik: не удалось записать файл: " << file << ": " << written.Error().Reason << '\n';
         err.flush();
         return kFailed;
     }
@@ -413,12 +413,14 @@ int RunCommandLine(const QStringList& allArgs, QTextStream& out, QTextStream& er
 
     if (request.action == kAcademicYearPdf) {
         const bool mark = platform::HolidayMarkingOn(dataDir);
-        const PlannerOutcome written = WriteAcademicYearPdf(file, year, dataDir, state.Sem1, state.Sem2, mark);
-        for (const QString& warning : written.Warnings)
+        QStringList warnings;
+        const platform::Result<> written =
+            WriteAcademicYearPdf(file, year, dataDir, state.Sem1, state.Sem2, mark, &warnings);
+        for (const QString& warning : warnings)
             err << "godnik: " << warning << '\n';
         err.flush();
-        if (!written.Ok)
-            return fail(kFailed, QStringLiteral("не удалось записать PDF: %1").arg(written.Error));
+        if (!written)
+            return fail(kFailed, QStringLiteral("не удалось записать PDF: %1").arg(written.Text()));
         return 0;
     }
 

@@ -68,9 +68,9 @@ bool WriteCalendar(const QString& path, const QByteArray& bytes, QString* reason
                           .arg(HighestCalendarFileYear);
         return false;
     }
-    const platform::WriteResult written = platform::WriteWholeFile(path, bytes);
+    const platform::Result<platform::Written> written = platform::WriteWholeFile(path, bytes);
     if (!written && reason)
-        *reason = written.Reason();
+        *reason = written.Error().Reason;
     return static_cast<bool>(written);
 }
 

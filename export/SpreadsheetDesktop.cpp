@@ -79,16 +79,17 @@ QString SystemFindApplication()
     return LookUp::Instance().Application();
 }
 
-std::optional<Failure> SystemOpen(const QString& file)
+platform::Result<> SystemOpen(const QString& file)
 {
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty())
-        return Failure{ENOENT, QStringLiteral("xdg-open is not installed; cannot open %1").arg(file)};
+        return platform::Failure{file, QStringLiteral("xdg-open is not installed"), ENOENT,
+                                 QStringLiteral("xdg-open is not installed; cannot open %1").arg(file)};
     // An argument list, no shell: the path is passed as it is.
     if (!QProcess::startDetached(opener, {file}))
-        return Failure{QFileInfo(opener).isExecutable() ? EIO : EACCES,
-                       QStringLiteral("%1 did not start for %2").arg(opener, file)};
-    return std::nullopt;
+        return platform::Failure{opener, QStringLiteral("did not start"), QFileInfo(opener).isExecutable() ? EIO : EACCES,
+                                 QStringLiteral("%1 did not start for %2").arg(opener, file)};
+    return {};
 }
 
 Desktop& SetOne()

@@ -5,9 +5,8 @@
 
 #include <QString>
 #include <functional>
-#include <optional>
 
-#include "export/SpreadsheetFailure.h"
+#include "platform/Result.h"
 
 namespace spreadsheet {
 
@@ -17,9 +16,9 @@ struct Desktop {
     // Desktop entry of the application that opens .xlsx files; empty when
     // the desktop has none.
     std::function<QString()> FindApplication;
-    // Opens a file in that application without waiting for it; nothing when
+    // Opens a file in that application without waiting for it; done when
     // the application was started.
-    std::function<std::optional<Failure>(const QString& file)> Open;
+    std::function<platform::Result<>(const QString& file)> Open;
 };
 
 // The system's desktop: xdg-mime for the look-up, xdg-open (started

@@ -140,28 +140,28 @@ std::optional<TWorkbookWritten> ExportToExcel(TProgramState& state)
     const spreadsheet::Desktop desktop = spreadsheet::CurrentDesktop();
     const bool noApplication = desktop.FindApplication().isEmpty();
 
-    const spreadsheet::Result<QString> folder = spreadsheet::DocumentsFolder();
+    const platform::Result<QString> folder = spreadsheet::DocumentsFolder();
     if (!folder.Ok()) {
-        warn(WorkbookWriteFailureText(folder.Error().Text));
+        warn(WorkbookWriteFailureText(folder.Text()));
         return std::nullopt;
     }
-    const spreadsheet::Result<QByteArray> bytes = spreadsheet::XlsxBytes(YearWorkbook(state));
+    const platform::Result<QByteArray> bytes = spreadsheet::XlsxBytes(YearWorkbook(state));
     if (!bytes.Ok()) {
-        warn(WorkbookWriteFailureText(bytes.Error().Text));
+        warn(WorkbookWriteFailureText(bytes.Text()));
         return std::nullopt;
     }
-    const spreadsheet::Result<QString> file =
+    const platform::Result<QString> file =
         spreadsheet::SaveNewFile(folder.Value(), ExcelFileTitle(state.SelYear), bytes.Value());
     if (!file.Ok()) {
-        warn(WorkbookWriteFailureText(file.Error().Text));
+        warn(WorkbookWriteFailureText(file.Text()));
         return std::nullopt;
     }
     // With nothing to open it, the workbook is only named (the caller says so).
     if (!noApplication) {
-        if (const std::optional<spreadsheet::Failure> failure = desktop.Open(file.Value())) {
+        if (const platform::Result<> opened = desktop.Open(file.Value()); !opened) {
             // The export reports a failure, so it leaves no workbook behind.
             QFile::remove(file.Value());
-            warn(ExcelConnectFailureText(failure->Code));
+            warn(ExcelConnectFailureText(opened.Error().Code));
             return std::nullopt;
         }
     }

@@ -666,19 +666,15 @@ void SetPlannerPage(QPrinter& printer)
                                       QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
 }
 
-PlannerOutcome PrintWallPlanner(QPrinter& printer, const WallPlannerContent& content)
+platform::Result<> PrintWallPlanner(QPrinter& printer, const WallPlannerContent& content)
 {
-    PlannerOutcome out;
     platform::Canvas canvas;
     canvas.SetDevice(&printer);
-    if (!canvas.Painter()) {
-        out.Error = QStringLiteral("печать не начинается");
-        return out;
-    }
+    if (!canvas.Painter())
+        return platform::Failure::WithMessage(QStringLiteral("печать не начинается"));
     DrawWallPlanner(canvas, printer.width(), printer.height(), content);
     canvas.End();
-    out.Ok = true;
-    return out;
+    return {};
 }
 
 QPrinter& PlannerPrinter()
@@ -700,7 +696,7 @@ QString PlannerPdfName(int32_t startYear)
     return QDir(folder).filePath(name);
 }
 
-PlannerOutcome PrintAcademicYear(QWidget* parent, const WallPlannerContent& content)
+platform::Result<bool> PrintAcademicYear(QWidget* parent, const WallPlannerContent& content)
 {
     QPrinter& printer = PlannerPrinter();
     printer.setDocName(QStringLiteral("Учебный год ") + Utf8(AcademicYearText(content.StartYear)));
@@ -718,30 +714,27 @@ PlannerOutcome PrintAcademicYear(QWidget* parent, const WallPlannerContent& cont
         printer.setOutputFileName(offered);
     }
     if (!platform::Dialogs().Print(printer, parent))
-        return {};
-    return PrintWallPlanner(printer, content);
+        return false;
+    if (const platform::Result<> printed = PrintWallPlanner(printer, content); !printed)
+        return printed.Error();
+    return true;
 }
 
-PlannerOutcome WriteAcademicYearPdf(const QString& path, int32_t startYear, const QString& dataDir,
-                                    const TSemester& first, const TSemester& second, bool markHolidays)
+platform::Result<> WriteAcademicYearPdf(const QString& path, int32_t startYear, const QString& dataDir,
+                                        const TSemester& first, const TSemester& second, bool markHolidays,
+                                        QStringList* warnings)
 {
-    PlannerOutcome out;
-    if (startYear < LowestAcademicYear || startYear > HighestAcademicYear) {
-        out.Error =
-            QStringLiteral("учебный год %1 вне пределов: от %2").arg(startYear).arg(LowestAcademicYear);
-        return out;
-    }
+    using platform::Failure;
+    if (startYear < LowestAcademicYear || startYear > HighestAcademicYear)
+        return Failure::WithMessage(
+            QStringLiteral("учебный год %1 вне пределов: от %2").arg(startYear).arg(LowestAcademicYear));
     const QFileInfo target(path);
-    if (path.isEmpty() || target.isDir()) {
-        out.Error = QStringLiteral("%1: это не имя файла").arg(path);
-        return out;
-    }
-    if (!target.absoluteDir().exists()) {
-        out.Error = QStringLiteral("%1: нет папки %2").arg(path, target.absolutePath());
-        return out;
-    }
+    if (path.isEmpty() || target.isDir())
+        return Failure(path, QStringLiteral("это не имя файла"));
+    if (!target.absoluteDir().exists())
+        return Failure(path, QStringLiteral("нет папки %1").arg(target.absolutePath()));
     const WallPlannerContent content =
-        LoadWallPlanner(startYear, dataDir, first, second, markHolidays, &out.Warnings);
+        LoadWallPlanner(startYear, dataDir, first, second, markHolidays, warnings);
     // Drawn into memory first: only a complete document reaches the disk,
     // through the one writer that keeps the old file on any failure.
     QBuffer buffer;
@@ -756,33 +749,25 @@ PlannerOutcome WriteAcademicYearPdf(const QString& path, int32_t startYear, cons
         platform::Canvas canvas;
         canvas.SetDevice(&pdf);
         QPainter* painter = canvas.Painter();
-        if (!painter) {
-            out.Error = QStringLiteral("%1: страница не рисуется").arg(path);
-            return out;
-        }
+        if (!painter)
+            return Failure(path, QStringLiteral("страница не рисуется"));
         DrawWallPlanner(canvas, pdf.width(), pdf.height(), content);
         // The document is finished when the painter ends; a complete one
         // ends with the PDF trailer, looked at below.
         const bool drawn = painter->isActive();
         canvas.End();
-        if (!drawn) {
-            out.Error = QStringLiteral("%1: страница не рисуется").arg(path);
-            return out;
-        }
+        if (!drawn)
+            return Failure(path, QStringLiteral("страница не рисуется"));
     }
     const QByteArray& bytes = buffer.data();
-    if (!bytes.startsWith("%PDF-") || !bytes.trimmed().endsWith("%%EOF")) {
-        out.Error = QStringLiteral("%1: документ PDF не составлен").arg(path);
-        return out;
-    }
-    if (const platform::WriteResult written = platform::WriteWholeFile(path, bytes); !written) {
-        out.Error = QStringLiteral("%1: файл не записан: %2").arg(path, written.Reason());
-        return out;
-    } else if (written.Unconfirmed()) {
-        out.Warnings << QStringLiteral("%1: диск не подтвердил запись: %2").arg(path, written.Reason());
-    }
-    out.Ok = true;
-    return out;
+    if (!bytes.startsWith("%PDF-") || !bytes.trimmed().endsWith("%%EOF"))
+        return Failure(path, QStringLiteral("документ PDF не составлен"));
+    const platform::Result<platform::Written> written = platform::WriteWholeFile(path, bytes);
+    if (!written)
+        return Failure(path, QStringLiteral("файл не записан: %1").arg(written.Error().Reason), written.Error().Code);
+    if (written.Value().Unconfirmed && warnings)
+        *warnings << QStringLiteral("%1: диск не подтвердил запись: %2").arg(path, written.Value().Warning.Reason);
+    return {};
 }
 
 QString PlannerCommandText(int32_t startYear)

@@ -34,6 +34,7 @@
 #include "model/AcademicYear.h"
 #include "model/MainData.h"
 #include "model/TeachingDays.h"
+#include "platform/Result.h"
 
 class QPrinter;
 class QWidget;
@@ -83,35 +84,31 @@ void DrawWallPlanner(platform::Canvas& canvas, int width, int height, const Wall
 // A4 landscape with margins of 10 mm: the page the planner is laid out for.
 void SetPlannerPage(QPrinter& printer);
 
-// The outcome of printing or writing the page.
-struct PlannerOutcome {
-    bool Ok = false;
-    QString Error;         // why not, when !Ok
-    QStringList Warnings;  // holiday files that could not be used
-};
-
 // Prints the page as the one page of a document on `printer`, as it is set
 // (the print dialog may have chosen another printer or a file).
-PlannerOutcome PrintWallPlanner(QPrinter& printer, const WallPlannerContent& content);
+platform::Result<> PrintWallPlanner(QPrinter& printer, const WallPlannerContent& content);
 
 // The printer of the planner for the whole run: A4 landscape until the
 // print dialog changes it, apart from the year printout's portrait printer.
 QPrinter& PlannerPrinter();
 
 // The command of the output tab's row: the print dialog (through the dialog
-// layer) on PlannerPrinter(), then the page.  Cancelled: !Ok, Error empty.
+// layer) on PlannerPrinter(), then the page.  True when printed, false when
+// the dialog was cancelled.
 // The file a print to PDF offers for the academic year from `startYear`:
 // "Учебный год 2026-27.pdf" in the user's documents folder.
 QString PlannerPdfName(int32_t startYear);
-PlannerOutcome PrintAcademicYear(QWidget* parent, const WallPlannerContent& content);
+platform::Result<bool> PrintAcademicYear(QWidget* parent, const WallPlannerContent& content);
 
 // Writes the page of the academic year startYear/startYear+1 as a PDF file
 // `path` through QPrinter (A4 landscape), all or nothing: on failure an
 // existing file keeps its content.  Notes and holiday files come from
-// `dataDir`.  Needs a QGuiApplication (fonts), no window.
-PlannerOutcome WriteAcademicYearPdf(const QString& path, int32_t startYear, const QString& dataDir,
-                                    const TSemester& first, const TSemester& second,
-                                    bool markHolidays = true);
+// `dataDir`; the holiday and timetable files that could not be used, and a
+// save the disk did not confirm, go to `warnings` when given, also when the
+// page is not written.  Needs a QGuiApplication (fonts), no window.
+platform::Result<> WriteAcademicYearPdf(const QString& path, int32_t startYear, const QString& dataDir,
+                                        const TSemester& first, const TSemester& second,
+                                        bool markHolidays = true, QStringList* warnings = nullptr);
 
 // The row of the output tab: "Учебный год 2026/27 на одном листе".
 QString PlannerCommandText(int32_t startYear);

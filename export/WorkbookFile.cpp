@@ -17,6 +17,9 @@
 
 namespace spreadsheet {
 
+using platform::Failure;
+using platform::Result;
+
 namespace {
 
 // The writer starts in milliseconds and writes a year in well under a
@@ -75,8 +78,9 @@ Failure WriterFailure(const QString& writer, const QByteArray& errorOutput)
     for (auto it = kReport.globalMatch(text); it.hasNext();)
         last = it.next();
     if (last.hasMatch() && last.captured(1).toInt() > 0)
-        return {last.captured(1).toInt(), QStringLiteral("%1: %2").arg(writer, last.captured(2))};
-    return {EIO, QStringLiteral("%1 failed: %2").arg(writer, text.trimmed())};
+        return Failure{writer, last.captured(2), last.captured(1).toInt(),
+                       QStringLiteral("%1: %2").arg(writer, last.captured(2))};
+    return Failure{writer, text.trimmed(), EIO, QStringLiteral("%1 failed: %2").arg(writer, text.trimmed())};
 }
 
 }  // namespace
@@ -105,13 +109,15 @@ Result<QByteArray> XlsxBytes(const xlsx::Book& book)
 {
     const QString writer = FindXlsxWriter();
     if (writer.isEmpty())
-        return Failure{ENOENT, QStringLiteral("The workbook writer %1 is neither beside the program nor in "
-                                              "../libexec/godnik")
-                                   .arg(QLatin1String(kXlsxWriterName))};
+        return Failure{QLatin1String(kXlsxWriterName), platform::SystemErrorText(ENOENT), ENOENT,
+                       QStringLiteral("The workbook writer %1 is neither beside the program nor in "
+                                      "../libexec/godnik")
+                           .arg(QLatin1String(kXlsxWriterName))};
     const PrivateFolder folder;
     if (!folder.Made())
-        return Failure{folder.Code(), QStringLiteral("Cannot make a temporary folder in %1: %2")
-                                          .arg(QDir::tempPath(), platform::SystemErrorText(folder.Code()))};
+        return Failure{QDir::tempPath(), platform::SystemErrorText(folder.Code()), folder.Code(),
+                       QStringLiteral("Cannot make a temporary folder in %1: %2")
+                           .arg(QDir::tempPath(), platform::SystemErrorText(folder.Code()))};
     const QString output = folder.Path() + QStringLiteral("/book.xlsx");
 
     QProcess process;
@@ -120,48 +126,55 @@ Result<QByteArray> XlsxBytes(const xlsx::Book& book)
     process.setStandardOutputFile(QProcess::nullDevice());
     process.start();
     if (!process.waitForStarted(kWriterStartMs))
-        return Failure{EIO, QStringLiteral("Cannot start %1: %2").arg(writer, process.errorString())};
+        return Failure{writer, process.errorString(), EIO,
+                       QStringLiteral("Cannot start %1: %2").arg(writer, process.errorString())};
     process.write(xlsx::Encode(book));
     process.closeWriteChannel();
     if (!process.waitForFinished(kWriterFinishMs)) {
         process.kill();
         process.waitForFinished(1000);
-        return Failure{ETIMEDOUT, QStringLiteral("%1 did not finish").arg(writer)};
+        return Failure{writer, QStringLiteral("did not finish"), ETIMEDOUT,
+                       QStringLiteral("%1 did not finish").arg(writer)};
     }
     if (process.exitStatus() != QProcess::NormalExit)
-        return Failure{EIO, QStringLiteral("%1 stopped: %2").arg(writer, process.errorString())};
+        return Failure{writer, process.errorString(), EIO,
+                       QStringLiteral("%1 stopped: %2").arg(writer, process.errorString())};
     if (process.exitCode() != 0)
         return WriterFailure(writer, process.readAllStandardError());
 
     QFile file(output);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxXlsxBytes)
-        return Failure{EIO, QStringLiteral("Cannot read back %1: %2").arg(output, file.errorString())};
+        return Failure{output, file.errorString(), EIO,
+                       QStringLiteral("Cannot read back %1: %2").arg(output, file.errorString())};
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return Failure{EIO, QStringLiteral("Cannot read back %1: %2").arg(output, file.errorString())};
+        return Failure{output, file.errorString(), EIO,
+                       QStringLiteral("Cannot read back %1: %2").arg(output, file.errorString())};
     return bytes;
 }
 
 namespace {
 
 // Makes `path` and its missing parents; the reason when one cannot be made.
-std::optional<Failure> MakeFolder(const QString& path)
+Result<> MakeFolder(const QString& path)
 {
     const QFileInfo info(path);
     if (info.isDir())
-        return std::nullopt;
+        return {};
     if (info.exists() || info.isSymLink())
-        return Failure{ENOTDIR, QStringLiteral("Cannot use the folder %1: %2").arg(path, platform::SystemErrorText(ENOTDIR))};
+        return Failure{path, platform::SystemErrorText(ENOTDIR), ENOTDIR,
+                       QStringLiteral("Cannot use the folder %1: %2").arg(path, platform::SystemErrorText(ENOTDIR))};
     const QString parent = info.absolutePath();
     if (parent != info.absoluteFilePath()) {
-        if (auto failure = MakeFolder(parent))
-            return failure;
+        if (Result<> made = MakeFolder(parent); !made)
+            return made;
     }
     if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0 && errno != EEXIST) {
         const int error = errno;
-        return Failure{error, QStringLiteral("Cannot make the folder %1: %2").arg(path, platform::SystemErrorText(error))};
+        return Failure{path, platform::SystemErrorText(error), error,
+                       QStringLiteral("Cannot make the folder %1: %2").arg(path, platform::SystemErrorText(error))};
     }
-    return std::nullopt;
+    return {};
 }
 
 // A title as a file name: no folder separators, never empty.
@@ -178,9 +191,9 @@ Result<QString> DocumentsFolder()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
-        return Failure{ENOENT, QStringLiteral("The user has no documents folder")};
-    if (auto failure = MakeFolder(folder))
-        return *failure;
+        return Failure{{}, {}, ENOENT, QStringLiteral("The user has no documents folder")};
+    if (Result<> made = MakeFolder(folder); !made)
+        return made.Error();
     return folder;
 }
 
@@ -197,18 +210,21 @@ Result<QString> SaveNewFile(const QString& folder, const QString& title, const Q
             if (errno == EEXIST)
                 continue;
             const int error = errno;
-            return Failure{error, QStringLiteral("Cannot create a file in the folder %1: %2")
-                                      .arg(folder, platform::SystemErrorText(error))};
+            return Failure{folder, platform::SystemErrorText(error), error,
+                           QStringLiteral("Cannot create a file in the folder %1: %2")
+                               .arg(folder, platform::SystemErrorText(error))};
         }
         ::close(fd);
-        const platform::WriteResult written = platform::WriteWholeFile(path, bytes);
+        const platform::Result<platform::Written> written = platform::WriteWholeFile(path, bytes);
         if (written)
             return path;
-        const int code = written.Code();
+        const int code = written.Error().Code;
         ::unlink(QFile::encodeName(path).constData());  // the empty file is ours
-        return Failure{code, QStringLiteral("Cannot write the workbook into the folder %1: %2").arg(folder, written.Reason())};
+        return Failure{path, written.Error().Reason, code,
+                       QStringLiteral("Cannot write the workbook into the folder %1: %2").arg(folder, written.Error().Reason)};
     }
-    return Failure{EEXIST, QStringLiteral("%1 has no free name for %2.xlsx").arg(folder, name)};
+    return Failure{folder, platform::SystemErrorText(EEXIST), EEXIST,
+                   QStringLiteral("%1 has no free name for %2.xlsx").arg(folder, name)};
 }
 
 }  // namespace spreadsheet

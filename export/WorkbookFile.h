@@ -9,8 +9,8 @@
 #include <QByteArray>
 #include <QString>
 
-#include "export/SpreadsheetFailure.h"
 #include "export/xlsx/XlsxBook.h"
+#include "platform/Result.h"
 
 namespace spreadsheet {
 
@@ -26,16 +26,16 @@ void SetXlsxWriterPath(const QString& path);
 
 // The bytes of the .xlsx file of `book`.  The writer program writes the
 // file into a private temporary folder, which is removed again.
-Result<QByteArray> XlsxBytes(const xlsx::Book& book);
+platform::Result<QByteArray> XlsxBytes(const xlsx::Book& book);
 
 // The user's documents folder, made with its missing parents.
-Result<QString> DocumentsFolder();
+platform::Result<QString> DocumentsFolder();
 
 // Saves `bytes` in `folder` as a new file "<title>.xlsx", or
 // "<title> (2).xlsx", "<title> (3).xlsx", ... when the name is taken: a name
 // taken by anything (a file, a folder, a link, a pipe) is passed over and
 // never opened or replaced.  The content is written all or nothing; after a
 // failure no new file remains.  Returns the new file's path.
-Result<QString> SaveNewFile(const QString& folder, const QString& title, const QByteArray& bytes);
+platform::Result<QString> SaveNewFile(const QString& folder, const QString& title, const QByteArray& bytes);
 
 }  // namespace spreadsheet

@@ -35,16 +35,16 @@ bool Fail(QString* reason, int error)
     return Fail(reason, SystemErrorText(error));
 }
 
-WriteResult WriteFailed(int error)
+Failure WriteFailed(const QString& path, int error)
 {
-    return WriteResult(error, SystemErrorText(error));
+    return Failure(path, SystemErrorText(error), error);
 }
 
 // A refusal of the program's own, made without a system call, counts as
 // one of permission.
-WriteResult WriteFailed(const QString& text)
+Failure WriteFailed(const QString& path, const QString& text)
 {
-    return WriteResult(EACCES, text);
+    return Failure(path, text, EACCES);
 }
 
 bool Protected(const struct stat& st)
@@ -212,41 +212,41 @@ bool ReadWholeFile(const QString& path, QByteArray& data, qint64 maxBytes)
     return true;
 }
 
-WriteResult WriteWholeFile(const QString& path, const QByteArray& data)
+Result<Written> WriteWholeFile(const QString& path, const QByteArray& data)
 {
     const QString target = ReplacedFile(path);
     const QByteArray native = Native(target);
     struct stat old;
     const bool exists = ::stat(native.constData(), &old) == 0;
     if (!exists && errno != ENOENT)
-        return WriteFailed(errno);  // a folder of the path is a file, or cannot be searched
+        return WriteFailed(path, errno);  // a folder of the path is a file, or cannot be searched
     if (exists && S_ISDIR(old.st_mode))
-        return WriteFailed(EISDIR);
+        return WriteFailed(path, EISDIR);
     // Renaming over a FIFO or a device would drop what the system made it;
     // opening it to write would block.
     if (exists && !S_ISREG(old.st_mode))
-        return WriteFailed(QStringLiteral("Not a regular file"));
+        return WriteFailed(path, QStringLiteral("Not a regular file"));
     if (exists && Protected(old))
-        return WriteFailed(EACCES);
+        return WriteFailed(path, EACCES);
 
     const QFileInfo info(target);
     const QString folder = info.absolutePath();
     struct stat dir;
     if (::stat(Native(folder).constData(), &dir) != 0)
-        return WriteFailed(errno);
+        return WriteFailed(path, errno);
     if (!S_ISDIR(dir.st_mode))
-        return WriteFailed(ENOTDIR);
+        return WriteFailed(path, ENOTDIR);
     if (Protected(dir))
-        return WriteFailed(EACCES);
+        return WriteFailed(path, EACCES);
 
     QByteArray tempPath;
     const int fd = CreateTemporary(folder, info.fileName(), tempPath);
     if (fd < 0)
-        return WriteFailed(errno);
+        return WriteFailed(path, errno);
     auto abandon = [&](int error) {
         CloseQuietly(fd);
         ::unlink(tempPath.constData());
-        return WriteFailed(error);
+        return WriteFailed(path, error);
     };
     if (exists) {
         // The new file takes the old one's permissions and, where the system
@@ -266,12 +266,12 @@ WriteResult WriteWholeFile(const QString& path, const QByteArray& data)
     if (::close(fd) != 0) {
         const int error = errno;
         ::unlink(tempPath.constData());
-        return WriteFailed(error);
+        return WriteFailed(path, error);
     }
     if (::rename(tempPath.constData(), native.constData()) != 0) {
         const int error = errno;
         ::unlink(tempPath.constData());
-        return WriteFailed(error);
+        return WriteFailed(path, error);
     }
 
     // The rename reaches the disk with the folder.  A failure here comes
@@ -282,14 +282,14 @@ WriteResult WriteWholeFile(const QString& path, const QByteArray& data)
     const int dirFd = ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) {
         const int error = errno;
-        return WriteResult::NotConfirmed(error, SystemErrorText(error));
+        return Written{true, Failure(folder, SystemErrorText(error), error)};
     }
     const bool synced = ::fsync(dirFd) == 0 || errno == EINVAL;
     const int syncError = errno;
     ::close(dirFd);
     if (!synced)
-        return WriteResult::NotConfirmed(syncError, SystemErrorText(syncError));
-    return WriteResult();
+        return Written{true, Failure(folder, SystemErrorText(syncError), syncError)};
+    return Written{};
 }
 
 }  // namespace platform

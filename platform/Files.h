@@ -18,6 +18,8 @@
 #include <QString>
 #include <utility>
 
+#include "platform/Result.h"
+
 namespace platform {
 
 // A file or anything else that is no folder: a FIFO named like a note is
@@ -44,44 +46,25 @@ bool RemoveFile(const QString& path, QString* reason = nullptr);
 // opened or read, or is larger than `maxBytes`.  Never blocks on a FIFO.
 bool ReadWholeFile(const QString& path, QByteArray& data, qint64 maxBytes = 64 * 1024 * 1024);
 
-// What writing a whole file gives back: success, or the failure's system
-// error number and the system's text for it (a refusal of the program's
-// own, such as a file that is no regular file, counts as EACCES).  A third
-// outcome lies between: the new content replaced the old file, but the disk
-// did not confirm the folder's change (its sync failed), so a crash could
-// still bring the old file back.  That counts as written, with a warning.
-class [[nodiscard]] WriteResult {
-public:
-    WriteResult() = default;  // written
-    WriteResult(int code, QString reason) : code_(code), reason_(std::move(reason)) {}
-    // Written, but the folder's sync failed with `code`.
-    static WriteResult NotConfirmed(int code, QString reason)
-    {
-        WriteResult r(code, std::move(reason));
-        r.unconfirmed_ = true;
-        return r;
-    }
-    // True when the file holds the new content (confirmed or not).
-    explicit operator bool() const { return code_ == 0 || unconfirmed_; }
-    // Written, but not confirmed by the disk; Code and Reason say why.
-    bool Unconfirmed() const { return unconfirmed_; }
-    int Code() const { return code_; }
-    const QString& Reason() const { return reason_; }
-
-private:
-    int code_ = 0;
-    QString reason_;
-    bool unconfirmed_ = false;
+// A file whose new content is in place.  A save lies between done and
+// failed when the new content replaced the old file but the disk did not
+// confirm the folder's change (its sync failed), so that a crash could still
+// bring the old file back: that counts as written, with a warning.
+struct Written {
+    bool Unconfirmed = false;
+    Failure Warning;  // when unconfirmed: the folder, the system's reason and errno
 };
 
 // Writes `data` as the new content of `path`, all or nothing, as described
-// above.  A symbolic link is followed and stays a link.  Refused with a
+// above.  A failure names the file, the system's error number and its text
+// (a refusal of the program's own, such as a file that is no regular file,
+// counts as EACCES).  A symbolic link is followed and stays a link.  Refused with a
 // reason: a target that is protected, no regular file (a folder, a FIFO, a
 // device), or whose folder is protected or missing.  The new file keeps the
 // old one's permissions; a new file gets those of the umask.  A stale
 // temporary file that an earlier save of the same target left behind is
 // removed when the save meets it (platform/TempFiles.h).
-WriteResult WriteWholeFile(const QString& path, const QByteArray& data);
+Result<Written> WriteWholeFile(const QString& path, const QByteArray& data);
 
 // The system's text for an error number (errno).
 QString SystemErrorText(int error);

@@ -32,11 +32,10 @@ namespace {
 constexpr qint64 kMaxFileBytes = 1024 * 1024;
 constexpr int kMaxHolidays = 100;
 
-HolidayFileResult Failure(const QString& name, const QString& reason)
+// The file `name` cannot be used, for `reason`.
+Failure Refused(const QString& name, const QString& reason)
 {
-    HolidayFileResult result;
-    result.Error = name + QStringLiteral(": ") + reason;
-    return result;
+    return Failure{name, reason};
 }
 
 bool IsAsciiDigit(QChar c)
@@ -67,10 +66,10 @@ int32_t PositiveNumber(QStringView text)
 
 }  // namespace
 
-HolidayFileResult ParseHolidayCalendar(const QByteArray& data, const QString& name, int32_t year)
+Result<TProductionCalendar> ParseHolidayCalendar(const QByteArray& data, const QString& name, int32_t year)
 {
     if (data.trimmed().isEmpty())
-        return Failure(name, QStringLiteral("файл пуст"));
+        return Refused(name, QStringLiteral("файл пуст"));
 
     TProductionCalendar calendar;
     calendar.Year = year;
@@ -88,43 +87,43 @@ HolidayFileResult ParseHolidayCalendar(const QByteArray& data, const QString& na
             continue;
         }
         if (token == QXmlStreamReader::DTD)
-            return Failure(name, QStringLiteral("объявление DTD не допускается"));
+            return Refused(name, QStringLiteral("объявление DTD не допускается"));
         if (token != QXmlStreamReader::StartElement)
             continue;
         const QXmlStreamAttributes attrs = xml.attributes();
         const QStringView element = xml.name();
         if (!sawRoot) {
             if (element != QLatin1String("calendar"))
-                return Failure(name, QStringLiteral("нет элемента calendar"));
+                return Refused(name, QStringLiteral("нет элемента calendar"));
             sawRoot = true;
             bool isNumber = false;
             const int fileYear = attrs.value(QLatin1String("year")).toInt(&isNumber);
             if (!isNumber || fileYear != year)
-                return Failure(name, QStringLiteral("календарь не %1 года").arg(year));
+                return Refused(name, QStringLiteral("календарь не %1 года").arg(year));
             const QStringView country = attrs.value(QLatin1String("country"));
             if (!country.isEmpty() && country != QLatin1String("ru"))
-                return Failure(name, QStringLiteral("календарь не России (country=\"%1\")").arg(country));
+                return Refused(name, QStringLiteral("календарь не России (country=\"%1\")").arg(country));
             continue;
         }
         if (element == QLatin1String("holiday")) {
             const int32_t id = PositiveNumber(attrs.value(QLatin1String("id")));
             if (id == 0)
-                return Failure(name, QStringLiteral("строка %1: праздник без номера").arg(xml.lineNumber()));
+                return Refused(name, QStringLiteral("строка %1: праздник без номера").arg(xml.lineNumber()));
             if (!holidayIds.insert(id).second)
-                return Failure(name, QStringLiteral("строка %1: праздник %2 назван дважды").arg(xml.lineNumber()).arg(id));
+                return Refused(name, QStringLiteral("строка %1: праздник %2 назван дважды").arg(xml.lineNumber()).arg(id));
             if (holidayIds.size() > kMaxHolidays)
-                return Failure(name, QStringLiteral("слишком много праздников"));
+                return Refused(name, QStringLiteral("слишком много праздников"));
             calendar.Holidays.push_back(
                 {id, attrs.value(QLatin1String("title")).toString().simplified().toStdString()});
         } else if (element == QLatin1String("day")) {
             const qint64 line = xml.lineNumber();
             const QDate date = DayOfYear(attrs.value(QLatin1String("d")), year);
             if (!date.isValid())
-                return Failure(name, QStringLiteral("строка %1: нет такого дня \"%2\"")
+                return Refused(name, QStringLiteral("строка %1: нет такого дня \"%2\"")
                                          .arg(line)
                                          .arg(attrs.value(QLatin1String("d"))));
             if (!dates.insert({date.month(), date.day()}).second)
-                return Failure(name, QStringLiteral("строка %1: день %2 указан дважды")
+                return Refused(name, QStringLiteral("строка %1: день %2 указан дважды")
                                          .arg(line)
                                          .arg(date.toString(QStringLiteral("dd.MM"))));
             const QStringView type = attrs.value(QLatin1String("t"));
@@ -138,17 +137,17 @@ HolidayFileResult ParseHolidayCalendar(const QByteArray& data, const QString& na
             else if (type == QLatin1String("3"))
                 day.Type = TProductionCalendar::DayType::Working;
             else
-                return Failure(name, QStringLiteral("строка %1: неизвестный тип дня \"%2\"").arg(line).arg(type));
+                return Refused(name, QStringLiteral("строка %1: неизвестный тип дня \"%2\"").arg(line).arg(type));
             if (attrs.hasAttribute(QLatin1String("h"))) {
                 day.HolidayId = PositiveNumber(attrs.value(QLatin1String("h")));
                 if (day.HolidayId == 0)
-                    return Failure(name, QStringLiteral("строка %1: неверный номер праздника").arg(line));
+                    return Refused(name, QStringLiteral("строка %1: неверный номер праздника").arg(line));
                 usedIds.insert(day.HolidayId);
             }
             if (attrs.hasAttribute(QLatin1String("f"))) {
                 const QDate from = DayOfYear(attrs.value(QLatin1String("f")), year);
                 if (!from.isValid())
-                    return Failure(name, QStringLiteral("строка %1: нет такого дня \"%2\"")
+                    return Refused(name, QStringLiteral("строка %1: нет такого дня \"%2\"")
                                              .arg(line)
                                              .arg(attrs.value(QLatin1String("f"))));
                 day.FromMonth = from.month();
@@ -159,21 +158,19 @@ HolidayFileResult ParseHolidayCalendar(const QByteArray& data, const QString& na
         // Other elements, which other programs may add, are passed over.
     }
     if (xml.hasError())
-        return Failure(name, QStringLiteral("строка %1: %2").arg(xml.lineNumber()).arg(xml.errorString()));
+        return Refused(name, QStringLiteral("строка %1: %2").arg(xml.lineNumber()).arg(xml.errorString()));
     if (!sawRoot)
-        return Failure(name, QStringLiteral("нет элемента calendar"));
+        return Refused(name, QStringLiteral("нет элемента calendar"));
     for (const int32_t id : usedIds)
         if (!holidayIds.count(id))
-            return Failure(name, QStringLiteral("праздник %1 не описан в holidays").arg(id));
+            return Refused(name, QStringLiteral("праздник %1 не описан в holidays").arg(id));
 
-    HolidayFileResult result;
-    result.Calendar = std::move(calendar);
-    return result;
+    return calendar;
 }
 
 namespace {
 
-HolidayFileResult ReadAndParse(const QString& path, int32_t year)
+Result<TProductionCalendar> ReadAndParse(const QString& path, int32_t year)
 {
     QByteArray data;
     if (path.startsWith(QLatin1Char(':'))) {
@@ -181,18 +178,18 @@ HolidayFileResult ReadAndParse(const QString& path, int32_t year)
         // A resource the program carries: no FIFO or device can be there.
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
-            return Failure(path, QStringLiteral("не удаётся прочитать"));
+            return Refused(path, QStringLiteral("не удаётся прочитать"));
         data = file.readAll();
     } else {
         const QFileInfo info(path);
         if (!info.exists())
-            return Failure(path, QStringLiteral("файла нет"));
+            return Refused(path, QStringLiteral("файла нет"));
         if (!info.isFile())
-            return Failure(path, QStringLiteral("это не обычный файл"));
+            return Refused(path, QStringLiteral("это не обычный файл"));
         if (info.size() > kMaxFileBytes)
-            return Failure(path, QStringLiteral("файл больше 1 МБ"));
+            return Refused(path, QStringLiteral("файл больше 1 МБ"));
         if (!ReadWholeFile(path, data, kMaxFileBytes))
-            return Failure(path, QStringLiteral("не удаётся прочитать"));
+            return Refused(path, QStringLiteral("не удаётся прочитать"));
     }
     return ParseHolidayCalendar(data, path, year);
 }
@@ -235,12 +232,12 @@ FileIdentity IdentityOf(const QString& path)
 
 struct ParsedFile {
     FileIdentity Identity;
-    HolidayFileResult Result;
+    Result<TProductionCalendar> Read;
 };
 
 }  // namespace
 
-HolidayFileResult ReadHolidayCalendarFile(const QString& path, int32_t year)
+Result<TProductionCalendar> ReadHolidayCalendarFile(const QString& path, int32_t year)
 {
     // A grid redraws its month many times; the file behind it is parsed once
     // a run, and again only when it changed on disk.
@@ -252,16 +249,16 @@ HolidayFileResult ReadHolidayCalendarFile(const QString& path, int32_t year)
         const std::lock_guard lock(mutex);
         const auto it = parsed.find(key);
         if (it != parsed.end() && it->second.Identity == identity)
-            return it->second.Result;
+            return it->second.Read;
     }
-    HolidayFileResult result = ReadAndParse(path, year);
+    Result<TProductionCalendar> result = ReadAndParse(path, year);
     // Only what was read from the file as it was looked at is kept: a file
     // replaced in between is read again next time.
     if (IdentityOf(path) == identity) {
         const std::lock_guard lock(mutex);
         if (parsed.size() >= 256)  // a few years are in use at a time
             parsed.clear();
-        parsed[key] = {identity, result};
+        parsed.insert_or_assign(key, ParsedFile{identity, result});
     }
     return result;
 }
@@ -287,22 +284,22 @@ HolidaySource LoadHolidayCalendar(const QString& dataDir, int32_t year)
         source.Description = rulesOnly;
         return source;
     }
-    HolidayFileResult file = ReadHolidayCalendarFile(fromUser ? userPath : shippedPath, year);
-    if (!file.Calendar) {
+    Result<TProductionCalendar> file = ReadHolidayCalendarFile(fromUser ? userPath : shippedPath, year);
+    if (!file) {
         source.Description = rulesOnly;
         source.Warning = QStringLiteral("Календарь праздников не прочитан, %1 год отмечен только по "
                                         "правилам Трудового кодекса.\n%2")
                              .arg(year)
-                             .arg(file.Error);
+                             .arg(file.Text());
         return source;
     }
     QString text = QStringLiteral("производственный календарь %1").arg(year);
     if (fromUser)
         text += QStringLiteral(" из файла ") + userPath;
-    if (!file.Calendar->Decree.empty())
-        text += QStringLiteral(" (") + QString::fromStdString(file.Calendar->Decree) + QLatin1Char(')');
+    if (!file.Value().Decree.empty())
+        text += QStringLiteral(" (") + QString::fromStdString(file.Value().Decree) + QLatin1Char(')');
     source.Description = text;
-    source.Calendar = std::move(file.Calendar);
+    source.Calendar = std::move(file.Value());
     return source;
 }
 

@@ -30,23 +30,18 @@
 #include <optional>
 
 #include "model/Holidays.h"
+#include "platform/Result.h"
 
 namespace platform {
 
-// The result of reading one file: a calendar, or the reason it is none.
-struct HolidayFileResult {
-    std::optional<TProductionCalendar> Calendar;
-    QString Error;  // "<file>: <reason>" when Calendar is empty
-};
-
-// Reads the calendar of `year` from the XML text `data`; `name` names the
-// file in the error.  A file for another year, or for a country other than
+// Reads the calendar of `year` from the XML text `data`: the calendar, or
+// a failure whose text is "<file>: <reason>", where `name` names the file.  A file for another year, or for a country other than
 // Russia, is a failure too.
-HolidayFileResult ParseHolidayCalendar(const QByteArray& data, const QString& name, int32_t year);
+Result<TProductionCalendar> ParseHolidayCalendar(const QByteArray& data, const QString& name, int32_t year);
 
 // Reads the file at `path` (a file or a resource path ":/..."), at most
 // 1 MiB, regular files only.
-HolidayFileResult ReadHolidayCalendarFile(const QString& path, int32_t year);
+Result<TProductionCalendar> ReadHolidayCalendarFile(const QString& path, int32_t year);
 
 // The holiday data of one year and where it comes from.
 struct HolidaySource {

@@ -133,20 +133,21 @@ QString NativePath(const QString& path)
 
 // The failure names the file and gives the system's reason ("No space left
 // on device", "Permission denied").
-Result WriteFile(const QString& path, const QByteArray& data)
+Result<> WriteFile(const QString& path, const QByteArray& data)
 {
-    if (const WriteResult written = WriteWholeFile(path, data); !written)
-        return Result(QStringLiteral("Cannot create file \"%1\". %2").arg(NativePath(path), written.Reason()));
-    return Result();
+    if (const Result<Written> written = WriteWholeFile(path, data); !written)
+        return Failure{path, written.Error().Reason, written.Error().Code,
+                       QStringLiteral("Cannot create file \"%1\". %2").arg(NativePath(path), written.Error().Reason)};
+    return {};
 }
 
 }  // namespace
 
-Result EncodeJpeg(const QImage& image, int quality, QByteArray& data)
+Result<> EncodeJpeg(const QImage& image, int quality, QByteArray& data)
 {
     data.clear();
     if (image.isNull())
-        return Result(QStringLiteral("JPEG error: the picture is empty."));
+        return Failure::WithMessage(QStringLiteral("JPEG error: the picture is empty."));
     const QImage rgb = image.format() == QImage::Format_RGB32 ? image
                                                                : image.convertToFormat(QImage::Format_RGB32);
     // Room for the whole file of most pictures from the start, so the
@@ -157,7 +158,7 @@ Result EncodeJpeg(const QImage& image, int quality, QByteArray& data)
                          kMaxStart);
     dest.buffer = static_cast<unsigned char*>(std::malloc(dest.size));
     if (!dest.buffer)
-        return Result(QStringLiteral("JPEG error: out of memory."));
+        return Failure::WithMessage(QStringLiteral("JPEG error: out of memory."));
     char message[JMSG_LENGTH_MAX] = {};
     const bool ok = EncodeRgb32(rgb.constBits(), rgb.width(), rgb.height(), rgb.bytesPerLine(),
                                 quality, &dest, message);
@@ -165,25 +166,25 @@ Result EncodeJpeg(const QImage& image, int quality, QByteArray& data)
         data = QByteArray(reinterpret_cast<const char*>(dest.buffer), static_cast<qsizetype>(dest.used));
     std::free(dest.buffer);
     if (!ok)
-        return Result(QStringLiteral("JPEG error: %1").arg(QString::fromLocal8Bit(message)));
-    return Result();
+        return Failure::WithMessage(QStringLiteral("JPEG error: %1").arg(QString::fromLocal8Bit(message)));
+    return {};
 }
 
-Result WriteJpegFile(const QString& path, const QImage& image, int quality)
+Result<> WriteJpegFile(const QString& path, const QImage& image, int quality)
 {
     QByteArray data;
-    if (Result encoded = EncodeJpeg(image, quality, data); !encoded)
+    if (Result<> encoded = EncodeJpeg(image, quality, data); !encoded)
         return encoded;
     return WriteFile(path, data);
 }
 
-Result WriteBmpFile(const QString& path, const QImage& image)
+Result<> WriteBmpFile(const QString& path, const QImage& image)
 {
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
     if (image.isNull() || !image.save(&buffer, "BMP"))
-        return Result(QStringLiteral("Cannot create file \"%1\".").arg(NativePath(path)));
+        return Failure{path, {}, 0, QStringLiteral("Cannot create file \"%1\".").arg(NativePath(path))};
     buffer.close();
     return WriteFile(path, data);
 }

@@ -17,11 +17,11 @@ namespace platform {
 // The picture as a colour (YCbCr), baseline JPEG; `quality` 1..100 (100
 // gives quantisation tables of all ones), into `data`.  libjpeg's errors
 // come back as a failure with its text; `data` is then empty.
-Result EncodeJpeg(const QImage& image, int quality, QByteArray& data);
+Result<> EncodeJpeg(const QImage& image, int quality, QByteArray& data);
 
 // Writes the picture as a JPEG file of the given quality.
-Result WriteJpegFile(const QString& path, const QImage& image, int quality);
+Result<> WriteJpegFile(const QString& path, const QImage& image, int quality);
 // Writes the picture as a BMP file in the picture's own pixel format.
-Result WriteBmpFile(const QString& path, const QImage& image);
+Result<> WriteBmpFile(const QString& path, const QImage& image);
 
 }  // namespace platform

@@ -25,58 +25,79 @@ QString TestStore()
 
 enum class Op { Read, Write, Delete };
 
+// What the keyring answered: for a read, the password or nothing when none
+// is stored; for a write or a delete, done (no value).
+using Answered = Result<std::optional<QString>>;
+
+Failure KeyringFailure(const QString& reason)
+{
+    return Failure({}, reason);
+}
+
 // The test store's answer; the file is rewritten whole, readable by its owner only.
-KeyringResult FileStore(const QString& path, Op op, const QString& key, const QString& password)
+Answered FileStore(const QString& path, Op op, const QString& key, const QString& password)
 {
     QJsonObject store;
     if (FileExists(path)) {
         QByteArray data;
         if (!ReadWholeFile(path, data, 1024 * 1024))
-            return {KeyringResult::Kind::Failed, {}, QStringLiteral("не читается хранилище паролей %1").arg(path)};
+            return KeyringFailure(QStringLiteral("не читается хранилище паролей %1").arg(path));
         store = QJsonDocument::fromJson(data).object();
     }
     switch (op) {
     case Op::Read:
         if (!store.contains(key))
-            return {KeyringResult::Kind::NotFound, {}, {}};
-        return {KeyringResult::Kind::Ok, store.value(key).toString(), {}};
+            return std::optional<QString>();
+        return std::optional<QString>(store.value(key).toString());
     case Op::Write: store.insert(key, password); break;
     case Op::Delete: store.remove(key); break;
     }
-    if (const WriteResult written = WriteWholeFile(path, QJsonDocument(store).toJson()); !written)
-        return {KeyringResult::Kind::Failed, {}, QStringLiteral("не записано хранилище паролей %1: %2").arg(path, written.Reason())};
+    if (const Result<Written> written = WriteWholeFile(path, QJsonDocument(store).toJson()); !written)
+        return KeyringFailure(QStringLiteral("не записано хранилище паролей %1: %2").arg(path, written.Error().Reason));
     ::chmod(QFile::encodeName(path).constData(), S_IRUSR | S_IWUSR);
+    return std::optional<QString>();
+}
+
+// A write or a delete is done or failed; a password it does not give.
+Result<> Done(const Answered& answered)
+{
+    if (!answered)
+        return answered.Error();
     return {};
 }
 
-void Answer(QObject* context, KeyringDone done, KeyringResult result)
+template <class Callback>
+void Answer(QObject* context, Callback done, Answered result)
 {
     QMetaObject::invokeMethod(
         context, [done = std::move(done), result = std::move(result)] { done(result); }, Qt::QueuedConnection);
 }
 
-KeyringResult FromJob(QKeychain::Job* job)
+Answered FromJob(QKeychain::Job* job, Op op)
 {
     switch (job->error()) {
-    case QKeychain::NoError: return {};
-    case QKeychain::EntryNotFound: return {KeyringResult::Kind::NotFound, {}, {}};
+    case QKeychain::NoError:
+        if (op == Op::Read)
+            return std::optional<QString>(static_cast<QKeychain::ReadPasswordJob*>(job)->textData());
+        return std::optional<QString>();
+    case QKeychain::EntryNotFound:
+        // Deleting a password that is not there is no failure; for a read,
+        // no password is stored.
+        if (op != Op::Write)
+            return std::optional<QString>();
+        return KeyringFailure(QString());
     default:
-        return {KeyringResult::Kind::Failed, {},
-                QStringLiteral("хранилище паролей рабочего стола недоступно: %1").arg(job->errorString())};
+        return KeyringFailure(QStringLiteral("хранилище паролей рабочего стола недоступно: %1").arg(job->errorString()));
     }
 }
 
-void Run(QKeychain::Job* job, QObject* context, KeyringDone done, bool read)
+void Run(QKeychain::Job* job, QObject* context, std::function<void(const Answered&)> done, Op op)
 {
     job->setAutoDelete(true);
     // Never the library's own fallback into a settings file.
     job->setInsecureFallback(false);
-    QObject::connect(job, &QKeychain::Job::finished, context, [done, read](QKeychain::Job* j) {
-        KeyringResult result = FromJob(j);
-        if (read && result.Ok())
-            result.Password = static_cast<QKeychain::ReadPasswordJob*>(j)->textData();
-        done(result);
-    });
+    QObject::connect(job, &QKeychain::Job::finished, context,
+                     [done = std::move(done), op](QKeychain::Job* j) { done(FromJob(j, op)); });
     job->start();
 }
 
@@ -87,7 +108,7 @@ QString KeyringKey(const QString& user, const QString& collectionUrl)
     return user + QLatin1Char('@') + collectionUrl;
 }
 
-void ReadKeyringPassword(const QString& key, QObject* context, KeyringDone done)
+void ReadKeyringPassword(const QString& key, QObject* context, KeyringRead done)
 {
     if (const QString store = TestStore(); !store.isEmpty()) {
         Answer(context, std::move(done), FileStore(store, Op::Read, key, QString()));
@@ -95,31 +116,32 @@ void ReadKeyringPassword(const QString& key, QObject* context, KeyringDone done)
     }
     auto* job = new QKeychain::ReadPasswordJob(kService);
     job->setKey(key);
-    Run(job, context, std::move(done), true);
+    Run(job, context, std::move(done), Op::Read);
 }
 
 void WriteKeyringPassword(const QString& key, const QString& password, QObject* context, KeyringDone done)
 {
+    const auto finish = [done = std::move(done)](const Answered& r) { done(Done(r)); };
     if (const QString store = TestStore(); !store.isEmpty()) {
-        Answer(context, std::move(done), FileStore(store, Op::Write, key, password));
+        Answer(context, finish, FileStore(store, Op::Write, key, password));
         return;
     }
     auto* job = new QKeychain::WritePasswordJob(kService);
     job->setKey(key);
     job->setTextData(password);
-    Run(job, context, std::move(done), false);
+    Run(job, context, finish, Op::Write);
 }
 
 void DeleteKeyringPassword(const QString& key, QObject* context, KeyringDone done)
 {
+    const auto finish = [done = std::move(done)](const Answered& r) { done(Done(r)); };
     if (const QString store = TestStore(); !store.isEmpty()) {
-        Answer(context, std::move(done), FileStore(store, Op::Delete, key, QString()));
+        Answer(context, finish, FileStore(store, Op::Delete, key, QString()));
         return;
     }
     auto* job = new QKeychain::DeletePasswordJob(kService);
     job->setKey(key);
-    Run(job, context, [done](const KeyringResult& r) { done(r.What == KeyringResult::Kind::NotFound ? KeyringResult{} : r); },
-        false);
+    Run(job, context, finish, Op::Delete);
 }
 
 }  // namespace platform

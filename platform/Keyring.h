@@ -13,25 +13,22 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
+
+#include "platform/Result.h"
 
 namespace platform {
 
-struct KeyringResult {
-    enum class Kind { Ok, NotFound, Failed };
-    Kind What = Kind::Ok;
-    QString Password;  // read: the password
-    QString Reason;    // failed: why, for the user
-
-    bool Ok() const { return What == Kind::Ok; }
-};
-
-using KeyringDone = std::function<void(const KeyringResult&)>;
+// A read gives the password, or nothing when none is stored for the key; a
+// failure's Reason says why the keyring could not answer, for the user.
+using KeyringRead = std::function<void(const Result<std::optional<QString>>&)>;
+using KeyringDone = std::function<void(const Result<>&)>;
 
 // The key of an account: the user name and the collection URL, so that two
 // accounts never share a password by accident.
 QString KeyringKey(const QString& user, const QString& collectionUrl);
 
-void ReadKeyringPassword(const QString& key, QObject* context, KeyringDone done);
+void ReadKeyringPassword(const QString& key, QObject* context, KeyringRead done);
 void WriteKeyringPassword(const QString& key, const QString& password, QObject* context, KeyringDone done);
 // Deleting a password that is not there is no failure.
 void DeleteKeyringPassword(const QString& key, QObject* context, KeyringDone done);

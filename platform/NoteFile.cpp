@@ -176,7 +176,7 @@ QString NoteUnreadableReason(const QString& path)
     return QStringLiteral("файл не читается");
 }
 
-WriteResult WriteNoteFile(const QString& path, const QString& text)
+Result<Written> WriteNoteFile(const QString& path, const QString& text)
 {
     return WriteWholeFile(path, NoteBytesFromText(text));
 }

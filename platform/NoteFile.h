@@ -82,6 +82,6 @@ QString NoteUnreadableReason(const QString& path);
 
 // Writes `text` as the note file `path`, all or nothing: on failure the file
 // keeps its previous content.  The result carries the system's reason.
-WriteResult WriteNoteFile(const QString& path, const QString& text);
+Result<Written> WriteNoteFile(const QString& path, const QString& text);
 
 }  // namespace platform

@@ -205,9 +205,9 @@ bool Store(const QString& dataDir, const QString& key, const QVariant& value, QS
         values.insert(key, value.toString());
     else
         values.remove(key);
-    const WriteResult written = WriteWholeFile(path, IniText(values));
+    const Result<Written> written = WriteWholeFile(path, IniText(values));
     if (!written && reason)
-        *reason = written.Reason();
+        *reason = written.Error().Reason;
     return bool(written);
 }
 

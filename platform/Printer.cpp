@@ -22,34 +22,34 @@ int Printer::PageHeight() const
     return printer_.height();
 }
 
-Result Printer::BeginDoc()
+Result<> Printer::BeginDoc()
 {
     // A document left unfinished is dropped, not sent with this one.
     if (printing_)
         Abort();
     canvas_.SetDevice(&printer_);
     if (!canvas_.Painter())
-        return Result(QStringLiteral("Printer is not ready: the document cannot be started"));
+        return Failure::WithMessage(QStringLiteral("Printer is not ready: the document cannot be started"));
     printing_ = true;
-    return Result();
+    return {};
 }
 
-Result Printer::NewPage()
+Result<> Printer::NewPage()
 {
     if (!printing_)
-        return Result(QStringLiteral("Printer is not printing"));
+        return Failure::WithMessage(QStringLiteral("Printer is not printing"));
     if (!printer_.newPage())
-        return Result(QStringLiteral("Printer cannot start a new page"));
-    return Result();
+        return Failure::WithMessage(QStringLiteral("Printer cannot start a new page"));
+    return {};
 }
 
-Result Printer::EndDoc()
+Result<> Printer::EndDoc()
 {
     if (!printing_)
-        return Result(QStringLiteral("Printer is not printing"));
+        return Failure::WithMessage(QStringLiteral("Printer is not printing"));
     printing_ = false;
     canvas_.End();
-    return Result();
+    return {};
 }
 
 void Printer::Abort()

@@ -24,9 +24,9 @@ public:
     int PageWidth() const;
     int PageHeight() const;
 
-    Result BeginDoc();
-    Result NewPage();
-    Result EndDoc();
+    Result<> BeginDoc();
+    Result<> NewPage();
+    Result<> EndDoc();
     // Drops the document being printed, if any.
     void Abort();
     bool Printing() const { return printing_; }

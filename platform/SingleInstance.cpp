@@ -72,39 +72,45 @@ QString SingleInstance::ServerName(const QString& folder)
     return QStringLiteral("godnik-%1-%2").arg(::geteuid()).arg(QString::fromLatin1(hash));
 }
 
-SingleInstance::Result SingleInstance::Start(const QString& folder)
+Result<SingleInstance::Role> SingleInstance::Start(const QString& folder, QString* unreached)
 {
     const QString name = ServerName(folder);
     lock_ = std::make_unique<QLockFile>(QDir(folder).filePath(QString::fromLatin1(LockFileName)));
     // Never stale by age: a copy may run for weeks.  A lock whose process is
     // gone is stale all the same.
     lock_->setStaleLockTime(0);
+    const auto second = [&] {
+        const QString reason = SendRaise(name);
+        if (unreached)
+            *unreached = reason;
+        return Role::Second;
+    };
     if (lock_->tryLock(0)) {
         Listen(name);
-        return {Role::First, QString()};
+        return Role::First;
     }
     QLockFile::LockError error = lock_->error();
     lock_.reset();
     if (error == QLockFile::LockFailedError)
-        return {Role::Second, SendRaise(name)};
+        return second();
     // The data folder cannot hold the lock (read-only, full): the user's
     // runtime folder can, under a name made from the data folder's path, so
     // that every copy on that folder meets it there.
-    QString reason = QStringLiteral("%1: %2").arg(folder, LockReason(error));
+    const QString reason = LockReason(error);
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (runtime.isEmpty())
-        return {Role::Unlocked, reason};
+        return Failure(folder, reason);
     lock_ = std::make_unique<QLockFile>(QDir(runtime).filePath(name + QStringLiteral(".lock")));
     lock_->setStaleLockTime(0);
     if (lock_->tryLock(0)) {
         Listen(name);
-        return {Role::First, QString()};
+        return Role::First;
     }
     error = lock_->error();
     lock_.reset();
     if (error == QLockFile::LockFailedError)
-        return {Role::Second, SendRaise(name)};
-    return {Role::Unlocked, reason + QStringLiteral("; %1: %2").arg(runtime, LockReason(error))};
+        return second();
+    return Failure(folder, reason + QStringLiteral("; %1: %2").arg(runtime, LockReason(error)));
 }
 
 void SingleInstance::Listen(const QString& name)

@@ -22,6 +22,8 @@
 #include <QString>
 #include <memory>
 
+#include "platform/Result.h"
+
 class QLocalServer;
 class QWidget;
 
@@ -31,18 +33,9 @@ class SingleInstance : public QObject {
     Q_OBJECT
 public:
     enum class Role {
-        First,     // this copy holds the folder and runs its window
-        Second,    // another copy holds it: it was asked to come forward (or
-                   // could not be reached), and this copy exits
-        Unlocked,  // the lock could be made neither in the data folder nor
-                   // in the runtime folder: this copy runs, without
-                   // protection; Reason says why
-    };
-
-    struct Result {
-        Role Kind = Role::Unlocked;
-        QString Reason;  // Unlocked: the system's reason; Second: set when
-                         // the first copy could not be reached
+        First,   // this copy holds the folder and runs its window
+        Second,  // another copy holds it: it was asked to come forward (or
+                 // could not be reached), and this copy exits
     };
 
     // The name of the lock file in the data folder.
@@ -53,8 +46,12 @@ public:
 
     // Takes the data folder `folder`, which must exist, for this copy, or
     // asks the copy that holds it to come forward.  Called once at start-up,
-    // before any window is shown.
-    Result Start(const QString& folder);
+    // before any window is shown.  A failure: the lock could be made neither
+    // in the data folder nor in the runtime folder, and this copy runs
+    // without protection; its text names the folders and the system's
+    // reasons.  When the copy that holds the folder could not be reached,
+    // `unreached` gets the reason.
+    Result<Role> Start(const QString& folder, QString* unreached = nullptr);
 
     // The local socket's name for the data folder `folder`.
     static QString ServerName(const QString& folder);

@@ -64,9 +64,9 @@ std::string_view View(const QByteArray& bytes)
 
 bool Write(const QString& path, const std::string& text, QString& error)
 {
-    const WriteResult written = WriteWholeFile(path, QByteArray::fromStdString(text));
+    const Result<Written> written = WriteWholeFile(path, QByteArray::fromStdString(text));
     if (!written) {
-        error = QStringLiteral("%1: %2").arg(path, written.Reason());
+        error = QStringLiteral("%1: %2").arg(path, written.Error().Reason);
         return false;
     }
     return true;

@@ -79,10 +79,10 @@ bool WritePublishState(const QString& path, const PublishState& state, QString* 
         collections.insert(c.key(), QJsonObject{{QStringLiteral("objects"), objects}});
     }
     const QJsonObject root{{QStringLiteral("version"), kStateVersion}, {QStringLiteral("collections"), collections}};
-    const platform::WriteResult written =
+    const platform::Result<platform::Written> written =
         platform::WriteWholeFile(path, QJsonDocument(root).toJson(QJsonDocument::Indented));
     if (!written && reason)
-        *reason = written.Reason();
+        *reason = written.Error().Reason;
     return bool(written);
 }
 

@@ -157,9 +157,9 @@ bool WriteSyncState(const QString& path, const SyncState& state, QString* reason
         collections.insert(it.key(), c);
     }
     const QJsonObject root{{QStringLiteral("version"), kStateVersion}, {QStringLiteral("collections"), collections}};
-    const platform::WriteResult written = platform::WriteWholeFile(path, QJsonDocument(root).toJson(QJsonDocument::Indented));
+    const platform::Result<platform::Written> written = platform::WriteWholeFile(path, QJsonDocument(root).toJson(QJsonDocument::Indented));
     if (!written && reason)
-        *reason = written.Reason();
+        *reason = written.Error().Reason;
     return bool(written);
 }
 
@@ -872,8 +872,8 @@ bool NoteSync::WriteLocal(const NoteDate& d, const QString& text, QString& hash)
         return false;
     }
     const QByteArray bytes = platform::NoteBytesFromText(text);
-    if (const platform::WriteResult written = platform::WriteWholeFile(NotePath(d), bytes); !written) {
-        Skip(d, QStringLiteral("заметка %1 не записана: %2\n%3").arg(platform::NoteDateText(d), NotePath(d), written.Reason()));
+    if (const platform::Result<platform::Written> written = platform::WriteWholeFile(NotePath(d), bytes); !written) {
+        Skip(d, QStringLiteral("заметка %1 не записана: %2\n%3").arg(platform::NoteDateText(d), NotePath(d), written.Error().Reason));
         return false;
     }
     hash = NoteHash(bytes);

@@ -58,20 +58,19 @@ void LoadStoredAccount(const QString& dataFolder, QObject* context, AccountDone 
     }
     platform::ReadKeyringPassword(
         platform::KeyringKey(stored.User, stored.Url), context,
-        [done = std::move(done), account](const platform::KeyringResult& r) mutable {
-            switch (r.What) {
-            case platform::KeyringResult::Kind::Ok:
-                account.Password = r.Password;
-                done(account, QString());
-                break;
-            case platform::KeyringResult::Kind::NotFound:
+        [done = std::move(done), account](const platform::Result<std::optional<QString>>& r) mutable {
+            if (!r) {
+                done(account, QStringLiteral("пароль не прочитан из хранилища паролей: %1. %2")
+                                  .arg(r.Error().Reason, KeyringHelp()));
+                return;
+            }
+            if (!r.Value()) {
                 done(account, QStringLiteral("пароль синхронизации не сохранён: введите его на вкладке "
                                              "«Синхронизация»"));
-                break;
-            case platform::KeyringResult::Kind::Failed:
-                done(account, QStringLiteral("пароль не прочитан из хранилища паролей: %1. %2").arg(r.Reason, KeyringHelp()));
-                break;
+                return;
             }
+            account.Password = *r.Value();
+            done(account, QString());
         });
 }
 

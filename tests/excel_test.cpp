@@ -339,12 +339,12 @@ protected:
     void SetUp() override
     {
         spreadsheet::SetDesktop({[this] { return application; },
-                                 [this](const QString& file) -> std::optional<spreadsheet::Failure> {
+                                 [this](const QString& file) -> platform::Result<> {
                                      opened.push_back(file);
                                      openedBytes.push_back(ReadAll(file));
                                      if (openSucceeds)
-                                         return std::nullopt;
-                                     return spreadsheet::Failure{EACCES, QStringLiteral("test: not started")};
+                                         return {};
+                                     return platform::Failure{file, {}, EACCES, QStringLiteral("test: not started")};
                                  }});
     }
     void TearDown() override

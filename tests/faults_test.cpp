@@ -368,7 +368,7 @@ protected:
                 QTest::mouseClick(Child<QToolButton>(form, "SpButSaveImg"), Qt::LeftButton);
             } else {
                 // No button writes a BMP file: the failure shown as the button shows it.
-                const platform::Result saved = SaveImage(Child<platform::Image>(form, "Image1"), chosen, ImageKind::Bmp);
+                const platform::Result<> saved = SaveImage(Child<platform::Image>(form, "Image1"), chosen, ImageKind::Bmp);
                 if (!saved)
                     platform::ShowFailure(saved.Text());
             }

@@ -16,7 +16,6 @@
 
 namespace {
 
-using platform::HolidayFileResult;
 using platform::LoadHolidayCalendar;
 using platform::ParseHolidayCalendar;
 using platform::ReadHolidayCalendarFile;
@@ -43,9 +42,9 @@ QByteArray Fixture(const QString& name)
 // Saturday; and a second comment and an element of another program.
 TEST(HolidayFile, ReadsEveryDayType)
 {
-    const HolidayFileResult result = ReadHolidayCalendarFile(kFixtures + "ru-2030.xml", 2030);
-    ASSERT_TRUE(result.Calendar) << result.Error.toStdString();
-    const TProductionCalendar& c = *result.Calendar;
+    const platform::Result<TProductionCalendar> result = ReadHolidayCalendarFile(kFixtures + "ru-2030.xml", 2030);
+    ASSERT_TRUE(result) << result.Text().toStdString();
+    const TProductionCalendar& c = result.Value();
     EXPECT_EQ(c.Year, 2030);
     EXPECT_EQ(c.Decree, "Постановление для проверки от 01.01.2029 № 1");
     ASSERT_EQ(c.Holidays.size(), 3u);
@@ -111,11 +110,11 @@ TEST(HolidayFile, RefusesWhatIsNoCalendarOfTheYear)
          "DTD"},
     };
     for (const auto& c : cases) {
-        const HolidayFileResult result = ParseHolidayCalendar(c.data, QStringLiteral("x/ru-2030.xml"), 2030);
-        EXPECT_FALSE(result.Calendar) << c.name;
-        EXPECT_TRUE(result.Error.startsWith(QStringLiteral("x/ru-2030.xml: "))) << c.name;
-        EXPECT_TRUE(result.Error.contains(QString::fromUtf8(c.reason)))
-            << c.name << ": " << result.Error.toStdString();
+        const platform::Result<TProductionCalendar> result = ParseHolidayCalendar(c.data, QStringLiteral("x/ru-2030.xml"), 2030);
+        EXPECT_FALSE(result) << c.name;
+        EXPECT_TRUE(result.Text().startsWith(QStringLiteral("x/ru-2030.xml: "))) << c.name;
+        EXPECT_TRUE(result.Text().contains(QString::fromUtf8(c.reason)))
+            << c.name << ": " << result.Text().toStdString();
     }
 }
 
@@ -125,19 +124,19 @@ TEST(HolidayFile, RefusesFilesItMustNotRead)
     QTemporaryDir dir;
     const QString folder = dir.filePath("ru-2030.xml");
     ASSERT_TRUE(QDir().mkpath(folder));
-    EXPECT_TRUE(ReadHolidayCalendarFile(folder, 2030).Error.contains("не обычный файл"));
+    EXPECT_TRUE(ReadHolidayCalendarFile(folder, 2030).Text().contains("не обычный файл"));
 
     const QString fifo = dir.filePath("fifo.xml");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    EXPECT_TRUE(ReadHolidayCalendarFile(fifo, 2030).Error.contains("не обычный файл"));
+    EXPECT_TRUE(ReadHolidayCalendarFile(fifo, 2030).Text().contains("не обычный файл"));
 
     const QString huge = dir.filePath("huge.xml");
     Write(huge, Fixture("ru-2030.xml") + QByteArray(1024 * 1024, ' '));
-    const HolidayFileResult result = ReadHolidayCalendarFile(huge, 2030);
-    EXPECT_FALSE(result.Calendar);
-    EXPECT_TRUE(result.Error.contains("больше 1 МБ")) << result.Error.toStdString();
+    const platform::Result<TProductionCalendar> result = ReadHolidayCalendarFile(huge, 2030);
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(result.Text().contains("больше 1 МБ")) << result.Text().toStdString();
 
-    EXPECT_TRUE(ReadHolidayCalendarFile(dir.filePath("none.xml"), 2030).Error.contains("файла нет"));
+    EXPECT_TRUE(ReadHolidayCalendarFile(dir.filePath("none.xml"), 2030).Text().contains("файла нет"));
 }
 
 // Where a year's calendar comes from: the user's file, else the shipped
@@ -260,12 +259,12 @@ TEST(ShippedYears, AreThoseOfTheTable)
 TEST(ShippedYears, EachDateEqualsItsSources)
 {
     for (const auto& [year, table] : ShippedYears()) {
-        const HolidayFileResult file = ReadHolidayCalendarFile(QStringLiteral(":/holidays/ru-%1.xml").arg(year), year);
-        ASSERT_TRUE(file.Calendar) << file.Error.toStdString();
-        EXPECT_TRUE(file.Calendar->Decree.find("Постановление Правительства РФ от") == 0) << year;
-        EXPECT_NE(file.Calendar->Decree.find(std::to_string(year) + " году"), std::string::npos) << year;
+        const platform::Result<TProductionCalendar> file = ReadHolidayCalendarFile(QStringLiteral(":/holidays/ru-%1.xml").arg(year), year);
+        ASSERT_TRUE(file) << file.Text().toStdString();
+        EXPECT_TRUE(file.Value().Decree.find("Постановление Правительства РФ от") == 0) << year;
+        EXPECT_NE(file.Value().Decree.find(std::to_string(year) + " году"), std::string::npos) << year;
 
-        const std::vector<THolidayDay> days = HolidayDaysOfYear(year, &*file.Calendar);
+        const std::vector<THolidayDay> days = HolidayDaysOfYear(year, &file.Value());
         YearTable got;
         for (const THolidayDay& d : days)
             got[{d.Month, d.Day}] = {d.Kind, d.FromMonth, d.FromDay};

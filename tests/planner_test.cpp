@@ -437,8 +437,8 @@ protected:
     std::vector<PdfWord> WriteAndCheck(int32_t startYear, const TSemester& first, const TSemester& second)
     {
         const QString pdf = dir.File(QStringLiteral("year.pdf"));
-        const PlannerOutcome out = WriteAcademicYearPdf(pdf, startYear, dir.Path(), first, second);
-        EXPECT_TRUE(out.Ok) << out.Error.toStdString();
+        const platform::Result<> out = WriteAcademicYearPdf(pdf, startYear, dir.Path(), first, second);
+        EXPECT_TRUE(out) << out.Text().toStdString();
         if (const QByteArray keep = qgetenv("GODNIK_KEEP_OUTPUT"); !keep.isEmpty())
             QFile::copy(
                 pdf, QString::fromLocal8Bit(keep) + QStringLiteral("/academic-year-%1.pdf").arg(startYear));
@@ -567,15 +567,15 @@ TEST_F(PlannerPdf, AFileThatCannotBeWrittenKeepsWhatWasThere)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("old");
     }
-    const PlannerOutcome missing = WriteAcademicYearPdf(dir.File(QStringLiteral("no/such/folder/x.pdf")),
-                                                        2026, dir.Path(), Sem(1, 9, 18), Sem(9, 2, 18));
-    EXPECT_FALSE(missing.Ok);
-    EXPECT_TRUE(missing.Error.contains(QStringLiteral("нет папки")));
-    const PlannerOutcome folder =
+    const platform::Result<> missing = WriteAcademicYearPdf(dir.File(QStringLiteral("no/such/folder/x.pdf")),
+                                                            2026, dir.Path(), Sem(1, 9, 18), Sem(9, 2, 18));
+    EXPECT_FALSE(missing);
+    EXPECT_TRUE(missing.Text().contains(QStringLiteral("нет папки")));
+    const platform::Result<> folder =
         WriteAcademicYearPdf(dir.Path(), 2026, dir.Path(), Sem(1, 9, 18), Sem(9, 2, 18));
-    EXPECT_FALSE(folder.Ok);
-    const PlannerOutcome low = WriteAcademicYearPdf(pdf, 1500, dir.Path(), Sem(1, 9, 18), Sem(9, 2, 18));
-    EXPECT_FALSE(low.Ok);
+    EXPECT_FALSE(folder);
+    const platform::Result<> low = WriteAcademicYearPdf(pdf, 1500, dir.Path(), Sem(1, 9, 18), Sem(9, 2, 18));
+    EXPECT_FALSE(low);
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("old"));
@@ -588,13 +588,13 @@ TEST_F(PlannerPdf, PrintDialogSendsThePageOrNothing)
     dialogs.PdfPath = dir.File(QStringLiteral("printed.pdf"));
     const WallPlannerContent content = LoadWallPlanner(2026, dir.Path(), Sem(1, 9, 18), Sem(9, 2, 18));
     dialogs.PrintAnswers = {false};
-    const PlannerOutcome cancelled = PrintAcademicYear(nullptr, content);
-    EXPECT_FALSE(cancelled.Ok);
-    EXPECT_TRUE(cancelled.Error.isEmpty());
+    const platform::Result<bool> cancelled = PrintAcademicYear(nullptr, content);
+    ASSERT_TRUE(cancelled) << cancelled.Text().toStdString();
+    EXPECT_FALSE(cancelled.Value());
     EXPECT_FALSE(QFile::exists(dialogs.PdfPath));
 
-    const PlannerOutcome printed = PrintAcademicYear(nullptr, content);
-    EXPECT_TRUE(printed.Ok) << printed.Error.toStdString();
+    const platform::Result<bool> printed = PrintAcademicYear(nullptr, content);
+    EXPECT_TRUE(printed && printed.Value()) << printed.Text().toStdString();
     EXPECT_EQ(dialogs.PrintCount, 2);
     EXPECT_EQ(PlannerPrinter().pageLayout().orientation(), QPageLayout::Landscape);
     const std::vector<PdfWord> words = ReadPdf(dialogs.PdfPath);
@@ -619,14 +619,14 @@ TEST_F(PlannerPdf, DefaultPdfNameWritesTheFileInTheDocumentsFolder)
     PlannerPrinter().setOutputFormat(QPrinter::PdfFormat);
     PlannerPrinter().setOutputFileName(QString());
     const WallPlannerContent content = LoadWallPlanner(2026, dir.Path(), Sem(1, 9, 18), Sem(9, 2, 18));
-    const PlannerOutcome printed = PrintAcademicYear(nullptr, content);
-    EXPECT_TRUE(printed.Ok) << printed.Error.toStdString();
+    const platform::Result<bool> printed = PrintAcademicYear(nullptr, content);
+    EXPECT_TRUE(printed && printed.Value()) << printed.Text().toStdString();
     EXPECT_EQ(PlannerPrinter().outputFileName(), PlannerPdfName(2026));
     EXPECT_GT(QFileInfo(PlannerPdfName(2026)).size(), 0);
     // the next year's print offers the next year's name
-    const PlannerOutcome next =
+    const platform::Result<bool> next =
         PrintAcademicYear(nullptr, LoadWallPlanner(2027, dir.Path(), Sem(1, 9, 18), Sem(9, 2, 18)));
-    EXPECT_TRUE(next.Ok) << next.Error.toStdString();
+    EXPECT_TRUE(next && next.Value()) << next.Text().toStdString();
     EXPECT_TRUE(QFileInfo::exists(QDir(documents).filePath(QString::fromUtf8("Учебный год 2027-28.pdf"))));
     PlannerPrinter().setOutputFileName(QString());
     qputenv("HOME", home);

@@ -235,10 +235,11 @@ TEST(Files, ProtectedFilesAndFoldersAreLeftAlone)
     ASSERT_EQ(::chmod(Native(file).constData(), 0444), 0);
     QString reason;
     EXPECT_TRUE(platform::IsWriteProtected(file));
-    const platform::WriteResult written = platform::WriteWholeFile(file, "new");
+    const platform::Result<platform::Written> written = platform::WriteWholeFile(file, "new");
     EXPECT_FALSE(written);
-    EXPECT_EQ(written.Code(), EACCES);
-    reason = written.Reason();
+    EXPECT_EQ(written.Error().Code, EACCES);
+    EXPECT_EQ(written.Error().What, file);  // the failure names the file
+    reason = written.Error().Reason;
     EXPECT_EQ(reason, platform::SystemErrorText(EACCES));
     EXPECT_FALSE(platform::RemoveFile(file, &reason));
     EXPECT_EQ(Read(file), QByteArray("old"));

@@ -172,7 +172,7 @@ TEST_P(PrintFrames, FramesEveryCellOfEveryBlockAsTheStyleSays)
     QPrinter& printer = platform::DefaultPrinter().QtPrinter();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dialogs.PdfPath);
-    const platform::Result printed = form->Outputs().PrintYear(static_cast<PrintStyle>(c.style), title);
+    const platform::Result<> printed = form->Outputs().PrintYear(static_cast<PrintStyle>(c.style), title);
     ASSERT_TRUE(printed) << printed.Text().toStdString();
     ASSERT_TRUE(dialogs.Messages.empty()) << dialogs.Texts().join(QStringLiteral("; ")).toStdString();
     const Metrics m = Measure(title);
@@ -366,7 +366,7 @@ TEST_F(PrintTest, PrinterFailureIsShownByThePrintCommandAndPrintingWorksAfterwar
     EXPECT_FALSE(QFile::exists(dialogs.PdfPath));
 
     // The print routine gives the same failure back to its caller.
-    const platform::Result printed = form->Outputs().PrintYear(PrintStyle::Single, QStringLiteral("2025 ГОД"));
+    const platform::Result<> printed = form->Outputs().PrintYear(PrintStyle::Single, QStringLiteral("2025 ГОД"));
     EXPECT_FALSE(printed);
     EXPECT_EQ(printed.Text(), dialogs.Messages[0].Text);
     EXPECT_EQ(dialogs.Messages.size(), 1u);  // shown only where the command started

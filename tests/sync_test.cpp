@@ -360,29 +360,39 @@ TEST(Keyring, TestStoreKeepsPasswordsPerAccount)
     QTemporaryDir dir;
     const QString store = dir.filePath(QStringLiteral("keyring.json"));
     qputenv("GODNIK_KEYRING", ("file:" + store).toUtf8());
-    const auto wait = [](auto call) {
+    // What a read gives: the password, "-" when none is stored, "!" on a failure.
+    const auto read = [](const QString& key) {
         QEventLoop loop;
-        platform::KeyringResult result;
-        call(&loop, [&](const platform::KeyringResult& r) {
-            result = r;
+        QString result;
+        platform::ReadKeyringPassword(key, &loop, [&](const platform::Result<std::optional<QString>>& r) {
+            result = !r ? QStringLiteral("!") : r.Value() ? *r.Value() : QStringLiteral("-");
             loop.quit();
         });
         loop.exec();
         return result;
     };
+    const auto done = [](auto call) {
+        QEventLoop loop;
+        bool ok = false;
+        call(&loop, [&](const platform::Result<>& r) {
+            ok = r.Ok();
+            loop.quit();
+        });
+        loop.exec();
+        return ok;
+    };
     const QString work = platform::KeyringKey(kUser, QStringLiteral("https://a.example.org/u/notes/"));
     const QString home = platform::KeyringKey(kUser, QStringLiteral("https://b.example.org/u/notes/"));
-    using Kind = platform::KeyringResult::Kind;
-    EXPECT_EQ(wait([&](QObject* c, auto d) { platform::ReadKeyringPassword(work, c, d); }).What, Kind::NotFound);
-    EXPECT_TRUE(wait([&](QObject* c, auto d) { platform::WriteKeyringPassword(work, kPassword, c, d); }).Ok());
-    EXPECT_TRUE(wait([&](QObject* c, auto d) { platform::WriteKeyringPassword(home, QStringLiteral("другой"), c, d); }).Ok());
-    EXPECT_EQ(wait([&](QObject* c, auto d) { platform::ReadKeyringPassword(work, c, d); }).Password, kPassword);
-    EXPECT_TRUE(wait([&](QObject* c, auto d) { platform::WriteKeyringPassword(work, QStringLiteral("новый"), c, d); }).Ok());
-    EXPECT_EQ(wait([&](QObject* c, auto d) { platform::ReadKeyringPassword(work, c, d); }).Password, QStringLiteral("новый"));
-    EXPECT_TRUE(wait([&](QObject* c, auto d) { platform::DeleteKeyringPassword(work, c, d); }).Ok());
-    EXPECT_TRUE(wait([&](QObject* c, auto d) { platform::DeleteKeyringPassword(work, c, d); }).Ok());
-    EXPECT_EQ(wait([&](QObject* c, auto d) { platform::ReadKeyringPassword(work, c, d); }).What, Kind::NotFound);
-    EXPECT_EQ(wait([&](QObject* c, auto d) { platform::ReadKeyringPassword(home, c, d); }).Password, QStringLiteral("другой"));
+    EXPECT_EQ(read(work), QStringLiteral("-"));
+    EXPECT_TRUE(done([&](QObject* c, auto d) { platform::WriteKeyringPassword(work, kPassword, c, d); }));
+    EXPECT_TRUE(done([&](QObject* c, auto d) { platform::WriteKeyringPassword(home, QStringLiteral("другой"), c, d); }));
+    EXPECT_EQ(read(work), kPassword);
+    EXPECT_TRUE(done([&](QObject* c, auto d) { platform::WriteKeyringPassword(work, QStringLiteral("новый"), c, d); }));
+    EXPECT_EQ(read(work), QStringLiteral("новый"));
+    EXPECT_TRUE(done([&](QObject* c, auto d) { platform::DeleteKeyringPassword(work, c, d); }));
+    EXPECT_TRUE(done([&](QObject* c, auto d) { platform::DeleteKeyringPassword(work, c, d); }));
+    EXPECT_EQ(read(work), QStringLiteral("-"));
+    EXPECT_EQ(read(home), QStringLiteral("другой"));
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(store).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -768,7 +778,7 @@ TEST_F(SyncTest, PlainSyncCommandUsesTheStoredAccount)
         QEventLoop loop;
         bool ok = false;
         platform::WriteKeyringPassword(platform::KeyringKey(kUser, server_.Collection()), password, &loop,
-                                       [&](const platform::KeyringResult& r) {
+                                       [&](const platform::Result<>& r) {
                                            ok = r.Ok();
                                            loop.quit();
                                        });

@@ -580,7 +580,7 @@ TEST_F(ToViewTest, PictureAndPrintedPageAreTheSameDrawing)
     printer.QtPrinter().setOutputFormat(QPrinter::PdfFormat);
     printer.QtPrinter().setOutputFileName(dir.File(QStringLiteral("year.pdf")));
     printer.Canvas().SetRecorder(&printed);
-    const platform::Result done = main.Outputs().PrintYear(PrintStyle::Single, QStringLiteral("2024 ГОД"));
+    const platform::Result<> done = main.Outputs().PrintYear(PrintStyle::Single, QStringLiteral("2024 ГОД"));
     printer.Canvas().SetRecorder(nullptr);
     ASSERT_TRUE(done) << done.Text().toStdString();
     ASSERT_TRUE(dialogs.Messages.empty()) << dialogs.Texts().join(QStringLiteral("; ")).toStdString();
@@ -636,7 +636,7 @@ TEST_P(TargetNameTest, WritesTheFileTheNameRulesGive)
         EXPECT_EQ(c.Written, nullptr) << "a letter that names no kind writes nothing";
     if (kind) {
         EXPECT_EQ(ImageTargetName(typed, *kind), expected);
-        const platform::Result saved = SaveImage(Child<platform::Image>(form, "Image1"), typed, *kind);
+        const platform::Result<> saved = SaveImage(Child<platform::Image>(form, "Image1"), typed, *kind);
         EXPECT_TRUE(saved) << saved.Text().toStdString();  // a name that writes nothing counts as done
     }
     QStringList written;
@@ -924,7 +924,7 @@ TEST_F(ToViewTest, WriteFailureIsShownByTheSaveButtonAndKeepsTheWindowAndTheFile
     };
     for (const Case& c : cases) {
         const QString chosen = dir.filePath(QString::fromUtf8(c.chosen));
-        const platform::Result saved = SaveImage(Child<platform::Image>(form, "Image1"), chosen, ImageKind::Jpeg);
+        const platform::Result<> saved = SaveImage(Child<platform::Image>(form, "Image1"), chosen, ImageKind::Jpeg);
         EXPECT_FALSE(saved) << c.chosen;
         EXPECT_EQ(saved.Text(), QStringLiteral("Cannot create file \"%1.jpg\". %2").arg(chosen, c.reason))
             << saved.Text().toStdString();
@@ -959,7 +959,7 @@ TEST(JpegEncoder, LibjpegErrorIsAnErrorNotAnExit)
 {
     const QImage tooWide(70000, 2, QImage::Format_RGB32);  // beyond libjpeg's 65500 pixels
     QByteArray data("stale");
-    const platform::Result encoded = platform::EncodeJpeg(tooWide, 100, data);
+    const platform::Result<> encoded = platform::EncodeJpeg(tooWide, 100, data);
     EXPECT_FALSE(encoded);
     EXPECT_TRUE(encoded.Text().startsWith(QStringLiteral("JPEG error: "))) << encoded.Text().toStdString();
     EXPECT_TRUE(data.isEmpty());

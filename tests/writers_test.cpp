@@ -58,9 +58,9 @@ const std::vector<Writer>& Writers()
     static const std::vector<Writer> writers = {
         {"AcademicYearPdf", "y.pdf",
          [](const QString& folder, const QString& path, QString& reason) {
-             const PlannerOutcome out = WriteAcademicYearPdf(path, 2026, folder, Sem(1, 9, 18), Sem(9, 2, 18));
-             reason = out.Error;
-             return out.Ok;
+             const platform::Result<> out = WriteAcademicYearPdf(path, 2026, folder, Sem(1, 9, 18), Sem(9, 2, 18));
+             reason = out.Text();
+             return out.Ok();
          }},
         {"SemesterWeeksIcs", "weeks.ics",
          [](const QString&, const QString& path, QString& reason) {
@@ -86,7 +86,7 @@ const std::vector<Writer>& Writers()
          [](const QString& folder, const QString&, QString& reason) {
              const auto saved = spreadsheet::SaveNewFile(folder, QStringLiteral("Книга"), QByteArray(20000, 'w'));
              if (!saved.Ok())
-                 reason = saved.Error().Text;
+                 reason = saved.Text();
              return saved.Ok();
          }},
     };
@@ -190,8 +190,8 @@ TEST(PdfWriter, LinksAndNamesBesideTheTargetAreLeftAlone)
     WriteBytes(own, "MINE\n");
     WriteBytes(pdf, "OLD\n");
 
-    const PlannerOutcome out = WriteAcademicYearPdf(pdf, 2026, dir.path(), Sem(1, 9, 18), Sem(9, 2, 18));
-    ASSERT_TRUE(out.Ok) << out.Error.toStdString();
+    const platform::Result<> out = WriteAcademicYearPdf(pdf, 2026, dir.path(), Sem(1, 9, 18), Sem(9, 2, 18));
+    ASSERT_TRUE(out) << out.Text().toStdString();
     EXPECT_TRUE(ReadBytes(pdf).startsWith("%PDF-"));
     EXPECT_FALSE(QFileInfo(pdf).isSymLink());
     EXPECT_EQ(ReadBytes(victim), QByteArray("VICTIM\n"));
@@ -204,7 +204,7 @@ TEST(PdfWriter, LinksAndNamesBesideTheTargetAreLeftAlone)
     WriteBytes(real, "OLD\n");
     const QString link = dir.filePath(QStringLiteral("link.pdf"));
     ASSERT_TRUE(QFile::link(real, link));
-    ASSERT_TRUE(WriteAcademicYearPdf(link, 2026, dir.path(), Sem(1, 9, 18), Sem(9, 2, 18)).Ok);
+    ASSERT_TRUE(WriteAcademicYearPdf(link, 2026, dir.path(), Sem(1, 9, 18), Sem(9, 2, 18)).Ok());
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_TRUE(ReadBytes(real).startsWith("%PDF-"));
     EXPECT_TRUE(ReadBytes(real).trimmed().endsWith("%%EOF"));

@@ -207,11 +207,11 @@ void TOutputsTab::SpdButPrintYearClick()
     // Any other item index, -1 for a typed text included, prints no frames.
     const auto style = static_cast<PrintStyle>(ui->CmbBoxPrintStyle->ItemIndex());
     const QString title = (yearText_ ? yearText_() : QString()) + QString::fromUtf8(YearTitleSuffix);
-    if (const platform::Result printed = PrintYear(style, title); !printed)
+    if (const platform::Result<> printed = PrintYear(style, title); !printed)
         platform::ShowFailure(printed.Text());
 }
 
-platform::Result TOutputsTab::PrintYear(PrintStyle style, const QString& title)
+platform::Result<> TOutputsTab::PrintYear(PrintStyle style, const QString& title)
 {
     platform::Printer& printer = platform::DefaultPrinter();
     platform::Canvas& canvas = printer.Canvas();
@@ -219,7 +219,7 @@ platform::Result TOutputsTab::PrintYear(PrintStyle style, const QString& title)
     canvas.SetPenWidth(kPenWidth);
     canvas.SetBrushStyle(platform::BrushStyle::Clear);
 
-    if (platform::Result started = printer.BeginDoc(); !started)
+    if (platform::Result<> started = printer.BeginDoc(); !started)
         return started;
     PrintLook look;
     look.Holidays = ShownHolidayDays(*state_, state_->SelYear);  // none with marking off: the page as before holidays
@@ -311,8 +311,8 @@ void TOutputsTab::IcsLessonsClick()
     int32_t lessons = 0;
     const QByteArray bytes = ics::LessonsCalendar(state_->SelYear, sources, QTimeZone::systemTimeZone(),
                                                   platform::Now().toUTC(), &lessons);
-    const platform::WriteResult written = platform::WriteWholeFile(*target, bytes);
-    ReportIcsWrite(*target, written ? lessons : -1, written.Reason(), "Записано %1 занятие",
+    const platform::Result<platform::Written> written = platform::WriteWholeFile(*target, bytes);
+    ReportIcsWrite(*target, written ? lessons : -1, written.Error().Reason, "Записано %1 занятие",
                    "Записаны %1 занятия", "Записано %1 занятий");
 }
 
@@ -345,13 +345,13 @@ void TOutputsTab::SpButPlannerClick()
     QStringList warnings;
     const WallPlannerContent content =
         LoadWallPlanner(plannerYear_, dataDir, state_->Sem1, state_->Sem2, marking, &warnings);
-    const PlannerOutcome outcome = PrintAcademicYear(window(), content);
-    if (!outcome.Ok && outcome.Error.isEmpty())
-        return;  // the print dialog was cancelled
-    if (!outcome.Ok) {
-        platform::ShowMessageBox(outcome.Error, platform::MessageKind::Error, platform::MessageButtons::Ok);
+    const platform::Result<bool> printed = PrintAcademicYear(window(), content);
+    if (!printed) {
+        platform::ShowMessageBox(printed.Text(), platform::MessageKind::Error, platform::MessageButtons::Ok);
         return;
     }
+    if (!printed.Value())
+        return;  // the print dialog was cancelled
     // Holiday files that could not be used: the page went without their marks.
     if (!warnings.isEmpty())
         platform::ShowMessageBox(warnings.join(QStringLiteral("\r\n")), platform::MessageKind::Warning,

@@ -54,7 +54,7 @@ public:
     void SpdButPrintYearClick();
     // Prints the year page; a printer that cannot start the document gives
     // the failure's text back.
-    platform::Result PrintYear(PrintStyle style, const QString& title);
+    platform::Result<> PrintYear(PrintStyle style, const QString& title);
     void SpeedButton1Click();
     void SpButExcelClick();
     void SpButIcsClick();

@@ -296,7 +296,7 @@ void TSemesterLessonsWindow::PrintClick()
     platform::Printer& printer = platform::DefaultPrinter();
     if (!platform::Dialogs().Print(printer.QtPrinter(), this))
         return;
-    if (const platform::Result started = printer.BeginDoc(); !started) {
+    if (const platform::Result<> started = printer.BeginDoc(); !started) {
         platform::ShowFailure(started.Text());
         return;
     }
@@ -305,7 +305,7 @@ void TSemesterLessonsWindow::PrintClick()
                               .arg(QString::fromUtf8(SemesterName(summary.Semester)),
                                    Utf8(AcademicYearText(summary.StartYear)));
     DrawSemesterLessons(printer.Canvas(), printer.PageWidth(), printer.PageHeight(), title, summary);
-    if (const platform::Result ended = printer.EndDoc(); !ended)
+    if (const platform::Result<> ended = printer.EndDoc(); !ended)
         platform::ShowFailure(ended.Text());
 }
 

@@ -293,11 +293,11 @@ void TSemestersTab::SpdButSaveIniClick()
     if (snapshot_ && snapshot_->Compare(fileName) != platform::FileChange::Unchanged &&
         !ConfirmReplacingChange(fileName))
         return;
-    const platform::WriteResult written =
+    const platform::Result<platform::Written> written =
         platform::WriteWholeFile(fileName, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
     if (!written) {
         platform::ShowMessageBox(QString::fromUtf8(kSaveFailed) + fileName + QStringLiteral("\r\n") +
-                                     written.Reason(),
+                                     written.Error().Reason,
                                  platform::MessageKind::Error, platform::MessageButtons::Ok);
         return;
     }
@@ -312,9 +312,9 @@ void TSemestersTab::SpdButSaveIniClick()
     const std::string overlap = SemesterOverlapText(shownYear - 1, state_->Sem1, state_->Sem2);
     const QString overlapText =
         overlap.empty() ? QString() : QStringLiteral("\r\n\r\n") + QString::fromStdString(overlap);
-    if (written.Unconfirmed())
+    if (written.Value().Unconfirmed)
         platform::ShowMessageBox(QString::fromUtf8(kUnconfirmed) + fileName + QStringLiteral("\r\n") +
-                                     written.Reason() + overlapText,
+                                     written.Value().Warning.Reason + overlapText,
                                  platform::MessageKind::Warning, platform::MessageButtons::Ok);
     else
         platform::ShowMessageBox(QString::fromUtf8(kSaved) + overlapText,

@@ -129,24 +129,23 @@ void TSyncTab::TakeAccount(AccountDone done)
         answer(account, QString());
         return;
     }
-    platform::ReadKeyringPassword(key, this, [this, done, account, key](const platform::KeyringResult& r) mutable {
-        switch (r.What) {
-        case platform::KeyringResult::Kind::Ok:
-            account.Password = r.Password;
+    platform::ReadKeyringPassword(
+        key, this, [this, done, account, key](const platform::Result<std::optional<QString>>& r) mutable {
+            if (!r) {
+                done(platform::DavAccount{}, QStringLiteral("введите пароль (хранилище паролей недоступно: %1). %2")
+                                                 .arg(r.Error().Reason, notesync::KeyringHelp()));
+                return;
+            }
+            if (!r.Value()) {
+                done(platform::DavAccount{}, QStringLiteral("введите пароль"));
+                return;
+            }
+            account.Password = *r.Value();
             sessionKey_ = key;
-            sessionPassword_ = r.Password;
+            sessionPassword_ = *r.Value();
             ui->EdSyncPassword->setPlaceholderText(QStringLiteral("сохранён в хранилище паролей"));
             done(account, QString());
-            break;
-        case platform::KeyringResult::Kind::NotFound:
-            done(platform::DavAccount{}, QStringLiteral("введите пароль"));
-            break;
-        case platform::KeyringResult::Kind::Failed:
-            done(platform::DavAccount{},
-                 QStringLiteral("введите пароль (хранилище паролей недоступно: %1). %2").arg(r.Reason, notesync::KeyringHelp()));
-            break;
-        }
-    });
+        });
 }
 
 void TSyncTab::KeepAccount(const platform::DavAccount& account, bool typed)
@@ -167,17 +166,17 @@ void TSyncTab::KeepAccount(const platform::DavAccount& account, bool typed)
     if (!typed)
         return;
     const QString oldKey = before.IsSet() ? platform::KeyringKey(before.User, before.Url) : QString();
-    platform::WriteKeyringPassword(key, account.Password, this, [this, key, oldKey](const platform::KeyringResult& r) {
-        if (!r.Ok()) {
+    platform::WriteKeyringPassword(key, account.Password, this, [this, key, oldKey](const platform::Result<>& r) {
+        if (!r) {
             // Kept for this run only; the indicator says what would keep it.
             ui->EdSyncPassword->setPlaceholderText(QStringLiteral("хранится до закрытия программы"));
-            ShowState(state_ + QStringLiteral("\nПароль не сохранён: %1. %2").arg(r.Reason, notesync::KeyringHelp()));
+            ShowState(state_ + QStringLiteral("\nПароль не сохранён: %1. %2").arg(r.Error().Reason, notesync::KeyringHelp()));
             return;
         }
         ui->EdSyncPassword->setPlaceholderText(QStringLiteral("сохранён в хранилище паролей"));
         // The password of the account given up is not left behind.
         if (!oldKey.isEmpty() && oldKey != key)
-            platform::DeleteKeyringPassword(oldKey, this, [](const platform::KeyringResult&) {});
+            platform::DeleteKeyringPassword(oldKey, this, [](const platform::Result<>&) {});
     });
 }
 

@@ -307,7 +307,7 @@ void TToViewForm1::SpButSaveImgClick()
     if (!name)
         return;
     // A failed write is told here; the window stays open, the picture as it was.
-    if (const platform::Result saved = SaveImage(ui->Image1, *name, ImageKind::Jpeg); !saved)
+    if (const platform::Result<> saved = SaveImage(ui->Image1, *name, ImageKind::Jpeg); !saved)
         platform::ShowFailure(saved.Text());
 }
 
@@ -335,11 +335,11 @@ QString ImageTargetName(const QString& fileName, ImageKind kind)
     return folder + name + (kind == ImageKind::Bmp ? QStringLiteral(".bmp") : QStringLiteral(".jpg"));
 }
 
-platform::Result SaveImage(platform::Image* image, const QString& fileName, ImageKind kind)
+platform::Result<> SaveImage(platform::Image* image, const QString& fileName, ImageKind kind)
 {
     const QString target = ImageTargetName(fileName, kind);
     if (target.isEmpty())
-        return platform::Result();
+        return platform::Result<>();
     if (kind == ImageKind::Bmp)
         return platform::WriteBmpFile(target, image->Picture());
     return platform::WriteJpegFile(target, image->Picture(), kJpegQuality);

@@ -109,7 +109,7 @@ std::optional<ImageKind> ImageKindOfLetter(char letter);
 // ".bmp" by its kind; a name part that begins with a dot writes nothing.
 // A failed write gives back the text for the user and leaves an existing
 // file as it was; a name that writes nothing counts as done.
-platform::Result SaveImage(platform::Image* image, const QString& fileName, ImageKind kind);
+platform::Result<> SaveImage(platform::Image* image, const QString& fileName, ImageKind kind);
 
 // The file SaveImage writes for `fileName` and `kind`; empty when it writes
 // nothing.

@@ -255,16 +255,16 @@ bool TFormNote::SaveNote()
         return false;
     }
     const QString text = MemoText();
-    const platform::WriteResult written = platform::WriteNoteFile(path, text);
+    const platform::Result<platform::Written> written = platform::WriteNoteFile(path, text);
     if (!written) {
-        ShowError(QString::fromUtf8(kSaveError) + path + QStringLiteral("\r\n") + written.Reason());
+        ShowError(QString::fromUtf8(kSaveError) + path + QStringLiteral("\r\n") + written.Error().Reason);
         return false;
     }
     // The file holds the memo's text now, confirmed by the disk or not.
     snapshot_ = platform::FileSnapshot::Loaded(platform::NoteBytesFromText(text));
     shownText_ = text;
-    if (written.Unconfirmed())
-        ShowWarning(QString::fromUtf8(kUnconfirmed) + path + QStringLiteral("\r\n") + written.Reason());
+    if (written.Value().Unconfirmed)
+        ShowWarning(QString::fromUtf8(kUnconfirmed) + path + QStringLiteral("\r\n") + written.Value().Warning.Reason);
     emit NoteSaved();
     return true;
 }
@@ -294,7 +294,7 @@ void TFormNote::BitBtnPrintNoneClick()
     const int top = 5 * canvas.TextHeight(QStringLiteral("1")) + 100;
     const int left = 4 * canvas.TextWidth(QStringLiteral("W"));
 
-    if (const platform::Result started = printer.BeginDoc(); !started) {
+    if (const platform::Result<> started = printer.BeginDoc(); !started) {
         platform::ShowFailure(started.Text());
         return;
     }
@@ -311,7 +311,7 @@ void TFormNote::BitBtnPrintNoneClick()
             canvas.TextOut(left, y, Rule());
             y += advance;
             canvas.TextOut(left, y, QString::fromUtf8(kPageLabel) + QString::number(page));
-            if (const platform::Result paged = printer.NewPage(); !paged) {
+            if (const platform::Result<> paged = printer.NewPage(); !paged) {
                 printer.Abort();  // an unfinished note is not sent
                 platform::ShowFailure(paged.Text());
                 return;
@@ -320,6 +320,6 @@ void TFormNote::BitBtnPrintNoneClick()
             y = top;
         }
     }
-    if (const platform::Result ended = printer.EndDoc(); !ended)
+    if (const platform::Result<> ended = printer.EndDoc(); !ended)
         platform::ShowFailure(ended.Text());
 }

@@ -29,17 +29,18 @@ int Instance(const QString& folder)
     platform::SingleInstance instance;
     QObject::connect(&instance, &platform::SingleInstance::RaiseRequested, &instance,
                      [] { Say(QStringLiteral("raised")); });
-    const platform::SingleInstance::Result result = instance.Start(folder);
-    switch (result.Kind) {
+    QString unreached;
+    const platform::Result<platform::SingleInstance::Role> result = instance.Start(folder, &unreached);
+    if (!result) {
+        Say(QStringLiteral("unlocked: ") + result.Text());
+        return 0;
+    }
+    switch (result.Value()) {
     case platform::SingleInstance::Role::First:
         Say(QStringLiteral("first"));
         return QCoreApplication::exec();
     case platform::SingleInstance::Role::Second:
-        Say(result.Reason.isEmpty() ? QStringLiteral("second")
-                                    : QStringLiteral("second: ") + result.Reason);
-        return 0;
-    case platform::SingleInstance::Role::Unlocked:
-        Say(QStringLiteral("unlocked: ") + result.Reason);
+        Say(unreached.isEmpty() ? QStringLiteral("second") : QStringLiteral("second: ") + unreached);
         return 0;
     }
     return 2;
@@ -47,12 +48,12 @@ int Instance(const QString& folder)
 
 int Save(const QString& path, const QString& text)
 {
-    const platform::WriteResult written = platform::WriteWholeFile(path, text.toUtf8());
+    const platform::Result<platform::Written> written = platform::WriteWholeFile(path, text.toUtf8());
     if (!written) {
-        Say(QStringLiteral("failed: ") + written.Reason());
+        Say(QStringLiteral("failed: ") + written.Error().Reason);
         return 1;
     }
-    Say(written.Unconfirmed() ? QStringLiteral("saved, unconfirmed: ") + written.Reason()
+    Say(written.Value().Unconfirmed ? QStringLiteral("saved, unconfirmed: ") + written.Value().Warning.Reason
                               : QStringLiteral("saved"));
     return 0;
 }
