@@ -89,6 +89,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchFiles.h"
 #include "XcbWindows.h"
 
 namespace {
@@ -103,25 +104,6 @@ double MsSince(Clock::time_point t)
 
 // ---------------------------------------------------------------- files
 
-bool WriteFile(const std::string& path, const std::string& bytes, mode_t mode = 0644)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
-    if (fd < 0)
-        return false;
-    const bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    ::close(fd);
-    return ok;
-}
-
-bool CopyFile(const std::string& from, const std::string& to)
-{
-    std::ifstream in(from, std::ios::binary);
-    if (!in)
-        return false;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return WriteFile(to, bytes, 0755);
-}
-
 bool IsFile(const std::string& path)
 {
     struct stat st;
@@ -132,21 +114,6 @@ std::string FolderOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
-void RemoveTree(const std::string& path)
-{
-    if (DIR* dir = ::opendir(path.c_str())) {
-        while (dirent* e = ::readdir(dir)) {
-            const std::string name = e->d_name;
-            if (name != "." && name != "..")
-                RemoveTree(path + "/" + name);
-        }
-        ::closedir(dir);
-        ::rmdir(path.c_str());
-    } else {
-        ::unlink(path.c_str());
-    }
 }
 
 // Cyrillic UTF-8 text in Windows-1251, the notes' encoding.

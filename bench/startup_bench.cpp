@@ -21,6 +21,7 @@
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
+#include "BenchFiles.h"
 #include "XcbWindows.h"
 
 #include <algorithm>
@@ -75,41 +76,6 @@ double MsBetween(Clock::time_point a, Clock::time_point b)
 }
 
 // ---------------------------------------------------------------- files
-
-bool WriteFile(const std::string& path, const std::string& bytes, mode_t mode = 0644)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
-    if (fd < 0)
-        return false;
-    const bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    ::close(fd);
-    return ok;
-}
-
-bool CopyFile(const std::string& from, const std::string& to)
-{
-    std::ifstream in(from, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return WriteFile(to, bytes.str(), 0755);
-}
-
-void RemoveTree(const std::string& path)
-{
-    if (DIR* dir = ::opendir(path.c_str())) {
-        while (dirent* e = ::readdir(dir)) {
-            const std::string name = e->d_name;
-            if (name != "." && name != "..")
-                RemoveTree(path + "/" + name);
-        }
-        ::closedir(dir);
-        ::rmdir(path.c_str());
-    } else {
-        ::unlink(path.c_str());
-    }
-}
 
 // 36,500 notes: every day but 29 February of the hundred years before
 // `lastYear`, each a heading and a line (ASCII, the same in Windows-1251).

@@ -31,6 +31,22 @@ inline int FreePort()
     return probe.serverPort();
 }
 
+// Waits until the server just started by `process` takes connections on
+// `port` (up to `tries` tenths of a second); false when it ended instead.
+inline bool WaitUntilListening(const QProcess& process, int port, int tries)
+{
+    for (int i = 0; i < tries; ++i) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), port);
+        if (socket.waitForConnected(100))
+            return true;
+        if (process.state() != QProcess::Running)
+            return false;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
 // A Radicale server with one user, on 127.0.0.1, storage in a temporary folder.
 class Radicale {
 public:
@@ -83,16 +99,7 @@ public:
                                  dir_.filePath(QStringLiteral("config"))});
         if (!process_.waitForStarted(10000))
             return false;
-        for (int i = 0; i < 150; ++i) {
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), port_);
-            if (socket.waitForConnected(100))
-                return true;
-            if (process_.state() != QProcess::Running)
-                return false;
-            QThread::msleep(100);
-        }
-        return false;
+        return WaitUntilListening(process_, port_, 150);
     }
 
     void Kill()
@@ -141,16 +148,7 @@ public:
                         QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port_)});
         if (!process_.waitForStarted(10000))
             return false;
-        for (int i = 0; i < 300; ++i) {
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), port_);
-            if (socket.waitForConnected(100))
-                return true;
-            if (process_.state() != QProcess::Running)
-                return false;
-            QThread::msleep(100);
-        }
-        return false;
+        return WaitUntilListening(process_, port_, 300);
     }
     QString Base() const { return QStringLiteral("http://127.0.0.1:%1/").arg(port_); }
     QString Collection() const { return Base() + QStringLiteral("teacher/calendars/notes/"); }
