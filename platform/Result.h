@@ -8,13 +8,38 @@
 // A failure says what failed (a file's path, a server's URL), the reason
 // the system or the server gave, and the system's error number where there
 // is one, so that a caller can choose its own wording.  An action that
-// already composed the whole text for the user keeps it in Message.
+// already composed the whole text for the user keeps it in Message.  A
+// request to a server adds what its answer came to (ServerAnswer), for the
+// callers that choose what to do next by it.
 
 #include <QString>
 #include <utility>
 #include <variant>
 
 namespace platform {
+
+// What went wrong in a request to a server; None for a failure that was no
+// such request.
+enum class ServerFault {
+    None,
+    BadUrl,        // not an http(s) URL, or http where https is required
+    Network,       // no connection, connection lost, timeout
+    Tls,           // certificate not trusted, handshake failed
+    Auth,          // 401/403: wrong user name or password, or no access
+    NotFound,      // 404
+    Precondition,  // 412: the object changed or exists (If-Match / If-None-Match)
+    Server,        // any other HTTP error
+    Protocol,      // an answer the client cannot read
+};
+
+// What a server's answer came to, beside the reason.
+struct ServerAnswer {
+    ServerFault Fault = ServerFault::None;
+    int HttpStatus = 0;  // 0 when no HTTP answer came
+    // Tls: the SHA-256 fingerprint of the certificate refused (hex pairs
+    // joined by ':'), for the user to check and accept; empty when none.
+    QString Certificate;
+};
 
 struct Failure {
     Failure() = default;
@@ -27,6 +52,7 @@ struct Failure {
     QString Reason;   // why, as the system, the server or the program says it
     int Code = 0;     // the errno value, 0 when there is none
     QString Message;  // the whole text for the user, when the action wrote one
+    ServerAnswer Server;  // a request to a server: what its answer came to
 
     // The text for the user: Message when there is one, else
     // "<what>: <reason>", or the reason alone when nothing is named.
