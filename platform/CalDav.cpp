@@ -20,12 +20,12 @@ namespace {
 const QString kDav = QStringLiteral("DAV:");
 const QString kCalDav = QStringLiteral("urn:ietf:params:xml:ns:caldav");
 
-DavFailure Failure(DavFailure::Kind kind, int status, const QString& reason)
+// The failure of a request to `url`; the reason alone is the user's text.
+Failure RequestFailure(const QUrl& url, ServerFault fault, int status, const QString& reason)
 {
-    DavFailure failure;
-    failure.What = kind;
-    failure.HttpStatus = status;
-    failure.Reason = reason;
+    Failure failure(url.toDisplayString(), reason);
+    failure.Server.Fault = fault;
+    failure.Server.HttpStatus = status;
     return failure;
 }
 
@@ -264,42 +264,42 @@ QString CertificateText(const QSslCertificate& cert)
              issuer.isEmpty() ? QStringLiteral("?") : issuer, QString::fromLatin1(fingerprint));
 }
 
-DavFailure HttpFailure(int status, const QByteArray& verb)
+Failure HttpFailure(const QUrl& url, int status, const QByteArray& verb)
 {
     const QString what = QString::fromLatin1(verb);
     switch (status) {
     case 401:
-        return Failure(DavFailure::Kind::Auth, status,
+        return RequestFailure(url, ServerFault::Auth, status,
                        QStringLiteral("сервер не принял имя пользователя или пароль (HTTP 401)"));
     case 403:
-        return Failure(DavFailure::Kind::Auth, status,
+        return RequestFailure(url, ServerFault::Auth, status,
                        QStringLiteral("сервер отказал в доступе (HTTP 403, %1)").arg(what));
     case 404:
-        return Failure(DavFailure::Kind::NotFound, status,
+        return RequestFailure(url, ServerFault::NotFound, status,
                        QStringLiteral("на сервере нет такого адреса (HTTP 404, %1)").arg(what));
     case 412:
-        return Failure(DavFailure::Kind::Precondition, status,
+        return RequestFailure(url, ServerFault::Precondition, status,
                        QStringLiteral("объект на сервере изменился (HTTP 412, %1)").arg(what));
     default:
-        return Failure(DavFailure::Kind::Server, status,
+        return RequestFailure(url, ServerFault::Server, status,
                        QStringLiteral("ошибка сервера: HTTP %1 на %2").arg(status).arg(what));
     }
 }
 
 }  // namespace
 
-DavFailure CheckCollectionUrl(const DavAccount& account)
+Result<> CheckCollectionUrl(const DavAccount& account)
 {
     const QUrl& url = account.Collection;
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
-        return Failure(DavFailure::Kind::BadUrl, 0,
+        return RequestFailure(url, ServerFault::BadUrl, 0,
                        QStringLiteral("адрес коллекции должен начинаться с https:// (%1)")
                            .arg(url.toDisplayString()));
     if (scheme == u"http" && !account.AllowInsecure) {
         const QHostAddress host(url.host());
         if (host.isNull() || !host.isLoopback())
-            return Failure(DavFailure::Kind::BadUrl, 0,
+            return RequestFailure(url, ServerFault::BadUrl, 0,
                            QStringLiteral("без шифрования (http://) можно подключаться только к "
                                           "127.0.0.1 или ::1; используйте https:// или разрешите "
                                           "работу без шифрования явно (%1)")
@@ -331,9 +331,9 @@ QNetworkRequest CalDavClient::Request(const QUrl& url) const
 }
 
 void CalDavClient::Send(const QByteArray& verb, const QNetworkRequest& request, const QByteArray& body,
-                        QObject* context, std::function<void(QNetworkReply*, const DavFailure&)> finished)
+                        QObject* context, std::function<void(QNetworkReply*, const Result<>&)> finished)
 {
-    if (const DavFailure bad = CheckCollectionUrl(account_); !bad.Ok()) {
+    if (const Result<> bad = CheckCollectionUrl(account_); !bad.Ok()) {
         // Answered from the event loop, as every other result.
         QMetaObject::invokeMethod(
             context, [finished, bad] { finished(nullptr, bad); }, Qt::QueuedConnection);
@@ -343,7 +343,7 @@ void CalDavClient::Send(const QByteArray& verb, const QNetworkRequest& request, 
     // host, so that the password goes nowhere else.
     if (request.url().host() != account_.Collection.host() || request.url().port() != account_.Collection.port() ||
         request.url().scheme() != account_.Collection.scheme()) {
-        const DavFailure bad = Failure(DavFailure::Kind::Protocol, 0,
+        const Failure bad = RequestFailure(request.url(), ServerFault::Protocol, 0,
                                        QStringLiteral("сервер назвал адрес на другом сервере: %1")
                                            .arg(request.url().toDisplayString()));
         QMetaObject::invokeMethod(
@@ -385,34 +385,35 @@ void CalDavClient::Send(const QByteArray& verb, const QNetworkRequest& request, 
     // credentials given here the request ends with the 401.
     QPointer<QObject> guard(context);
     const int timeoutMs = timeoutMs_;
-    connect(reply, &QNetworkReply::finished, context, [reply, verb, tlsProblem, refused, finished, timeoutMs]() {
+    const QUrl url = request.url();
+    connect(reply, &QNetworkReply::finished, context, [reply, url, verb, tlsProblem, refused, finished, timeoutMs]() {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (!tlsProblem->isEmpty()) {
-            DavFailure failure = Failure(DavFailure::Kind::Tls, 0,
+            Failure failure = RequestFailure(url, ServerFault::Tls, 0,
                                          QStringLiteral("сертификат сервера не принят: %1").arg(*tlsProblem));
-            failure.Certificate = *refused;
+            failure.Server.Certificate = *refused;
             finished(reply, failure);
             return;
         }
         if (status == 0) {
             const QNetworkReply::NetworkError error = reply->error();
-            const DavFailure::Kind kind =
-                (error == QNetworkReply::SslHandshakeFailedError) ? DavFailure::Kind::Tls : DavFailure::Kind::Network;
+            const ServerFault kind =
+                (error == QNetworkReply::SslHandshakeFailedError) ? ServerFault::Tls : ServerFault::Network;
             // The transfer timeout cancels the request: nothing else here does.
             if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
-                finished(reply, Failure(kind, 0,
+                finished(reply, RequestFailure(url, kind, 0,
                                         QStringLiteral("нет связи с сервером: сервер не ответил за %1 с (%2)")
                                             .arg((timeoutMs + 500) / 1000)
                                             .arg(QString::fromLatin1(verb))));
                 return;
             }
-            finished(reply, Failure(kind, 0,
+            finished(reply, RequestFailure(url, kind, 0,
                                     QStringLiteral("нет связи с сервером: %1").arg(reply->errorString())));
             return;
         }
         if (status / 100 != 2) {
-            finished(reply, HttpFailure(status, verb));
+            finished(reply, HttpFailure(url, status, verb));
             return;
         }
         finished(reply, {});
@@ -429,14 +430,16 @@ void CalDavClient::Describe(QObject* context, Done<DavCollection> done)
     QNetworkRequest request = Request(account_.Collection);
     request.setRawHeader("Depth", "0");
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/xml; charset=utf-8");
-    Send("PROPFIND", request, PropfindBody(Props::Describe), context, [done](QNetworkReply* reply, const DavFailure& failure) {
+    const QUrl collection = account_.Collection;
+    Send("PROPFIND", request, PropfindBody(Props::Describe), context,
+         [done, collection](QNetworkReply* reply, const Result<>& failure) {
         DavResult<DavCollection> result;
-        result.Failure = failure;
+        result.Failure = failure.Error();
         if (failure.Ok()) {
             Multistatus status;
             QString reason;
             if (!ReadMultistatus(reply->readAll(), status, reason) || status.Responses.isEmpty()) {
-                result.Failure = Failure(DavFailure::Kind::Protocol, 207,
+                result.Failure = RequestFailure(collection, ServerFault::Protocol, 207,
                                          reason.isEmpty() ? QStringLiteral("сервер не описал коллекцию") : reason);
             } else {
                 const PropValues& p = status.Responses.first().Props;
@@ -491,7 +494,7 @@ void CalDavClient::Explore(const QUrl& url, int steps, bool wellKnownTried, QObj
 {
     if (steps >= kMaxDiscoverySteps) {
         DavResult<QList<DavCalendar>> result;
-        result.Failure = Failure(DavFailure::Kind::Protocol, 0,
+        result.Failure = RequestFailure(url, ServerFault::Protocol, 0,
                                  QStringLiteral("сервер водит по кругу: календари не найдены за %1 запросов")
                                      .arg(kMaxDiscoverySteps));
         done(result);
@@ -499,7 +502,7 @@ void CalDavClient::Explore(const QUrl& url, int steps, bool wellKnownTried, QObj
     }
     const QNetworkRequest request = DiscoveryRequest(Request(url), "0");
     Send("PROPFIND", request, PropfindBody(Props::Discover), context,
-         [this, url, steps, wellKnownTried, context, done](QNetworkReply* reply, const DavFailure& failure) {
+         [this, url, steps, wellKnownTried, context, done](QNetworkReply* reply, const Result<>& failure) {
              // The server's address of RFC 6764, tried once when the URL given
              // leads nowhere.
              const auto wellKnown = [&]() {
@@ -508,15 +511,15 @@ void CalDavClient::Explore(const QUrl& url, int steps, bool wellKnownTried, QObj
                  Explore(url.resolved(QUrl(QStringLiteral("/.well-known/caldav"))), steps + 1, true, context, done);
                  return true;
              };
-             const auto fail = [&done](const DavFailure& f) {
+             const auto fail = [&done](const Failure& f) {
                  DavResult<QList<DavCalendar>> result;
                  result.Failure = f;
                  done(result);
              };
-             if (reply && failure.HttpStatus / 100 == 3) {
+             if (reply && failure.Error().Server.HttpStatus / 100 == 3) {
                  const QUrl target = url.resolved(QUrl::fromEncoded(reply->rawHeader("Location").trimmed()));
                  if (!SameServer(target, url)) {
-                     fail(Failure(DavFailure::Kind::Protocol, failure.HttpStatus,
+                     fail(RequestFailure(url, ServerFault::Protocol, failure.Error().Server.HttpStatus,
                                   QStringLiteral("сервер отсылает на другой сервер: %1").arg(target.toDisplayString())));
                      return;
                  }
@@ -527,18 +530,18 @@ void CalDavClient::Explore(const QUrl& url, int steps, bool wellKnownTried, QObj
                  // A server that answered, but not with the user's calendars:
                  // a wrong path, a path of another user's (403).  A wrong
                  // password (401) or no connection ends the search.
-                 const bool answered = failure.What == DavFailure::Kind::NotFound ||
-                                       failure.What == DavFailure::Kind::Server ||
-                                       failure.What == DavFailure::Kind::Protocol || failure.HttpStatus == 403;
+                 const ServerAnswer& answer = failure.Error().Server;
+                 const bool answered = answer.Fault == ServerFault::NotFound || answer.Fault == ServerFault::Server ||
+                                       answer.Fault == ServerFault::Protocol || answer.HttpStatus == 403;
                  if (!answered || !wellKnown())
-                     fail(failure);
+                     fail(failure.Error());
                  return;
              }
              Multistatus status;
              QString reason;
              if (!ReadMultistatus(reply->readAll(), status, reason) || status.Responses.isEmpty()) {
                  if (!wellKnown())
-                     fail(Failure(DavFailure::Kind::Protocol, 207,
+                     fail(RequestFailure(url, ServerFault::Protocol, 207,
                                   reason.isEmpty() ? QStringLiteral("сервер не описал адрес") : reason));
                  return;
              }
@@ -567,14 +570,14 @@ void CalDavClient::ListCalendars(const QUrl& home, int steps, bool wellKnownTrie
 {
     const QNetworkRequest request = DiscoveryRequest(Request(home), "1");
     Send("PROPFIND", request, PropfindBody(Props::Discover), context,
-         [this, home, steps, wellKnownTried, context, done](QNetworkReply* reply, const DavFailure& failure) {
+         [this, home, steps, wellKnownTried, context, done](QNetworkReply* reply, const Result<>& failure) {
              DavResult<QList<DavCalendar>> result;
-             result.Failure = failure;
+             result.Failure = failure.Error();
              if (failure.Ok()) {
                  Multistatus status;
                  QString reason;
                  if (!ReadMultistatus(reply->readAll(), status, reason))
-                     result.Failure = Failure(DavFailure::Kind::Protocol, 207, reason);
+                     result.Failure = RequestFailure(home, ServerFault::Protocol, 207, reason);
                  for (const DavResponse& r : status.Responses) {
                      if (r.Props.ResourceTypes.contains(QStringLiteral("calendar")))
                          result.Value << DavCalendar{AsFolder(home.resolved(QUrl(r.Href))), r.Props.DisplayName,
@@ -596,14 +599,14 @@ void CalDavClient::List(QObject* context, Done<DavListing> done)
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/xml; charset=utf-8");
     const QUrl collection = account_.Collection;
     Send("PROPFIND", request, PropfindBody(Props::List), context,
-         [done, collection](QNetworkReply* reply, const DavFailure& failure) {
+         [done, collection](QNetworkReply* reply, const Result<>& failure) {
              DavResult<DavListing> result;
-             result.Failure = failure;
+             result.Failure = failure.Error();
              if (failure.Ok()) {
                  Multistatus status;
                  QString reason;
                  if (!ReadMultistatus(reply->readAll(), status, reason))
-                     result.Failure = Failure(DavFailure::Kind::Protocol, 207, reason);
+                     result.Failure = RequestFailure(collection, ServerFault::Protocol, 207, reason);
                  else
                      CollectMembers(collection, status, result.Value);
              }
@@ -619,14 +622,14 @@ void CalDavClient::SyncCollection(const QString& token, QObject* context, Done<D
     const QUrl collection = account_.Collection;
     const bool complete = token.isEmpty();
     Send("REPORT", request, SyncCollectionBody(token), context,
-         [done, collection, complete](QNetworkReply* reply, const DavFailure& failure) {
+         [done, collection, complete](QNetworkReply* reply, const Result<>& failure) {
              DavResult<DavListing> result;
-             result.Failure = failure;
+             result.Failure = failure.Error();
              if (failure.Ok()) {
                  Multistatus status;
                  QString reason;
                  if (!ReadMultistatus(reply->readAll(), status, reason)) {
-                     result.Failure = Failure(DavFailure::Kind::Protocol, 207, reason);
+                     result.Failure = RequestFailure(collection, ServerFault::Protocol, 207, reason);
                  } else {
                      CollectMembers(collection, status, result.Value);
                      result.Value.SyncToken = status.SyncToken;
@@ -639,9 +642,9 @@ void CalDavClient::SyncCollection(const QString& token, QObject* context, Done<D
 
 void CalDavClient::Get(const QUrl& url, QObject* context, Done<DavObject> done)
 {
-    Send("GET", Request(url), QByteArray(), context, [done](QNetworkReply* reply, const DavFailure& failure) {
+    Send("GET", Request(url), QByteArray(), context, [done](QNetworkReply* reply, const Result<>& failure) {
         DavResult<DavObject> result;
-        result.Failure = failure;
+        result.Failure = failure.Error();
         if (failure.Ok()) {
             result.Value.Data = reply->readAll();
             result.Value.Etag = QString::fromLatin1(reply->rawHeader("ETag")).trimmed();
@@ -659,9 +662,9 @@ void CalDavClient::Put(const QUrl& url, const QByteArray& data, const QString& i
         request.setRawHeader("If-None-Match", "*");
     else
         request.setRawHeader("If-Match", ifMatch.toLatin1());
-    Send("PUT", request, data, context, [done](QNetworkReply* reply, const DavFailure& failure) {
+    Send("PUT", request, data, context, [done](QNetworkReply* reply, const Result<>& failure) {
         DavResult<QString> result;
-        result.Failure = failure;
+        result.Failure = failure.Error();
         if (failure.Ok())
             result.Value = QString::fromLatin1(reply->rawHeader("ETag")).trimmed();
         done(result);
@@ -673,17 +676,12 @@ void CalDavClient::Delete(const QUrl& url, const QString& ifMatch, QObject* cont
     QNetworkRequest request = Request(url);
     if (!ifMatch.isEmpty())
         request.setRawHeader("If-Match", ifMatch.toLatin1());
-    Send("DELETE", request, QByteArray(), context, [done](QNetworkReply*, const DavFailure& failure) {
+    Send("DELETE", request, QByteArray(), context, [done](QNetworkReply*, const Result<>& failure) {
         DavResult<bool> result;
-        result.Failure = failure;
+        result.Failure = failure.Error();
         result.Value = failure.Ok();
         done(result);
     });
-}
-
-QString DavFailureText(const DavFailure& failure)
-{
-    return failure.Ok() ? QString() : failure.Reason;
 }
 
 }  // namespace platform

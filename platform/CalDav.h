@@ -5,8 +5,10 @@
 // One client talks to one calendar collection with one account.  Every
 // request is asynchronous: it returns at once, and its callback runs later on
 // the thread of the client, and only while the context object given with the
-// request still lives.  A failure is a value (DavFailure) with a reason the
-// user can read; nothing is thrown.
+// request still lives.  A failure is a value (platform::Failure): What is the
+// URL of the request, Reason the text for the user (one line, which callers
+// show after their own words), Server what the answer came to; nothing is
+// thrown.
 //
 // Safety rules kept here, for every caller:
 // - plain http only to the loopback addresses (127.0.0.0/8, ::1), unless
@@ -25,6 +27,8 @@
 #include <QUrl>
 #include <functional>
 
+#include "platform/Result.h"
+
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
@@ -42,30 +46,8 @@ struct DavAccount {
     QString AcceptedCertificate;
 };
 
-struct DavFailure {
-    enum class Kind {
-        None,
-        BadUrl,        // not an http(s) URL, or http where https is required
-        Network,       // no connection, connection lost, timeout
-        Tls,           // certificate not trusted, handshake failed
-        Auth,          // 401/403: wrong user name or password, or no access
-        NotFound,      // 404
-        Precondition,  // 412: the object changed or exists (If-Match / If-None-Match)
-        Server,        // any other HTTP error
-        Protocol,      // an answer the client cannot read
-    };
-    Kind What = Kind::None;
-    int HttpStatus = 0;  // 0 when no HTTP answer came
-    QString Reason;      // for the user, in Russian
-    // Tls: the SHA-256 fingerprint of the certificate refused (hex pairs
-    // joined by ':'), for the user to check and accept; empty when none.
-    QString Certificate;
-
-    bool Ok() const { return What == Kind::None; }
-};
-
-// Checks the rules on the collection URL; a failure of kind BadUrl, or none.
-DavFailure CheckCollectionUrl(const DavAccount& account);
+// Checks the rules on the collection URL: a failure of kind BadUrl, or done.
+Result<> CheckCollectionUrl(const DavAccount& account);
 
 // The collection as PROPFIND reports it.
 struct DavCollection {
@@ -116,9 +98,9 @@ struct DavResource {
 
 template <typename T>
 struct DavResult {
-    DavFailure Failure;
+    platform::Failure Failure;
     T Value{};
-    bool Ok() const { return Failure.Ok(); }
+    bool Ok() const { return Failure.Server.Fault == ServerFault::None; }
 };
 
 class CalDavClient : public QObject {
@@ -169,14 +151,11 @@ private:
     // Sends the request and calls `finished` with the reply and the failure
     // of the exchange (none for a 2xx answer); the reply is deleted after.
     void Send(const QByteArray& verb, const QNetworkRequest& request, const QByteArray& body,
-              QObject* context, std::function<void(QNetworkReply*, const DavFailure&)> finished);
+              QObject* context, std::function<void(QNetworkReply*, const Result<>&)> finished);
 
     DavAccount account_;
     QNetworkAccessManager* manager_;
     int timeoutMs_ = 30000;
 };
-
-// The readable text of a failure's kind and reason, one line.
-QString DavFailureText(const DavFailure& failure);
 
 }  // namespace platform

@@ -11,7 +11,7 @@
 
 namespace notesync {
 
-using platform::DavFailure;
+using platform::ServerFault;
 
 namespace {
 
@@ -21,10 +21,10 @@ constexpr int kStateVersion = 1;
 constexpr qint64 kMaxStateBytes = 64 * 1024 * 1024;
 
 // The failures after which no further request can succeed in this publish.
-bool StopsThePublish(const DavFailure& f)
+bool StopsThePublish(const platform::Failure& f)
 {
-    return f.What != DavFailure::Kind::None && f.What != DavFailure::Kind::NotFound &&
-           f.What != DavFailure::Kind::Precondition;
+    return f.Server.Fault != ServerFault::None && f.Server.Fault != ServerFault::NotFound &&
+           f.Server.Fault != ServerFault::Precondition;
 }
 
 }  // namespace
@@ -145,8 +145,8 @@ void LessonsPublish::Start(std::vector<platform::DavResource> objects)
     total_ = done_ = 0;
     stateDamaged_ = false;
     const platform::DavAccount& account = client_->Account();
-    if (const DavFailure bad = platform::CheckCollectionUrl(account); !bad.Ok()) {
-        Fail(bad);
+    if (const platform::Result<> bad = platform::CheckCollectionUrl(account); !bad.Ok()) {
+        Fail(bad.Error());
         return;
     }
     // As the note sync's lock: a killed publish's lock names a process that
@@ -158,7 +158,7 @@ void LessonsPublish::Start(std::vector<platform::DavResource> objects)
         lock_.reset();
         Fail(taken ? QStringLiteral("календарь занятий уже обновляется (в другом окне или задании)")
                    : QStringLiteral("в папке данных не создаётся файл блокировки: %1").arg(dataFolder_),
-             DavFailure::Kind::None);
+             ServerFault::None);
         return;
     }
     QString reason;
@@ -179,7 +179,7 @@ void LessonsPublish::Start(std::vector<platform::DavResource> objects)
         }
         report_.CollectionName = r.Value.DisplayName;
         if (const QString problem = EventsProblem(r.Value); !problem.isEmpty()) {
-            Fail(problem, DavFailure::Kind::Protocol);
+            Fail(problem, ServerFault::Protocol);
             return;
         }
         client_->List(this, [this](const platform::DavResult<platform::DavListing>& lr) {
@@ -247,13 +247,13 @@ void LessonsPublish::Next()
     }
 }
 
-void LessonsPublish::Answered(const Step& step, const DavFailure& failure, const QString& etag)
+void LessonsPublish::Answered(const Step& step, const platform::Failure& failure, const QString& etag)
 {
     if (StopsThePublish(failure)) {
         Fail(failure);
         return;
     }
-    if (failure.Ok() || (step.Delete && failure.What == DavFailure::Kind::NotFound)) {
+    if (failure.Server.Fault == ServerFault::None || (step.Delete && failure.Server.Fault == ServerFault::NotFound)) {
         if (step.Delete) {
             records_.remove(step.Name);
             ++report_.Deleted;
@@ -273,12 +273,12 @@ void LessonsPublish::Answered(const Step& step, const DavFailure& failure, const
     Next();
 }
 
-void LessonsPublish::Fail(const DavFailure& failure)
+void LessonsPublish::Fail(const platform::Failure& failure)
 {
-    Fail(failure.Reason, failure.What);
+    Fail(failure.Reason, failure.Server.Fault);
 }
 
-void LessonsPublish::Fail(const QString& reason, DavFailure::Kind kind)
+void LessonsPublish::Fail(const QString& reason, ServerFault kind)
 {
     report_.Failed = true;
     report_.Failure = reason;

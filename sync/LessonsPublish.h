@@ -38,7 +38,7 @@ namespace notesync {
 struct PublishReport {
     bool Failed = false;
     QString Failure;  // why it stopped, for the user
-    platform::DavFailure::Kind FailureKind = platform::DavFailure::Kind::None;
+    platform::ServerFault FailureKind = platform::ServerFault::None;
     QString CollectionName;
     int Put = 0;       // objects put, new or replaced
     int Deleted = 0;   // objects deleted
@@ -105,9 +105,9 @@ private:
 
     void Listed(const QList<platform::DavMember>& members);
     void Next();
-    void Answered(const Step& step, const platform::DavFailure& failure, const QString& etag);
-    void Fail(const platform::DavFailure& failure);
-    void Fail(const QString& reason, platform::DavFailure::Kind kind);
+    void Answered(const Step& step, const platform::Failure& failure, const QString& etag);
+    void Fail(const platform::Failure& failure);
+    void Fail(const QString& reason, platform::ServerFault kind);
     void Finish();
     QUrl UrlOf(const QString& name) const;
 

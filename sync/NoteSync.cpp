@@ -16,7 +16,7 @@
 
 namespace notesync {
 
-using platform::DavFailure;
+using platform::ServerFault;
 using platform::DavMember;
 using platform::NoteDate;
 using syncplan::NoteAction;
@@ -34,13 +34,13 @@ QString NotesFolderOf(const QString& dataFolder)
 }
 
 // The failures after which no further request can succeed in this sync.
-bool StopsTheSync(const DavFailure& f)
+bool StopsTheSync(const platform::Failure& f)
 {
-    switch (f.What) {
-    case DavFailure::Kind::NotFound:
-    case DavFailure::Kind::Precondition:
-    case DavFailure::Kind::Protocol:
-    case DavFailure::Kind::None:
+    switch (f.Server.Fault) {
+    case ServerFault::NotFound:
+    case ServerFault::Precondition:
+    case ServerFault::Protocol:
+    case ServerFault::None:
         return false;
     default:
         return true;
@@ -236,8 +236,8 @@ void NoteSync::Start()
     newToken_.clear();
 
     const platform::DavAccount& account = client_->Account();
-    if (const DavFailure bad = platform::CheckCollectionUrl(account); !bad.Ok()) {
-        Fail(bad.Reason, bad.What);
+    if (const platform::Result<> bad = platform::CheckCollectionUrl(account); !bad.Ok()) {
+        Fail(bad.Error().Reason, bad.Error().Server.Fault);
         return;
     }
     // A lock left by a killed sync names a process that no longer runs, and
@@ -278,23 +278,23 @@ void NoteSync::Start()
 
     client_->Describe(this, [this](const platform::DavResult<platform::DavCollection>& r) {
         if (!r.Ok()) {
-            report_.NoCalendar = r.Failure.What == DavFailure::Kind::NotFound ||
-                                 r.Failure.What == DavFailure::Kind::Server ||
-                                 r.Failure.What == DavFailure::Kind::Protocol;
-            report_.Certificate = r.Failure.Certificate;
-            Fail(r.Failure.Reason, r.Failure.What);
+            report_.NoCalendar = r.Failure.Server.Fault == ServerFault::NotFound ||
+                                 r.Failure.Server.Fault == ServerFault::Server ||
+                                 r.Failure.Server.Fault == ServerFault::Protocol;
+            report_.Certificate = r.Failure.Server.Certificate;
+            Fail(r.Failure.Reason, r.Failure.Server.Fault);
             return;
         }
         const platform::DavCollection& c = r.Value;
         report_.CollectionName = c.DisplayName;
         if (const QString problem = CollectionProblem(c); !problem.isEmpty()) {
             report_.NoCalendar = !c.IsCalendar;
-            Fail(problem, DavFailure::Kind::Protocol);
+            Fail(problem, ServerFault::Protocol);
             return;
         }
         const auto full = [this](const platform::DavResult<platform::DavListing>& lr) {
             if (!lr.Ok()) {
-                Fail(lr.Failure.Reason, lr.Failure.What);
+                Fail(lr.Failure.Reason, lr.Failure.Server.Fault);
                 return;
             }
             Listed(lr.Value, false);
@@ -307,7 +307,7 @@ void NoteSync::Start()
             client_->SyncCollection(state_.SyncToken, this, [this, full](const platform::DavResult<platform::DavListing>& lr) {
                 if (lr.Ok()) {
                     Listed(lr.Value, true);
-                } else if (lr.Failure.HttpStatus != 0) {
+                } else if (lr.Failure.Server.HttpStatus != 0) {
                     // Servers answer a token they no longer know with 403,
                     // 409, 412 or even 500 (a calendar re-created or
                     // restored): whatever the status, the full list once.
@@ -316,7 +316,7 @@ void NoteSync::Start()
                     state_.SyncToken.clear();
                     client_->SyncCollection(QString(), this, full);
                 } else {
-                    Fail(lr.Failure.Reason, lr.Failure.What);
+                    Fail(lr.Failure.Reason, lr.Failure.Server.Fault);
                 }
             });
         }
@@ -417,10 +417,10 @@ void NoteSync::ReadOthers()
     const DavMember m = unread_.takeFirst();
     client_->Get(m.Url, this, [this, m](const platform::DavResult<platform::DavObject>& r) {
         if (!r.Ok()) {
-            if (r.Failure.What == DavFailure::Kind::NotFound) {
+            if (r.Failure.Server.Fault == ServerFault::NotFound) {
                 ReadOthers();  // deleted meanwhile
             } else if (StopsTheSync(r.Failure)) {
-                Fail(r.Failure.Reason, r.Failure.What);
+                Fail(r.Failure.Reason, r.Failure.Server.Fault);
             } else {
                 tokenUsable_ = false;
                 report_.Warnings << QStringLiteral("запись «%1» на сервере не прочитана: %2").arg(m.Name, r.Failure.Reason);
@@ -525,10 +525,10 @@ void NoteSync::DoUpload(const Work& w, bool asNew)
     client_->Get(w.Server.Url, this, [this, w](const platform::DavResult<platform::DavObject>& r) {
         if (r.Ok()) {
             PutLocal(w, false, r.Value.Data);
-        } else if (r.Failure.What == DavFailure::Kind::NotFound) {
+        } else if (r.Failure.Server.Fault == ServerFault::NotFound) {
             PutLocal(w, true, QByteArray());  // deleted meanwhile: the edit comes back
         } else if (StopsTheSync(r.Failure)) {
-            Fail(r.Failure.Reason, r.Failure.What);
+            Fail(r.Failure.Reason, r.Failure.Server.Fault);
         } else {
             Skip(w.Date, QStringLiteral("заметка %1 не отправлена: %2").arg(platform::NoteDateText(w.Date), r.Failure.Reason));
             Next();
@@ -548,17 +548,17 @@ void NoteSync::PutLocal(const Work& w, bool asNew, const QByteArray& previous)
                          ++report_.Uploaded;
                          created_ = created_ || asNew;
                          Next();
-                     } else if (r.Failure.What == DavFailure::Kind::Precondition && !w.Retried) {
+                     } else if (r.Failure.Server.Fault == ServerFault::Precondition && !w.Retried) {
                          // The server's object changed or appeared meanwhile:
                          // its text decides whether both sides changed.
                          DoMerge(w);
-                     } else if (r.Failure.What == DavFailure::Kind::Precondition) {
+                     } else if (r.Failure.Server.Fault == ServerFault::Precondition) {
                          Skip(w.Date, QStringLiteral("заметка %1 меняется на сервере во время синхронизации; "
                                                      "она будет сверена в следующий раз")
                                           .arg(platform::NoteDateText(w.Date)));
                          Next();
                      } else if (StopsTheSync(r.Failure)) {
-                         Fail(r.Failure.Reason, r.Failure.What);
+                         Fail(r.Failure.Reason, r.Failure.Server.Fault);
                      } else {
                          Skip(w.Date, QStringLiteral("заметка %1 не отправлена: %2")
                                           .arg(platform::NoteDateText(w.Date), r.Failure.Reason));
@@ -623,14 +623,14 @@ void NoteSync::DoDeleteLocal(const Work& w)
 void NoteSync::DoDeleteServer(const Work& w)
 {
     client_->Delete(w.Server.Url, w.Server.Etag, this, [this, w](const platform::DavResult<bool>& r) {
-        if (r.Ok() || r.Failure.What == DavFailure::Kind::NotFound) {
+        if (r.Ok() || r.Failure.Server.Fault == ServerFault::NotFound) {
             Forget(w.Date);
             ++report_.DeletedOnServer;
-        } else if (r.Failure.What == DavFailure::Kind::Precondition) {
+        } else if (r.Failure.Server.Fault == ServerFault::Precondition) {
             // Changed on the server meanwhile: the next sync brings it back.
             Skip(w.Date, QString());
         } else if (StopsTheSync(r.Failure)) {
-            Fail(r.Failure.Reason, r.Failure.What);
+            Fail(r.Failure.Reason, r.Failure.Server.Fault);
             return;
         } else {
             Skip(w.Date, QStringLiteral("заметка %1 не удалена на сервере: %2")
@@ -656,7 +656,7 @@ std::optional<QString> NoteSync::FetchedText(const Work& w, const platform::DavR
 {
     if (!r.Ok()) {
         if (StopsTheSync(r.Failure)) {
-            Fail(r.Failure.Reason, r.Failure.What);
+            Fail(r.Failure.Reason, r.Failure.Server.Fault);
             return std::nullopt;
         }
         Skip(w.Date, unfetched.arg(platform::NoteDateText(w.Date), r.Failure.Reason));
@@ -735,7 +735,7 @@ void NoteSync::MergeWith(const Work& w, const QString& serverText, const QString
         if (r.Ok()) {
             Record(w.Date, r.Value, hash, w.Server.Name);
         } else if (StopsTheSync(r.Failure)) {
-            Fail(r.Failure.Reason, r.Failure.What);
+            Fail(r.Failure.Reason, r.Failure.Server.Fault);
             return;
         } else {
             // The merged text stays in the file and is recorded as begun: the
@@ -804,9 +804,9 @@ void NoteSync::PutTakenIn(const Entry& e, const QString& merged, const QString& 
     const NoteRecord rec = state_.Notes.value(platform::NoteFileNameOf(e.Date));
     const QUrl url = ObjectUrl(e.Date, rec.Object);
     const QString object = rec.Object.isEmpty() ? platform::NoteObjectNameOf(e.Date) : rec.Object;
-    const auto failed = [this, e](const DavFailure& f) {
+    const auto failed = [this, e](const platform::Failure& f) {
         if (StopsTheSync(f)) {
-            Fail(f.Reason, f.What);
+            Fail(f.Reason, f.Server.Fault);
             return;
         }
         Skip(e.Date, QStringLiteral("заметка %1 не отправлена: %2").arg(platform::NoteDateText(e.Date), f.Reason));
@@ -837,9 +837,9 @@ void NoteSync::DeleteTakenIn(const Entry& e)
         return;
     }
     client_->Delete(e.Member.Url, e.Member.Etag, this, [this, e](const platform::DavResult<bool>& r) {
-        if (!r.Ok() && r.Failure.What != DavFailure::Kind::NotFound) {
+        if (!r.Ok() && r.Failure.Server.Fault != ServerFault::NotFound) {
             if (StopsTheSync(r.Failure)) {
-                Fail(r.Failure.Reason, r.Failure.What);
+                Fail(r.Failure.Reason, r.Failure.Server.Fault);
                 return;
             }
             // Changed meanwhile: read again next time.
@@ -921,7 +921,7 @@ void NoteSync::Skip(const NoteDate& d, const QString& warning)
         report_.Warnings << warning;
 }
 
-void NoteSync::Fail(const QString& reason, DavFailure::Kind kind)
+void NoteSync::Fail(const QString& reason, ServerFault kind)
 {
     report_.Status = SyncStatus::Failed;
     report_.Failure = reason;

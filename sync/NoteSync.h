@@ -69,10 +69,10 @@ enum class SyncStatus {
 struct SyncReport {
     SyncStatus Status = SyncStatus::Ok;
     QString Failure;                  // why it stopped (Failed)
-    platform::DavFailure::Kind FailureKind = platform::DavFailure::Kind::None;
+    platform::ServerFault FailureKind = platform::ServerFault::None;
     QString CollectionName;           // the collection's display name, when read
     bool NoCalendar = false;          // failed: the URL names no calendar (see CalDavClient::Discover)
-    QString Certificate;              // failed: the fingerprint of the certificate refused (DavFailure)
+    QString Certificate;              // failed: the fingerprint of the certificate refused (platform::ServerAnswer)
     int Uploaded = 0;
     int Downloaded = 0;
     int DeletedLocal = 0;
@@ -166,7 +166,7 @@ private:
         bool Retried = false;        // a refused upload was tried again once
     };
 
-    void Fail(const QString& reason, platform::DavFailure::Kind kind = platform::DavFailure::Kind::None);
+    void Fail(const QString& reason, platform::ServerFault kind = platform::ServerFault::None);
     void Finish();
     void ScanLocal();
     void Listed(const platform::DavListing& listing, bool incremental);

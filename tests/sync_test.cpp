@@ -252,11 +252,11 @@ TEST(CalDav, PlainHttpOnlyToLoopback)
     };
     for (const Row& row : rows) {
         platform::DavAccount account{QUrl(QString::fromLatin1(row.Url)), kUser, kPassword, row.AllowInsecure, {}};
-        const platform::DavFailure f = platform::CheckCollectionUrl(account);
-        EXPECT_EQ(f.Ok(), row.Ok) << row.Url;
-        if (!f.Ok()) {
-            EXPECT_EQ(f.What, platform::DavFailure::Kind::BadUrl);
-            EXPECT_FALSE(f.Reason.isEmpty());
+        const platform::Result<> checked = platform::CheckCollectionUrl(account);
+        EXPECT_EQ(checked.Ok(), row.Ok) << row.Url;
+        if (!checked.Ok()) {
+            EXPECT_EQ(checked.Error().Server.Fault, platform::ServerFault::BadUrl);
+            EXPECT_FALSE(checked.Error().Reason.isEmpty());
         }
     }
 }
@@ -720,7 +720,7 @@ TEST_F(SyncTest, ServerStoppedMidSyncLeavesEveryFileIntact)
     loop.exec();
     ASSERT_TRUE(report);
     EXPECT_EQ(report->Status, notesync::SyncStatus::Failed);
-    EXPECT_EQ(report->FailureKind, platform::DavFailure::Kind::Network) << report->Failure.toStdString();
+    EXPECT_EQ(report->FailureKind, platform::ServerFault::Network) << report->Failure.toStdString();
 
     // Every file is whole: a complete note from the server, or B's own note;
     // no temporary file is left.
@@ -897,8 +897,8 @@ TEST_F(SyncTest, TransportListsAndKeepsItsConditions)
     const QString etag = put.Value;
     ASSERT_FALSE(etag.isEmpty());
     // If-None-Match: * over an existing object, If-Match with a stale ETag.
-    EXPECT_EQ(doPut(QString()).Failure.What, platform::DavFailure::Kind::Precondition);
-    EXPECT_EQ(doPut(QStringLiteral("\"stale\"")).Failure.What, platform::DavFailure::Kind::Precondition);
+    EXPECT_EQ(doPut(QString()).Failure.Server.Fault, platform::ServerFault::Precondition);
+    EXPECT_EQ(doPut(QStringLiteral("\"stale\"")).Failure.Server.Fault, platform::ServerFault::Precondition);
 
     platform::DavResult<platform::DavCollection> described;
     client.Describe(&loop, [&](const platform::DavResult<platform::DavCollection>& r) {
@@ -956,7 +956,7 @@ TEST_F(SyncTest, TransportListsAndKeepsItsConditions)
         loop.exec();
         return deleted;
     };
-    EXPECT_EQ(doDelete(QStringLiteral("\"stale\"")).Failure.What, platform::DavFailure::Kind::Precondition);
+    EXPECT_EQ(doDelete(QStringLiteral("\"stale\"")).Failure.Server.Fault, platform::ServerFault::Precondition);
     EXPECT_TRUE(doDelete(etag).Ok());
     platform::DavResult<platform::DavListing> changes;
     client.SyncCollection(reported.Value.SyncToken, &loop, [&](const platform::DavResult<platform::DavListing>& r) {
@@ -1310,7 +1310,7 @@ TEST(CalDavTls, UntrustedCertificateIsNamedNotAccepted)
     });
     loop.exec();
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->Failure.What, platform::DavFailure::Kind::Tls);
+    EXPECT_EQ(result->Failure.Server.Fault, platform::ServerFault::Tls);
     EXPECT_TRUE(result->Failure.Reason.contains(QStringLiteral("godnik-test-server"))) << result->Failure.Reason.toStdString();
     EXPECT_TRUE(result->Failure.Reason.contains(fingerprint, Qt::CaseInsensitive)) << result->Failure.Reason.toStdString();
 }
@@ -1344,16 +1344,16 @@ TEST(CalDavTls, AcceptedCertificateIsTakenOnlyWhileItIsTheSame)
     const QString first = fingerprintOf();
     ASSERT_FALSE(first.isEmpty());
     // Past TLS, the server answers: no calendar there yet.
-    EXPECT_EQ(describe(first).What, platform::DavFailure::Kind::NotFound);
-    EXPECT_EQ(describe(first.toLower().remove(QLatin1Char(':'))).What, platform::DavFailure::Kind::NotFound);
-    EXPECT_EQ(describe(QString(64, QLatin1Char('A'))).What, platform::DavFailure::Kind::Tls);
+    EXPECT_EQ(describe(first).Server.Fault, platform::ServerFault::NotFound);
+    EXPECT_EQ(describe(first.toLower().remove(QLatin1Char(':'))).Server.Fault, platform::ServerFault::NotFound);
+    EXPECT_EQ(describe(QString(64, QLatin1Char('A'))).Server.Fault, platform::ServerFault::Tls);
     // The server's certificate changes: refused again, and the new one named.
     server.Kill();
     ASSERT_TRUE(server.Start(true));
     const QString second = fingerprintOf();
     ASSERT_NE(second, first);
-    const platform::DavFailure f = describe(first);
-    EXPECT_EQ(f.What, platform::DavFailure::Kind::Tls);
+    const platform::Failure f = describe(first);
+    EXPECT_EQ(f.Server.Fault, platform::ServerFault::Tls);
     EXPECT_TRUE(f.Reason.contains(second, Qt::CaseInsensitive)) << f.Reason.toStdString();
 }
 
@@ -1525,13 +1525,13 @@ TEST_F(SyncTest, CalendarsAreFoundFromTheServerAddress)
     wrong.Password = QStringLiteral("не тот");
     platform::CalDavClient client(wrong);
     QEventLoop loop;
-    platform::DavFailure failure;
+    platform::Failure failure;
     client.Discover(&loop, [&](const platform::DavResult<QList<platform::DavCalendar>>& r) {
         failure = r.Failure;
         loop.quit();
     });
     loop.exec();
-    EXPECT_EQ(failure.What, platform::DavFailure::Kind::Auth);
+    EXPECT_EQ(failure.Server.Fault, platform::ServerFault::Auth);
 
     // The command line names the calendars found.
     const Run run = Sync(a_, QString(), server_.Base());

@@ -118,8 +118,8 @@ void TSyncTab::TakeAccount(AccountDone done)
         answer(platform::DavAccount{}, QStringLiteral("введите адрес календаря и имя пользователя"));
         return;
     }
-    if (const platform::DavFailure bad = platform::CheckCollectionUrl(account); !bad.Ok()) {
-        answer(platform::DavAccount{}, platform::DavFailureText(bad));
+    if (const platform::Result<> bad = platform::CheckCollectionUrl(account); !bad.Ok()) {
+        answer(platform::DavAccount{}, bad.Error().Reason);
         return;
     }
     const QString key = platform::KeyringKey(account.User, url);
@@ -202,18 +202,18 @@ void TSyncTab::BtnSyncCheckClick()
         client->SetTimeout(timeoutMs_);
         client->Describe(this, [this, client, show](const platform::DavResult<platform::DavCollection>& r) {
             client->deleteLater();
-            OfferCertificate(r.Failure.Certificate);
-            const platform::DavFailure::Kind kind = r.Failure.What;
-            if (kind == platform::DavFailure::Kind::NotFound || kind == platform::DavFailure::Kind::Server ||
-                kind == platform::DavFailure::Kind::Protocol || (r.Ok() && !r.Value.IsCalendar)) {
+            OfferCertificate(r.Failure.Server.Certificate);
+            const platform::ServerFault kind = r.Failure.Server.Fault;
+            if (kind == platform::ServerFault::NotFound || kind == platform::ServerFault::Server ||
+                kind == platform::ServerFault::Protocol || (r.Ok() && !r.Value.IsCalendar)) {
                 // The address of the server or of the user: the calendars
                 // behind it are offered.
                 OfferCalendars(client->Account(),
-                               r.Ok() ? notesync::CollectionProblem(r.Value) : platform::DavFailureText(r.Failure), show);
+                               r.Ok() ? notesync::CollectionProblem(r.Value) : r.Failure.Reason, show);
                 return;
             }
             if (!r.Ok()) {
-                show(QStringLiteral("Ошибка: ") + platform::DavFailureText(r.Failure));
+                show(QStringLiteral("Ошибка: ") + r.Failure.Reason);
                 return;
             }
             if (const QString problem = notesync::CollectionProblem(r.Value); !problem.isEmpty()) {
@@ -233,15 +233,15 @@ void TSyncTab::BtnSyncCheckClick()
             }
             platform::DavAccount lessonsAccount = a;
             lessonsAccount.Collection = QUrl(lessonsUrl);
-            if (const platform::DavFailure bad = platform::CheckCollectionUrl(lessonsAccount); !bad.Ok()) {
-                show(found + QStringLiteral("\nКалендарь для занятий: ") + platform::DavFailureText(bad));
+            if (const platform::Result<> bad = platform::CheckCollectionUrl(lessonsAccount); !bad.Ok()) {
+                show(found + QStringLiteral("\nКалендарь для занятий: ") + bad.Error().Reason);
                 return;
             }
             auto* lessons = new platform::CalDavClient(lessonsAccount, this);
             lessons->SetTimeout(timeoutMs_);
             lessons->Describe(this, [lessons, show, found](const platform::DavResult<platform::DavCollection>& l) {
                 lessons->deleteLater();
-                QString problem = l.Ok() ? notesync::EventsProblem(l.Value) : platform::DavFailureText(l.Failure);
+                QString problem = l.Ok() ? notesync::EventsProblem(l.Value) : l.Failure.Reason;
                 if (!problem.isEmpty()) {
                     show(found + QStringLiteral("\nКалендарь для занятий: ошибка: ") + problem);
                     return;
@@ -510,7 +510,7 @@ void TSyncTab::Finished(const notesync::SyncReport& report)
         if (!report.Certificate.isEmpty())
             OfferCertificate(report.Certificate);
         // A password refused is asked again by the next sync.
-        if (report.FailureKind == platform::DavFailure::Kind::Auth)
+        if (report.FailureKind == platform::ServerFault::Auth)
             sessionPassword_.clear();
         ShowState(QStringLiteral("ошибка синхронизации %1: %2").arg(Clock(), report.Failure));
     } else {
