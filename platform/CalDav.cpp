@@ -432,26 +432,27 @@ void CalDavClient::Describe(QObject* context, Done<DavCollection> done)
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/xml; charset=utf-8");
     const QUrl collection = account_.Collection;
     Send("PROPFIND", request, PropfindBody(Props::Describe), context,
-         [done, collection](QNetworkReply* reply, const Result<>& failure) {
-        DavResult<DavCollection> result;
-        result.Failure = failure.Error();
-        if (failure.Ok()) {
-            Multistatus status;
-            QString reason;
-            if (!ReadMultistatus(reply->readAll(), status, reason) || status.Responses.isEmpty()) {
-                result.Failure = RequestFailure(collection, ServerFault::Protocol, 207,
-                                         reason.isEmpty() ? QStringLiteral("сервер не описал коллекцию") : reason);
-            } else {
-                const PropValues& p = status.Responses.first().Props;
-                result.Value.DisplayName = p.DisplayName;
-                result.Value.IsCalendar = p.ResourceTypes.contains(QStringLiteral("calendar"));
-                result.Value.Components = p.Components;
-                result.Value.SyncCollection = p.Reports.contains(QStringLiteral("sync-collection")) || p.HasSyncToken;
-                result.Value.SyncToken = p.SyncToken;
-            }
-        }
-        done(result);
-    });
+         [done, collection](QNetworkReply* reply, const Result<>& sent) {
+             if (!sent.Ok()) {
+                 done(sent.Error());
+                 return;
+             }
+             Multistatus status;
+             QString reason;
+             if (!ReadMultistatus(reply->readAll(), status, reason) || status.Responses.isEmpty()) {
+                 done(RequestFailure(collection, ServerFault::Protocol, 207,
+                                     reason.isEmpty() ? QStringLiteral("сервер не описал коллекцию") : reason));
+                 return;
+             }
+             const PropValues& p = status.Responses.first().Props;
+             DavCollection described;
+             described.DisplayName = p.DisplayName;
+             described.IsCalendar = p.ResourceTypes.contains(QStringLiteral("calendar"));
+             described.Components = p.Components;
+             described.SyncCollection = p.Reports.contains(QStringLiteral("sync-collection")) || p.HasSyncToken;
+             described.SyncToken = p.SyncToken;
+             done(described);
+         });
 }
 
 namespace {
@@ -493,16 +494,14 @@ void CalDavClient::Explore(const QUrl& url, int steps, bool wellKnownTried, QObj
                            Done<QList<DavCalendar>> done)
 {
     if (steps >= kMaxDiscoverySteps) {
-        DavResult<QList<DavCalendar>> result;
-        result.Failure = RequestFailure(url, ServerFault::Protocol, 0,
-                                 QStringLiteral("сервер водит по кругу: календари не найдены за %1 запросов")
-                                     .arg(kMaxDiscoverySteps));
-        done(result);
+        done(RequestFailure(url, ServerFault::Protocol, 0,
+                            QStringLiteral("сервер водит по кругу: календари не найдены за %1 запросов")
+                                .arg(kMaxDiscoverySteps)));
         return;
     }
     const QNetworkRequest request = DiscoveryRequest(Request(url), "0");
     Send("PROPFIND", request, PropfindBody(Props::Discover), context,
-         [this, url, steps, wellKnownTried, context, done](QNetworkReply* reply, const Result<>& failure) {
+         [this, url, steps, wellKnownTried, context, done](QNetworkReply* reply, const Result<>& sent) {
              // The server's address of RFC 6764, tried once when the URL given
              // leads nowhere.
              const auto wellKnown = [&]() {
@@ -511,45 +510,38 @@ void CalDavClient::Explore(const QUrl& url, int steps, bool wellKnownTried, QObj
                  Explore(url.resolved(QUrl(QStringLiteral("/.well-known/caldav"))), steps + 1, true, context, done);
                  return true;
              };
-             const auto fail = [&done](const Failure& f) {
-                 DavResult<QList<DavCalendar>> result;
-                 result.Failure = f;
-                 done(result);
-             };
-             if (reply && failure.Error().Server.HttpStatus / 100 == 3) {
+             const ServerAnswer& answer = sent.Error().Server;
+             if (reply && answer.HttpStatus / 100 == 3) {
                  const QUrl target = url.resolved(QUrl::fromEncoded(reply->rawHeader("Location").trimmed()));
                  if (!SameServer(target, url)) {
-                     fail(RequestFailure(url, ServerFault::Protocol, failure.Error().Server.HttpStatus,
-                                  QStringLiteral("сервер отсылает на другой сервер: %1").arg(target.toDisplayString())));
+                     done(RequestFailure(url, ServerFault::Protocol, answer.HttpStatus,
+                                         QStringLiteral("сервер отсылает на другой сервер: %1").arg(target.toDisplayString())));
                      return;
                  }
                  Explore(AsFolder(target), steps + 1, wellKnownTried, context, done);
                  return;
              }
-             if (!failure.Ok()) {
+             if (!sent.Ok()) {
                  // A server that answered, but not with the user's calendars:
                  // a wrong path, a path of another user's (403).  A wrong
                  // password (401) or no connection ends the search.
-                 const ServerAnswer& answer = failure.Error().Server;
                  const bool answered = answer.Fault == ServerFault::NotFound || answer.Fault == ServerFault::Server ||
                                        answer.Fault == ServerFault::Protocol || answer.HttpStatus == 403;
                  if (!answered || !wellKnown())
-                     fail(failure.Error());
+                     done(sent.Error());
                  return;
              }
              Multistatus status;
              QString reason;
              if (!ReadMultistatus(reply->readAll(), status, reason) || status.Responses.isEmpty()) {
                  if (!wellKnown())
-                     fail(RequestFailure(url, ServerFault::Protocol, 207,
-                                  reason.isEmpty() ? QStringLiteral("сервер не описал адрес") : reason));
+                     done(RequestFailure(url, ServerFault::Protocol, 207,
+                                         reason.isEmpty() ? QStringLiteral("сервер не описал адрес") : reason));
                  return;
              }
              const PropValues& p = status.Responses.first().Props;
              if (p.ResourceTypes.contains(QStringLiteral("calendar"))) {
-                 DavResult<QList<DavCalendar>> result;
-                 result.Value << DavCalendar{url, p.DisplayName, p.Components};
-                 done(result);
+                 done(QList<DavCalendar>{DavCalendar{url, p.DisplayName, p.Components}});
                  return;
              }
              if (!p.HomeSet.isEmpty()) {
@@ -570,25 +562,28 @@ void CalDavClient::ListCalendars(const QUrl& home, int steps, bool wellKnownTrie
 {
     const QNetworkRequest request = DiscoveryRequest(Request(home), "1");
     Send("PROPFIND", request, PropfindBody(Props::Discover), context,
-         [this, home, steps, wellKnownTried, context, done](QNetworkReply* reply, const Result<>& failure) {
-             DavResult<QList<DavCalendar>> result;
-             result.Failure = failure.Error();
-             if (failure.Ok()) {
+         [this, home, steps, wellKnownTried, context, done](QNetworkReply* reply, const Result<>& sent) {
+             Result<> answer = sent;
+             QList<DavCalendar> calendars;
+             if (sent.Ok()) {
                  Multistatus status;
                  QString reason;
                  if (!ReadMultistatus(reply->readAll(), status, reason))
-                     result.Failure = RequestFailure(home, ServerFault::Protocol, 207, reason);
+                     answer = RequestFailure(home, ServerFault::Protocol, 207, reason);
                  for (const DavResponse& r : status.Responses) {
                      if (r.Props.ResourceTypes.contains(QStringLiteral("calendar")))
-                         result.Value << DavCalendar{AsFolder(home.resolved(QUrl(r.Href))), r.Props.DisplayName,
-                                                     r.Props.Components};
+                         calendars << DavCalendar{AsFolder(home.resolved(QUrl(r.Href))), r.Props.DisplayName,
+                                                  r.Props.Components};
                  }
              }
-             if (result.Value.isEmpty() && !wellKnownTried) {
+             if (calendars.isEmpty() && !wellKnownTried) {
                  Explore(home.resolved(QUrl(QStringLiteral("/.well-known/caldav"))), steps + 1, true, context, done);
                  return;
              }
-             done(result);
+             if (answer.Ok())
+                 done(calendars);
+             else
+                 done(answer.Error());
          });
 }
 
@@ -599,18 +594,20 @@ void CalDavClient::List(QObject* context, Done<DavListing> done)
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/xml; charset=utf-8");
     const QUrl collection = account_.Collection;
     Send("PROPFIND", request, PropfindBody(Props::List), context,
-         [done, collection](QNetworkReply* reply, const Result<>& failure) {
-             DavResult<DavListing> result;
-             result.Failure = failure.Error();
-             if (failure.Ok()) {
-                 Multistatus status;
-                 QString reason;
-                 if (!ReadMultistatus(reply->readAll(), status, reason))
-                     result.Failure = RequestFailure(collection, ServerFault::Protocol, 207, reason);
-                 else
-                     CollectMembers(collection, status, result.Value);
+         [done, collection](QNetworkReply* reply, const Result<>& sent) {
+             if (!sent.Ok()) {
+                 done(sent.Error());
+                 return;
              }
-             done(result);
+             Multistatus status;
+             QString reason;
+             if (!ReadMultistatus(reply->readAll(), status, reason)) {
+                 done(RequestFailure(collection, ServerFault::Protocol, 207, reason));
+                 return;
+             }
+             DavListing listing;
+             CollectMembers(collection, status, listing);
+             done(listing);
          });
 }
 
@@ -622,34 +619,33 @@ void CalDavClient::SyncCollection(const QString& token, QObject* context, Done<D
     const QUrl collection = account_.Collection;
     const bool complete = token.isEmpty();
     Send("REPORT", request, SyncCollectionBody(token), context,
-         [done, collection, complete](QNetworkReply* reply, const Result<>& failure) {
-             DavResult<DavListing> result;
-             result.Failure = failure.Error();
-             if (failure.Ok()) {
-                 Multistatus status;
-                 QString reason;
-                 if (!ReadMultistatus(reply->readAll(), status, reason)) {
-                     result.Failure = RequestFailure(collection, ServerFault::Protocol, 207, reason);
-                 } else {
-                     CollectMembers(collection, status, result.Value);
-                     result.Value.SyncToken = status.SyncToken;
-                     result.Value.Complete = complete;
-                 }
+         [done, collection, complete](QNetworkReply* reply, const Result<>& sent) {
+             if (!sent.Ok()) {
+                 done(sent.Error());
+                 return;
              }
-             done(result);
+             Multistatus status;
+             QString reason;
+             if (!ReadMultistatus(reply->readAll(), status, reason)) {
+                 done(RequestFailure(collection, ServerFault::Protocol, 207, reason));
+                 return;
+             }
+             DavListing listing;
+             CollectMembers(collection, status, listing);
+             listing.SyncToken = status.SyncToken;
+             listing.Complete = complete;
+             done(listing);
          });
 }
 
 void CalDavClient::Get(const QUrl& url, QObject* context, Done<DavObject> done)
 {
-    Send("GET", Request(url), QByteArray(), context, [done](QNetworkReply* reply, const Result<>& failure) {
-        DavResult<DavObject> result;
-        result.Failure = failure.Error();
-        if (failure.Ok()) {
-            result.Value.Data = reply->readAll();
-            result.Value.Etag = QString::fromLatin1(reply->rawHeader("ETag")).trimmed();
+    Send("GET", Request(url), QByteArray(), context, [done](QNetworkReply* reply, const Result<>& sent) {
+        if (!sent.Ok()) {
+            done(sent.Error());
+            return;
         }
-        done(result);
+        done(DavObject{reply->readAll(), QString::fromLatin1(reply->rawHeader("ETag")).trimmed()});
     });
 }
 
@@ -662,26 +658,20 @@ void CalDavClient::Put(const QUrl& url, const QByteArray& data, const QString& i
         request.setRawHeader("If-None-Match", "*");
     else
         request.setRawHeader("If-Match", ifMatch.toLatin1());
-    Send("PUT", request, data, context, [done](QNetworkReply* reply, const Result<>& failure) {
-        DavResult<QString> result;
-        result.Failure = failure.Error();
-        if (failure.Ok())
-            result.Value = QString::fromLatin1(reply->rawHeader("ETag")).trimmed();
-        done(result);
+    Send("PUT", request, data, context, [done](QNetworkReply* reply, const Result<>& sent) {
+        if (sent.Ok())
+            done(QString::fromLatin1(reply->rawHeader("ETag")).trimmed());
+        else
+            done(sent.Error());
     });
 }
 
-void CalDavClient::Delete(const QUrl& url, const QString& ifMatch, QObject* context, Done<bool> done)
+void CalDavClient::Delete(const QUrl& url, const QString& ifMatch, QObject* context, Done<void> done)
 {
     QNetworkRequest request = Request(url);
     if (!ifMatch.isEmpty())
         request.setRawHeader("If-Match", ifMatch.toLatin1());
-    Send("DELETE", request, QByteArray(), context, [done](QNetworkReply*, const Result<>& failure) {
-        DavResult<bool> result;
-        result.Failure = failure.Error();
-        result.Value = failure.Ok();
-        done(result);
-    });
+    Send("DELETE", request, QByteArray(), context, [done](QNetworkReply*, const Result<>& sent) { done(sent); });
 }
 
 }  // namespace platform

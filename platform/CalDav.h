@@ -96,13 +96,6 @@ struct DavResource {
     QByteArray Content;
 };
 
-template <typename T>
-struct DavResult {
-    platform::Failure Failure;
-    T Value{};
-    bool Ok() const { return Failure.Server.Fault == ServerFault::None; }
-};
-
 class CalDavClient : public QObject {
     Q_OBJECT
 public:
@@ -114,7 +107,7 @@ public:
     void SetTimeout(int ms) { timeoutMs_ = ms; }
 
     template <typename T>
-    using Done = std::function<void(const DavResult<T>&)>;
+    using Done = std::function<void(const Result<T>&)>;
 
     // PROPFIND depth 0 on the collection: its name, kind and sync support.
     void Describe(QObject* context, Done<DavCollection> done);
@@ -139,7 +132,7 @@ public:
     void Put(const QUrl& url, const QByteArray& data, const QString& ifMatch, QObject* context,
              Done<QString> done);
     // DELETE of one member, only over that ETag.
-    void Delete(const QUrl& url, const QString& ifMatch, QObject* context, Done<bool> done);
+    void Delete(const QUrl& url, const QString& ifMatch, QObject* context, Done<void> done);
 
 private:
     QNetworkRequest Request(const QUrl& url) const;
@@ -148,8 +141,8 @@ private:
     // The calendars inside the collection `home`.
     void ListCalendars(const QUrl& home, int steps, bool wellKnownTried, QObject* context,
                        Done<QList<DavCalendar>> done);
-    // Sends the request and calls `finished` with the reply and the failure
-    // of the exchange (none for a 2xx answer); the reply is deleted after.
+    // Sends the request and calls `finished` with the reply and the outcome
+    // of the exchange (done for a 2xx answer); the reply is deleted after.
     void Send(const QByteArray& verb, const QNetworkRequest& request, const QByteArray& body,
               QObject* context, std::function<void(QNetworkReply*, const Result<>&)> finished);
 

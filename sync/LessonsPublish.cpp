@@ -172,22 +172,22 @@ void LessonsPublish::Start(std::vector<platform::DavResource> objects)
     }
     before_ = file_.Collections.value(account.Collection.toString());
     records_ = before_;
-    client_->Describe(this, [this](const platform::DavResult<platform::DavCollection>& r) {
+    client_->Describe(this, [this](const platform::Result<platform::DavCollection>& r) {
         if (!r.Ok()) {
-            Fail(r.Failure);
+            Fail(r.Error());
             return;
         }
-        report_.CollectionName = r.Value.DisplayName;
-        if (const QString problem = EventsProblem(r.Value); !problem.isEmpty()) {
+        report_.CollectionName = r.Value().DisplayName;
+        if (const QString problem = EventsProblem(r.Value()); !problem.isEmpty()) {
             Fail(problem, ServerFault::Protocol);
             return;
         }
-        client_->List(this, [this](const platform::DavResult<platform::DavListing>& lr) {
+        client_->List(this, [this](const platform::Result<platform::DavListing>& lr) {
             if (!lr.Ok()) {
-                Fail(lr.Failure);
+                Fail(lr.Error());
                 return;
             }
-            Listed(lr.Value.Changed);
+            Listed(lr.Value().Changed);
         });
     });
 }
@@ -238,22 +238,28 @@ void LessonsPublish::Next()
     }
     const Step step = steps_.takeFirst();
     if (step.Delete) {
-        client_->Delete(UrlOf(step.Name), step.IfMatch, this, [this, step](const platform::DavResult<bool>& r) {
-            Answered(step, r.Failure, QString());
+        client_->Delete(UrlOf(step.Name), step.IfMatch, this, [this, step](const platform::Result<>& r) {
+            Answered(step, r, QString());
         });
     } else {
         client_->Put(UrlOf(step.Name), step.Data, step.IfMatch, this,
-                     [this, step](const platform::DavResult<QString>& r) { Answered(step, r.Failure, r.Value); });
+                     [this, step](const platform::Result<QString>& r) {
+                         if (r.Ok())
+                             Answered(step, {}, r.Value());
+                         else
+                             Answered(step, r.Error(), QString());
+                     });
     }
 }
 
-void LessonsPublish::Answered(const Step& step, const platform::Failure& failure, const QString& etag)
+void LessonsPublish::Answered(const Step& step, const platform::Result<>& answer, const QString& etag)
 {
+    const platform::Failure& failure = answer.Error();
     if (StopsThePublish(failure)) {
         Fail(failure);
         return;
     }
-    if (failure.Server.Fault == ServerFault::None || (step.Delete && failure.Server.Fault == ServerFault::NotFound)) {
+    if (answer.Ok() || (step.Delete && failure.Server.Fault == ServerFault::NotFound)) {
         if (step.Delete) {
             records_.remove(step.Name);
             ++report_.Deleted;

@@ -105,7 +105,7 @@ private:
 
     void Listed(const QList<platform::DavMember>& members);
     void Next();
-    void Answered(const Step& step, const platform::Failure& failure, const QString& etag);
+    void Answered(const Step& step, const platform::Result<>& answer, const QString& etag);
     void Fail(const platform::Failure& failure);
     void Fail(const QString& reason, platform::ServerFault kind);
     void Finish();

@@ -276,38 +276,38 @@ void NoteSync::Start()
     }
     ScanLocal();
 
-    client_->Describe(this, [this](const platform::DavResult<platform::DavCollection>& r) {
+    client_->Describe(this, [this](const platform::Result<platform::DavCollection>& r) {
         if (!r.Ok()) {
-            report_.NoCalendar = r.Failure.Server.Fault == ServerFault::NotFound ||
-                                 r.Failure.Server.Fault == ServerFault::Server ||
-                                 r.Failure.Server.Fault == ServerFault::Protocol;
-            report_.Certificate = r.Failure.Server.Certificate;
-            Fail(r.Failure.Reason, r.Failure.Server.Fault);
+            report_.NoCalendar = r.Error().Server.Fault == ServerFault::NotFound ||
+                                 r.Error().Server.Fault == ServerFault::Server ||
+                                 r.Error().Server.Fault == ServerFault::Protocol;
+            report_.Certificate = r.Error().Server.Certificate;
+            Fail(r.Error().Reason, r.Error().Server.Fault);
             return;
         }
-        const platform::DavCollection& c = r.Value;
+        const platform::DavCollection& c = r.Value();
         report_.CollectionName = c.DisplayName;
         if (const QString problem = CollectionProblem(c); !problem.isEmpty()) {
             report_.NoCalendar = !c.IsCalendar;
             Fail(problem, ServerFault::Protocol);
             return;
         }
-        const auto full = [this](const platform::DavResult<platform::DavListing>& lr) {
+        const auto full = [this](const platform::Result<platform::DavListing>& lr) {
             if (!lr.Ok()) {
-                Fail(lr.Failure.Reason, lr.Failure.Server.Fault);
+                Fail(lr.Error().Reason, lr.Error().Server.Fault);
                 return;
             }
-            Listed(lr.Value, false);
+            Listed(lr.Value(), false);
         };
         if (!c.SyncCollection) {
             client_->List(this, full);
         } else if (state_.SyncToken.isEmpty()) {
             client_->SyncCollection(QString(), this, full);
         } else {
-            client_->SyncCollection(state_.SyncToken, this, [this, full](const platform::DavResult<platform::DavListing>& lr) {
+            client_->SyncCollection(state_.SyncToken, this, [this, full](const platform::Result<platform::DavListing>& lr) {
                 if (lr.Ok()) {
-                    Listed(lr.Value, true);
-                } else if (lr.Failure.Server.HttpStatus != 0) {
+                    Listed(lr.Value(), true);
+                } else if (lr.Error().Server.HttpStatus != 0) {
                     // Servers answer a token they no longer know with 403,
                     // 409, 412 or even 500 (a calendar re-created or
                     // restored): whatever the status, the full list once.
@@ -316,7 +316,7 @@ void NoteSync::Start()
                     state_.SyncToken.clear();
                     client_->SyncCollection(QString(), this, full);
                 } else {
-                    Fail(lr.Failure.Reason, lr.Failure.Server.Fault);
+                    Fail(lr.Error().Reason, lr.Error().Server.Fault);
                 }
             });
         }
@@ -415,27 +415,27 @@ void NoteSync::ReadOthers()
         return;
     }
     const DavMember m = unread_.takeFirst();
-    client_->Get(m.Url, this, [this, m](const platform::DavResult<platform::DavObject>& r) {
+    client_->Get(m.Url, this, [this, m](const platform::Result<platform::DavObject>& r) {
         if (!r.Ok()) {
-            if (r.Failure.Server.Fault == ServerFault::NotFound) {
+            if (r.Error().Server.Fault == ServerFault::NotFound) {
                 ReadOthers();  // deleted meanwhile
-            } else if (StopsTheSync(r.Failure)) {
-                Fail(r.Failure.Reason, r.Failure.Server.Fault);
+            } else if (StopsTheSync(r.Error())) {
+                Fail(r.Error().Reason, r.Error().Server.Fault);
             } else {
                 tokenUsable_ = false;
-                report_.Warnings << QStringLiteral("запись «%1» на сервере не прочитана: %2").arg(m.Name, r.Failure.Reason);
+                report_.Warnings << QStringLiteral("запись «%1» на сервере не прочитана: %2").arg(m.Name, r.Error().Reason);
                 ReadOthers();
             }
             return;
         }
-        const QString etag = r.Value.Etag.isEmpty() ? m.Etag : r.Value.Etag;
+        const QString etag = r.Value().Etag.isEmpty() ? m.Etag : r.Value().Etag;
         NoteDate d;
         QString text;
         QString reason;
-        if (!platform::JournalDay(r.Value.Data, d)) {
+        if (!platform::JournalDay(r.Value().Data, d)) {
             // No day's note: an event, an entry without a day.
             state_.Others.insert(m.Name, etag);
-        } else if (!platform::NoteFromJournal(r.Value.Data, d, text, &reason)) {
+        } else if (!platform::NoteFromJournal(r.Value().Data, d, text, &reason)) {
             state_.Others.insert(m.Name, etag);
             report_.Warnings << QStringLiteral("запись «%1» на %2 не прочитана как заметка: %3")
                                     .arg(m.Name, platform::NoteDateText(d), reason);
@@ -522,15 +522,15 @@ void NoteSync::DoUpload(const Work& w, bool asNew)
     }
     // The object is read first: the other instances of a repeated entry that
     // another client keeps in it stay.
-    client_->Get(w.Server.Url, this, [this, w](const platform::DavResult<platform::DavObject>& r) {
+    client_->Get(w.Server.Url, this, [this, w](const platform::Result<platform::DavObject>& r) {
         if (r.Ok()) {
-            PutLocal(w, false, r.Value.Data);
-        } else if (r.Failure.Server.Fault == ServerFault::NotFound) {
+            PutLocal(w, false, r.Value().Data);
+        } else if (r.Error().Server.Fault == ServerFault::NotFound) {
             PutLocal(w, true, QByteArray());  // deleted meanwhile: the edit comes back
-        } else if (StopsTheSync(r.Failure)) {
-            Fail(r.Failure.Reason, r.Failure.Server.Fault);
+        } else if (StopsTheSync(r.Error())) {
+            Fail(r.Error().Reason, r.Error().Server.Fault);
         } else {
-            Skip(w.Date, QStringLiteral("заметка %1 не отправлена: %2").arg(platform::NoteDateText(w.Date), r.Failure.Reason));
+            Skip(w.Date, QStringLiteral("заметка %1 не отправлена: %2").arg(platform::NoteDateText(w.Date), r.Error().Reason));
             Next();
         }
     });
@@ -542,26 +542,26 @@ void NoteSync::PutLocal(const Work& w, bool asNew, const QByteArray& previous)
     const QString text = platform::NoteTextFromBytes(l.Bytes);
     const QByteArray body = platform::NoteJournal(w.Date, text, QDateTime::currentDateTimeUtc(), previous);
     client_->Put(w.Server.Url, body, asNew ? QString() : w.Server.Etag, this,
-                 [this, w, l, asNew](const platform::DavResult<QString>& r) {
+                 [this, w, l, asNew](const platform::Result<QString>& r) {
                      if (r.Ok()) {
-                         Record(w.Date, r.Value, l.Hash, w.Server.Name);
+                         Record(w.Date, r.Value(), l.Hash, w.Server.Name);
                          ++report_.Uploaded;
                          created_ = created_ || asNew;
                          Next();
-                     } else if (r.Failure.Server.Fault == ServerFault::Precondition && !w.Retried) {
+                     } else if (r.Error().Server.Fault == ServerFault::Precondition && !w.Retried) {
                          // The server's object changed or appeared meanwhile:
                          // its text decides whether both sides changed.
                          DoMerge(w);
-                     } else if (r.Failure.Server.Fault == ServerFault::Precondition) {
+                     } else if (r.Error().Server.Fault == ServerFault::Precondition) {
                          Skip(w.Date, QStringLiteral("заметка %1 меняется на сервере во время синхронизации; "
                                                      "она будет сверена в следующий раз")
                                           .arg(platform::NoteDateText(w.Date)));
                          Next();
-                     } else if (StopsTheSync(r.Failure)) {
-                         Fail(r.Failure.Reason, r.Failure.Server.Fault);
+                     } else if (StopsTheSync(r.Error())) {
+                         Fail(r.Error().Reason, r.Error().Server.Fault);
                      } else {
                          Skip(w.Date, QStringLiteral("заметка %1 не отправлена: %2")
-                                          .arg(platform::NoteDateText(w.Date), r.Failure.Reason));
+                                          .arg(platform::NoteDateText(w.Date), r.Error().Reason));
                          Next();
                      }
                  });
@@ -569,12 +569,12 @@ void NoteSync::PutLocal(const Work& w, bool asNew, const QByteArray& previous)
 
 void NoteSync::DoDownload(const Work& w)
 {
-    client_->Get(w.Server.Url, this, [this, w](const platform::DavResult<platform::DavObject>& r) {
+    client_->Get(w.Server.Url, this, [this, w](const platform::Result<platform::DavObject>& r) {
         const std::optional<QString> fetched = FetchedText(w, r, QStringLiteral("заметка %1 не получена: %2"));
         if (!fetched)
             return;
         const QString& text = *fetched;
-        const QString etag = r.Value.Etag.isEmpty() ? w.Server.Etag : r.Value.Etag;
+        const QString etag = r.Value().Etag.isEmpty() ? w.Server.Etag : r.Value().Etag;
         QString bad;
         if (!platform::NoteFileHolds(text, &bad)) {
             report_.NotStorable << w.Date;
@@ -622,19 +622,19 @@ void NoteSync::DoDeleteLocal(const Work& w)
 
 void NoteSync::DoDeleteServer(const Work& w)
 {
-    client_->Delete(w.Server.Url, w.Server.Etag, this, [this, w](const platform::DavResult<bool>& r) {
-        if (r.Ok() || r.Failure.Server.Fault == ServerFault::NotFound) {
+    client_->Delete(w.Server.Url, w.Server.Etag, this, [this, w](const platform::Result<>& r) {
+        if (r.Ok() || r.Error().Server.Fault == ServerFault::NotFound) {
             Forget(w.Date);
             ++report_.DeletedOnServer;
-        } else if (r.Failure.Server.Fault == ServerFault::Precondition) {
+        } else if (r.Error().Server.Fault == ServerFault::Precondition) {
             // Changed on the server meanwhile: the next sync brings it back.
             Skip(w.Date, QString());
-        } else if (StopsTheSync(r.Failure)) {
-            Fail(r.Failure.Reason, r.Failure.Server.Fault);
+        } else if (StopsTheSync(r.Error())) {
+            Fail(r.Error().Reason, r.Error().Server.Fault);
             return;
         } else {
             Skip(w.Date, QStringLiteral("заметка %1 не удалена на сервере: %2")
-                             .arg(platform::NoteDateText(w.Date), r.Failure.Reason));
+                             .arg(platform::NoteDateText(w.Date), r.Error().Reason));
         }
         Next();
     });
@@ -642,30 +642,30 @@ void NoteSync::DoDeleteServer(const Work& w)
 
 void NoteSync::DoMerge(const Work& w)
 {
-    client_->Get(w.Server.Url, this, [this, w](const platform::DavResult<platform::DavObject>& r) {
+    client_->Get(w.Server.Url, this, [this, w](const platform::Result<platform::DavObject>& r) {
         // Gone meanwhile, or unreadable: the local text waits for the next sync.
         const std::optional<QString> fetched = FetchedText(w, r, QStringLiteral("заметка %1 не сверена с сервером: %2"));
         if (!fetched)
             return;
-        MergeWith(w, *fetched, r.Value.Etag.isEmpty() ? w.Server.Etag : r.Value.Etag, r.Value.Data);
+        MergeWith(w, *fetched, r.Value().Etag.isEmpty() ? w.Server.Etag : r.Value().Etag, r.Value().Data);
     });
 }
 
-std::optional<QString> NoteSync::FetchedText(const Work& w, const platform::DavResult<platform::DavObject>& r,
+std::optional<QString> NoteSync::FetchedText(const Work& w, const platform::Result<platform::DavObject>& r,
                                              const QString& unfetched)
 {
     if (!r.Ok()) {
-        if (StopsTheSync(r.Failure)) {
-            Fail(r.Failure.Reason, r.Failure.Server.Fault);
+        if (StopsTheSync(r.Error())) {
+            Fail(r.Error().Reason, r.Error().Server.Fault);
             return std::nullopt;
         }
-        Skip(w.Date, unfetched.arg(platform::NoteDateText(w.Date), r.Failure.Reason));
+        Skip(w.Date, unfetched.arg(platform::NoteDateText(w.Date), r.Error().Reason));
         Next();
         return std::nullopt;
     }
     QString text;
     QString reason;
-    if (!platform::NoteFromJournal(r.Value.Data, w.Date, text, &reason)) {
+    if (!platform::NoteFromJournal(r.Value().Data, w.Date, text, &reason)) {
         Skip(w.Date, QStringLiteral("заметка %1 на сервере не прочитана: %2").arg(platform::NoteDateText(w.Date), reason));
         Next();
         return std::nullopt;
@@ -731,18 +731,18 @@ void NoteSync::MergeWith(const Work& w, const QString& serverText, const QString
                                        "текст с сервера — ниже строки «%2»")
                             .arg(platform::NoteDateText(w.Date), ServerVersionLine(platform::Now().date()));
     const QByteArray body = platform::NoteJournal(w.Date, merged, QDateTime::currentDateTimeUtc(), serverObject);
-    client_->Put(w.Server.Url, body, serverEtag, this, [this, w, hash](const platform::DavResult<QString>& r) {
+    client_->Put(w.Server.Url, body, serverEtag, this, [this, w, hash](const platform::Result<QString>& r) {
         if (r.Ok()) {
-            Record(w.Date, r.Value, hash, w.Server.Name);
-        } else if (StopsTheSync(r.Failure)) {
-            Fail(r.Failure.Reason, r.Failure.Server.Fault);
+            Record(w.Date, r.Value(), hash, w.Server.Name);
+        } else if (StopsTheSync(r.Error())) {
+            Fail(r.Error().Reason, r.Error().Server.Fault);
             return;
         } else {
             // The merged text stays in the file and is recorded as begun: the
             // next sync uploads it.
             tokenUsable_ = false;
             report_.Warnings << QStringLiteral("объединённая заметка %1 не отправлена: %2")
-                                    .arg(platform::NoteDateText(w.Date), r.Failure.Reason);
+                                    .arg(platform::NoteDateText(w.Date), r.Error().Reason);
         }
         Next();
     });
@@ -812,18 +812,18 @@ void NoteSync::PutTakenIn(const Entry& e, const QString& merged, const QString& 
         Skip(e.Date, QStringLiteral("заметка %1 не отправлена: %2").arg(platform::NoteDateText(e.Date), f.Reason));
         Next();
     };
-    client_->Get(url, this, [this, e, merged, hash, url, object, rec, failed](const platform::DavResult<platform::DavObject>& r) {
+    client_->Get(url, this, [this, e, merged, hash, url, object, rec, failed](const platform::Result<platform::DavObject>& r) {
         if (!r.Ok()) {
-            failed(r.Failure);
+            failed(r.Error());
             return;
         }
-        const QByteArray body = platform::NoteJournal(e.Date, merged, QDateTime::currentDateTimeUtc(), r.Value.Data);
-        client_->Put(url, body, rec.Etag, this, [this, e, hash, object, failed](const platform::DavResult<QString>& p) {
+        const QByteArray body = platform::NoteJournal(e.Date, merged, QDateTime::currentDateTimeUtc(), r.Value().Data);
+        client_->Put(url, body, rec.Etag, this, [this, e, hash, object, failed](const platform::Result<QString>& p) {
             if (!p.Ok()) {
-                failed(p.Failure);
+                failed(p.Error());
                 return;
             }
-            Record(e.Date, p.Value, hash, object);
+            Record(e.Date, p.Value(), hash, object);
             ++report_.Uploaded;
             DeleteTakenIn(e);
         });
@@ -836,10 +836,10 @@ void NoteSync::DeleteTakenIn(const Entry& e)
         Next();  // only over the version read: without an ETag it stays
         return;
     }
-    client_->Delete(e.Member.Url, e.Member.Etag, this, [this, e](const platform::DavResult<bool>& r) {
-        if (!r.Ok() && r.Failure.Server.Fault != ServerFault::NotFound) {
-            if (StopsTheSync(r.Failure)) {
-                Fail(r.Failure.Reason, r.Failure.Server.Fault);
+    client_->Delete(e.Member.Url, e.Member.Etag, this, [this, e](const platform::Result<>& r) {
+        if (!r.Ok() && r.Error().Server.Fault != ServerFault::NotFound) {
+            if (StopsTheSync(r.Error())) {
+                Fail(r.Error().Reason, r.Error().Server.Fault);
                 return;
             }
             // Changed meanwhile: read again next time.

@@ -197,7 +197,7 @@ private:
     // `w`.  Nothing when the reply has none: then a failure that stops the
     // sync has ended it, or the note was skipped with a warning (`unfetched`
     // for a failed fetch, %1 the day and %2 the reason) and the work goes on.
-    std::optional<QString> FetchedText(const Work& w, const platform::DavResult<platform::DavObject>& r,
+    std::optional<QString> FetchedText(const Work& w, const platform::Result<platform::DavObject>& r,
                                        const QString& unfetched);
 
     QString NotePath(const platform::NoteDate& d) const;

@@ -213,8 +213,8 @@ int RunNoteSync(const platform::DavAccount& account, const SyncOptions& options,
         client.SetTimeout(options.TimeoutMs);
         QEventLoop wait;
         QString found;
-        client.Discover(&wait, [&](const platform::DavResult<QList<platform::DavCalendar>>& r) {
-            found = r.Ok() ? FoundCalendarsText(r.Value) : QString();
+        client.Discover(&wait, [&](const platform::Result<QList<platform::DavCalendar>>& r) {
+            found = r.Ok() ? FoundCalendarsText(r.Value()) : QString();
             wait.quit();
         });
         wait.exec();

@@ -884,90 +884,95 @@ TEST_F(SyncTest, TransportListsAndKeepsItsConditions)
     const QUrl url(server_.Collection() + QStringLiteral("godnik-note-2025-03-05.ics"));
     const QByteArray body = platform::NoteJournal(NoteDate{2025, 3, 5}, kText, QDateTime::currentDateTimeUtc());
 
-    platform::DavResult<QString> put;
+    std::optional<platform::Result<QString>> put;
     const auto doPut = [&](const QString& ifMatch) {
-        client.Put(url, body, ifMatch, &loop, [&](const platform::DavResult<QString>& r) {
+        client.Put(url, body, ifMatch, &loop, [&](const platform::Result<QString>& r) {
             put = r;
             loop.quit();
         });
         loop.exec();
-        return put;
+        return *put;
     };
-    ASSERT_TRUE(doPut(QString()).Ok()) << put.Failure.Reason.toStdString();
-    const QString etag = put.Value;
+    ASSERT_TRUE(doPut(QString()).Ok()) << put->Error().Reason.toStdString();
+    const QString etag = put->Value();
     ASSERT_FALSE(etag.isEmpty());
     // If-None-Match: * over an existing object, If-Match with a stale ETag.
-    EXPECT_EQ(doPut(QString()).Failure.Server.Fault, platform::ServerFault::Precondition);
-    EXPECT_EQ(doPut(QStringLiteral("\"stale\"")).Failure.Server.Fault, platform::ServerFault::Precondition);
+    // The failure names the object's URL; the reason is the server's answer.
+    const platform::Failure exists = doPut(QString()).Error();
+    EXPECT_EQ(exists.Server.Fault, platform::ServerFault::Precondition);
+    EXPECT_EQ(exists.Server.HttpStatus, 412);
+    EXPECT_EQ(exists.What, url.toDisplayString());
+    EXPECT_EQ(exists.Reason, QStringLiteral("объект на сервере изменился (HTTP 412, PUT)"));
+    EXPECT_EQ(doPut(QStringLiteral("\"stale\"")).Error().Server.Fault, platform::ServerFault::Precondition);
 
-    platform::DavResult<platform::DavCollection> described;
-    client.Describe(&loop, [&](const platform::DavResult<platform::DavCollection>& r) {
+    std::optional<platform::Result<platform::DavCollection>> described;
+    client.Describe(&loop, [&](const platform::Result<platform::DavCollection>& r) {
         described = r;
         loop.quit();
     });
     loop.exec();
-    ASSERT_TRUE(described.Ok());
-    EXPECT_EQ(described.Value.DisplayName, QStringLiteral("Заметки"));
-    EXPECT_TRUE(described.Value.IsCalendar);
-    EXPECT_EQ(described.Value.Components, QStringList{QStringLiteral("VJOURNAL")});
-    EXPECT_TRUE(described.Value.SyncCollection);
+    ASSERT_TRUE(described->Ok());
+    EXPECT_EQ(described->Value().DisplayName, QStringLiteral("Заметки"));
+    EXPECT_TRUE(described->Value().IsCalendar);
+    EXPECT_EQ(described->Value().Components, QStringList{QStringLiteral("VJOURNAL")});
+    EXPECT_TRUE(described->Value().SyncCollection);
 
-    platform::DavResult<platform::DavListing> listed;
-    platform::DavResult<platform::DavListing> reported;
-    client.List(&loop, [&](const platform::DavResult<platform::DavListing>& r) {
+    std::optional<platform::Result<platform::DavListing>> listed;
+    std::optional<platform::Result<platform::DavListing>> reported;
+    client.List(&loop, [&](const platform::Result<platform::DavListing>& r) {
         listed = r;
         loop.quit();
     });
     loop.exec();
-    client.SyncCollection(QString(), &loop, [&](const platform::DavResult<platform::DavListing>& r) {
+    client.SyncCollection(QString(), &loop, [&](const platform::Result<platform::DavListing>& r) {
         reported = r;
         loop.quit();
     });
     loop.exec();
-    for (const auto* l : {&listed, &reported}) {
-        ASSERT_TRUE(l->Ok()) << l->Failure.Reason.toStdString();
-        ASSERT_EQ(l->Value.Changed.size(), 1);
-        EXPECT_EQ(l->Value.Changed[0].Name, QStringLiteral("godnik-note-2025-03-05.ics"));
-        EXPECT_EQ(l->Value.Changed[0].Url, url);
-        EXPECT_EQ(l->Value.Changed[0].Etag, etag);
+    for (const auto* l : {&*listed, &*reported}) {
+        ASSERT_TRUE(l->Ok()) << l->Error().Reason.toStdString();
+        ASSERT_EQ(l->Value().Changed.size(), 1);
+        EXPECT_EQ(l->Value().Changed[0].Name, QStringLiteral("godnik-note-2025-03-05.ics"));
+        EXPECT_EQ(l->Value().Changed[0].Url, url);
+        EXPECT_EQ(l->Value().Changed[0].Etag, etag);
     }
-    EXPECT_FALSE(reported.Value.SyncToken.isEmpty());
+    EXPECT_FALSE(reported->Value().SyncToken.isEmpty());
 
     // GET gives the object and its ETag.
-    platform::DavResult<platform::DavObject> got;
-    client.Get(url, &loop, [&](const platform::DavResult<platform::DavObject>& r) {
+    std::optional<platform::Result<platform::DavObject>> got;
+    client.Get(url, &loop, [&](const platform::Result<platform::DavObject>& r) {
         got = r;
         loop.quit();
     });
     loop.exec();
-    ASSERT_TRUE(got.Ok());
-    EXPECT_EQ(got.Value.Etag, etag);
+    ASSERT_TRUE(got->Ok());
+    EXPECT_EQ(got->Value().Etag, etag);
     QString text;
-    EXPECT_TRUE(platform::NoteFromJournal(got.Value.Data, NoteDate{2025, 3, 5}, text));
+    EXPECT_TRUE(platform::NoteFromJournal(got->Value().Data, NoteDate{2025, 3, 5}, text));
     EXPECT_EQ(text, kText);
 
     // DELETE only over the current ETag; then the change report names it removed.
-    platform::DavResult<bool> deleted;
+    std::optional<platform::Result<>> deleted;
     const auto doDelete = [&](const QString& ifMatch) {
-        client.Delete(url, ifMatch, &loop, [&](const platform::DavResult<bool>& r) {
+        client.Delete(url, ifMatch, &loop, [&](const platform::Result<>& r) {
             deleted = r;
             loop.quit();
         });
         loop.exec();
-        return deleted;
+        return *deleted;
     };
-    EXPECT_EQ(doDelete(QStringLiteral("\"stale\"")).Failure.Server.Fault, platform::ServerFault::Precondition);
+    EXPECT_EQ(doDelete(QStringLiteral("\"stale\"")).Error().Server.Fault, platform::ServerFault::Precondition);
     EXPECT_TRUE(doDelete(etag).Ok());
-    platform::DavResult<platform::DavListing> changes;
-    client.SyncCollection(reported.Value.SyncToken, &loop, [&](const platform::DavResult<platform::DavListing>& r) {
+    std::optional<platform::Result<platform::DavListing>> changes;
+    client.SyncCollection(reported->Value().SyncToken, &loop, [&](const platform::Result<platform::DavListing>& r) {
         changes = r;
         loop.quit();
     });
     loop.exec();
-    ASSERT_TRUE(changes.Ok());
-    EXPECT_TRUE(changes.Value.Changed.isEmpty());
-    ASSERT_EQ(changes.Value.Removed.size(), 1);
-    EXPECT_EQ(changes.Value.Removed[0].Name, QStringLiteral("godnik-note-2025-03-05.ics"));
+    ASSERT_TRUE(changes->Ok());
+    EXPECT_TRUE(changes->Value().Changed.isEmpty());
+    ASSERT_EQ(changes->Value().Removed.size(), 1);
+    EXPECT_EQ(changes->Value().Removed[0].Name, QStringLiteral("godnik-note-2025-03-05.ics"));
 }
 
 // A second sync of the same folder (a cron job while the window syncs) is
@@ -1303,16 +1308,16 @@ TEST(CalDavTls, UntrustedCertificateIsNamedNotAccepted)
 
     platform::CalDavClient client(platform::DavAccount{QUrl(server.Collection()), kUser, kPassword, false, {}});
     QEventLoop loop;
-    std::optional<platform::DavResult<platform::DavCollection>> result;
-    client.Describe(&loop, [&](const platform::DavResult<platform::DavCollection>& r) {
+    std::optional<platform::Result<platform::DavCollection>> result;
+    client.Describe(&loop, [&](const platform::Result<platform::DavCollection>& r) {
         result = r;
         loop.quit();
     });
     loop.exec();
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->Failure.Server.Fault, platform::ServerFault::Tls);
-    EXPECT_TRUE(result->Failure.Reason.contains(QStringLiteral("godnik-test-server"))) << result->Failure.Reason.toStdString();
-    EXPECT_TRUE(result->Failure.Reason.contains(fingerprint, Qt::CaseInsensitive)) << result->Failure.Reason.toStdString();
+    EXPECT_EQ(result->Error().Server.Fault, platform::ServerFault::Tls);
+    EXPECT_TRUE(result->Error().Reason.contains(QStringLiteral("godnik-test-server"))) << result->Error().Reason.toStdString();
+    EXPECT_TRUE(result->Error().Reason.contains(fingerprint, Qt::CaseInsensitive)) << result->Error().Reason.toStdString();
 }
 
 // The one certificate the user accepted is taken, by its SHA-256
@@ -1332,13 +1337,13 @@ TEST(CalDavTls, AcceptedCertificateIsTakenOnlyWhileItIsTheSame)
         account.AcceptedCertificate = accepted;
         platform::CalDavClient client(account);
         QEventLoop loop;
-        platform::DavResult<platform::DavCollection> result;
-        client.Describe(&loop, [&](const platform::DavResult<platform::DavCollection>& r) {
+        std::optional<platform::Result<platform::DavCollection>> result;
+        client.Describe(&loop, [&](const platform::Result<platform::DavCollection>& r) {
             result = r;
             loop.quit();
         });
         loop.exec();
-        return result.Failure;
+        return result->Error();
     };
     ASSERT_TRUE(server.Start(true));
     const QString first = fingerprintOf();
@@ -1493,13 +1498,13 @@ TEST_F(SyncTest, CalendarsAreFoundFromTheServerAddress)
         account.Password = kPassword;
         platform::CalDavClient client(account);
         QEventLoop loop;
-        platform::DavResult<QList<platform::DavCalendar>> result;
-        client.Discover(&loop, [&](const platform::DavResult<QList<platform::DavCalendar>>& r) {
+        std::optional<platform::Result<QList<platform::DavCalendar>>> result;
+        client.Discover(&loop, [&](const platform::Result<QList<platform::DavCalendar>>& r) {
             result = r;
             loop.quit();
         });
         loop.exec();
-        return result;
+        return *result;
     };
     const QString both = QStringLiteral("«Заметки» %1; не принимают заметки: «События»").arg(server_.Collection());
     const struct {
@@ -1514,8 +1519,8 @@ TEST_F(SyncTest, CalendarsAreFoundFromTheServerAddress)
     };
     for (const auto& c : cases) {
         const auto r = discover(c.Url);
-        ASSERT_TRUE(r.Ok()) << c.Url.toStdString() << ": " << r.Failure.Reason.toStdString();
-        EXPECT_EQ(notesync::FoundCalendarsText(r.Value), QStringLiteral("найдены календари для заметок: ") + c.Found)
+        ASSERT_TRUE(r.Ok()) << c.Url.toStdString() << ": " << r.Error().Reason.toStdString();
+        EXPECT_EQ(notesync::FoundCalendarsText(r.Value()), QStringLiteral("найдены календари для заметок: ") + c.Found)
             << c.Url.toStdString();
     }
     // A wrong password is said as such, not as "no calendars".
@@ -1526,8 +1531,8 @@ TEST_F(SyncTest, CalendarsAreFoundFromTheServerAddress)
     platform::CalDavClient client(wrong);
     QEventLoop loop;
     platform::Failure failure;
-    client.Discover(&loop, [&](const platform::DavResult<QList<platform::DavCalendar>>& r) {
-        failure = r.Failure;
+    client.Discover(&loop, [&](const platform::Result<QList<platform::DavCalendar>>& r) {
+        failure = r.Error();
         loop.quit();
     });
     loop.exec();

@@ -200,23 +200,23 @@ void TSyncTab::BtnSyncCheckClick()
         }
         auto* client = new platform::CalDavClient(account, this);
         client->SetTimeout(timeoutMs_);
-        client->Describe(this, [this, client, show](const platform::DavResult<platform::DavCollection>& r) {
+        client->Describe(this, [this, client, show](const platform::Result<platform::DavCollection>& r) {
             client->deleteLater();
-            OfferCertificate(r.Failure.Server.Certificate);
-            const platform::ServerFault kind = r.Failure.Server.Fault;
+            OfferCertificate(r.Error().Server.Certificate);
+            const platform::ServerFault kind = r.Error().Server.Fault;
             if (kind == platform::ServerFault::NotFound || kind == platform::ServerFault::Server ||
-                kind == platform::ServerFault::Protocol || (r.Ok() && !r.Value.IsCalendar)) {
+                kind == platform::ServerFault::Protocol || (r.Ok() && !r.Value().IsCalendar)) {
                 // The address of the server or of the user: the calendars
                 // behind it are offered.
                 OfferCalendars(client->Account(),
-                               r.Ok() ? notesync::CollectionProblem(r.Value) : r.Failure.Reason, show);
+                               r.Ok() ? notesync::CollectionProblem(r.Value()) : r.Error().Reason, show);
                 return;
             }
             if (!r.Ok()) {
-                show(QStringLiteral("Ошибка: ") + r.Failure.Reason);
+                show(QStringLiteral("Ошибка: ") + r.Error().Reason);
                 return;
             }
-            if (const QString problem = notesync::CollectionProblem(r.Value); !problem.isEmpty()) {
+            if (const QString problem = notesync::CollectionProblem(r.Value()); !problem.isEmpty()) {
                 show(QStringLiteral("Ошибка: ") + problem);
                 return;
             }
@@ -224,7 +224,7 @@ void TSyncTab::BtnSyncCheckClick()
             const platform::DavAccount& a = client->Account();
             sessionKey_ = platform::KeyringKey(a.User, a.Collection.toString());
             sessionPassword_ = a.Password;
-            const QString name = r.Value.DisplayName.isEmpty() ? a.Collection.toDisplayString() : r.Value.DisplayName;
+            const QString name = r.Value().DisplayName.isEmpty() ? a.Collection.toDisplayString() : r.Value().DisplayName;
             const QString found = QStringLiteral("Найден календарь «%1»").arg(name);
             const QString lessonsUrl = LessonsUrl(true);
             if (lessonsUrl.isEmpty()) {
@@ -239,16 +239,16 @@ void TSyncTab::BtnSyncCheckClick()
             }
             auto* lessons = new platform::CalDavClient(lessonsAccount, this);
             lessons->SetTimeout(timeoutMs_);
-            lessons->Describe(this, [lessons, show, found](const platform::DavResult<platform::DavCollection>& l) {
+            lessons->Describe(this, [lessons, show, found](const platform::Result<platform::DavCollection>& l) {
                 lessons->deleteLater();
-                QString problem = l.Ok() ? notesync::EventsProblem(l.Value) : l.Failure.Reason;
+                QString problem = l.Ok() ? notesync::EventsProblem(l.Value()) : l.Error().Reason;
                 if (!problem.isEmpty()) {
                     show(found + QStringLiteral("\nКалендарь для занятий: ошибка: ") + problem);
                     return;
                 }
-                const QString lessonsName = l.Value.DisplayName.isEmpty()
+                const QString lessonsName = l.Value().DisplayName.isEmpty()
                                                 ? lessons->Account().Collection.toDisplayString()
-                                                : l.Value.DisplayName;
+                                                : l.Value().DisplayName;
                 show(found + QStringLiteral("\nКалендарь для занятий «%1» принимает события").arg(lessonsName));
             });
         });
@@ -260,14 +260,14 @@ void TSyncTab::OfferCalendars(const platform::DavAccount& account, const QString
 {
     auto* client = new platform::CalDavClient(account, this);
     client->SetTimeout(timeoutMs_);
-    client->Discover(this, [this, client, said, show](const platform::DavResult<QList<platform::DavCalendar>>& r) {
+    client->Discover(this, [this, client, said, show](const platform::Result<QList<platform::DavCalendar>>& r) {
         client->deleteLater();
         if (!r.Ok()) {
             show(QStringLiteral("Ошибка: ") + said);
             return;
         }
         QList<platform::DavCalendar> journals;
-        for (const platform::DavCalendar& c : r.Value) {
+        for (const platform::DavCalendar& c : r.Value()) {
             if (c.HoldsJournals())
                 journals << c;
         }
@@ -275,7 +275,7 @@ void TSyncTab::OfferCalendars(const platform::DavAccount& account, const QString
             return QString::localeAwareCompare(notesync::CalendarName(a), notesync::CalendarName(b)) < 0;
         });
         if (journals.isEmpty()) {
-            show(QStringLiteral("Ошибка: %1; %2").arg(said, notesync::FoundCalendarsText(r.Value)));
+            show(QStringLiteral("Ошибка: %1; %2").arg(said, notesync::FoundCalendarsText(r.Value())));
             return;
         }
         QStringList buttons;
@@ -291,7 +291,7 @@ void TSyncTab::OfferCalendars(const platform::DavAccount& account, const QString
         request.DefaultChoice = 0;
         const int chosen = platform::Dialogs().Choose(request, buttons);
         if (chosen < 0 || chosen >= journals.size()) {
-            show(QStringLiteral("Ошибка: %1; %2").arg(said, notesync::FoundCalendarsText(r.Value)));
+            show(QStringLiteral("Ошибка: %1; %2").arg(said, notesync::FoundCalendarsText(r.Value())));
             return;
         }
         const platform::DavCalendar& c = journals[chosen];
