@@ -172,10 +172,18 @@ QString WithSlash(QString path)
     return path;
 }
 
-// The members of the collection among the responses; the collection itself
-// is left out.
-void CollectMembers(const QUrl& collection, const Multistatus& status, DavListing& listing)
+// The members of the collection in the answer to a PROPFIND depth 1 or, with
+// `report`, to a REPORT sync-collection, which also gives the new token; the
+// collection itself is left out.
+Result<DavListing> ReadListing(const QUrl& collection, QNetworkReply* reply, const Result<>& sent, bool report)
 {
+    if (!sent.Ok())
+        return sent.Error();
+    Multistatus status;
+    QString reason;
+    if (!ReadMultistatus(reply->readAll(), status, reason))
+        return RequestFailure(collection, ServerFault::Protocol, 207, reason);
+    DavListing listing;
     const QString collectionPath = WithSlash(collection.path(QUrl::FullyDecoded));
     for (const DavResponse& response : status.Responses) {
         const QUrl url = collection.resolved(QUrl(response.Href));
@@ -188,6 +196,9 @@ void CollectMembers(const QUrl& collection, const Multistatus& status, DavListin
         else
             listing.Changed << member;
     }
+    if (report)
+        listing.SyncToken = status.SyncToken;
+    return listing;
 }
 
 enum class Props { Describe, List, Discover };
@@ -595,19 +606,7 @@ void CalDavClient::List(QObject* context, Done<DavListing> done)
     const QUrl collection = account_.Collection;
     Send("PROPFIND", request, PropfindBody(Props::List), context,
          [done, collection](QNetworkReply* reply, const Result<>& sent) {
-             if (!sent.Ok()) {
-                 done(sent.Error());
-                 return;
-             }
-             Multistatus status;
-             QString reason;
-             if (!ReadMultistatus(reply->readAll(), status, reason)) {
-                 done(RequestFailure(collection, ServerFault::Protocol, 207, reason));
-                 return;
-             }
-             DavListing listing;
-             CollectMembers(collection, status, listing);
-             done(listing);
+             done(ReadListing(collection, reply, sent, false));
          });
 }
 
@@ -620,21 +619,10 @@ void CalDavClient::SyncCollection(const QString& token, QObject* context, Done<D
     const bool complete = token.isEmpty();
     Send("REPORT", request, SyncCollectionBody(token), context,
          [done, collection, complete](QNetworkReply* reply, const Result<>& sent) {
-             if (!sent.Ok()) {
-                 done(sent.Error());
-                 return;
-             }
-             Multistatus status;
-             QString reason;
-             if (!ReadMultistatus(reply->readAll(), status, reason)) {
-                 done(RequestFailure(collection, ServerFault::Protocol, 207, reason));
-                 return;
-             }
-             DavListing listing;
-             CollectMembers(collection, status, listing);
-             listing.SyncToken = status.SyncToken;
-             listing.Complete = complete;
-             done(listing);
+             Result<DavListing> listed = ReadListing(collection, reply, sent, true);
+             if (listed.Ok())
+                 listed.Value().Complete = complete;
+             done(listed);
          });
 }
 
