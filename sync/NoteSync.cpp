@@ -237,7 +237,7 @@ void NoteSync::Start()
 
     const platform::DavAccount& account = client_->Account();
     if (const platform::Result<> bad = platform::CheckCollectionUrl(account); !bad.Ok()) {
-        Fail(bad.Error().Reason, bad.Error().Server.Fault);
+        Fail(bad.Error());
         return;
     }
     // A lock left by a killed sync names a process that no longer runs, and
@@ -282,7 +282,7 @@ void NoteSync::Start()
                                  r.Error().Server.Fault == ServerFault::Server ||
                                  r.Error().Server.Fault == ServerFault::Protocol;
             report_.Certificate = r.Error().Server.Certificate;
-            Fail(r.Error().Reason, r.Error().Server.Fault);
+            Fail(r.Error());
             return;
         }
         const platform::DavCollection& c = r.Value();
@@ -294,7 +294,7 @@ void NoteSync::Start()
         }
         const auto full = [this](const platform::Result<platform::DavListing>& lr) {
             if (!lr.Ok()) {
-                Fail(lr.Error().Reason, lr.Error().Server.Fault);
+                Fail(lr.Error());
                 return;
             }
             Listed(lr.Value(), false);
@@ -316,7 +316,7 @@ void NoteSync::Start()
                     state_.SyncToken.clear();
                     client_->SyncCollection(QString(), this, full);
                 } else {
-                    Fail(lr.Error().Reason, lr.Error().Server.Fault);
+                    Fail(lr.Error());
                 }
             });
         }
@@ -420,7 +420,7 @@ void NoteSync::ReadOthers()
             if (r.Error().Server.Fault == ServerFault::NotFound) {
                 ReadOthers();  // deleted meanwhile
             } else if (StopsTheSync(r.Error())) {
-                Fail(r.Error().Reason, r.Error().Server.Fault);
+                Fail(r.Error());
             } else {
                 tokenUsable_ = false;
                 report_.Warnings << QStringLiteral("запись «%1» на сервере не прочитана: %2").arg(m.Name, r.Error().Reason);
@@ -528,7 +528,7 @@ void NoteSync::DoUpload(const Work& w, bool asNew)
         } else if (r.Error().Server.Fault == ServerFault::NotFound) {
             PutLocal(w, true, QByteArray());  // deleted meanwhile: the edit comes back
         } else if (StopsTheSync(r.Error())) {
-            Fail(r.Error().Reason, r.Error().Server.Fault);
+            Fail(r.Error());
         } else {
             Skip(w.Date, QStringLiteral("заметка %1 не отправлена: %2").arg(platform::NoteDateText(w.Date), r.Error().Reason));
             Next();
@@ -558,7 +558,7 @@ void NoteSync::PutLocal(const Work& w, bool asNew, const QByteArray& previous)
                                           .arg(platform::NoteDateText(w.Date)));
                          Next();
                      } else if (StopsTheSync(r.Error())) {
-                         Fail(r.Error().Reason, r.Error().Server.Fault);
+                         Fail(r.Error());
                      } else {
                          Skip(w.Date, QStringLiteral("заметка %1 не отправлена: %2")
                                           .arg(platform::NoteDateText(w.Date), r.Error().Reason));
@@ -630,7 +630,7 @@ void NoteSync::DoDeleteServer(const Work& w)
             // Changed on the server meanwhile: the next sync brings it back.
             Skip(w.Date, QString());
         } else if (StopsTheSync(r.Error())) {
-            Fail(r.Error().Reason, r.Error().Server.Fault);
+            Fail(r.Error());
             return;
         } else {
             Skip(w.Date, QStringLiteral("заметка %1 не удалена на сервере: %2")
@@ -656,7 +656,7 @@ std::optional<QString> NoteSync::FetchedText(const Work& w, const platform::Resu
 {
     if (!r.Ok()) {
         if (StopsTheSync(r.Error())) {
-            Fail(r.Error().Reason, r.Error().Server.Fault);
+            Fail(r.Error());
             return std::nullopt;
         }
         Skip(w.Date, unfetched.arg(platform::NoteDateText(w.Date), r.Error().Reason));
@@ -735,7 +735,7 @@ void NoteSync::MergeWith(const Work& w, const QString& serverText, const QString
         if (r.Ok()) {
             Record(w.Date, r.Value(), hash, w.Server.Name);
         } else if (StopsTheSync(r.Error())) {
-            Fail(r.Error().Reason, r.Error().Server.Fault);
+            Fail(r.Error());
             return;
         } else {
             // The merged text stays in the file and is recorded as begun: the
@@ -806,7 +806,7 @@ void NoteSync::PutTakenIn(const Entry& e, const QString& merged, const QString& 
     const QString object = rec.Object.isEmpty() ? platform::NoteObjectNameOf(e.Date) : rec.Object;
     const auto failed = [this, e](const platform::Failure& f) {
         if (StopsTheSync(f)) {
-            Fail(f.Reason, f.Server.Fault);
+            Fail(f);
             return;
         }
         Skip(e.Date, QStringLiteral("заметка %1 не отправлена: %2").arg(platform::NoteDateText(e.Date), f.Reason));
@@ -839,7 +839,7 @@ void NoteSync::DeleteTakenIn(const Entry& e)
     client_->Delete(e.Member.Url, e.Member.Etag, this, [this, e](const platform::Result<>& r) {
         if (!r.Ok() && r.Error().Server.Fault != ServerFault::NotFound) {
             if (StopsTheSync(r.Error())) {
-                Fail(r.Error().Reason, r.Error().Server.Fault);
+                Fail(r.Error());
                 return;
             }
             // Changed meanwhile: read again next time.
@@ -919,6 +919,11 @@ void NoteSync::Skip(const NoteDate& d, const QString& warning)
     tokenUsable_ = false;
     if (!warning.isEmpty())
         report_.Warnings << warning;
+}
+
+void NoteSync::Fail(const platform::Failure& failure)
+{
+    Fail(failure.Reason, failure.Server.Fault);
 }
 
 void NoteSync::Fail(const QString& reason, ServerFault kind)

@@ -167,6 +167,8 @@ private:
     };
 
     void Fail(const QString& reason, platform::ServerFault kind = platform::ServerFault::None);
+    // A request's failure: its reason, and its fault for the report.
+    void Fail(const platform::Failure& failure);
     void Finish();
     void ScanLocal();
     void Listed(const platform::DavListing& listing, bool incremental);
