@@ -46,7 +46,7 @@ struct DavAccount {
     QString AcceptedCertificate;
 };
 
-// Checks the rules on the collection URL: a failure of kind BadUrl, or done.
+// Checks the rules on the collection URL: a failure with the fault BadUrl, or done.
 Result<> CheckCollectionUrl(const DavAccount& account);
 
 // The collection as PROPFIND reports it.

@@ -256,6 +256,7 @@ TEST(CalDav, PlainHttpOnlyToLoopback)
         EXPECT_EQ(checked.Ok(), row.Ok) << row.Url;
         if (!checked.Ok()) {
             EXPECT_EQ(checked.Error().Server.Fault, platform::ServerFault::BadUrl);
+            EXPECT_EQ(checked.Error().What, account.Collection.toDisplayString());
             EXPECT_FALSE(checked.Error().Reason.isEmpty());
         }
     }
