@@ -21,8 +21,10 @@
 #include "export/PhoneCalendar.h"
 #include "model/SemesterSettings.h"
 #include "platform/Files.h"
+#include "platform/Keyring.h"
 #include "platform/NoteFile.h"
 #include "sync/LessonsPublish.h"
+#include "sync/SyncAccount.h"
 #include "sync/SyncCommand.h"
 #include "Radicale.h"
 
@@ -262,6 +264,8 @@ protected:
         return path;
     }
 
+    void TearDown() override { qunsetenv("GODNIK_KEYRING"); }
+
     QString Prog(const QString& name) const { return prog_.filePath(name); }
 
     void SetTimetable(const QString& rows)
@@ -290,6 +294,8 @@ protected:
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Moscow"));
         env.insert(QStringLiteral("HOME"), home_.filePath(QStringLiteral("home")));
+        // The passwords of a stored account, never the desktop's keyring.
+        env.insert(QStringLiteral("GODNIK_KEYRING"), QStringLiteral("file:") + home_.filePath(QStringLiteral("keyring.json")));
         godnik.setProcessEnvironment(env);
         godnik.start(Prog(QStringLiteral("godnik")), args);
     }
@@ -623,6 +629,59 @@ TEST_F(LessonsServer, LessonsUnderAnotherAccount)
         << r.Err.toStdString();
     EXPECT_EQ(StateBytes(), before);
     EXPECT_EQ(notesState(), synced);
+}
+
+// A plain `godnik --sync` with the accounts stored on the tab: the lessons
+// calendar's own user takes that user's password from the keyring; without
+// it stored, the lessons fail saying so and the notes sync all the same.
+TEST_F(LessonsServer, StoredLessonsUserTakesItsPasswordFromTheKeyring)
+{
+    using testserver::kSecondUser;
+    const QString notes = server_.Collection();
+    ASSERT_EQ(testserver::MakeNotesCalendar(notes, QStringLiteral("Заметки")), 201);
+    const QString theirs = server_.Base() + kSecondUser + QStringLiteral("/lessons/");
+    ASSERT_EQ(MakeCalendar(theirs, "VEVENT", testserver::kSecond), 201);
+    SetTimetable(kTuesdays);
+    const QString data = prog_.path();
+    ASSERT_TRUE(notesync::StoreAccount(data, {notes, kUser, false, QString()}));
+    ASSERT_TRUE(notesync::StoreLessons(data, {theirs, false, kSecondUser}));
+    // The keyring of the program run below, written through the program's own calls.
+    qputenv("GODNIK_KEYRING", (QStringLiteral("file:") + home_.filePath(QStringLiteral("keyring.json"))).toUtf8());
+    const auto keyring = [](const std::function<void(QObject*, platform::KeyringDone)>& call) {
+        QEventLoop loop;
+        call(&loop, [&loop](const platform::Result<>& r) {
+            EXPECT_TRUE(r) << r.Error().Reason.toStdString();
+            loop.quit();
+        });
+        loop.exec();
+    };
+    keyring([&](QObject* c, platform::KeyringDone done) {
+        platform::WriteKeyringPassword(platform::KeyringKey(kUser, notes), kPassword, c, std::move(done));
+    });
+    keyring([&](QObject* c, platform::KeyringDone done) {
+        platform::WriteKeyringPassword(platform::KeyringKey(kSecondUser, theirs), testserver::kSecondPassword, c,
+                                       std::move(done));
+    });
+    const QString secondFile = PasswordFile(QStringLiteral("second"), testserver::kSecondPassword);
+
+    Run r = Godnik({QStringLiteral("--sync")});
+    ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+    EXPECT_TRUE(r.Out.contains(QStringLiteral("календарь занятий «Занятия»: отправлено 5"))) << r.Out.toStdString();
+    EXPECT_EQ(Sorted(Lines(Events(theirs, kSecondUser, secondFile))).size(), kTuesdayStarts.size());
+
+    keyring([&](QObject* c, platform::KeyringDone done) {
+        platform::DeleteKeyringPassword(platform::KeyringKey(kSecondUser, theirs), c, std::move(done));
+    });
+    const QByteArray published = StateBytes();
+    SetTimetable(kTuesdays + kThursdays);
+    r = Godnik({QStringLiteral("--sync")});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_TRUE(r.Err.contains(QStringLiteral("пароль календаря занятий (сервер 127.0.0.1:%1, пользователь %2) не сохранён")
+                                   .arg(server_.Port())
+                                   .arg(kSecondUser)))
+        << r.Err.toStdString();
+    EXPECT_TRUE(r.Out.contains(QStringLiteral("синхронизировано с «Заметки»"))) << r.Out.toStdString();
+    EXPECT_EQ(StateBytes(), published);
 }
 
 }  // namespace
