@@ -66,14 +66,17 @@ bool StoreLessons(const QString& dataFolder, const StoredLessonsCalendar& lesson
            platform::WriteTextPreference(dataFolder, platform::prefs::SyncLessonsUser, lessons.User.trimmed(), reason);
 }
 
+QUrl CollectionFolder(QUrl url)
+{
+    if (url.isValid() && !url.path().endsWith(QLatin1Char('/')))
+        url.setPath(url.path() + QLatin1Char('/'));
+    return url;
+}
+
 platform::DavAccount LessonsAccount(const platform::DavAccount& notes, const QString& url, const QString& user)
 {
     platform::DavAccount lessons = notes;
-    // A collection's address names a folder.
-    QUrl folder(url.trimmed(), QUrl::StrictMode);
-    if (folder.isValid() && !folder.path().endsWith(QLatin1Char('/')))
-        folder.setPath(folder.path() + QLatin1Char('/'));
-    lessons.Collection = folder;
+    lessons.Collection = CollectionFolder(QUrl(url.trimmed(), QUrl::StrictMode));
     if (!user.trimmed().isEmpty()) {
         lessons.User = user.trimmed();
         lessons.Password.clear();

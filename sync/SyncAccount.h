@@ -40,6 +40,9 @@ struct StoredLessonsCalendar {
 StoredLessonsCalendar StoredLessons(const QString& dataFolder);
 bool StoreLessons(const QString& dataFolder, const StoredLessonsCalendar& lessons, QString* reason = nullptr);
 
+// A collection's address names a folder: `url` ending in a slash.
+QUrl CollectionFolder(QUrl url);
+
 // The account of the lessons calendar `url`: `notes` (its server settings,
 // and its user and password when `user` is empty) with the calendar's
 // address as a folder; with a user of its own, that user and no password,

@@ -146,14 +146,6 @@ bool ReadPasswordFile(const QString& path, QString& password, QString& reason)
 
 namespace {
 
-// A collection's address names a folder.
-QUrl FolderUrl(QUrl url)
-{
-    if (url.isValid() && !url.path().endsWith(QLatin1Char('/')))
-        url.setPath(url.path() + QLatin1Char('/'));
-    return url;
-}
-
 // Publishes the lessons to `account` and waits; the exit status.
 int RunPublish(const platform::DavAccount& account, const SyncOptions& options, bool withNotes,
                const LessonsObjects& lessons, QTextStream& out, QTextStream& err)
@@ -319,7 +311,7 @@ int RunSync(const SyncOptions& options, QTextStream& out, QTextStream& err, cons
     if (!notesFailure.isEmpty()) {
         status = fail(kSyncFailed, notesFailure);
     } else if (options.StoredAccount || !options.Url.isEmpty()) {
-        account.Collection = FolderUrl(account.Collection);
+        account.Collection = CollectionFolder(account.Collection);
         status = RunNoteSync(account, options, out, err);
     }
     if (calendar.Url.isEmpty() || !lessons)

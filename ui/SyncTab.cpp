@@ -477,6 +477,11 @@ void TSyncTab::TakeLessonsAccount(const platform::DavAccount& notes, const notes
         done(account, QString());
         return;
     }
+    // No password asked for an address that cannot be used.
+    if (const platform::DavFailure bad = platform::CheckCollectionUrl(account); !bad.Ok()) {
+        done(account, platform::DavFailureText(bad));
+        return;
+    }
     const QString key = notesync::LessonsKeyringKey(lessons);
     if (key == lessonsKey_ && !lessonsPassword_.isEmpty()) {
         account.Password = lessonsPassword_;
