@@ -51,7 +51,8 @@ const char* const kUsageText =
     "       godnik --sync\n"
     "       godnik --sync --url URL --user ИМЯ --password-file ФАЙЛ [--allow-insecure]\n"
     "             [--accept-certificate SHA256]\n"
-    "             [--lessons-url URL [--lessons-notes]]\n"
+    "             [--lessons-url URL [--lessons-notes]\n"
+    "              [--lessons-user ИМЯ --lessons-password-file ФАЙЛ]]\n"
     "       godnik --help | --version\n";
 
 const char* const kHelpText =
@@ -92,6 +93,12 @@ const char* const kHelpText =
     "                     событиями (без --url - только занятия); без этого\n"
     "                     параметра - календарь вкладки \"Синхронизация\",\n"
     "                     если он задан\n"
+    "  --lessons-user ИМЯ\n"
+    "                     свой пользователь календаря для занятий (без него -\n"
+    "                     учётная запись заметок); нужен и файл его пароля:\n"
+    "  --lessons-password-file ФАЙЛ\n"
+    "                     файл с паролем пользователя --lessons-user, как\n"
+    "                     --password-file\n"
     "  --lessons-notes    показывать в календаре занятий и заметки: первая строка\n"
     "                     текста - событием на весь день\n"
     "  -h, --help         показать эту справку\n"

@@ -216,9 +216,13 @@ std::string Field(std::string_view value, char delimiter)
 std::string Line(const std::vector<std::string>& fields)
 {
     std::string line;
-    for (size_t i = 0; i < fields.size(); ++i)
-        line += (i ? ";" : "") + Field(fields[i], ';');
-    return line + "\r\n";
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i)
+            line += ';';
+        line += Field(fields[i], ';');
+    }
+    line += "\r\n";
+    return line;
 }
 
 std::string DateCsvText(const TCivilDate& d)

@@ -27,8 +27,10 @@ inline constexpr const char* SyncUrl = "sync/url";                      // text,
 inline constexpr const char* SyncUser = "sync/user";                    // text, default empty
 inline constexpr const char* SyncAllowInsecure = "sync/allowInsecure";  // bool, default false
 inline constexpr const char* SyncCertificate = "sync/certificate";      // text: an accepted SHA-256, default empty
-// The calendar the lessons are published to, with the same account.
+// The calendar the lessons are published to, with the notes' account or a
+// user of its own (its password in the keyring too).
 inline constexpr const char* SyncLessonsUrl = "sync/lessonsUrl";      // text, default empty
+inline constexpr const char* SyncLessonsUser = "sync/lessonsUser";    // text: empty, the notes' user
 inline constexpr const char* SyncLessonsNotes = "sync/lessonsNotes";  // bool: notes as events there, default false
 // The main window's place: "x,y,width,height", the frame's position and
 // the inside's size; empty: where the window opens by default.

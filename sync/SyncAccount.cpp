@@ -6,6 +6,32 @@
 
 namespace notesync {
 
+namespace {
+
+// `account` with the password of `key` from the keyring; `notStored` when
+// the keyring holds none.
+void ReadPassword(platform::DavAccount account, const QString& key, QObject* context, AccountDone done,
+                  const QString& notStored)
+{
+    platform::ReadKeyringPassword(
+        key, context,
+        [done = std::move(done), account, notStored](const platform::Result<std::optional<QString>>& r) mutable {
+            if (!r) {
+                done(account, QStringLiteral("пароль не прочитан из хранилища паролей: %1. %2")
+                                  .arg(r.Error().Reason, KeyringHelp()));
+                return;
+            }
+            if (!r.Value()) {
+                done(account, notStored);
+                return;
+            }
+            account.Password = *r.Value();
+            done(account, QString());
+        });
+}
+
+}  // namespace
+
 StoredSyncAccount StoredAccount(const QString& dataFolder)
 {
     StoredSyncAccount account;
@@ -29,13 +55,45 @@ bool StoreAccount(const QString& dataFolder, const StoredSyncAccount& account, Q
 StoredLessonsCalendar StoredLessons(const QString& dataFolder)
 {
     return {platform::ReadTextPreference(dataFolder, platform::prefs::SyncLessonsUrl).trimmed(),
-            platform::ReadBoolPreference(dataFolder, platform::prefs::SyncLessonsNotes, false)};
+            platform::ReadBoolPreference(dataFolder, platform::prefs::SyncLessonsNotes, false),
+            platform::ReadTextPreference(dataFolder, platform::prefs::SyncLessonsUser).trimmed()};
 }
 
 bool StoreLessons(const QString& dataFolder, const StoredLessonsCalendar& lessons, QString* reason)
 {
     return platform::WriteTextPreference(dataFolder, platform::prefs::SyncLessonsUrl, lessons.Url.trimmed(), reason) &&
-           platform::WriteBoolPreference(dataFolder, platform::prefs::SyncLessonsNotes, lessons.Notes, reason);
+           platform::WriteBoolPreference(dataFolder, platform::prefs::SyncLessonsNotes, lessons.Notes, reason) &&
+           platform::WriteTextPreference(dataFolder, platform::prefs::SyncLessonsUser, lessons.User.trimmed(), reason);
+}
+
+QUrl CollectionFolder(QUrl url)
+{
+    if (url.isValid() && !url.path().endsWith(QLatin1Char('/')))
+        url.setPath(url.path() + QLatin1Char('/'));
+    return url;
+}
+
+platform::DavAccount LessonsAccount(const platform::DavAccount& notes, const QString& url, const QString& user)
+{
+    platform::DavAccount lessons = notes;
+    lessons.Collection = CollectionFolder(QUrl(url.trimmed(), QUrl::StrictMode));
+    if (!user.trimmed().isEmpty()) {
+        lessons.User = user.trimmed();
+        lessons.Password.clear();
+    }
+    return lessons;
+}
+
+QString LessonsKeyringKey(const StoredLessonsCalendar& lessons)
+{
+    return platform::KeyringKey(lessons.User.trimmed(), lessons.Url.trimmed());
+}
+
+QString LessonsWhere(const platform::DavAccount& lessons)
+{
+    const QUrl& url = lessons.Collection;
+    const QString server = url.port() < 0 ? url.host() : QStringLiteral("%1:%2").arg(url.host()).arg(url.port());
+    return QStringLiteral("сервер %1, пользователь %2").arg(server, lessons.User);
 }
 
 void LoadStoredAccount(const QString& dataFolder, QObject* context, AccountDone done)
@@ -56,22 +114,16 @@ void LoadStoredAccount(const QString& dataFolder, QObject* context, AccountDone 
             Qt::QueuedConnection);
         return;
     }
-    platform::ReadKeyringPassword(
-        platform::KeyringKey(stored.User, stored.Url), context,
-        [done = std::move(done), account](const platform::Result<std::optional<QString>>& r) mutable {
-            if (!r) {
-                done(account, QStringLiteral("пароль не прочитан из хранилища паролей: %1. %2")
-                                  .arg(r.Error().Reason, KeyringHelp()));
-                return;
-            }
-            if (!r.Value()) {
-                done(account, QStringLiteral("пароль синхронизации не сохранён: введите его на вкладке "
-                                             "«Синхронизация»"));
-                return;
-            }
-            account.Password = *r.Value();
-            done(account, QString());
-        });
+    ReadPassword(account, platform::KeyringKey(stored.User, stored.Url), context, std::move(done),
+                 QStringLiteral("пароль синхронизации не сохранён: введите его на вкладке «Синхронизация»"));
+}
+
+void LoadLessonsPassword(const platform::DavAccount& lessons, const QString& key, QObject* context, AccountDone done)
+{
+    ReadPassword(lessons, key, context, std::move(done),
+                 QStringLiteral("пароль календаря занятий (%1) не сохранён: нажмите «Синхронизировать» на вкладке "
+                                "«Синхронизация» и введите его")
+                     .arg(LessonsWhere(lessons)));
 }
 
 QString KeyringHelp()

@@ -15,6 +15,9 @@
 
 namespace notesync {
 
+// An account with its password, or the reason why there is none, for the user.
+using AccountDone = std::function<void(const platform::DavAccount& account, const QString& failure)>;
+
 // The account without its password.
 struct StoredSyncAccount {
     QString Url;
@@ -26,14 +29,32 @@ struct StoredSyncAccount {
     bool IsSet() const { return !Url.trimmed().isEmpty() && !User.trimmed().isEmpty(); }
 };
 
-// The calendar the lessons are published to (sync/LessonsPublish), with the
-// account's user and password; no URL: none.
+// The calendar the lessons are published to (sync/LessonsPublish); no URL:
+// none.  Without a user of its own it uses the notes' account (user and
+// password), as every lessons calendar stored before the user was kept.
 struct StoredLessonsCalendar {
     QString Url;
     bool Notes = false;  // each day's note as an all-day event there too
+    QString User;        // its own user, whose password is in the keyring; empty: the notes'
 };
 StoredLessonsCalendar StoredLessons(const QString& dataFolder);
 bool StoreLessons(const QString& dataFolder, const StoredLessonsCalendar& lessons, QString* reason = nullptr);
+
+// A collection's address names a folder: `url` ending in a slash.
+QUrl CollectionFolder(QUrl url);
+
+// The account of the lessons calendar `url`: `notes` (its server settings,
+// and its user and password when `user` is empty) with the calendar's
+// address as a folder; with a user of its own, that user and no password,
+// for the caller to take from the keyring, the user or a file.
+platform::DavAccount LessonsAccount(const platform::DavAccount& notes, const QString& url, const QString& user);
+// The keyring key of the lessons calendar's own user.
+QString LessonsKeyringKey(const StoredLessonsCalendar& lessons);
+// `lessons` with its own user's password from the keyring; `done` as for
+// LoadStoredAccount, the failure naming the lessons calendar.
+void LoadLessonsPassword(const platform::DavAccount& lessons, const QString& key, QObject* context, AccountDone done);
+// Where a lessons calendar is, for a failure: its server and user.
+QString LessonsWhere(const platform::DavAccount& lessons);
 
 // The account kept in the preferences of `dataFolder`; empty fields when none.
 StoredSyncAccount StoredAccount(const QString& dataFolder);
@@ -44,7 +65,6 @@ bool StoreAccount(const QString& dataFolder, const StoredSyncAccount& account, Q
 // while `context` lives: with the account and an empty reason, or with the
 // reason why there is none (no account set, no password stored, keyring
 // failure), for the user.
-using AccountDone = std::function<void(const platform::DavAccount& account, const QString& failure)>;
 void LoadStoredAccount(const QString& dataFolder, QObject* context, AccountDone done);
 
 // What to do without a keyring, for the user: what to install, and that the

@@ -23,6 +23,8 @@ const QString kAllowInsecure = QStringLiteral("--allow-insecure");
 const QString kAcceptCertificate = QStringLiteral("--accept-certificate");
 const QString kLessonsUrl = QStringLiteral("--lessons-url");
 const QString kLessonsNotes = QStringLiteral("--lessons-notes");
+const QString kLessonsUser = QStringLiteral("--lessons-user");
+const QString kLessonsPasswordFile = QStringLiteral("--lessons-password-file");
 
 // "--name VALUE" or "--name=VALUE" at args[i].
 bool TakeValue(const QStringList& args, qsizetype& i, const QString& name, QString& value, QString& problem)
@@ -73,7 +75,9 @@ bool ParseSyncArguments(const QStringList& args, SyncOptions& options, QString& 
             options.LessonsNotes = true;
             continue;
         }
-        if (TakeValue(args, i, kLessonsUrl, options.LessonsUrl, problem))
+        if (TakeValue(args, i, kLessonsUrl, options.LessonsUrl, problem) ||
+            TakeValue(args, i, kLessonsUser, options.LessonsUser, problem) ||
+            TakeValue(args, i, kLessonsPasswordFile, options.LessonsPasswordFile, problem))
             continue;
         if (!TakeValue(args, i, kUrl, options.Url, problem) && !TakeValue(args, i, kUser, options.User, problem) &&
             !TakeValue(args, i, kPasswordFile, options.PasswordFile, problem) &&
@@ -84,6 +88,17 @@ bool ParseSyncArguments(const QStringList& args, SyncOptions& options, QString& 
     }
     if (!problem.isEmpty())
         return false;
+    // The lessons calendar's own account, whole, and for a calendar named here.
+    if (!options.LessonsUser.isEmpty() || !options.LessonsPasswordFile.isEmpty()) {
+        if (options.LessonsUrl.isEmpty())
+            problem = QStringLiteral("не задан адрес календаря для занятий: --lessons-url URL");
+        else if (options.LessonsUser.isEmpty())
+            problem = QStringLiteral("не задано имя пользователя календаря для занятий: --lessons-user ИМЯ");
+        else if (options.LessonsPasswordFile.isEmpty())
+            problem = QStringLiteral("не задан файл пароля календаря для занятий: --lessons-password-file ФАЙЛ");
+        if (!problem.isEmpty())
+            return false;
+    }
     // No account on the command line: the stored one, whose lessons
     // calendar --lessons-url may replace for this run.
     if (!accountGiven) {
@@ -131,14 +146,6 @@ bool ReadPasswordFile(const QString& path, QString& password, QString& reason)
 
 namespace {
 
-// A collection's address names a folder.
-QUrl FolderUrl(QUrl url)
-{
-    if (url.isValid() && !url.path().endsWith(QLatin1Char('/')))
-        url.setPath(url.path() + QLatin1Char('/'));
-    return url;
-}
-
 // Publishes the lessons to `account` and waits; the exit status.
 int RunPublish(const platform::DavAccount& account, const SyncOptions& options, bool withNotes,
                const LessonsObjects& lessons, QTextStream& out, QTextStream& err)
@@ -168,7 +175,8 @@ int RunPublish(const platform::DavAccount& account, const SyncOptions& options, 
     for (const QString& warning : report->Warnings)
         err << "godnik: " << warning << '\n';
     if (report->Failed) {
-        err << "godnik: календарь занятий не обновлён: " << report->Failure << '\n';
+        // Its server and user: it may be another account than the notes'.
+        err << "godnik: календарь занятий не обновлён (" << LessonsWhere(account) << "): " << report->Failure << '\n';
         err.flush();
         return kSyncFailed;
     }
@@ -249,24 +257,9 @@ int RunSync(const SyncOptions& options, QTextStream& out, QTextStream& err, cons
         err.flush();
         return status;
     };
+    // The password files first: a wrong one stops the run before any request.
     platform::DavAccount account;
-    if (options.StoredAccount) {
-        // The keyring answers later, so its answer is awaited here.
-        QEventLoop loop;
-        QString failure;
-        bool answered = false;
-        LoadStoredAccount(options.DataFolder, &loop,
-                          [&](const platform::DavAccount& stored, const QString& reason) {
-                              account = stored;
-                              failure = reason;
-                              answered = true;
-                              loop.quit();
-                          });
-        if (!answered)
-            loop.exec();
-        if (!failure.isEmpty())
-            return fail(kSyncFailed, failure);
-    } else {
+    if (!options.StoredAccount) {
         QString reason;
         if (!ReadPasswordFile(options.PasswordFile, account.Password, reason))
             return fail(kSyncFailed, reason);
@@ -275,25 +268,65 @@ int RunSync(const SyncOptions& options, QTextStream& out, QTextStream& err, cons
         account.AllowInsecure = options.AllowInsecure;
         account.AcceptedCertificate = options.Certificate;
     }
-    QString lessonsUrl = options.LessonsUrl;
-    bool withNotes = options.LessonsNotes;
-    if (options.StoredAccount && lessonsUrl.isEmpty()) {
-        const StoredLessonsCalendar stored = StoredLessons(options.DataFolder);
-        lessonsUrl = stored.Url;
-        withNotes = withNotes || stored.Notes;
+    QString lessonsPassword;
+    if (!options.LessonsUser.isEmpty()) {
+        QString reason;
+        if (!ReadPasswordFile(options.LessonsPasswordFile, lessonsPassword, reason))
+            return fail(kSyncFailed, reason);
     }
+    // The keyring answers later, so its answers are awaited here.
+    const auto await = [](const std::function<void(QObject*, AccountDone)>& load, platform::DavAccount& into) {
+        QEventLoop loop;
+        QString failure;
+        bool answered = false;
+        load(&loop, [&](const platform::DavAccount& loaded, const QString& reason) {
+            into = loaded;
+            failure = reason;
+            answered = true;
+            loop.quit();
+        });
+        if (!answered)
+            loop.exec();
+        return failure;
+    };
+    QString notesFailure;
+    if (options.StoredAccount)
+        notesFailure = await([&](QObject* context, AccountDone done) {
+            LoadStoredAccount(options.DataFolder, context, std::move(done));
+        }, account);
+
+    StoredLessonsCalendar calendar{options.LessonsUrl, options.LessonsNotes, options.LessonsUser};
+    if (options.StoredAccount && calendar.Url.isEmpty()) {
+        const StoredLessonsCalendar stored = StoredLessons(options.DataFolder);
+        calendar.Url = stored.Url;
+        calendar.User = stored.User;
+        calendar.Notes = calendar.Notes || stored.Notes;
+    }
+    const bool ownLessonsUser = !calendar.Url.isEmpty() && !calendar.User.isEmpty();
+    // Without the notes' account only a lessons calendar of its own user is
+    // published.
+    if (!notesFailure.isEmpty() && !(ownLessonsUser && lessons))
+        return fail(kSyncFailed, notesFailure);
     int status = kSyncOk;
-    if (!options.StoredAccount && options.Url.isEmpty()) {
-        // Only the lessons asked for.
-    } else {
-        account.Collection = FolderUrl(account.Collection);
+    if (!notesFailure.isEmpty()) {
+        status = fail(kSyncFailed, notesFailure);
+    } else if (options.StoredAccount || !options.Url.isEmpty()) {
+        account.Collection = CollectionFolder(account.Collection);
         status = RunNoteSync(account, options, out, err);
     }
-    if (lessonsUrl.isEmpty() || !lessons)
+    if (calendar.Url.isEmpty() || !lessons)
         return status;
-    platform::DavAccount lessonsAccount = account;
-    lessonsAccount.Collection = FolderUrl(QUrl(lessonsUrl, QUrl::StrictMode));
-    const int published = RunPublish(lessonsAccount, options, withNotes, lessons, out, err);
+    platform::DavAccount lessonsAccount = LessonsAccount(account, calendar.Url, calendar.User);
+    if (!options.LessonsUser.isEmpty()) {
+        lessonsAccount.Password = lessonsPassword;
+    } else if (ownLessonsUser) {
+        const QString failure = await([&](QObject* context, AccountDone done) {
+            LoadLessonsPassword(lessonsAccount, LessonsKeyringKey(calendar), context, std::move(done));
+        }, lessonsAccount);
+        if (!failure.isEmpty())
+            return fail(kSyncFailed, QStringLiteral("календарь занятий не обновлён: ") + failure);
+    }
+    const int published = RunPublish(lessonsAccount, options, calendar.Notes, lessons, out, err);
     return published == kSyncFailed ? kSyncFailed : status;
 }
 

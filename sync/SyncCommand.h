@@ -17,6 +17,10 @@
 // the lessons published after the notes' sync (sync/LessonsPublish), with
 // the notes as all-day events when the tab says so or --lessons-notes is
 // given; with --lessons-url the note sync's --url may be left out.
+// --lessons-user NAME --lessons-password-file FILE give that calendar a user
+// of its own (else it uses the notes' account); a lessons calendar stored
+// with a user of its own takes that user's password from the keyring.  A
+// failure of either account leaves the other's sync to run.
 // The password file holds the password on its first line and must not be
 // readable by the group or by others.  Exit status: 0 synced, 1 failed
 // (nothing more was changed), 2 a wrong command line, 3 finished with notes
@@ -47,6 +51,8 @@ struct SyncOptions {
     bool AllowInsecure = false;
     QString Certificate;  // --accept-certificate SHA256: the one untrusted certificate taken
     QString LessonsUrl;   // --lessons-url: the lessons calendar of this run
+    QString LessonsUser;          // --lessons-user: its own user; empty: the notes' account
+    QString LessonsPasswordFile;  // --lessons-password-file
     bool LessonsNotes = false;  // --lessons-notes
     QString DataFolder;   // holds NOTEs/ and the sync state
     int TimeoutMs = 30000;
@@ -57,8 +63,9 @@ bool IsSyncRun(const QStringList& args);
 
 // Reads the options after the program name; false with the problem for the
 // user.  "--sync" alone asks for the stored account; any account option
-// asks for all three of --url, --user and --password-file.  DataFolder is
-// left as it was.
+// asks for all three of --url, --user and --password-file, and either option
+// of the lessons calendar's own account for all three of --lessons-url,
+// --lessons-user and --lessons-password-file.  DataFolder is left as it was.
 bool ParseSyncArguments(const QStringList& args, SyncOptions& options, QString& problem);
 
 // The password from the first line of `path`; false with the reason when the

@@ -21,8 +21,10 @@
 #include "export/PhoneCalendar.h"
 #include "model/SemesterSettings.h"
 #include "platform/Files.h"
+#include "platform/Keyring.h"
 #include "platform/NoteFile.h"
 #include "sync/LessonsPublish.h"
+#include "sync/SyncAccount.h"
 #include "sync/SyncCommand.h"
 #include "Radicale.h"
 
@@ -86,20 +88,39 @@ TEST(LessonsCalendarCheck, CommandLineTakesTheLessonsCalendar)
         bool Stored;
         QString LessonsUrl;
         bool Notes;
+        QString LessonsUser;  // the lessons calendar's own user
     };
     const QString u = QStringLiteral("https://dav.example.org/l/");
     const QStringList account = {QStringLiteral("--user"), QStringLiteral("t"), QStringLiteral("--password-file"),
                                  QStringLiteral("/p")};
+    const QString b = QStringLiteral("kafedra");
+    const QStringList own = {QStringLiteral("--lessons-user"), b, QStringLiteral("--lessons-password-file"),
+                             QStringLiteral("/q")};
     const Case cases[] = {
-        {{QStringLiteral("--sync")}, true, true, QString(), false},
+        {{QStringLiteral("--sync")}, true, true, QString(), false, QString()},
         // The stored account with this run's lessons calendar.
-        {{QStringLiteral("--sync"), QStringLiteral("--lessons-url"), u}, true, true, u, false},
-        {{QStringLiteral("--sync"), QStringLiteral("--lessons-url=") + u, QStringLiteral("--lessons-notes")}, true, true, u, true},
+        {{QStringLiteral("--sync"), QStringLiteral("--lessons-url"), u}, true, true, u, false, QString()},
+        {{QStringLiteral("--sync"), QStringLiteral("--lessons-url=") + u, QStringLiteral("--lessons-notes")}, true, true, u, true, QString()},
         // Only the lessons, with an account of the command line.
-        {QStringList{QStringLiteral("--sync"), QStringLiteral("--lessons-url"), u} + account, true, false, u, false},
+        {QStringList{QStringLiteral("--sync"), QStringLiteral("--lessons-url"), u} + account, true, false, u, false, QString()},
         // An account with no calendar at all.
-        {QStringList{QStringLiteral("--sync")} + account, false, false, QString(), false},
-        {{QStringLiteral("--sync"), QStringLiteral("--lessons-url")}, false, false, QString(), false},
+        {QStringList{QStringLiteral("--sync")} + account, false, false, QString(), false, QString()},
+        {{QStringLiteral("--sync"), QStringLiteral("--lessons-url")}, false, false, QString(), false, QString()},
+        // The lessons calendar's own account, beside the notes' stored one
+        // or one of the command line; whole, and for a calendar named here.
+        {QStringList{QStringLiteral("--sync"), QStringLiteral("--lessons-url"), u} + own, true, true, u, false, b},
+        {QStringList{QStringLiteral("--sync"), QStringLiteral("--url"), u} + account +
+             QStringList{QStringLiteral("--lessons-url"), u, QStringLiteral("--lessons-user=") + b,
+                         QStringLiteral("--lessons-password-file=/q")},
+         true, false, u, false, b},
+        {QStringList{QStringLiteral("--sync")} + own, false, false, QString(), false, QString()},
+        {{QStringLiteral("--sync"), QStringLiteral("--lessons-url"), u, QStringLiteral("--lessons-user"), b}, false, false,
+         QString(), false, QString()},
+        {{QStringLiteral("--sync"), QStringLiteral("--lessons-url"), u, QStringLiteral("--lessons-password-file"),
+          QStringLiteral("/q")},
+         false, false, QString(), false, QString()},
+        {{QStringLiteral("--sync"), QStringLiteral("--lessons-url"), u, QStringLiteral("--lessons-user")}, false, false,
+         QString(), false, QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Args.join(QLatin1Char(' ')).toStdString());
@@ -112,6 +133,8 @@ TEST(LessonsCalendarCheck, CommandLineTakesTheLessonsCalendar)
         EXPECT_EQ(options.StoredAccount, c.Stored);
         EXPECT_EQ(options.LessonsUrl, c.LessonsUrl);
         EXPECT_EQ(options.LessonsNotes, c.Notes);
+        EXPECT_EQ(options.LessonsUser, c.LessonsUser);
+        EXPECT_EQ(options.LessonsPasswordFile.isEmpty(), c.LessonsUser.isEmpty());
     }
 }
 
@@ -204,7 +227,7 @@ const QByteArray kOtherEvent =
     "DTSTAMP:20260801T000000Z\r\nDTSTART:20260902T120000Z\r\nDTEND:20260902T130000Z\r\n"
     "SUMMARY:Стоматолог\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
 
-int MakeCalendar(const QString& url, const QByteArray& component)
+int MakeCalendar(const QString& url, const QByteArray& component, const testserver::Credentials& as = {})
 {
     const QByteArray body =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
@@ -212,7 +235,7 @@ int MakeCalendar(const QString& url, const QByteArray& component)
         "<D:displayname>Занятия</D:displayname>"
         "<C:supported-calendar-component-set><C:comp name=\"" + component + "\"/></C:supported-calendar-component-set>"
         "</D:prop></D:set></C:mkcalendar>";
-    return Http("MKCALENDAR", url, body, "application/xml; charset=utf-8").Status;
+    return Http("MKCALENDAR", url, body, "application/xml; charset=utf-8", QByteArray(), as).Status;
 }
 
 class LessonsServer : public ::testing::Test {
@@ -229,10 +252,19 @@ protected:
         ASSERT_TRUE(platform::WriteWholeFile(Prog(QStringLiteral("godnik.ini")), kSettings));
         ASSERT_TRUE(QDir().mkpath(Prog(QStringLiteral("timetables"))));
         ASSERT_TRUE(QDir().mkpath(home_.filePath(QStringLiteral("home"))));
-        passwordFile_ = home_.filePath(QStringLiteral("password"));
-        ASSERT_TRUE(platform::WriteWholeFile(passwordFile_, kPassword.toUtf8() + '\n'));
-        QFile::setPermissions(passwordFile_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        passwordFile_ = PasswordFile(QStringLiteral("password"), kPassword);
     }
+
+    // A password file of the owner only, in the home folder.
+    QString PasswordFile(const QString& name, const QString& password)
+    {
+        const QString path = home_.filePath(name);
+        EXPECT_TRUE(platform::WriteWholeFile(path, password.toUtf8() + '\n'));
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return path;
+    }
+
+    void TearDown() override { qunsetenv("GODNIK_KEYRING"); }
 
     QString Prog(const QString& name) const { return prog_.filePath(name); }
 
@@ -249,22 +281,38 @@ protected:
     // Starts godnik --sync --lessons-url <the lessons calendar through the proxy>.
     void StartSync(QProcess& godnik, const QStringList& more = {}, const QString& calendar = QString())
     {
+        StartGodnik(godnik, QStringList{QStringLiteral("--sync"), QStringLiteral("--lessons-url"),
+                                        proxy_.Through(calendar.isEmpty() ? lessons_ : calendar), QStringLiteral("--user"),
+                                        kUser, QStringLiteral("--password-file"), passwordFile_} +
+                                more);
+    }
+    // Starts the program of its own folder with `args`.
+    void StartGodnik(QProcess& godnik, const QStringList& args)
+    {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Moscow"));
         env.insert(QStringLiteral("HOME"), home_.filePath(QStringLiteral("home")));
+        // The passwords of a stored account, never the desktop's keyring.
+        env.insert(QStringLiteral("GODNIK_KEYRING"), QStringLiteral("file:") + home_.filePath(QStringLiteral("keyring.json")));
         godnik.setProcessEnvironment(env);
-        godnik.start(Prog(QStringLiteral("godnik")),
-                     QStringList{QStringLiteral("--sync"), QStringLiteral("--lessons-url"),
-                                 proxy_.Through(calendar.isEmpty() ? lessons_ : calendar), QStringLiteral("--user"),
-                                 kUser, QStringLiteral("--password-file"), passwordFile_} +
-                         more);
+        godnik.start(Prog(QStringLiteral("godnik")), args);
     }
     Run Sync(const QStringList& more = {}, const QString& calendar = QString())
     {
         QProcess godnik;
         StartSync(godnik, more, calendar);
+        return Wait(godnik);
+    }
+    Run Godnik(const QStringList& args)
+    {
+        QProcess godnik;
+        StartGodnik(godnik, args);
+        return Wait(godnik);
+    }
+    static Run Wait(QProcess& godnik)
+    {
         Run run;
         if (!godnik.waitForFinished(120000))
             return run;
@@ -274,11 +322,15 @@ protected:
         return run;
     }
 
-    // The calendar's events as python3-caldav reads them.
-    QJsonArray Events()
+    // The calendar's events as python3-caldav reads them: the lessons
+    // calendar of the first user, or `calendar` of `user`.
+    QJsonArray Events(const QString& calendar = QString(), const QString& user = kUser,
+                      const QString& passwordFile = QString())
     {
         QProcess reader;
-        reader.start(kPython, {QStringLiteral(GODNIK_TEST_SCRIPTS "/caldav_events.py"), lessons_, kUser, passwordFile_});
+        reader.start(kPython, {QStringLiteral(GODNIK_TEST_SCRIPTS "/caldav_events.py"),
+                               calendar.isEmpty() ? lessons_ : calendar, user,
+                               passwordFile.isEmpty() ? passwordFile_ : passwordFile});
         EXPECT_TRUE(reader.waitForFinished(60000));
         EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
         return QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
@@ -489,6 +541,147 @@ TEST_F(LessonsServer, NotesAsAllDayEventsAndJournalCalendarsRefused)
     r = Sync({}, journals);
     EXPECT_EQ(r.Status, 1);
     EXPECT_TRUE(r.Err.contains(QStringLiteral("только заметки (VJOURNAL)"))) << r.Err.toStdString();
+}
+
+// A lessons calendar of another user: the lessons go to that user's
+// calendar while the notes sync under the first user, whose collections get
+// no lesson.  A wrong password of the lessons' user fails naming their
+// server and the reason, changes none of their records, and leaves the
+// notes' sync to run; a wrong password of the notes leaves the lessons'.
+TEST_F(LessonsServer, LessonsUnderAnotherAccount)
+{
+    using testserver::kSecond;
+    using testserver::kSecondUser;
+    const QString notes = server_.Collection();
+    ASSERT_EQ(testserver::MakeNotesCalendar(notes, QStringLiteral("Заметки")), 201);
+    const QString theirs = server_.Base() + kSecondUser + QStringLiteral("/lessons/");
+    ASSERT_EQ(MakeCalendar(theirs, "VEVENT", kSecond), 201);
+    ASSERT_EQ(Http("PUT", theirs + QStringLiteral("other-event.ics"), kOtherEvent, "text/calendar", QByteArray(), kSecond)
+                  .Status,
+              201);
+    const QString secondFile = PasswordFile(QStringLiteral("second"), testserver::kSecondPassword);
+    const QString wrongFile = PasswordFile(QStringLiteral("wrong"), QStringLiteral("не тот"));
+    ASSERT_TRUE(QDir().mkpath(Prog(QStringLiteral("NOTEs"))));
+    ASSERT_TRUE(platform::WriteWholeFile(Prog(QStringLiteral("NOTEs/2026-9-15.txt")),
+                                         platform::NoteBytesFromText(QStringLiteral("\nКонтрольная"))));
+    SetTimetable(kTuesdays);
+    const auto args = [&](const QString& notesPassword, const QString& lessonsPassword) {
+        return QStringList{QStringLiteral("--sync"), QStringLiteral("--url"), notes, QStringLiteral("--user"), kUser,
+                           QStringLiteral("--password-file"), notesPassword, QStringLiteral("--lessons-url"), theirs,
+                           QStringLiteral("--lessons-user"), kSecondUser, QStringLiteral("--lessons-password-file"),
+                           lessonsPassword};
+    };
+    const auto theirEvents = [&] { return Sorted(Lines(Events(theirs, kSecondUser, secondFile))); };
+    const auto notesState = [&] {
+        QByteArray bytes;
+        platform::ReadWholeFile(Prog(QStringLiteral("sync-state.json")), bytes);
+        return bytes;
+    };
+
+    Run r = Godnik(args(passwordFile_, secondFile));
+    ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+    EXPECT_TRUE(r.Out.contains(QStringLiteral("синхронизировано с «Заметки»: отправлено 1"))) << r.Out.toStdString();
+    EXPECT_EQ(theirEvents(), Expected(true, false));
+    // The first user's collections: the note as a journal, no lesson.
+    const HttpAnswer mine = Http("GET", notes);
+    ASSERT_EQ(mine.Status, 200);
+    EXPECT_TRUE(mine.Body.contains("BEGIN:VJOURNAL"));
+    EXPECT_FALSE(mine.Body.contains("BEGIN:VEVENT"));
+    EXPECT_EQ(Sorted(Lines(Events())), Expected(false, false));
+
+    // The lessons' password wrong: named with their server, nothing of
+    // theirs changed; the new note is synced all the same.
+    const QByteArray published = StateBytes();
+    SetTimetable(kTuesdays + kThursdays);
+    ASSERT_TRUE(platform::WriteWholeFile(Prog(QStringLiteral("NOTEs/2026-9-16.txt")),
+                                         platform::NoteBytesFromText(QStringLiteral("\nЗачёт"))));
+    r = Godnik(args(passwordFile_, wrongFile));
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_TRUE(r.Err.contains(QStringLiteral("календарь занятий не обновлён (сервер 127.0.0.1:%1, пользователь %2): ")
+                                   .arg(server_.Port())
+                                   .arg(kSecondUser)))
+        << r.Err.toStdString();
+    EXPECT_TRUE(r.Err.contains(QStringLiteral("HTTP 401"))) << r.Err.toStdString();
+    EXPECT_EQ(StateBytes(), published);
+    EXPECT_EQ(theirEvents(), Expected(true, false));
+    EXPECT_TRUE(r.Out.contains(QStringLiteral("синхронизировано с «Заметки»: отправлено 1"))) << r.Out.toStdString();
+    EXPECT_EQ(Http("GET", notes).Body.count("BEGIN:VJOURNAL"), 2);
+
+    // The notes' password wrong: their records stay, the lessons go on.
+    const QByteArray synced = notesState();
+    ASSERT_FALSE(synced.isEmpty());
+    ASSERT_TRUE(platform::WriteWholeFile(Prog(QStringLiteral("NOTEs/2026-9-17.txt")),
+                                         platform::NoteBytesFromText(QStringLiteral("\nЭкзамен"))));
+    r = Godnik(args(wrongFile, secondFile));
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_TRUE(r.Err.contains(QStringLiteral("синхронизация не выполнена"))) << r.Err.toStdString();
+    EXPECT_TRUE(r.Out.contains(QStringLiteral("календарь занятий «Занятия»: отправлено 4, удалено 0"))) << r.Out.toStdString();
+    EXPECT_EQ(theirEvents(), Expected(true, true));
+    EXPECT_EQ(notesState(), synced);
+
+    // The lessons' password file open to others: refused before any request.
+    const QByteArray before = StateBytes();
+    SetTimetable(kTuesdays);
+    QFile::setPermissions(secondFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    r = Godnik(args(passwordFile_, secondFile));
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_TRUE(r.Err.contains(QStringLiteral("файл пароля доступен для чтения другим пользователям: ") + secondFile))
+        << r.Err.toStdString();
+    EXPECT_EQ(StateBytes(), before);
+    EXPECT_EQ(notesState(), synced);
+}
+
+// A plain `godnik --sync` with the accounts stored on the tab: the lessons
+// calendar's own user takes that user's password from the keyring; without
+// it stored, the lessons fail saying so and the notes sync all the same.
+TEST_F(LessonsServer, StoredLessonsUserTakesItsPasswordFromTheKeyring)
+{
+    using testserver::kSecondUser;
+    const QString notes = server_.Collection();
+    ASSERT_EQ(testserver::MakeNotesCalendar(notes, QStringLiteral("Заметки")), 201);
+    const QString theirs = server_.Base() + kSecondUser + QStringLiteral("/lessons/");
+    ASSERT_EQ(MakeCalendar(theirs, "VEVENT", testserver::kSecond), 201);
+    SetTimetable(kTuesdays);
+    const QString data = prog_.path();
+    ASSERT_TRUE(notesync::StoreAccount(data, {notes, kUser, false, QString()}));
+    ASSERT_TRUE(notesync::StoreLessons(data, {theirs, false, kSecondUser}));
+    // The keyring of the program run below, written through the program's own calls.
+    qputenv("GODNIK_KEYRING", (QStringLiteral("file:") + home_.filePath(QStringLiteral("keyring.json"))).toUtf8());
+    const auto keyring = [](const std::function<void(QObject*, platform::KeyringDone)>& call) {
+        QEventLoop loop;
+        call(&loop, [&loop](const platform::Result<>& r) {
+            EXPECT_TRUE(r) << r.Error().Reason.toStdString();
+            loop.quit();
+        });
+        loop.exec();
+    };
+    keyring([&](QObject* c, platform::KeyringDone done) {
+        platform::WriteKeyringPassword(platform::KeyringKey(kUser, notes), kPassword, c, std::move(done));
+    });
+    keyring([&](QObject* c, platform::KeyringDone done) {
+        platform::WriteKeyringPassword(platform::KeyringKey(kSecondUser, theirs), testserver::kSecondPassword, c,
+                                       std::move(done));
+    });
+    const QString secondFile = PasswordFile(QStringLiteral("second"), testserver::kSecondPassword);
+
+    Run r = Godnik({QStringLiteral("--sync")});
+    ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+    EXPECT_TRUE(r.Out.contains(QStringLiteral("календарь занятий «Занятия»: отправлено 5"))) << r.Out.toStdString();
+    EXPECT_EQ(Sorted(Lines(Events(theirs, kSecondUser, secondFile))).size(), kTuesdayStarts.size());
+
+    keyring([&](QObject* c, platform::KeyringDone done) {
+        platform::DeleteKeyringPassword(platform::KeyringKey(kSecondUser, theirs), c, std::move(done));
+    });
+    const QByteArray published = StateBytes();
+    SetTimetable(kTuesdays + kThursdays);
+    r = Godnik({QStringLiteral("--sync")});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_TRUE(r.Err.contains(QStringLiteral("пароль календаря занятий (сервер 127.0.0.1:%1, пользователь %2) не сохранён")
+                                   .arg(server_.Port())
+                                   .arg(kSecondUser)))
+        << r.Err.toStdString();
+    EXPECT_TRUE(r.Out.contains(QStringLiteral("синхронизировано с «Заметки»"))) << r.Out.toStdString();
+    EXPECT_EQ(StateBytes(), published);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 // user is told when the server fails or a note cannot be written.
 #include <QCheckBox>
 #include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QSslCertificate>
 #include <QThread>
@@ -14,6 +16,7 @@
 
 #include "model/DayTexts.h"
 #include "platform/Files.h"
+#include "platform/Keyring.h"
 #include "MainFormFixture.h"
 #include "platform/NoteFile.h"
 #include "platform/NoteJournal.h"
@@ -98,6 +101,27 @@ protected:
         return testserver::Http("GET", server_.Collection() + platform::NoteObjectNameOf(day)).Status;
     }
     QString NoteFile(const char* name) const { return dir_.File(QStringLiteral("NOTEs/") + QLatin1String(name)); }
+
+    // A timetable with a lecture every Tuesday of the autumn.
+    void WriteTimetable()
+    {
+        ASSERT_TRUE(platform::CreateFolderPath(dir_.File(QStringLiteral("timetables"))));
+        ASSERT_TRUE(platform::WriteWholeFile(dir_.File(QStringLiteral("timetables/2026-27.csv")),
+                                             QStringLiteral("семестр;день;пара;неделя;предмет;вид;группа;аудитория\n"
+                                                            "осенний;Вт;2;обе;Алгебра;лекция;101;305\n")
+                                                 .toUtf8()));
+    }
+    // Makes the calendar `url` for events, named "Занятия", as the user `as`.
+    static int MakeLessonsCalendar(const QString& url, const testserver::Credentials& as = {})
+    {
+        const QByteArray mkcalendar =
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+            "<C:mkcalendar xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\"><D:set><D:prop>"
+            "<D:displayname>Занятия</D:displayname><C:supported-calendar-component-set><C:comp name=\"VEVENT\"/>"
+            "</C:supported-calendar-component-set></D:prop></D:set></C:mkcalendar>";
+        return testserver::Http("MKCALENDAR", url, mkcalendar, "application/xml; charset=utf-8", QByteArray(), as).Status;
+    }
+    QString LessonsText() { return Child<QLabel>(Tab(), "LbSyncLessons")->text(); }
 
     // The grid's cell of day `day` of the shown month.
     QString DayCell(int day)
@@ -408,11 +432,7 @@ TEST_F(SyncTabTest, WithoutAKeyringThePasswordIsKeptForTheRun)
 // lessons there with a line saying so, and keeps its address.
 TEST_F(SyncTabTest, LessonsCalendarGetsTheTimetable)
 {
-    ASSERT_TRUE(platform::CreateFolderPath(dir_.File(QStringLiteral("timetables"))));
-    ASSERT_TRUE(platform::WriteWholeFile(dir_.File(QStringLiteral("timetables/2026-27.csv")),
-                                         QStringLiteral("семестр;день;пара;неделя;предмет;вид;группа;аудитория\n"
-                                                        "осенний;Вт;2;обе;Алгебра;лекция;101;305\n")
-                                             .toUtf8()));
+    WriteTimetable();
     Start();
     Type(server_.Collection(), kUser, kPassword);
     // The notes' own calendar holds journals only.
@@ -420,23 +440,88 @@ TEST_F(SyncTabTest, LessonsCalendarGetsTheTimetable)
     EXPECT_TRUE(Check().contains(QStringLiteral("только заметки (VJOURNAL)"))) << CheckText().toStdString();
 
     const QString lessons = server_.Base() + kUser + QStringLiteral("/lessons/");
-    const QByteArray mkcalendar =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-        "<C:mkcalendar xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\"><D:set><D:prop>"
-        "<D:displayname>Занятия</D:displayname><C:supported-calendar-component-set><C:comp name=\"VEVENT\"/>"
-        "</C:supported-calendar-component-set></D:prop></D:set></C:mkcalendar>";
-    ASSERT_EQ(testserver::Http("MKCALENDAR", lessons, mkcalendar, "application/xml; charset=utf-8").Status, 201);
+    ASSERT_EQ(MakeLessonsCalendar(lessons), 201);
     Child<QLineEdit>(Tab(), "EdSyncLessonsUrl")->setText(lessons);
     EXPECT_EQ(Check(), QStringLiteral("Найден календарь «Заметки»\nКалендарь для занятий «Занятия» принимает события"));
 
     WaitSync([this] { Child<QPushButton>(Tab(), "BtnSyncNow")->click(); });
-    const QString line = Child<QLabel>(Tab(), "LbSyncLessons")->text();
+    const QString line = LessonsText();
     EXPECT_TRUE(line.startsWith(QStringLiteral("календарь занятий обновлён 12:00: отправлено "))) << line.toStdString();
     // The server gives the collection whole as one calendar.
     const qsizetype published = testserver::Http("GET", lessons).Body.count("BEGIN:VEVENT");
     EXPECT_GT(published, 10);
     EXPECT_TRUE(line.contains(QStringLiteral("отправлено %1,").arg(published))) << line.toStdString();
     EXPECT_TRUE(ReadFile(dir_.File(QStringLiteral("godnik-prefs.ini"))).contains(lessons.toUtf8()));
+}
+
+// A lessons calendar of a user of its own: "Проверить" asks for that
+// user's password, asks again when the server refused it, and stores
+// nothing; a sync publishes there as that user, keeps the user in the
+// preferences and the password in the keyring under that user's key, never
+// in a file of the program; the next run reads both back and publishes
+// without asking.  The user cleared: the notes' account again, and the
+// password given up leaves the keyring.
+TEST_F(SyncTabTest, LessonsCalendarOfAnotherUser)
+{
+    using testserver::kSecondPassword;
+    using testserver::kSecondUser;
+    WriteTimetable();
+    const QString theirs = server_.Base() + kSecondUser + QStringLiteral("/lessons/");
+    ASSERT_EQ(MakeLessonsCalendar(theirs, testserver::kSecond), 201);
+    Start();
+    EXPECT_TRUE(Child<QLineEdit>(Tab(), "EdSyncLessonsUser")->text().isEmpty());
+    Type(server_.Collection(), kUser, kPassword);
+    Child<QLineEdit>(Tab(), "EdSyncLessonsUrl")->setText(theirs);
+    Child<QLineEdit>(Tab(), "EdSyncLessonsUser")->setText(kSecondUser);
+
+    dialogs_.PasswordAnswers = {QStringLiteral("неверный")};
+    const QString said = Check();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Найден календарь «Заметки»\nКалендарь для занятий: ошибка: ")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("HTTP 401"))) << said.toStdString();
+    ASSERT_EQ(dialogs_.PasswordAsked.size(), 1);
+    EXPECT_TRUE(dialogs_.PasswordAsked[0].contains(kSecondUser)) << dialogs_.PasswordAsked[0].toStdString();
+    EXPECT_TRUE(dialogs_.PasswordAsked[0].contains(theirs)) << dialogs_.PasswordAsked[0].toStdString();
+    dialogs_.PasswordAnswers = {kSecondPassword};
+    EXPECT_EQ(Check(), QStringLiteral("Найден календарь «Заметки»\nКалендарь для занятий «Занятия» принимает события"));
+    EXPECT_EQ(dialogs_.PasswordAsked.size(), 2);
+    EXPECT_FALSE(ReadFile(keyring_).contains(kSecondPassword.toUtf8()));
+
+    // The sync takes the password that worked, without asking again.
+    WaitSync([this] { Child<QPushButton>(Tab(), "BtnSyncNow")->click(); });
+    EXPECT_TRUE(LessonsText().startsWith(QStringLiteral("календарь занятий обновлён 12:00: отправлено ")))
+        << LessonsText().toStdString();
+    EXPECT_EQ(dialogs_.PasswordAsked.size(), 2);
+    EXPECT_GT(testserver::Http("GET", theirs, QByteArray(), QByteArray(), QByteArray(), testserver::kSecond)
+                  .Body.count("BEGIN:VEVENT"),
+              10);
+    EXPECT_FALSE(testserver::Http("GET", server_.Collection()).Body.contains("BEGIN:VEVENT"));
+    const QJsonObject keys = QJsonDocument::fromJson(ReadFile(keyring_)).object();
+    EXPECT_EQ(keys.value(platform::KeyringKey(kSecondUser, theirs)).toString(), kSecondPassword);
+    EXPECT_EQ(keys.value(platform::KeyringKey(kUser, server_.Collection())).toString(), kPassword);
+    const QByteArray prefs = ReadFile(dir_.File(QStringLiteral("godnik-prefs.ini")));
+    EXPECT_TRUE(prefs.contains("lessonsUser=" + kSecondUser.toUtf8())) << prefs.toStdString();
+    EXPECT_FALSE(prefs.contains(kSecondPassword.toUtf8()));
+
+    Restart();
+    EXPECT_EQ(Child<QLineEdit>(Tab(), "EdSyncLessonsUser")->text(), kSecondUser);
+    QSignalSpy synced(&Tab(), &TSyncTab::SyncFinished);
+    ASSERT_TRUE(synced.wait(30000));
+    EXPECT_EQ(LessonsText(), QStringLiteral("календарь занятий обновлён 12:00: отправлено 0, удалено 0"));
+    EXPECT_EQ(dialogs_.PasswordAsked.size(), 2);
+
+    // Back to the notes' account, with a calendar of the notes' user.
+    const QString mine = server_.Base() + kUser + QStringLiteral("/lessons/");
+    ASSERT_EQ(MakeLessonsCalendar(mine), 201);
+    Child<QLineEdit>(Tab(), "EdSyncLessonsUrl")->setText(mine);
+    Child<QLineEdit>(Tab(), "EdSyncLessonsUser")->clear();
+    WaitSync([this] { Child<QPushButton>(Tab(), "BtnSyncNow")->click(); });
+    EXPECT_TRUE(LessonsText().startsWith(QStringLiteral("календарь занятий обновлён 12:00: отправлено ")))
+        << LessonsText().toStdString();
+    EXPECT_EQ(dialogs_.PasswordAsked.size(), 2);
+    EXPECT_TRUE(Eventually([this] { return !ReadFile(keyring_).contains(kSecondPassword.toUtf8()); }));
+    EXPECT_TRUE(ReadFile(keyring_).contains(kPassword.toUtf8()));
+    EXPECT_FALSE(ReadFile(dir_.File(QStringLiteral("godnik-prefs.ini"))).contains(kSecondUser.toUtf8()));
 }
 
 }  // namespace

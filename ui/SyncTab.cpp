@@ -86,6 +86,7 @@ void TSyncTab::ShowStoredAccount()
     ui->ChkSyncInsecure->setChecked(account.AllowInsecure);
     const notesync::StoredLessonsCalendar lessons = notesync::StoredLessons(dataFolder_);
     ui->EdSyncLessonsUrl->setText(lessons.Url);
+    ui->EdSyncLessonsUser->setText(lessons.User);
     ui->ChkSyncLessonsNotes->setChecked(lessons.Notes);
     ui->EdSyncPassword->clear();
     // Said only once known: the keyring may not hold it.
@@ -231,26 +232,39 @@ void TSyncTab::BtnSyncCheckClick()
                 show(found);
                 return;
             }
-            platform::DavAccount lessonsAccount = a;
-            lessonsAccount.Collection = QUrl(lessonsUrl);
-            if (const platform::Result<> bad = platform::CheckCollectionUrl(lessonsAccount); !bad.Ok()) {
-                show(found + QStringLiteral("\nКалендарь для занятий: ") + bad.Error().Reason);
+            CheckLessons(a, notesync::StoredLessonsCalendar{lessonsUrl, false, LessonsUser(true)},
+                         [show, found](const QString& said) { show(found + QLatin1Char('\n') + said); });
+        });
+    });
+}
+
+void TSyncTab::CheckLessons(const platform::DavAccount& notes, const notesync::StoredLessonsCalendar& lessons,
+                            const std::function<void(const QString&)>& show)
+{
+    TakeLessonsAccount(notes, lessons, true, [this, lessons, show](const platform::DavAccount& account,
+                                                                   const QString& failure) {
+        if (!failure.isEmpty()) {
+            show(QStringLiteral("Календарь для занятий: ошибка: ") + failure);
+            return;
+        }
+        if (const platform::Result<> bad = platform::CheckCollectionUrl(account); !bad.Ok()) {
+            show(QStringLiteral("Календарь для занятий: ") + bad.Error().Reason);
+            return;
+        }
+        auto* client = new platform::CalDavClient(account, this);
+        client->SetTimeout(timeoutMs_);
+        client->Describe(this, [this, client, lessons, show](const platform::Result<platform::DavCollection>& l) {
+            client->deleteLater();
+            if (!l.Ok() && l.Error().Server.Fault == platform::ServerFault::Auth)
+                LessonsPasswordRefused(lessons);
+            const QString problem = l.Ok() ? notesync::EventsProblem(l.Value()) : l.Error().Reason;
+            if (!problem.isEmpty()) {
+                show(QStringLiteral("Календарь для занятий: ошибка: ") + problem);
                 return;
             }
-            auto* lessons = new platform::CalDavClient(lessonsAccount, this);
-            lessons->SetTimeout(timeoutMs_);
-            lessons->Describe(this, [lessons, show, found](const platform::Result<platform::DavCollection>& l) {
-                lessons->deleteLater();
-                QString problem = l.Ok() ? notesync::EventsProblem(l.Value()) : l.Error().Reason;
-                if (!problem.isEmpty()) {
-                    show(found + QStringLiteral("\nКалендарь для занятий: ошибка: ") + problem);
-                    return;
-                }
-                const QString lessonsName = l.Value().DisplayName.isEmpty()
-                                                ? lessons->Account().Collection.toDisplayString()
-                                                : l.Value().DisplayName;
-                show(found + QStringLiteral("\nКалендарь для занятий «%1» принимает события").arg(lessonsName));
-            });
+            const QString name =
+                l.Value().DisplayName.isEmpty() ? client->Account().Collection.toDisplayString() : l.Value().DisplayName;
+            show(QStringLiteral("Календарь для занятий «%1» принимает события").arg(name));
         });
     });
 }
@@ -434,6 +448,13 @@ QString TSyncTab::LessonsUrl(bool keep) const
     return notesync::StoredLessons(dataFolder_).Url;
 }
 
+QString TSyncTab::LessonsUser(bool keep) const
+{
+    if (keep && HasContent())
+        return ui->EdSyncLessonsUser->text().trimmed();
+    return notesync::StoredLessons(dataFolder_).User;
+}
+
 bool TSyncTab::LessonsNotes(bool keep) const
 {
     if (keep && HasContent())
@@ -448,18 +469,131 @@ void TSyncTab::ShowLessons(const QString& text)
         ui->LbSyncLessons->setText(text);
 }
 
+void TSyncTab::TakeLessonsAccount(const platform::DavAccount& notes, const notesync::StoredLessonsCalendar& lessons,
+                                  bool ask, AccountDone done)
+{
+    platform::DavAccount account = notesync::LessonsAccount(notes, lessons.Url, lessons.User);
+    if (lessons.User.isEmpty()) {
+        done(account, QString());
+        return;
+    }
+    // No password asked for an address that cannot be used.
+    if (const platform::Result<> bad = platform::CheckCollectionUrl(account); !bad.Ok()) {
+        done(account, bad.Error().Reason);
+        return;
+    }
+    const QString key = notesync::LessonsKeyringKey(lessons);
+    if (key == lessonsKey_ && !lessonsPassword_.isEmpty()) {
+        account.Password = lessonsPassword_;
+        done(account, QString());
+        return;
+    }
+    // Asked through the dialog, as the notes' password of an automatic sync:
+    // a cancel stops the automatic syncs asking again in this run, not the
+    // buttons.
+    const auto askUser = [this, key, ask, done](platform::DavAccount account, const QString& why) {
+        if (!ask && lessonsPasswordDeclined_) {
+            done(account, why);
+            return;
+        }
+        const std::optional<QString> typed = platform::Dialogs().AskPassword(
+            this, QStringLiteral("Синхронизация"),
+            QStringLiteral("Пароль пользователя %1 для календаря занятий\n%2:")
+                .arg(account.User, account.Collection.toDisplayString()));
+        if (!typed || typed->isEmpty()) {
+            if (!ask)
+                lessonsPasswordDeclined_ = true;
+            done(account, why);
+            return;
+        }
+        lessonsKey_ = key;
+        lessonsPassword_ = *typed;
+        lessonsPasswordKept_ = false;
+        account.Password = *typed;
+        done(account, QString());
+    };
+    // A password the server refused is not read from the keyring again.
+    if (key == lessonsRefusedKey_) {
+        askUser(account, QStringLiteral("сервер не принял пароль календаря занятий (%1)")
+                             .arg(notesync::LessonsWhere(account)));
+        return;
+    }
+    notesync::LoadLessonsPassword(account, key, this,
+                                  [this, key, askUser, done](const platform::DavAccount& a, const QString& failure) {
+                                      if (!failure.isEmpty()) {
+                                          askUser(a, failure);
+                                          return;
+                                      }
+                                      lessonsKey_ = key;
+                                      lessonsPassword_ = a.Password;
+                                      lessonsPasswordKept_ = true;
+                                      done(a, QString());
+                                  });
+}
+
+void TSyncTab::LessonsPasswordRefused(const notesync::StoredLessonsCalendar& lessons)
+{
+    if (lessons.User.isEmpty())
+        return;
+    lessonsRefusedKey_ = notesync::LessonsKeyringKey(lessons);
+    if (lessonsKey_ == lessonsRefusedKey_)
+        lessonsPassword_.clear();
+}
+
+void TSyncTab::KeepLessonsPassword(const notesync::StoredLessonsCalendar& before,
+                                   const notesync::StoredLessonsCalendar& lessons, const QString& password)
+{
+    const QString key = lessons.User.isEmpty() ? QString() : notesync::LessonsKeyringKey(lessons);
+    const notesync::StoredSyncAccount notes = notesync::StoredAccount(dataFolder_);
+    const QString oldKey = before.User.isEmpty() || before.Url.isEmpty() ? QString() : notesync::LessonsKeyringKey(before);
+    // The password of a lessons user given up is not left behind; one that
+    // is the notes' own key stays theirs.
+    if (!oldKey.isEmpty() && oldKey != key && oldKey != platform::KeyringKey(notes.User, notes.Url))
+        platform::DeleteKeyringPassword(oldKey, this, [](const platform::Result<>&) {});
+    if (key.isEmpty())
+        return;
+    lessonsRefusedKey_.clear();
+    lessonsKey_ = key;
+    lessonsPassword_ = password;
+    if (lessonsPasswordKept_)
+        return;
+    platform::WriteKeyringPassword(key, password, this, [this, key](const platform::Result<>& r) {
+        if (!r) {
+            // Kept for this run only.
+            ShowLessons(lessonsState_ + QStringLiteral("\nПароль календаря занятий не сохранён: %1. %2")
+                                            .arg(r.Error().Reason, notesync::KeyringHelp()));
+            return;
+        }
+        lessonsPasswordKept_ = key == lessonsKey_;
+    });
+}
+
 void TSyncTab::Publish(const platform::DavAccount& account, bool keep, std::function<void()> done)
 {
     const QString url = LessonsUrl(keep);
     if (url.isEmpty()) {
         // A lessons calendar cleared from the field is given up.
         if (keep && !notesync::StoredLessons(dataFolder_).Url.isEmpty())
-            notesync::StoreLessons(dataFolder_, notesync::StoredLessonsCalendar{QString(), LessonsNotes(keep)});
+            notesync::StoreLessons(dataFolder_, notesync::StoredLessonsCalendar{QString(), LessonsNotes(keep), QString()});
         ShowLessons(QString());
         done();
         return;
     }
-    const notesync::StoredLessonsCalendar lessons{url, LessonsNotes(keep)};
+    const notesync::StoredLessonsCalendar lessons{url, LessonsNotes(keep), LessonsUser(keep)};
+    TakeLessonsAccount(account, lessons, keep,
+                       [this, lessons, keep, done](const platform::DavAccount& lessonsAccount, const QString& failure) {
+                           if (!failure.isEmpty()) {
+                               ShowLessons(QStringLiteral("ошибка календаря занятий %1: %2").arg(Clock(), failure));
+                               done();
+                               return;
+                           }
+                           PublishTo(lessonsAccount, lessons, keep, done);
+                       });
+}
+
+void TSyncTab::PublishTo(const platform::DavAccount& lessonsAccount, const notesync::StoredLessonsCalendar& lessons,
+                         bool keep, std::function<void()> done)
+{
     ics::PhoneCalendar calendar = ics::PhoneCalendarObjects(dataFolder_, programState_->Sem1, programState_->Sem2,
                                                             HolidayMarkingOn(*programState_), lessons.Notes,
                                                             QTimeZone::systemTimeZone(), platform::Now().toUTC());
@@ -468,11 +602,6 @@ void TSyncTab::Publish(const platform::DavAccount& account, bool keep, std::func
         done();
         return;
     }
-    platform::DavAccount lessonsAccount = account;
-    QUrl folder(url);
-    if (!folder.path().endsWith(QLatin1Char('/')))
-        folder.setPath(folder.path() + QLatin1Char('/'));
-    lessonsAccount.Collection = folder;
     auto* publish = new notesync::LessonsPublish(lessonsAccount, dataFolder_, this);
     publish->SetTimeout(timeoutMs_);
     ShowLessons(QStringLiteral("календарь занятий: обновление…"));
@@ -482,22 +611,30 @@ void TSyncTab::Publish(const platform::DavAccount& account, bool keep, std::func
     });
     const QStringList warnings = calendar.Warnings;
     connect(publish, &notesync::LessonsPublish::Finished, this,
-            [this, publish, done, keep, lessons, warnings](const notesync::PublishReport& r) {
+            [this, publish, done, keep, lessons, lessonsAccount, warnings](const notesync::PublishReport& r) {
                 publish->deleteLater();
                 QStringList lines = warnings + r.Warnings;
                 if (r.Failed) {
-                    lines.prepend(QStringLiteral("ошибка календаря занятий %1: %2").arg(Clock(), r.Failure));
-                } else {
-                    lines.prepend(QStringLiteral("календарь занятий обновлён %1: отправлено %2, удалено %3")
-                                      .arg(Clock())
-                                      .arg(r.Put)
-                                      .arg(r.Deleted));
-                    // The calendar of the button is kept once it took the lessons.
-                    QString reason;
-                    if (keep && !notesync::StoreLessons(dataFolder_, lessons, &reason))
-                        lines << QStringLiteral("календарь для занятий не сохранён в настройках: ") + reason;
+                    // Its server and user: it may be another account than the notes'.
+                    lines.prepend(QStringLiteral("ошибка календаря занятий %1 (%2): %3")
+                                      .arg(Clock(), notesync::LessonsWhere(lessonsAccount), r.Failure));
+                    if (r.FailureKind == platform::ServerFault::Auth)
+                        LessonsPasswordRefused(lessons);
+                    ShowLessons(lines.join(QLatin1Char('\n')));
+                    done();
+                    return;
                 }
+                lines.prepend(QStringLiteral("календарь занятий обновлён %1: отправлено %2, удалено %3")
+                                  .arg(Clock())
+                                  .arg(r.Put)
+                                  .arg(r.Deleted));
+                // The calendar of the button is kept once it took the lessons.
+                const notesync::StoredLessonsCalendar before = notesync::StoredLessons(dataFolder_);
+                QString reason;
+                if (keep && !notesync::StoreLessons(dataFolder_, lessons, &reason))
+                    lines << QStringLiteral("календарь для занятий не сохранён в настройках: ") + reason;
                 ShowLessons(lines.join(QLatin1Char('\n')));
+                KeepLessonsPassword(keep ? before : lessons, lessons, lessonsAccount.Password);
                 done();
             });
     publish->Start(std::move(calendar.Objects));

@@ -20,12 +20,16 @@
 // Notes changed on both sides and server texts the note file
 // cannot hold are shown once in a message box with their days.
 //
-// A lessons calendar ("Календарь для занятий"), with the same account, gets
-// the lessons of every academic year with a timetable after each sync of
-// the notes (sync/LessonsPublish), and the notes as all-day events when
-// "Показывать заметки в календаре занятий" is checked; a line under the
-// indicator shows its progress and outcome.  "Проверить" checks that it
-// takes events.  Its address is kept once a publish to it has succeeded.
+// A lessons calendar ("Календарь для занятий"), with the notes' account or
+// a user of its own ("Пользователь для занятий"), gets the lessons of every
+// academic year with a timetable after each sync of the notes
+// (sync/LessonsPublish), and the notes as all-day events when "Показывать
+// заметки в календаре занятий" is checked; a line under the indicator shows
+// its progress and outcome.  "Проверить" checks that it takes events.  Its
+// address and user are kept once a publish to it has succeeded.  The
+// password of its own user comes from the keyring or, when none is there or
+// the server refused it, from the password dialog (an automatic sync asks
+// once per run); it goes to the keyring once a publish with it succeeded.
 //
 // Its widgets are made on the tab's first showing, when the main window asks
 // for them at once, or when a command needs the account's fields; the fields
@@ -46,6 +50,7 @@ struct DavAccount;
 }
 namespace notesync {
 struct SyncReport;
+struct StoredLessonsCalendar;
 }
 
 struct TProgramState;
@@ -145,11 +150,39 @@ private:
     // The lessons calendar of a sync: the fields' for the button's (`keep`),
     // the stored one's otherwise.
     QString LessonsUrl(bool keep) const;
+    QString LessonsUser(bool keep) const;
     bool LessonsNotes(bool keep) const;
-    // Publishes the lessons to the lessons calendar with `account`'s user
-    // and password; `done` runs once it ended.
+    // Publishes the lessons to the lessons calendar with the account of
+    // TakeLessonsAccount; `done` runs once it ended.
     void Publish(const platform::DavAccount& account, bool keep, std::function<void()> done);
+    void PublishTo(const platform::DavAccount& lessonsAccount, const notesync::StoredLessonsCalendar& lessons,
+                   bool keep, std::function<void()> done);
+    // The account of `lessons`: the notes' account `notes` with the
+    // calendar's address, or its own user with the password of this run,
+    // of the keyring, or asked for (`ask`: even after a cancel); `done`
+    // gets the reason when there is none.
+    void TakeLessonsAccount(const platform::DavAccount& notes, const notesync::StoredLessonsCalendar& lessons,
+                            bool ask, AccountDone done);
+    // "Проверить" for the lessons calendar; `show` gets what it found.
+    void CheckLessons(const platform::DavAccount& notes, const notesync::StoredLessonsCalendar& lessons,
+                      const std::function<void(const QString&)>& show);
+    // The server refused the password of `lessons`' own user: it is asked
+    // for again, not read from the keyring.
+    void LessonsPasswordRefused(const notesync::StoredLessonsCalendar& lessons);
+    // After a publish to `lessons` succeeded: its own user's password goes to
+    // the keyring, and that of the calendar stored `before` is removed when
+    // the calendar or its user changed.
+    void KeepLessonsPassword(const notesync::StoredLessonsCalendar& before,
+                             const notesync::StoredLessonsCalendar& lessons, const QString& password);
     void ShowLessons(const QString& text);
     // What the lessons line shows.
     QString lessonsState_;
+    // The password of this run of the lessons calendar's own user, for the
+    // key lessonsKey_; whether the keyring holds it; the key whose password
+    // the server refused; the dialog of an automatic sync was cancelled.
+    QString lessonsKey_;
+    QString lessonsPassword_;
+    bool lessonsPasswordKept_ = false;
+    QString lessonsRefusedKey_;
+    bool lessonsPasswordDeclined_ = false;
 };

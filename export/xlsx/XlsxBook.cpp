@@ -14,8 +14,9 @@ namespace {
 template <class E, size_t N>
 void PutAlign(QJsonObject& o, const char* key, E value, const char* const (&names)[N])
 {
-    if (value != E{})
-        o.insert(QLatin1String(key), QLatin1String(names[static_cast<size_t>(value)]));
+    const auto index = static_cast<size_t>(value);
+    if (value != E{} && index < N)
+        o.insert(QLatin1String(key), QLatin1String(names[index]));
 }
 
 }  // namespace

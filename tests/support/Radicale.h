@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A real Radicale CalDAV server for the sync tests: started on 127.0.0.1 on
-// a free port, with its storage in a temporary folder and one user with a
-// password; a real Xandikos server the same way (it checks no password); and
+// a free port, with its storage in a temporary folder and two users with
+// passwords, each of whom reaches only their own collections; a real Xandikos server the same way (it checks no password); and
 // the plain HTTP requests a test makes to them directly.
 
 #include <QEventLoop>
@@ -21,6 +21,16 @@ namespace testserver {
 
 inline const QString kUser = QStringLiteral("teacher");
 inline const QString kPassword = QStringLiteral("Пароль-42");
+// The second user: another account on the same server.
+inline const QString kSecondUser = QStringLiteral("kafedra");
+inline const QString kSecondPassword = QStringLiteral("Кафедра-7");
+
+// Who a request of the test is made as.
+struct Credentials {
+    QString User = kUser;
+    QString Password = kPassword;
+};
+inline const Credentials kSecond{kSecondUser, kSecondPassword};
 inline const QString kPython = QStringLiteral("/usr/bin/python3");
 
 inline int FreePort()
@@ -47,7 +57,7 @@ inline bool WaitUntilListening(const QProcess& process, int port, int tries)
     return false;
 }
 
-// A Radicale server with one user, on 127.0.0.1, storage in a temporary folder.
+// A Radicale server with two users, on 127.0.0.1, storage in a temporary folder.
 class Radicale {
 public:
     ~Radicale() { Kill(); }
@@ -63,7 +73,9 @@ public:
         QFile u(users);
         if (!u.open(QIODevice::WriteOnly))
             return false;
-        u.write((kUser + QLatin1Char(':') + kPassword + QLatin1Char('\n')).toUtf8());
+        u.write((kUser + QLatin1Char(':') + kPassword + QLatin1Char('\n') + kSecondUser + QLatin1Char(':') +
+                 kSecondPassword + QLatin1Char('\n'))
+                    .toUtf8());
         u.close();
         QString server = QStringLiteral("[server]\nhosts = 127.0.0.1:%1\n").arg(port_);
         if (tls) {
@@ -230,13 +242,14 @@ struct HttpAnswer {
 
 // One request of the test itself, waited for.
 inline HttpAnswer Http(const QByteArray& verb, const QString& url, const QByteArray& body = QByteArray(),
-                const QByteArray& contentType = QByteArray(), const QByteArray& depth = QByteArray())
+                const QByteArray& contentType = QByteArray(), const QByteArray& depth = QByteArray(),
+                const Credentials& as = Credentials())
 {
     QNetworkAccessManager manager;
     QNetworkRequest request{QUrl(url)};
     if (!depth.isEmpty())
         request.setRawHeader("Depth", depth);
-    request.setRawHeader("Authorization", "Basic " + (kUser + QLatin1Char(':') + kPassword).toUtf8().toBase64());
+    request.setRawHeader("Authorization", "Basic " + (as.User + QLatin1Char(':') + as.Password).toUtf8().toBase64());
     if (!contentType.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     QNetworkReply* reply = manager.sendCustomRequest(request, verb, body);
@@ -250,7 +263,7 @@ inline HttpAnswer Http(const QByteArray& verb, const QString& url, const QByteAr
     return answer;
 }
 // Makes the calendar `url` for journal entries, named `name`; the HTTP status.
-inline int MakeNotesCalendar(const QString& url, const QString& name)
+inline int MakeNotesCalendar(const QString& url, const QString& name, const Credentials& as = Credentials())
 {
     const QByteArray mkcalendar =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
@@ -258,7 +271,7 @@ inline int MakeNotesCalendar(const QString& url, const QString& name)
         "<D:displayname>" + name.toHtmlEscaped().toUtf8() + "</D:displayname>"
         "<C:supported-calendar-component-set><C:comp name=\"VJOURNAL\"/></C:supported-calendar-component-set>"
         "</D:prop></D:set></C:mkcalendar>";
-    return Http("MKCALENDAR", url, mkcalendar, "application/xml; charset=utf-8").Status;
+    return Http("MKCALENDAR", url, mkcalendar, "application/xml; charset=utf-8", QByteArray(), as).Status;
 }
 
 }  // namespace testserver
