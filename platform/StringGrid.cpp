@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/StringGrid.h"
 
+#include "platform/ItemViews.h"
+
 #include <QHeaderView>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -11,10 +13,15 @@
 
 namespace platform {
 
-StringGrid::StringGrid(QWidget* parent) : QTableWidget(8, 7, parent)
+StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent)
 {
+    // The fixed row and column are cells; the headers are hidden before the
+    // cells exist, so that no header is measured (in a bold font the grid
+    // never shows).
     horizontalHeader()->hide();
     verticalHeader()->hide();
+    setRowCount(8);
+    setColumnCount(7);
     horizontalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setMinimumSectionSize(1);
     horizontalHeader()->setDefaultSectionSize(BaseColumnWidth);
@@ -34,6 +41,9 @@ StringGrid::StringGrid(QWidget* parent) : QTableWidget(8, 7, parent)
     for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
         pal.setBrush(QPalette::Inactive, role, pal.brush(QPalette::Active, role));
     setPalette(pal);
+    RepaintOnlyWhenActivationShows(this);
+    // Never edited, so no input method either.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
     MakeItems();
     connect(this, &QTableWidget::itemSelectionChanged, this, [this] {
         // the focused cell is always drawn as selected
@@ -153,6 +163,28 @@ void StringGrid::contextMenuEvent(QContextMenuEvent* event)
     // The Menu key: the current cell.
     const QRect cell = visualRect(currentIndex());
     emit ContextMenu(cell.isValid() ? viewport()->mapToGlobal(cell.center()) : event->globalPos());
+}
+
+// The focus changes only the current cell's dotted frame (the selection looks
+// the same with or without it) and the frame's look: only these are
+// repainted, not every cell, as an item view otherwise does when a menu
+// closes or the window is left.
+void StringGrid::focusInEvent(QFocusEvent*)
+{
+    UpdateFocusLook();
+}
+
+void StringGrid::focusOutEvent(QFocusEvent*)
+{
+    UpdateFocusLook();
+}
+
+void StringGrid::UpdateFocusLook()
+{
+    const QRect all = rect();
+    const int frame = frameWidth();
+    update(QRegion(all).subtracted(QRegion(all.adjusted(frame, frame, -frame, -frame))));
+    viewport()->update(visualRect(currentIndex()));
 }
 
 void StringGrid::paintEvent(QPaintEvent* event)
