@@ -13,7 +13,7 @@
 
 namespace platform {
 
-StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent)
+StringGrid::StringGrid(QWidget* parent) : Table(parent)
 {
     // The fixed row and column are cells; the headers are hidden before the
     // cells exist, so that no header is measured (in a bold font the grid
@@ -108,7 +108,7 @@ void StringGrid::mousePressEvent(QMouseEvent* event)
         event->accept();  // fixed cells never become current
         return;
     }
-    QTableWidget::mousePressEvent(event);
+    Table::mousePressEvent(event);
 }
 
 void StringGrid::mouseDoubleClickEvent(QMouseEvent* event)
@@ -133,7 +133,7 @@ bool StringGrid::event(QEvent* event)
             return true;
         }
     }
-    return QTableWidget::event(event);
+    return Table::event(event);
 }
 
 void StringGrid::keyPressEvent(QKeyEvent* event)
@@ -144,7 +144,7 @@ void StringGrid::keyPressEvent(QKeyEvent* event)
         emit CellActivated();
         return;
     }
-    QTableWidget::keyPressEvent(event);
+    Table::keyPressEvent(event);
 }
 
 void StringGrid::contextMenuEvent(QContextMenuEvent* event)
@@ -165,31 +165,9 @@ void StringGrid::contextMenuEvent(QContextMenuEvent* event)
     emit ContextMenu(cell.isValid() ? viewport()->mapToGlobal(cell.center()) : event->globalPos());
 }
 
-// The focus changes only the current cell's dotted frame (the selection looks
-// the same with or without it) and the frame's look: only these are
-// repainted, not every cell, as an item view otherwise does when a menu
-// closes or the window is left.
-void StringGrid::focusInEvent(QFocusEvent*)
-{
-    UpdateFocusLook();
-}
-
-void StringGrid::focusOutEvent(QFocusEvent*)
-{
-    UpdateFocusLook();
-}
-
-void StringGrid::UpdateFocusLook()
-{
-    const QRect all = rect();
-    const int frame = frameWidth();
-    update(QRegion(all).subtracted(QRegion(all.adjusted(frame, frame, -frame, -frame))));
-    viewport()->update(visualRect(currentIndex()));
-}
-
 void StringGrid::paintEvent(QPaintEvent* event)
 {
-    QTableWidget::paintEvent(event);
+    Table::paintEvent(event);
     if (!hasFocus())
         return;
     // The current cell is always drawn selected, so the style's focus frame
@@ -207,7 +185,7 @@ void StringGrid::paintEvent(QPaintEvent* event)
 
 QModelIndex StringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
-    QModelIndex next = QTableWidget::moveCursor(action, modifiers);
+    QModelIndex next = Table::moveCursor(action, modifiers);
     if (next.isValid() && (next.row() == 0 || next.column() == 0))
         return currentIndex();
     return next;
@@ -219,7 +197,7 @@ namespace platform {
 
 void StringGrid::resizeEvent(QResizeEvent* event)
 {
-    QTableWidget::resizeEvent(event);
+    Table::resizeEvent(event);
     FitCells();
 }
 

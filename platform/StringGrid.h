@@ -15,11 +15,11 @@
 // height, and the font grows with them from the font the grid had when it
 // was first laid out.
 
-#include <QTableWidget>
+#include "platform/Table.h"
 
 namespace platform {
 
-class StringGrid : public QTableWidget {
+class StringGrid : public Table {
     Q_OBJECT
 public:
     explicit StringGrid(QWidget* parent = nullptr);
@@ -51,14 +51,11 @@ protected:
     bool event(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void MakeItems();
-    void UpdateFocusLook();
     // Shares the viewport among the cells and scales the font.
     void FitCells();
     QFont baseFont_;

@@ -26,6 +26,7 @@
 #include "platform/Files.h"
 #include "platform/ItemViews.h"
 #include "platform/Preferences.h"
+#include "platform/Table.h"
 #include "platform/Dialogs.h"
 #include "ScriptedDialogs.h"
 
@@ -109,6 +110,52 @@ TEST(ItemViews, RepaintOnActivationOnlyWhenItShows)
         QApplication::setActiveWindow(&other);
         QTest::qWait(20);
         EXPECT_EQ(counter.Paints > 0, c.repainted) << counter.Paints;
+    }
+}
+
+// Taking the focus, a table repaints only its current cell (and frame); one
+// without a current cell picks its first cell as any view does.
+TEST(Table, FocusRepaintsTheCurrentCellOrPicksOne)
+{
+    for (const bool withCurrent : {true, false}) {
+        SCOPED_TRACE(withCurrent ? "with a current cell" : "without one");
+        QWidget window;
+        auto* edit = new QLineEdit(&window);
+        auto* table = new platform::Table(&window);
+        table->setGeometry(0, edit->sizeHint().height(), 300, 200);
+        table->setRowCount(4);
+        table->setColumnCount(3);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 3; ++c)
+                table->setItem(r, c, new QTableWidgetItem(QStringLiteral("ячейка")));
+        if (withCurrent)
+            table->setCurrentCell(1, 1);
+        else
+            table->selectionModel()->clearCurrentIndex();
+        edit->setFocus();
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QTest::qWait(20);
+        struct Recorder : QObject {
+            QRegion Painted;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    Painted += static_cast<QPaintEvent*>(event)->region();
+                return false;
+            }
+        } recorder;
+        table->viewport()->installEventFilter(&recorder);
+        table->setFocus();
+        QTest::qWait(20);
+        ASSERT_TRUE(table->currentIndex().isValid());
+        if (withCurrent) {
+            EXPECT_FALSE(recorder.Painted.isEmpty());
+            EXPECT_TRUE(recorder.Painted.subtracted(QRegion(table->visualRect(table->currentIndex()))).isEmpty());
+        } else {
+            EXPECT_EQ(table->currentIndex(), table->model()->index(0, 0));
+        }
     }
 }
 
