@@ -12,8 +12,8 @@ class QWidget;
 namespace platform {
 
 // Each item view among `widget` and its children repaints on activation only
-// when its palette's active and inactive colours differ.  Call it once the
-// views exist (after setupUi).
+// when its palette's active and inactive colours differ (or a cell's editor
+// is open on it).  Call it once the views exist (after setupUi).
 void RepaintOnlyWhenActivationShows(QWidget* widget);
 
 }  // namespace platform
