@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/StringGrid.h"
 
+#include "platform/ItemViews.h"
+
 #include <QHeaderView>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -11,10 +13,15 @@
 
 namespace platform {
 
-StringGrid::StringGrid(QWidget* parent) : QTableWidget(8, 7, parent)
+StringGrid::StringGrid(QWidget* parent) : Table(parent)
 {
+    // The fixed row and column are cells; the headers are hidden before the
+    // cells exist, so that no header is measured (in a bold font the grid
+    // never shows).
     horizontalHeader()->hide();
     verticalHeader()->hide();
+    setRowCount(8);
+    setColumnCount(7);
     horizontalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setMinimumSectionSize(1);
     horizontalHeader()->setDefaultSectionSize(BaseColumnWidth);
@@ -34,6 +41,9 @@ StringGrid::StringGrid(QWidget* parent) : QTableWidget(8, 7, parent)
     for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
         pal.setBrush(QPalette::Inactive, role, pal.brush(QPalette::Active, role));
     setPalette(pal);
+    RepaintOnlyWhenActivationShows(this);
+    // Never edited, so no input method either.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
     MakeItems();
     connect(this, &QTableWidget::itemSelectionChanged, this, [this] {
         // the focused cell is always drawn as selected
@@ -98,7 +108,7 @@ void StringGrid::mousePressEvent(QMouseEvent* event)
         event->accept();  // fixed cells never become current
         return;
     }
-    QTableWidget::mousePressEvent(event);
+    Table::mousePressEvent(event);
 }
 
 void StringGrid::mouseDoubleClickEvent(QMouseEvent* event)
@@ -123,7 +133,7 @@ bool StringGrid::event(QEvent* event)
             return true;
         }
     }
-    return QTableWidget::event(event);
+    return Table::event(event);
 }
 
 void StringGrid::keyPressEvent(QKeyEvent* event)
@@ -134,7 +144,7 @@ void StringGrid::keyPressEvent(QKeyEvent* event)
         emit CellActivated();
         return;
     }
-    QTableWidget::keyPressEvent(event);
+    Table::keyPressEvent(event);
 }
 
 void StringGrid::contextMenuEvent(QContextMenuEvent* event)
@@ -157,7 +167,7 @@ void StringGrid::contextMenuEvent(QContextMenuEvent* event)
 
 void StringGrid::paintEvent(QPaintEvent* event)
 {
-    QTableWidget::paintEvent(event);
+    Table::paintEvent(event);
     if (!hasFocus())
         return;
     // The current cell is always drawn selected, so the style's focus frame
@@ -175,7 +185,7 @@ void StringGrid::paintEvent(QPaintEvent* event)
 
 QModelIndex StringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
-    QModelIndex next = QTableWidget::moveCursor(action, modifiers);
+    QModelIndex next = Table::moveCursor(action, modifiers);
     if (next.isValid() && (next.row() == 0 || next.column() == 0))
         return currentIndex();
     return next;
@@ -187,7 +197,7 @@ namespace platform {
 
 void StringGrid::resizeEvent(QResizeEvent* event)
 {
-    QTableWidget::resizeEvent(event);
+    Table::resizeEvent(event);
     FitCells();
 }
 

@@ -15,11 +15,11 @@
 // height, and the font grows with them from the font the grid had when it
 // was first laid out.
 
-#include <QTableWidget>
+#include "platform/Table.h"
 
 namespace platform {
 
-class StringGrid : public QTableWidget {
+class StringGrid : public Table {
     Q_OBJECT
 public:
     explicit StringGrid(QWidget* parent = nullptr);

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -382,6 +383,43 @@ TEST_F(GridTest, CurrentCellShowsTheFocus)
                 ++framePixels;
     // a dotted line around the cell: every other pixel of its outline
     EXPECT_GT(framePixels, (cell.width() + cell.height()) * 2 / 3);
+}
+
+// A focus change repaints the current cell (its frame), not every cell: a
+// menu closing, or the window left, would otherwise redraw the whole grid
+// before the window a menu command opens.
+TEST_F(GridTest, FocusChangeRepaintsOnlyTheCurrentCell)
+{
+    TForm1& form = Start();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    Child<QLineEdit>(form, "EdYear")->setFocus();
+    QTest::qWait(20);
+    const QRect cell = Grid().visualItemRect(Grid().currentItem());
+    struct Recorder : QObject {
+        QRegion Painted;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                Painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } recorder;
+    Grid().viewport()->installEventFilter(&recorder);
+    for (const bool in : {true, false}) {
+        SCOPED_TRACE(in ? "focus in" : "focus out");
+        recorder.Painted = QRegion();
+        if (in)
+            Grid().setFocus();
+        else
+            Child<QLineEdit>(form, "EdYear")->setFocus();
+        QTest::qWait(20);
+        EXPECT_FALSE(recorder.Painted.isEmpty());
+        const QRect painted = recorder.Painted.boundingRect();
+        EXPECT_TRUE(recorder.Painted.subtracted(QRegion(cell)).isEmpty())
+            << painted.x() << "," << painted.y() << " " << painted.width() << "x" << painted.height();
+    }
 }
 
 class GridMonthRangeTest : public MainFormTest, public ::testing::WithParamInterface<int> {};

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPaintEvent>
 #include <QTimer>
 #include <csignal>
 #include <cstring>
@@ -22,7 +24,9 @@
 #include "platform/ComboBox.h"
 #include "platform/Environment.h"
 #include "platform/Files.h"
+#include "platform/ItemViews.h"
 #include "platform/Preferences.h"
+#include "platform/Table.h"
 #include "platform/Dialogs.h"
 #include "ScriptedDialogs.h"
 
@@ -51,6 +55,108 @@ TEST(MessageBoxes, CarryTheirCaptionsButtonsAndAnswers)
     // A failure the layer words itself: an error box with the program's title.
     EXPECT_EQ(dialogs.Messages[5].Type, MessageKind::Error);
     EXPECT_EQ(dialogs.Messages[5].Buttons, MessageButtons::Ok);
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int Paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++Paints;
+        return false;
+    }
+};
+
+// A window's activation repaints an item view's rows only when the palette
+// draws an inactive window differently.
+TEST(ItemViews, RepaintOnActivationOnlyWhenItShows)
+{
+    struct Case {
+        const char* name;
+        bool inactiveDiffers;
+        bool repainted;
+    };
+    for (const Case& c : {Case{"palette alike", false, false}, Case{"inactive selection differs", true, true}}) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        // The focus stays in an edit, as in the notes of the year: a view
+        // taking the focus repaints for the focus, not the activation.
+        auto* edit = new QLineEdit(&window);
+        auto* list = new QListWidget(&window);
+        list->move(0, edit->sizeHint().height());
+        edit->setFocus();
+        list->addItems({"один", "два"});
+        list->setCurrentRow(0);
+        QPalette pal = list->palette();
+        for (auto group : {QPalette::Active, QPalette::Inactive})
+            pal.setColor(group, QPalette::Highlight, QColor(0x33, 0x66, 0x99));
+        if (c.inactiveDiffers)
+            pal.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0x99, 0x99, 0x99));
+        list->setPalette(pal);
+        platform::RepaintOnlyWhenActivationShows(&window);
+        QWidget other;
+        window.show();
+        other.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+        QApplication::setActiveWindow(&other);
+        QCoreApplication::processEvents();
+        PaintCounter counter;
+        list->viewport()->installEventFilter(&counter);
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QApplication::setActiveWindow(&other);
+        QTest::qWait(20);
+        EXPECT_EQ(counter.Paints > 0, c.repainted) << counter.Paints;
+    }
+}
+
+// Taking the focus, a table repaints only its current cell (and frame); one
+// without a current cell picks its first cell as any view does.
+TEST(Table, FocusRepaintsTheCurrentCellOrPicksOne)
+{
+    for (const bool withCurrent : {true, false}) {
+        SCOPED_TRACE(withCurrent ? "with a current cell" : "without one");
+        QWidget window;
+        auto* edit = new QLineEdit(&window);
+        auto* table = new platform::Table(&window);
+        table->setGeometry(0, edit->sizeHint().height(), 300, 200);
+        table->setRowCount(4);
+        table->setColumnCount(3);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 3; ++c)
+                table->setItem(r, c, new QTableWidgetItem(QStringLiteral("ячейка")));
+        if (withCurrent)
+            table->setCurrentCell(1, 1);
+        else
+            table->selectionModel()->clearCurrentIndex();
+        edit->setFocus();
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QTest::qWait(20);
+        struct Recorder : QObject {
+            QRegion Painted;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    Painted += static_cast<QPaintEvent*>(event)->region();
+                return false;
+            }
+        } recorder;
+        table->viewport()->installEventFilter(&recorder);
+        table->setFocus();
+        QTest::qWait(20);
+        ASSERT_TRUE(table->currentIndex().isValid());
+        if (withCurrent) {
+            EXPECT_FALSE(recorder.Painted.isEmpty());
+            EXPECT_TRUE(recorder.Painted.subtracted(QRegion(table->visualRect(table->currentIndex()))).isEmpty());
+        } else {
+            EXPECT_EQ(table->currentIndex(), table->model()->index(0, 0));
+        }
+    }
 }
 
 TEST(FileFilters, BecomeQtFiltersMatchingAnyLetterCase)

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/ItemViews.h"
 #include "platform/Cp1251.h"
 #include "model/DayStatus.h"
 #include "platform/Files.h"
@@ -70,6 +71,7 @@ TFormNotesYear::TFormNotesYear(const TProgramState& state, QWidget* parent)
 {
     ui = std::make_unique<Ui::TFormNotesYear>();
     ui->setupUi(this);
+    platform::RepaintOnlyWhenActivationShows(this);
     setWindowIcon(platform::ButtonIcon("note"));
     QHeaderView* header = ui->LstNotes->header();
     header->setSectionResizeMode(0, QHeaderView::Fixed);  // sized by ReadNotes

@@ -14,6 +14,7 @@
 #include "model/AcademicYear.h"
 #include "model/DayStatus.h"
 #include "model/DayTexts.h"
+#include "platform/ItemViews.h"
 #include "platform/Canvas.h"
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
@@ -172,6 +173,7 @@ TSemesterLessonsWindow::TSemesterLessonsWindow(QWidget* parent) : QWidget(parent
 {
     ui = std::make_unique<Ui::TSemesterLessonsWindow>();
     ui->setupUi(this);
+    platform::RepaintOnlyWhenActivationShows(this);
     for (QTableWidget* table : {ui->TblAutumn, ui->TblSpring}) {
         table->setEditTriggers(QAbstractItemView::NoEditTriggers);
         table->setSelectionMode(QAbstractItemView::SingleSelection);

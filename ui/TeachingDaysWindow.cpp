@@ -12,6 +12,7 @@
 
 #include "model/AcademicYear.h"
 #include "model/DayStatus.h"
+#include "platform/ItemViews.h"
 #include "platform/HolidayMarks.h"
 
 namespace {
@@ -90,6 +91,7 @@ TTeachingDaysWindow::TTeachingDaysWindow(QWidget* parent) : QWidget(parent, Qt::
 {
     ui = std::make_unique<Ui::TTeachingDaysWindow>();
     ui->setupUi(this);
+    platform::RepaintOnlyWhenActivationShows(this);
     for (QTableWidget* table : {ui->TblAutumn, ui->TblSpring}) {
         table->setEditTriggers(QAbstractItemView::NoEditTriggers);
         table->setSelectionMode(QAbstractItemView::SingleSelection);

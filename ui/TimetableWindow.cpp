@@ -20,6 +20,7 @@
 #include "export/TimetablePage.h"
 #include "model/DayTexts.h"
 #include "model/TimetableCsv.h"
+#include "platform/ItemViews.h"
 #include "platform/Dialogs.h"
 #include "platform/TimetableFiles.h"
 #include "export/WallPlanner.h"
@@ -140,6 +141,7 @@ TTimetableWindow::TTimetableWindow(QWidget* parent) : QWidget(parent, Qt::Window
 {
     ui = std::make_unique<Ui::TTimetableWindow>();
     ui->setupUi(this);
+    platform::RepaintOnlyWhenActivationShows(this);
     ui->LblError->hide();
 
     QStringList heads;
