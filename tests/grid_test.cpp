@@ -7,11 +7,11 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPaintEvent>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "PaintRecorder.h"
 #include "MainFormFixture.h"
 #include "Widgets.h"
 
@@ -397,15 +397,7 @@ TEST_F(GridTest, FocusChangeRepaintsOnlyTheCurrentCell)
     Child<QLineEdit>(form, "EdYear")->setFocus();
     QTest::qWait(20);
     const QRect cell = Grid().visualItemRect(Grid().currentItem());
-    struct Recorder : QObject {
-        QRegion Painted;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                Painted += static_cast<QPaintEvent*>(event)->region();
-            return false;
-        }
-    } recorder;
+    PaintRecorder recorder;
     Grid().viewport()->installEventFilter(&recorder);
     for (const bool in : {true, false}) {
         SCOPED_TRACE(in ? "focus in" : "focus out");

@@ -11,7 +11,6 @@
 #include <QTest>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPaintEvent>
 #include <QTimer>
 #include <csignal>
 #include <cstring>
@@ -20,6 +19,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "PaintRecorder.h"
 #include "platform/Application.h"
 #include "platform/ComboBox.h"
 #include "platform/Environment.h"
@@ -137,15 +137,7 @@ TEST(Table, FocusRepaintsTheCurrentCellOrPicksOne)
         QApplication::setActiveWindow(&window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         QTest::qWait(20);
-        struct Recorder : QObject {
-            QRegion Painted;
-            bool eventFilter(QObject*, QEvent* event) override
-            {
-                if (event->type() == QEvent::Paint)
-                    Painted += static_cast<QPaintEvent*>(event)->region();
-                return false;
-            }
-        } recorder;
+        PaintRecorder recorder;
         table->viewport()->installEventFilter(&recorder);
         table->setFocus();
         QTest::qWait(20);
