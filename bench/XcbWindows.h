@@ -1,17 +1,55 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Small helpers over xcb for the benchmarks that watch real windows: atoms,
-// the process that owns a window, medians.
+// Small helpers for the benchmarks that start programs and watch their real
+// windows over xcb: the program started, DAMAGE, atoms, the process that owns
+// a window, medians.
+#include <unistd.h>
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace xwin {
+
+// Starts `argv` (its first word looked up on PATH) with `env` added to the
+// environment and its output silenced, as the programs' own chatter would
+// drown the figures; the child's pid.
+inline pid_t StartQuietly(const std::vector<std::string>& argv, const std::vector<std::string>& env)
+{
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    if (FILE* null = std::fopen("/dev/null", "w")) {
+        dup2(fileno(null), STDOUT_FILENO);
+        dup2(fileno(null), STDERR_FILENO);
+    }
+    for (const std::string& e : env)
+        ::putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
+// The event code of DAMAGE's notification on `c`, once version 1.1 is
+// agreed; nothing when the X server lacks the extension.
+inline std::optional<uint8_t> DamageNotifyEvent(xcb_connection_t* c)
+{
+    const xcb_query_extension_reply_t* damage = xcb_get_extension_data(c, &xcb_damage_id);
+    if (!damage || !damage->present)
+        return std::nullopt;
+    std::free(xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr));
+    return static_cast<uint8_t>(damage->first_event + XCB_DAMAGE_NOTIFY);
+}
 
 inline xcb_atom_t Atom(xcb_connection_t* c, const char* name)
 {

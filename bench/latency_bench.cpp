@@ -204,14 +204,13 @@ public:
             return false;
         }
         root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
-        const xcb_query_extension_reply_t* damage = xcb_get_extension_data(c_, &xcb_damage_id);
         const xcb_query_extension_reply_t* test = xcb_get_extension_data(c_, &xcb_test_id);
-        if (!damage || !damage->present || !test || !test->present) {
+        const std::optional<uint8_t> damage = xwin::DamageNotifyEvent(c_);
+        if (!damage || !test || !test->present) {
             std::fprintf(stderr, "latency_bench: the X server lacks DAMAGE or XTEST\n");
             return false;
         }
-        damageEvent_ = damage->first_event + XCB_DAMAGE_NOTIFY;
-        std::free(xcb_damage_query_version_reply(c_, xcb_damage_query_version(c_, 1, 1), nullptr));
+        damageEvent_ = *damage;
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
         pidAtom_ = xwin::Atom(c_, "_NET_WM_PID");
@@ -415,17 +414,7 @@ std::optional<Program> Start(Display& x, const std::string& path, const std::vec
 {
     x.Drain();
     const auto start = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (FILE* null = std::fopen("/dev/null", "w")) {
-            dup2(fileno(null), STDOUT_FILENO);
-            dup2(fileno(null), STDERR_FILENO);
-        }
-        for (const std::string& e : env)
-            ::putenv(const_cast<char*>(e.c_str()));
-        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    const pid_t pid = xwin::StartQuietly({path}, env);
     x.WatchProcess(pid);
     while (MsSince(start) < 20000) {
         const Display::Seen s = x.Next(50);

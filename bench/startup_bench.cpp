@@ -106,13 +106,12 @@ public:
             return false;
         }
         root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
-        const xcb_query_extension_reply_t* damage = xcb_get_extension_data(c_, &xcb_damage_id);
-        if (!damage || !damage->present) {
+        const std::optional<uint8_t> damage = xwin::DamageNotifyEvent(c_);
+        if (!damage) {
             std::fprintf(stderr, "startup_bench: the X server lacks DAMAGE\n");
             return false;
         }
-        damageEvent_ = damage->first_event + XCB_DAMAGE_NOTIFY;
-        std::free(xcb_damage_query_version_reply(c_, xcb_damage_query_version(c_, 1, 1), nullptr));
+        damageEvent_ = *damage;
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
         pidAtom_ = Atom(c_, "_NET_WM_PID");
@@ -135,22 +134,7 @@ public:
     {
         Drain();
         const auto start = Clock::now();
-        pid = fork();
-        if (pid == 0) {
-            // The programs' own chatter would drown the figures.
-            if (FILE* null = std::fopen("/dev/null", "w")) {
-                dup2(fileno(null), STDOUT_FILENO);
-                dup2(fileno(null), STDERR_FILENO);
-            }
-            for (const std::string& e : env)
-                ::putenv(const_cast<char*>(e.c_str()));
-            std::vector<char*> args;
-            for (const std::string& a : argv)
-                args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execvp(args[0], args.data());
-            _exit(127);
-        }
+        pid = xwin::StartQuietly(argv, env);
 
         Sample s;
         xcb_window_t window = 0;

@@ -2,12 +2,12 @@
 #include "sync/LessonsPublish.h"
 
 #include <QCryptographicHash>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
 
 #include "platform/Environment.h"
 #include "platform/Files.h"
+#include "sync/RecordsFile.h"
 
 namespace notesync {
 
@@ -16,9 +16,6 @@ using platform::ServerFault;
 namespace {
 
 constexpr int kStateVersion = 1;
-// The largest state file read: a record is some 150 bytes, and forty years
-// of a full timetable some 100 000 lessons.
-constexpr qint64 kMaxStateBytes = 64 * 1024 * 1024;
 
 // The failures after which no further request can succeed in this publish.
 bool StopsThePublish(const platform::Failure& f)
@@ -37,23 +34,9 @@ QString PublishStateFileName()
 bool ReadPublishState(const QString& path, PublishState& state, QString* reason)
 {
     state = PublishState{};
-    if (!platform::FileExists(path))
-        return true;
-    QByteArray data;
-    if (!platform::ReadWholeFile(path, data, kMaxStateBytes)) {
-        if (reason)
-            *reason = QStringLiteral("не читается файл состояния календаря занятий: %1").arg(path);
+    QJsonObject root;
+    if (!ReadRecordsFile(path, QStringLiteral("календаря занятий"), {kStateVersion}, root, reason))
         return false;
-    }
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
-    const QJsonObject root = doc.object();
-    if (error.error != QJsonParseError::NoError || !doc.isObject() ||
-        root.value(QStringLiteral("version")).toInt() != kStateVersion) {
-        if (reason)
-            *reason = QStringLiteral("файл состояния календаря занятий повреждён: %1").arg(path);
-        return false;
-    }
     const QJsonObject collections = root.value(QStringLiteral("collections")).toObject();
     for (auto c = collections.begin(); c != collections.end(); ++c) {
         PublishedRecords records;
@@ -78,12 +61,7 @@ bool WritePublishState(const QString& path, const PublishState& state, QString* 
                            QJsonObject{{QStringLiteral("etag"), o->Etag}, {QStringLiteral("sha256"), o->Hash}});
         collections.insert(c.key(), QJsonObject{{QStringLiteral("objects"), objects}});
     }
-    const QJsonObject root{{QStringLiteral("version"), kStateVersion}, {QStringLiteral("collections"), collections}};
-    const platform::Result<platform::Written> written =
-        platform::WriteWholeFile(path, QJsonDocument(root).toJson(QJsonDocument::Indented));
-    if (!written && reason)
-        *reason = written.Error().Reason;
-    return bool(written);
+    return WriteRecordsFile(path, kStateVersion, collections, reason);
 }
 
 bool IsPublishedName(const QString& name)
@@ -149,19 +127,13 @@ void LessonsPublish::Start(std::vector<platform::DavResource> objects)
         Fail(bad.Error());
         return;
     }
-    // As the note sync's lock: a killed publish's lock names a process that
-    // no longer runs, and is taken over at once.
-    lock_ = std::make_unique<QLockFile>(stateFile_ + QStringLiteral(".lock"));
-    lock_->setStaleLockTime(60 * 60 * 1000);
-    if (!lock_->tryLock(0)) {
-        const bool taken = lock_->error() == QLockFile::LockFailedError;
-        lock_.reset();
-        Fail(taken ? QStringLiteral("календарь занятий уже обновляется (в другом окне или задании)")
-                   : QStringLiteral("в папке данных не создаётся файл блокировки: %1").arg(dataFolder_),
-             ServerFault::None);
+    QString reason;
+    lock_ = LockRecords(stateFile_ + QStringLiteral(".lock"), dataFolder_,
+                        QStringLiteral("календарь занятий уже обновляется (в другом окне или задании)"), reason);
+    if (!lock_) {
+        Fail(reason, ServerFault::None);
         return;
     }
-    QString reason;
     if (!ReadPublishState(stateFile_, file_, &reason)) {
         // Without records every object is put once more: nothing doubles,
         // as the names are the same.  The damaged file stays until a

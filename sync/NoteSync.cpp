@@ -5,13 +5,13 @@
 #include <QHash>
 #include <algorithm>
 #include <QDir>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include "model/DayTexts.h"
 #include "platform/Environment.h"
 #include "platform/Files.h"
 #include "platform/NoteFile.h"
+#include "sync/RecordsFile.h"
 #include "sync/SyncAccount.h"
 
 namespace notesync {
@@ -24,9 +24,6 @@ using syncplan::NoteAction;
 namespace {
 
 constexpr int kStateVersion = 2;
-// The largest state file read: a record is some 150 bytes, and a century of
-// daily notes some 36 500 records.
-constexpr qint64 kMaxStateBytes = 64 * 1024 * 1024;
 
 QString NotesFolderOf(const QString& dataFolder)
 {
@@ -112,24 +109,10 @@ QJsonObject OthersToJson(const QMap<QString, QString>& others)
 bool ReadSyncState(const QString& path, SyncState& state, QString* reason)
 {
     state = SyncState{};
-    if (!platform::FileExists(path))
-        return true;
-    QByteArray data;
-    if (!platform::ReadWholeFile(path, data, kMaxStateBytes)) {
-        if (reason)
-            *reason = QStringLiteral("не читается файл состояния синхронизации: %1").arg(path);
+    QJsonObject root;
+    if (!ReadRecordsFile(path, QStringLiteral("синхронизации"), {1, kStateVersion}, root, reason))
         return false;
-    }
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
-    const QJsonObject root = doc.object();
-    const int version = root.value(QStringLiteral("version")).toInt();
-    if (error.error != QJsonParseError::NoError || !doc.isObject() || (version != 1 && version != kStateVersion)) {
-        if (reason)
-            *reason = QStringLiteral("файл состояния синхронизации повреждён: %1").arg(path);
-        return false;
-    }
-    if (version == 1) {
+    if (root.value(QStringLiteral("version")).toInt() == 1) {
         const QString collection = root.value(QStringLiteral("collection")).toString();
         if (!collection.isEmpty())
             state.Collections.insert(collection,
@@ -156,11 +139,7 @@ bool WriteSyncState(const QString& path, const SyncState& state, QString* reason
             c.insert(QStringLiteral("others"), OthersToJson(it->Others));
         collections.insert(it.key(), c);
     }
-    const QJsonObject root{{QStringLiteral("version"), kStateVersion}, {QStringLiteral("collections"), collections}};
-    const platform::Result<platform::Written> written = platform::WriteWholeFile(path, QJsonDocument(root).toJson(QJsonDocument::Indented));
-    if (!written && reason)
-        *reason = written.Error().Reason;
-    return bool(written);
+    return WriteRecordsFile(path, kStateVersion, collections, reason);
 }
 
 QString NoteHash(const QByteArray& bytes)
@@ -240,19 +219,13 @@ void NoteSync::Start()
         Fail(bad.Error());
         return;
     }
-    // A lock left by a killed sync names a process that no longer runs, and
-    // QLockFile takes it over at once; the age limit only covers a lock from
-    // another computer sharing the folder, and is far above any sync's time.
-    lock_ = std::make_unique<QLockFile>(dataFolder_ + QLatin1Char('/') + SyncLockFileName());
-    lock_->setStaleLockTime(60 * 60 * 1000);
-    if (!lock_->tryLock(0)) {
-        const bool taken = lock_->error() == QLockFile::LockFailedError;
-        lock_.reset();
-        Fail(taken ? QStringLiteral("синхронизация этих заметок уже идёт (в другом окне или задании)")
-                   : QStringLiteral("в папке данных не создаётся файл блокировки: %1").arg(dataFolder_));
+    QString reason;
+    lock_ = LockRecords(dataFolder_ + QLatin1Char('/') + SyncLockFileName(), dataFolder_,
+                        QStringLiteral("синхронизация этих заметок уже идёт (в другом окне или задании)"), reason);
+    if (!lock_) {
+        Fail(reason);
         return;
     }
-    QString reason;
     if (!ReadSyncState(stateFile_, file_, &reason)) {
         // Without the records every note present on both sides is compared by
         // its text: nothing is lost, only a delete is not carried over.  The
